@@ -1,0 +1,244 @@
+#include "platform/vst2/audioeffectx.h"
+
+#include <cstring>
+
+#include "platform/trace.h"
+
+namespace {
+
+AudioEffect* Self(AEffect* e) { return AudioEffect::FromAeffect(e); }
+
+VstIntPtr DispatcherProc(AEffect* e, VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr, float opt)
+{
+  AudioEffect* self = Self(e);
+  if (!self) return 0;
+  try {
+    if (opcode == effClose) {
+      self->dispatcher(opcode, index, value, ptr, opt);
+      delete self;
+      return 1;
+    }
+    return self->dispatcher(opcode, index, value, ptr, opt);
+  } catch (...) {
+    PlatTrace("dispatcher(%d) - exception caught", opcode);
+    return 0;
+  }
+}
+
+void ProcessProc(AEffect* e, float** in, float** out, VstInt32 frames)
+{
+  try {
+    if (AudioEffect* self = Self(e)) self->process(in, out, frames);
+  } catch (...) {
+  }
+}
+
+void ProcessReplacingProc(AEffect* e, float** in, float** out, VstInt32 frames)
+{
+  try {
+    if (AudioEffect* self = Self(e)) self->processReplacing(in, out, frames);
+  } catch (...) {
+  }
+}
+
+void SetParameterProc(AEffect* e, VstInt32 index, float value)
+{
+  try {
+    if (AudioEffect* self = Self(e)) self->setParameter(index, value);
+  } catch (...) {
+  }
+}
+
+float GetParameterProc(AEffect* e, VstInt32 index)
+{
+  try {
+    if (AudioEffect* self = Self(e)) return self->getParameter(index);
+  } catch (...) {
+  }
+  return 0.0f;
+}
+
+}  // namespace
+
+AudioEffect::AudioEffect(audioMasterCallback master, VstInt32 programs, VstInt32 params)
+    : audioMaster(master), numPrograms(programs), numParams(params)
+{
+  std::memset(&cEffect, 0, sizeof cEffect);
+  cEffect.magic = kEffectMagic;
+  cEffect.dispatcher = DispatcherProc;
+  cEffect.process = ProcessProc;
+  cEffect.setParameter = SetParameterProc;
+  cEffect.getParameter = GetParameterProc;
+  cEffect.numPrograms = programs;
+  cEffect.numParams = params;
+  cEffect.numInputs = 1;
+  cEffect.numOutputs = 2;
+  cEffect.ioRatio = 1.0f;
+  cEffect.object = this;
+  cEffect.uniqueID = VstFourCC("NoEf");
+  cEffect.version = 1;
+  cEffect.processReplacing = ProcessReplacingProc;
+}
+
+AudioEffect::~AudioEffect()
+{
+  delete editor;
+  cEffect.object = nullptr;
+}
+
+void AudioEffect::setEditor(AEffEditor* e)
+{
+  editor = e;
+  SetFlag(effFlagsHasEditor, e != nullptr);
+}
+
+VstInt32 AudioEffect::getChunk(void**, bool) { return 0; }
+VstInt32 AudioEffect::setChunk(void*, VstInt32, bool) { return 0; }
+void AudioEffect::process(float**, float**, VstInt32) {}
+void AudioEffect::processReplacing(float**, float**, VstInt32) {}
+
+VstIntPtr AudioEffect::callHost(VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr, float opt)
+{
+  return audioMaster ? audioMaster(&cEffect, opcode, index, value, ptr, opt) : 0;
+}
+
+VstInt32 AudioEffect::getMasterVersion()
+{
+  if (!audioMaster) return 0;
+  VstIntPtr v = audioMaster(&cEffect, audioMasterVersion, 0, 0, nullptr, 0.0f);
+  return v == 0 ? 1 : static_cast<VstInt32>(v);
+}
+
+void AudioEffect::setParameterAutomated(VstInt32 index, float value)
+{
+  setParameter(index, value);
+  callHost(audioMasterAutomate, index, 0, nullptr, value);
+}
+
+VstIntPtr AudioEffect::dispatcher(VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr, float opt)
+{
+  switch (opcode) {
+    case effOpen: open(); return 0;
+    case effClose: close(); return 0;
+    case effSetProgram:
+      if (value >= 0 && value < numPrograms) setProgram(static_cast<VstInt32>(value));
+      return 0;
+    case effGetProgram: return getProgram();
+    case effSetProgramName: if (ptr) setProgramName(static_cast<char*>(ptr)); return 0;
+    case effGetProgramName: if (ptr) getProgramName(static_cast<char*>(ptr)); return 0;
+    case effGetParamLabel: if (ptr) getParameterLabel(index, static_cast<char*>(ptr)); return 0;
+    case effGetParamDisplay: if (ptr) getParameterDisplay(index, static_cast<char*>(ptr)); return 0;
+    case effGetParamName: if (ptr) getParameterName(index, static_cast<char*>(ptr)); return 0;
+    case effSetSampleRate: setSampleRate(opt); return 0;
+    case effSetBlockSize: setBlockSize(static_cast<VstInt32>(value)); return 0;
+    case effMainsChanged:
+      if (value) resume(); else suspend();
+      return 0;
+    case effEditGetRect:
+      if (editor && ptr) return editor->getRect(static_cast<ERect**>(ptr)) ? 1 : 0;
+      return 0;
+    case effEditOpen: return editor ? (editor->open(ptr) ? 1 : 0) : 0;
+    case effEditClose: if (editor) editor->close(); return 0;
+    case effEditIdle: if (editor) editor->idle(); return 0;
+    case effIdentify: return kEffectIdentify;
+    case effGetChunk: return ptr ? getChunk(static_cast<void**>(ptr), index != 0) : 0;
+    case effSetChunk: return ptr ? setChunk(ptr, static_cast<VstInt32>(value), index != 0) : 0;
+    default: return 0;
+  }
+}
+
+VstInt32 AudioEffectX::getPlugCategory()
+{
+  return (cEffect.flags & effFlagsIsSynth) ? kPlugCategSynth : kPlugCategUnknown;
+}
+
+VstIntPtr AudioEffectX::dispatcher(VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr, float opt)
+{
+  switch (opcode) {
+    case effProcessEvents: return ptr ? processEvents(static_cast<VstEvents*>(ptr)) : 0;
+    case effCanBeAutomated: return canParameterBeAutomated(index) ? 1 : 0;
+    case effString2Parameter: return ptr ? (string2parameter(index, static_cast<char*>(ptr)) ? 1 : 0) : 0;
+    case effGetNumProgramCategories: return getNumCategories();
+    case effGetProgramNameIndexed:
+      return ptr ? (getProgramNameIndexed(static_cast<VstInt32>(value), index, static_cast<char*>(ptr)) ? 1 : 0) : 0;
+    case effCopyProgram: return copyProgram(index) ? 1 : 0;
+    case effGetInputProperties:
+      return ptr ? (getInputProperties(index, static_cast<VstPinProperties*>(ptr)) ? 1 : 0) : 0;
+    case effGetOutputProperties:
+      return ptr ? (getOutputProperties(index, static_cast<VstPinProperties*>(ptr)) ? 1 : 0) : 0;
+    case effGetPlugCategory: return getPlugCategory();
+    case effSetBlockSizeAndSampleRate: setBlockSizeAndSampleRate(static_cast<VstInt32>(value), opt); return 0;
+    case effSetBypass: return setBypass(value != 0) ? 1 : 0;
+    case effGetEffectName: return ptr ? (getEffectName(static_cast<char*>(ptr)) ? 1 : 0) : 0;
+    case effGetVendorString: return ptr ? (getVendorString(static_cast<char*>(ptr)) ? 1 : 0) : 0;
+    case effGetProductString: return ptr ? (getProductString(static_cast<char*>(ptr)) ? 1 : 0) : 0;
+    case effGetVendorVersion: return getVendorVersion();
+    case effVendorSpecific: return vendorSpecific(index, value, ptr, opt);
+    case effCanDo: return ptr ? canDo(static_cast<char*>(ptr)) : 0;
+    case effGetTailSize: return getTailSize();
+    case effGetVstVersion: return getVstVersion();
+    case effEditKeyDown:
+    case effEditKeyUp:
+      if (editor) {
+        VstKeyCode key{index, static_cast<unsigned char>(value), static_cast<unsigned char>(opt)};
+        bool used = opcode == effEditKeyDown ? editor->onKeyDown(key) : editor->onKeyUp(key);
+        return used ? 1 : -1;
+      }
+      return -1;
+    case effSetEditKnobMode: return editor ? (editor->setKnobMode(static_cast<VstInt32>(value)) ? 1 : 0) : 0;
+    case effGetNumMidiInputChannels: return getNumMidiInputChannels();
+    case effGetNumMidiOutputChannels: return getNumMidiOutputChannels();
+    case effStartProcess: return startProcess();
+    case effStopProcess: return stopProcess();
+    case effBeginSetProgram: return beginSetProgram() ? 1 : 0;
+    case effEndSetProgram: return endSetProgram() ? 1 : 0;
+    default: return AudioEffect::dispatcher(opcode, index, value, ptr, opt);
+  }
+}
+
+void AudioEffectX::wantEvents(VstInt32 filter) { callHost(audioMasterWantMidi, 0, filter); }
+
+bool AudioEffectX::updateDisplay() { return callHost(audioMasterUpdateDisplay) != 0; }
+
+bool AudioEffectX::ioChanged() { return callHost(audioMasterIOChanged) != 0; }
+
+bool AudioEffectX::sizeWindow(VstInt32 width, VstInt32 height)
+{
+  return callHost(audioMasterSizeWindow, width, height) != 0;
+}
+
+VstTimeInfo* AudioEffectX::getTimeInfo(VstInt32 filter)
+{
+  return reinterpret_cast<VstTimeInfo*>(callHost(audioMasterGetTime, 0, filter));
+}
+
+bool AudioEffectX::getHostVendorString(char* text)
+{
+  if (text) *text = 0;
+  return callHost(audioMasterGetVendorString, 0, 0, text) != 0;
+}
+
+bool AudioEffectX::getHostProductString(char* text)
+{
+  if (text) *text = 0;
+  return callHost(audioMasterGetProductString, 0, 0, text) != 0;
+}
+
+VstInt32 AudioEffectX::getHostVendorVersion()
+{
+  return static_cast<VstInt32>(callHost(audioMasterGetVendorVersion));
+}
+
+VstInt32 AudioEffectX::canHostDo(const char* text)
+{
+  return static_cast<VstInt32>(callHost(audioMasterCanDo, 0, 0, const_cast<char*>(text)));
+}
+
+AEffect* NimbraVst2SafeEntry(AEffect* (*factory)(audioMasterCallback), audioMasterCallback master)
+{
+  try {
+    return factory ? factory(master) : nullptr;
+  } catch (...) {
+    return nullptr;
+  }
+}
