@@ -1,0 +1,71 @@
+#pragma once
+// Converts the synthesizer's fixed 31,250 Hz, 32-frame, four-channel output to
+// whatever rate and block length the host runs at: every new core sample goes
+// through a soft saturation, then a 24-tap polyphase windowed-sinc filter
+// (16 phases, linear interpolation between neighbouring phases) resamples it.
+#include <cstdint>
+
+#include "platform/vst2/vst2.h"
+
+// How the converter drives the core; the VST object forwards each to the core.
+class CGFResamplerTarget {
+ public:
+  virtual ~CGFResamplerTarget() = default;
+  virtual void process(float** inputs, float** outputs, VstInt32 frames) = 0;
+  virtual void processReplacing(float** inputs, float** outputs, VstInt32 frames) = 0;
+  virtual VstInt32 processEvents(VstEvents* events) = 0;
+  virtual void setSampleRate(float rate) = 0;
+  virtual void setBlockSize(VstInt32 frames) = 0;
+};
+
+class CGFResampler {
+ public:
+  static constexpr float kCoreRate = 31250.0f;
+  static constexpr int kCoreBlock = 32;
+  static constexpr int kChannels = 4;
+  static constexpr int kTaps = 24;
+  static constexpr int kPhases = 16;
+  static constexpr int kBufferFrames = 146496;
+  static constexpr int kHistory = 56;
+  static constexpr int kMaxEvents = 1024;  // per forwarded batch
+
+  // Which arithmetic the hot loops use; all give the same results up to rounding.
+  enum class Kernel { Scalar, Sse, SseShuffle };
+
+  explicit CGFResampler(CGFResamplerTarget* target);
+  virtual ~CGFResampler();
+  CGFResampler(const CGFResampler&) = delete;
+  CGFResampler& operator=(const CGFResampler&) = delete;
+
+  bool IsValid() const { return state_ != nullptr; }
+
+  virtual void process(float** inputs, float** outputs, VstInt32 frames);
+  virtual void processReplacing(float** inputs, float** outputs, VstInt32 frames);
+  virtual VstInt32 processEvents(VstEvents* events);
+  virtual void setSampleRate(float rate);
+  virtual void setBlockSize(VstInt32 frames);
+  float GetSampleRate() const;
+  VstInt32 GetBlockSize() const;
+  void SetChannelCount(int n);
+  int GetChannelCount() const;
+
+  // Test and benchmark hooks.
+  void SetKernel(Kernel k) { kernel_ = k; }
+  Kernel GetKernel() const { return kernel_; }
+  float GetRatio() const;
+  int GetNeeded() const;
+  int GetFilled() const;
+  static float Saturate(float x);
+  const float* CoefficientRow(int j) const;
+
+ private:
+  struct State;
+  void Convert(float** outputs, int frames, bool add);
+  void Restart();
+  int NeededFor(int frames) const;
+  int MaxChunk() const;
+
+  State* state_ = nullptr;
+  Kernel kernel_ = Kernel::Scalar;
+  CGFResamplerTarget* target_;
+};
