@@ -1,0 +1,267 @@
+#pragma once
+// Native windows of the suite's user interfaces. One interface, two backends:
+// headless (windows in memory, input injected by tests, see headless.h) and X11
+// (Xlib, one Display connection per editor). Which backend a child window gets
+// follows from its parent handle, so no code changes between tests and hosts.
+//
+// Threading: a native window belongs to the thread that pumps it (the editor's
+// own thread once it runs). Events are delivered to the window's sink only from
+// PumpEvents, or synchronously from the capture and focus hand-overs, on the
+// calling thread, in the order Windows delivers them.
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+// What a host passes to effEditOpen and what a window hands its children: an
+// X11 Window id (an integer below 2^32 stored in the pointer) or a headless
+// window made by the headless factory.
+using PlatWindowHandle = void*;
+
+enum class PlatBackend { kHeadless, kX11 };
+
+struct PlatRect {
+  int left = 0;
+  int top = 0;
+  int right = 0;
+  int bottom = 0;
+};
+
+// The ten mouse events, in the order of the framework's mouse group.
+enum class PlatMouseEvent {
+  kLButtonDown,
+  kLButtonDblClk,
+  kLButtonUp,
+  kRButtonDown,
+  kRButtonDblClk,
+  kRButtonUp,
+  kMButtonDown,
+  kMButtonDblClk,
+  kMButtonUp,
+  kMove,
+};
+
+enum PlatModifier : unsigned { kPlatModShift = 1, kPlatModCtrl = 2, kPlatModAlt = 4 };
+
+// Virtual-key codes of the keys the framework reacts to.
+enum PlatKey : int {
+  kPlatKeyBack = 8,
+  kPlatKeyReturn = 13,
+  kPlatKeyEscape = 27,
+  kPlatKeyLeft = 37,
+  kPlatKeyUp = 38,
+  kPlatKeyRight = 39,
+  kPlatKeyDown = 40,
+  kPlatKeyDelete = 46,
+};
+
+enum class PlatCursor { kArrow, kIBeam, kCross, kWait, kHand, kSizeWE };
+
+// Receiver of a window's events. Every handler has an empty default.
+class PlatEventSink {
+ public:
+  virtual ~PlatEventSink() = default;
+  virtual void OnPlatPaint(const PlatRect& /*area*/) {}
+  // Client coordinates; double clicks are already made from two presses.
+  virtual void OnPlatMouse(PlatMouseEvent /*event*/, int /*x*/, int /*y*/, unsigned /*mods*/) {}
+  // The capture left this window (released, or taken by another window).
+  virtual void OnPlatCaptureChanged() {}
+  virtual void OnPlatKeyDown(int /*key*/, unsigned /*mods*/) {}
+  virtual void OnPlatKeyUp(int /*key*/, unsigned /*mods*/) {}
+  // Characters, including 8, 13 and 27 for Backspace, Enter and Escape.
+  virtual void OnPlatChar(int /*code*/, unsigned /*mods*/) {}
+  virtual void OnPlatSetFocus() {}
+  virtual void OnPlatKillFocus() {}
+  virtual void OnPlatSize(int /*width*/, int /*height*/) {}
+  virtual void OnPlatMove(int /*x*/, int /*y*/) {}
+  // The user asked to close a top-level window; the sink decides.
+  virtual void OnPlatClose() {}
+  // A file was dropped on the window (ignored by the editor).
+  virtual void OnPlatDropFiles() {}
+};
+
+// ---------------------------------------------------------------------------
+// Menus, file choosers and message boxes: modal, run inside the caller's pump.
+
+struct PlatMenu;
+struct PlatMenuItem {
+  int id = 0;
+  std::string text;
+  bool enabled = true;
+  bool checked = false;
+  bool columnBreak = false;  // the item starts a new column
+  const PlatMenu* submenu = nullptr;
+};
+struct PlatMenu {
+  std::vector<PlatMenuItem> items;
+};
+
+struct PlatFileFilter {
+  std::string description;
+  std::string patterns;  // ';'-separated, matched case-insensitively ("*.fxb;*.fxp")
+};
+
+struct PlatFileRequest {
+  bool save = false;
+  std::string title;
+  std::vector<PlatFileFilter> filters;
+  int filterIndex = 0;
+  std::string initialName;
+  std::string initialFolder;  // empty: the process's working directory (read, never changed)
+  bool mustExist = false;
+  bool overwritePrompt = false;
+  bool pathMustExist = false;
+  // Keep (true) or hide an entry of the shown folder; asked again whenever the
+  // folder or the file type changes. Null keeps everything.
+  std::function<bool(const std::string& path, bool isFolder, int filterIndex)> browseFilter;
+};
+
+struct PlatFileResult {
+  enum Status { kOk, kCancel, kError } status = kCancel;
+  std::string path;
+  int filterIndex = 0;
+  int error = 0;  // non-zero with kError
+};
+
+struct PlatFolderEntry {
+  std::string name;
+  bool isFolder = false;
+};
+
+// The one listing both backends show: "..", then folders, then the files that
+// match the filter's patterns, each sorted by name, hidden entries (leading
+// '.') left out, every entry put through the browse filter. False when the
+// folder cannot be read.
+bool PlatListFolder(const std::string& folder, const PlatFileRequest& request, int filterIndex,
+                    std::vector<PlatFolderEntry>* entries);
+// Case-insensitive match of a name against one filter's ';'-separated patterns.
+bool PlatMatchPatterns(const std::string& name, const std::string& patterns);
+
+// ---------------------------------------------------------------------------
+
+class PlatNativeWindow {
+ public:
+  virtual ~PlatNativeWindow();  // destroys the native window (children first)
+  PlatNativeWindow(const PlatNativeWindow&) = delete;
+  PlatNativeWindow& operator=(const PlatNativeWindow&) = delete;
+
+  virtual PlatBackend Backend() const = 0;
+  // What this window hands to children as their parent.
+  virtual PlatWindowHandle Handle() const = 0;
+
+  PlatEventSink* Sink() const { return sink_.load(); }
+  void SetSink(PlatEventSink* sink) { sink_.store(sink); }
+
+  virtual bool Show() = 0;
+  virtual bool Hide() = 0;
+  virtual bool IsVisible() const = 0;
+  virtual bool Resize(int width, int height) = 0;
+  virtual bool Move(int x, int y) = 0;
+  virtual void GetClientSize(int* width, int* height) const = 0;
+  virtual bool ClientToScreen(int* x, int* y) const = 0;
+  virtual bool ScreenToClient(int* x, int* y) const = 0;
+  // The parent's client size and its resizing (the editor's SetClientSize).
+  virtual bool GetParentClientSize(int* width, int* height) const = 0;
+  virtual bool ResizeParent(int width, int height) = 0;
+
+  // Asks for a paint event of the area (null: the whole window) at the next pump.
+  virtual void Invalidate(const PlatRect* area) = 0;
+  // Shows pixels (BGRA words, alpha ignored; stride in pixels) at once: the
+  // source rectangle of the buffer goes to (dstX, dstY) of the window. Any thread.
+  virtual void Present(const uint32_t* pixels, int stride, int bufferWidth, int bufferHeight,
+                       const PlatRect& source, int dstX, int dstY) = 0;
+  virtual void SetCursor(PlatCursor cursor) = 0;
+
+  // Delivers pending events to the sink; waits for one at most timeoutMs
+  // (0: do not wait). Returns when Wake was called, at the time-out or after
+  // delivering what was pending. Only the thread that owns the window calls it.
+  virtual void PumpEvents(int timeoutMs) = 0;
+  // Makes a waiting PumpEvents return. Any thread.
+  virtual void Wake() = 0;
+  // The owner tells the window whether a thread now pumps it (tests that inject
+  // input wait for that thread; without one they deliver on their own thread).
+  virtual void SetPumped(bool pumped) { (void)pumped; }
+
+  // Modal loops, run on the owning thread. Screen coordinates for the menu.
+  // Result: the chosen command id, 0 when nothing was chosen; polls cancel.
+  virtual int TrackMenu(const PlatMenu& menu, int screenX, int screenY,
+                        const std::atomic<bool>* cancel) = 0;
+  virtual PlatFileResult RunFileChooser(const PlatFileRequest& request) = 0;
+
+  // Gives the keyboard to this window while it or one of its input windows has
+  // the framework's focus (X11: XSetInputFocus), and back to the parent.
+  virtual void TakeKeyboard(bool take) { (void)take; }
+
+  PlatNativeWindow* Owner() const { return owner_; }  // input windows: the real window
+
+ protected:
+  explicit PlatNativeWindow(PlatEventSink* sink, PlatNativeWindow* owner = nullptr)
+      : sink_(sink), owner_(owner) {}
+
+ private:
+  std::atomic<PlatEventSink*> sink_;
+  PlatNativeWindow* owner_;
+};
+
+// A child window inside parent at (x, y), width x height, visible. The backend
+// follows from the parent handle: a headless window made by the headless
+// factory gives a headless child, anything else is taken as an X11 Window id.
+// Null on failure (no display, bad parent).
+PlatNativeWindow* PlatCreateChildWindow(PlatWindowHandle parent, int x, int y, int width,
+                                        int height, PlatEventSink* sink);
+// A top-level window (hidden until Show) of the given backend. x, y, width and
+// height all 0 choose a default place and size.
+PlatNativeWindow* PlatCreateTopLevelWindow(PlatBackend backend, const char* title, int x, int y,
+                                           int width, int height, PlatEventSink* sink);
+// The backend of a parent handle, without creating anything.
+PlatBackend PlatBackendOfHandle(PlatWindowHandle parent);
+
+// An invisible window that only takes the keyboard focus (the text field's
+// typing target). Its keys are those that reach owner while it has the focus.
+PlatNativeWindow* PlatCreateInputWindow(PlatNativeWindow* owner, PlatEventSink* sink);
+
+// ---------------------------------------------------------------------------
+// Capture and focus, per process, with the synchronous hand-over order of
+// Windows: the window that loses the capture gets OnPlatCaptureChanged, the
+// one that loses the focus OnPlatKillFocus before the new one OnPlatSetFocus,
+// all on the calling thread before the call returns. A destroyed window loses
+// both silently.
+
+void PlatSetCapture(PlatNativeWindow* window);
+void PlatReleaseCapture();
+PlatNativeWindow* PlatGetCapture();
+
+void PlatSetFocus(PlatNativeWindow* window);  // null clears the focus
+PlatNativeWindow* PlatGetFocus();
+
+// Routes a key event that arrived at window to the focused window when that is
+// window or one of its input windows, else to window's own sink. Backends call it.
+enum class PlatKeyEvent { kDown, kUp, kChar };
+void PlatRouteKey(PlatNativeWindow* window, PlatKeyEvent event, int code, unsigned mods);
+
+// Pointer position in screen coordinates (X11: the pointer of the display the
+// last editor used; headless: the last injected position).
+bool PlatGetCursorPos(int* x, int* y);
+
+// Modal loops without an owner window (a file dialog opened without a window):
+// the headless script, or an X11 chooser on its own connection when X11 windows exist.
+PlatFileResult PlatRunFileChooser(PlatNativeWindow* owner, const PlatFileRequest& request);
+int PlatTrackMenu(PlatNativeWindow* owner, const PlatMenu& menu, int screenX, int screenY,
+                  const std::atomic<bool>* cancel);
+
+// Mouse input shared by both backends: turns presses, releases and moves into
+// the ten events, a second press of the same button within 500 ms (PlatTimeMs)
+// and 4 pixels becoming a double click.
+class PlatClickTracker {
+ public:
+  // button 0 left, 1 right, 2 middle; action 0 press, 1 release, 2 move.
+  PlatMouseEvent Translate(int button, int action, int x, int y);
+
+ private:
+  int lastButton_ = -1;
+  int lastX_ = 0;
+  int lastY_ = 0;
+  uint32_t lastTime_ = 0;
+  bool lastWasDouble_ = false;
+};
