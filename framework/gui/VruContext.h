@@ -70,7 +70,7 @@ class CVruContext {
   virtual void FillRect(float x, float y, float width, float height);
   virtual void DrawRect(int x, int y, int width, int height);
   virtual void DrawRect(float x, float y, float width, float height);
-  // Angles in radians; the arc runs counter-clockwise on screen for a positive sweep.
+  // Angles in radians (see the source for how they map onto the ellipse).
   virtual void DrawCircleArc(float cx, float cy, float radius, float start, float sweep);
   virtual void DrawArc(float cx, float cy, float radius, float start, float end, bool clockwise);
   virtual void DrawBitmap(int x, int y, int width, int height, CVruBmp* bmp, int sx, int sy);
