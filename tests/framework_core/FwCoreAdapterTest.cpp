@@ -1,0 +1,60 @@
+// The adapter's life in its core's listener list, checked in-process (the
+// request forwarding is checked through a loaded plug-in in FwCorePluginTest).
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "framework/core/VruVst.h"
+
+namespace {
+
+std::vector<VstInt32> gHostCalls;
+
+VstIntPtr RecordingHost(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void*, float)
+{
+  gHostCalls.push_back(opcode);
+  return opcode == audioMasterVersion ? 2400 : 0;
+}
+
+class CountingCore : public CVruVstCore {
+ public:
+  int GetNumPrograms() override { return 7; }
+  int GetNumParams(int part) override { return part == 0 ? 5 : 99; }
+  int32_t GetUniqueID() override { return 0x436e7443; }
+};
+
+TEST(FwCoreAdapter, JoinsItsCoreAndLeavesItWhenDestroyed)
+{
+  CountingCore core;
+  auto* vst = new CVruVst(RecordingHost, &core);
+  EXPECT_EQ(vst->getAeffect()->numPrograms, 7);
+  EXPECT_EQ(vst->getAeffect()->numParams, 5) << "parameter count of part 0";
+  EXPECT_EQ(core.GetListenerCount(), 1);
+
+  gHostCalls.clear();
+  core.NotifyProgramChanged(4);
+  EXPECT_EQ(vst->getAeffect()->dispatcher(vst->getAeffect(), effGetProgram, 0, 0, nullptr, 0.0f), 0)
+      << "the adapter asks the core, whose program did not change";
+  EXPECT_EQ(gHostCalls, std::vector<VstInt32>{audioMasterUpdateDisplay});
+
+  delete vst;
+  EXPECT_EQ(core.GetListenerCount(), 0);
+  gHostCalls.clear();
+  core.NotifyProgramChanged(5);  // must not reach the deleted adapter (ASan)
+  EXPECT_TRUE(gHostCalls.empty());
+}
+
+TEST(FwCoreAdapter, ABareCoreRefusesChunksAndTheHostHearsIt)
+{
+  CountingCore core;
+  CVruVst vst(RecordingHost, &core);
+  AEffect* e = vst.getAeffect();
+  char chunk[16] = {};
+  EXPECT_EQ(e->dispatcher(e, effSetChunk, 0, sizeof chunk, chunk, 0.0f), 0);
+  EXPECT_EQ(e->dispatcher(e, effSetChunk, 1, sizeof chunk, chunk, 0.0f), 0);
+  void* data = nullptr;
+  EXPECT_EQ(e->dispatcher(e, effGetChunk, 0, 0, &data, 0.0f), 0);
+  EXPECT_EQ(data, nullptr);
+}
+
+}  // namespace
