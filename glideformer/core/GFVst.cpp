@@ -1,0 +1,95 @@
+#include "glideformer/core/GFVst.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "framework/VruSystem.h"
+#include "glideformer/core/GFCore.h"
+#include "glideformer/core/GFSynth.h"
+
+CGFVst::CGFVst(audioMasterCallback audioMaster, CGFCore* core) : CVruVst(audioMaster, core), gfCore_(core)
+{
+  resampler_ = std::make_unique<CGFResampler>(&target_);
+  setUniqueID(static_cast<VstInt32>(VstFourCC("QZGF")));
+  setNumInputs(core->GetNumInputs());
+  setNumOutputs(core->GetNumOutputs());
+  canMono();
+  canProcessReplacing();
+  programsAreChunks();
+  isSynth();
+  setProgram(0);
+  suspend();
+}
+
+CGFVst::~CGFVst() = default;
+
+void CGFVst::process(float** inputs, float** outputs, VstInt32 frames)
+{
+  ApplyPendingAndTempo();
+  resampler_->process(inputs, outputs, frames);
+}
+
+void CGFVst::processReplacing(float** inputs, float** outputs, VstInt32 frames)
+{
+  ApplyPendingAndTempo();
+  resampler_->processReplacing(inputs, outputs, frames);
+}
+
+VstInt32 CGFVst::processEvents(VstEvents* events) { return resampler_->processEvents(events); }
+
+void CGFVst::setSampleRate(float rate) { resampler_->setSampleRate(rate); }
+
+void CGFVst::setBlockSize(VstInt32 frames) { resampler_->setBlockSize(frames); }
+
+void CGFVst::setBlockSizeAndSampleRate(VstInt32 frames, float rate)
+{
+  resampler_->setSampleRate(rate);
+  resampler_->setBlockSize(frames);
+}
+
+void CGFVst::ApplyPendingAndTempo()
+{
+  if (outputsPending_.exchange(false, std::memory_order_acq_rel))
+    resampler_->SetChannelCount(output34_.load(std::memory_order_acquire) ? 4 : 2);
+
+  const VstTimeInfo* info = getTimeInfo(kVstTempoValid | kVstTransportChanged);
+  if (!info || !(info->flags & kVstTempoValid)) return;
+  float tempo = static_cast<float>(info->tempo);
+  if (!std::isfinite(tempo)) return;
+  if (tempo < GetTempoMin()) tempo = GetTempoMin();
+  if (tempo > GetTempoMax()) tempo = GetTempoMax();
+  // Passed on in every block: the song player falls back to its own tempo
+  // whenever it restarts, and the host's tempo brings it back. Every host
+  // tempo passes, 104.5 BPM included.
+  gfCore_->GetSynth()->SetTempo(tempo);
+  gfCore_->SetSongTempo(tempo);
+}
+
+bool CGFVst::getOutputProperties(VstInt32 index, VstPinProperties* properties)
+{
+  if (index < 0 || index > 3 || !properties) return false;
+  std::strcpy(properties->label, index < 2 ? "GF Main" : "GF Sub");
+  properties->flags = kVstPinIsActive | kVstPinIsStereo;
+  return true;
+}
+
+VstInt32 CGFVst::canDo(char* text)
+{
+  static const char* const kYes[] = {"sendVstEvents", "sendVstMidiEvent", "receiveVstEvents", "receiveVstMidiEvent",
+                                     "receiveVstTimeInfo"};
+  if (!text) return -1;
+  for (const char* yes : kYes)
+    if (std::strcmp(text, yes) == 0) return 1;
+  return -1;
+}
+
+void CGFVst::OnVruVstCoreParameterChanged(CVruVstCore*, int, int index, float value, int)
+{
+  setParameterAutomated(index, value);
+}
+
+void CGFVst::SetOutputsPending(bool on)
+{
+  output34_.store(on, std::memory_order_release);
+  outputsPending_.store(true, std::memory_order_release);
+}
