@@ -186,7 +186,7 @@ class PlatNativeWindow {
   // Modal loops, run on the owning thread. Screen coordinates for the menu.
   // Result: the chosen command id, 0 when nothing was chosen; polls cancel.
   virtual int TrackMenu(const PlatMenu& menu, int screenX, int screenY,
-                        const std::atomic<bool>* cancel) = 0;
+                        std::atomic<bool>* cancel) = 0;
   virtual PlatFileResult RunFileChooser(const PlatFileRequest& request) = 0;
 
   // Gives the keyboard to this window while it or one of its input windows has
@@ -248,7 +248,7 @@ bool PlatGetCursorPos(int* x, int* y);
 // the headless script, or an X11 chooser on its own connection when X11 windows exist.
 PlatFileResult PlatRunFileChooser(PlatNativeWindow* owner, const PlatFileRequest& request);
 int PlatTrackMenu(PlatNativeWindow* owner, const PlatMenu& menu, int screenX, int screenY,
-                  const std::atomic<bool>* cancel);
+                  std::atomic<bool>* cancel);
 
 // Mouse input shared by both backends: turns presses, releases and moves into
 // the ten events, a second press of the same button within 500 ms (PlatTimeMs)

@@ -1,0 +1,736 @@
+// Headless backend: windows in memory, input injected by tests, scripted
+// answers for the modal loops, screenshots of what was presented.
+#include "platform/gui/headless.h"
+
+#include <unistd.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <chrono>
+#include <climits>
+#include <condition_variable>
+#include <cstdlib>
+#include <deque>
+#include <mutex>
+#include <set>
+#include <thread>
+
+#include "platform/clock.h"
+#include "platform/gui/backends.h"
+
+namespace {
+
+// Where host windows sit on the pretend screen, so that client and screen
+// coordinates differ in tests.
+constexpr int kHostScreenX = 100;
+constexpr int kHostScreenY = 60;
+// Safety net only: a pump that never comes back would otherwise hang a test.
+constexpr auto kSyncLimit = std::chrono::seconds(20);
+
+struct Event {
+  enum Type { kMouse, kKeyDown, kKeyUp, kChar, kPaint, kDrop, kClose } type = kMouse;
+  PlatMouseEvent mouse = PlatMouseEvent::kMove;
+  int x = 0;
+  int y = 0;
+  int code = 0;
+  unsigned mods = 0;
+  PlatRect area;
+};
+
+class HeadlessWindow;
+
+std::mutex gWorldMutex;
+std::set<HeadlessWindow*>& World()
+{
+  static std::set<HeadlessWindow*> world;
+  return world;
+}
+
+std::mutex gScriptMutex;
+std::deque<PlatHeadlessMenuAnswer> gMenuAnswers;
+std::vector<PlatHeadlessMenuRecord> gMenuLog;
+std::deque<PlatHeadlessFileAnswer> gFileAnswers;
+std::vector<PlatHeadlessFileRecord> gFileLog;
+int gCursorX = 0;
+int gCursorY = 0;
+bool gCursorKnown = false;
+
+std::atomic<uint32_t> gTestNow{1000};
+uint32_t TestClock() { return gTestNow.load(); }
+
+class HeadlessWindow final : public PlatNativeWindow {
+ public:
+  HeadlessWindow(HeadlessWindow* parent, bool host, int x, int y, int w, int h, bool visible,
+                 PlatEventSink* sink)
+      : PlatNativeWindow(sink), parent_(parent), host_(host), x_(x), y_(y), w_(std::max(w, 0)),
+        h_(std::max(h, 0)), visible_(visible)
+  {
+    surface_.assign(static_cast<size_t>(w_) * static_cast<size_t>(h_), 0xFF000000u);
+    std::lock_guard<std::mutex> lock(gWorldMutex);
+    World().insert(this);
+    if (parent_) parent_->children_.push_back(this);
+  }
+
+  ~HeadlessWindow() override
+  {
+    // Children first, as a native window system destroys them.
+    std::vector<HeadlessWindow*> kids;
+    {
+      std::lock_guard<std::mutex> lock(gWorldMutex);
+      kids = children_;
+    }
+    for (HeadlessWindow* kid : kids) delete kid;
+    std::lock_guard<std::mutex> lock(gWorldMutex);
+    World().erase(this);
+    if (parent_) {
+      auto& sib = parent_->children_;
+      sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
+    }
+  }
+
+  PlatBackend Backend() const override { return PlatBackend::kHeadless; }
+  PlatWindowHandle Handle() const override { return const_cast<HeadlessWindow*>(this); }
+
+  bool Show() override { visible_ = true; return true; }
+  bool Hide() override { visible_ = false; return true; }
+  bool IsVisible() const override { return visible_; }
+  bool Resize(int width, int height) override
+  {
+    if (width < 0 || height < 0) return false;
+    {
+      std::lock_guard<std::mutex> lock(surfaceMutex_);
+      std::vector<uint32_t> next(static_cast<size_t>(width) * static_cast<size_t>(height),
+                                 0xFF000000u);
+      for (int y = 0; y < std::min(height, h_); ++y)
+        for (int x = 0; x < std::min(width, w_); ++x)
+          next[static_cast<size_t>(y) * width + x] = surface_[static_cast<size_t>(y) * w_ + x];
+      surface_.swap(next);
+      w_ = width;
+      h_ = height;
+    }
+    if (PlatEventSink* sink = Sink()) sink->OnPlatSize(width, height);
+    return true;
+  }
+  bool Move(int x, int y) override
+  {
+    x_ = x;
+    y_ = y;
+    if (PlatEventSink* sink = Sink()) sink->OnPlatMove(x, y);
+    return true;
+  }
+  void GetClientSize(int* width, int* height) const override
+  {
+    if (width) *width = w_;
+    if (height) *height = h_;
+  }
+  void ScreenOrigin(int* x, int* y) const
+  {
+    int sx = 0, sy = 0;
+    for (const HeadlessWindow* w = this; w; w = w->parent_) {
+      if (w->host_) {
+        sx += kHostScreenX;
+        sy += kHostScreenY;
+      } else {
+        sx += w->x_;
+        sy += w->y_;
+      }
+    }
+    *x = sx;
+    *y = sy;
+  }
+  bool ClientToScreen(int* x, int* y) const override
+  {
+    int ox, oy;
+    ScreenOrigin(&ox, &oy);
+    *x += ox;
+    *y += oy;
+    return true;
+  }
+  bool ScreenToClient(int* x, int* y) const override
+  {
+    int ox, oy;
+    ScreenOrigin(&ox, &oy);
+    *x -= ox;
+    *y -= oy;
+    return true;
+  }
+  bool GetParentClientSize(int* width, int* height) const override
+  {
+    if (!parent_) return false;
+    parent_->GetClientSize(width, height);
+    return true;
+  }
+  bool ResizeParent(int width, int height) override
+  {
+    return parent_ ? parent_->Resize(width, height) : false;
+  }
+
+  void Invalidate(const PlatRect* area) override
+  {
+    PlatRect r = area ? *area : PlatRect{0, 0, w_, h_};
+    std::lock_guard<std::mutex> lock(mutex_);
+    // Paint requests are merged, as a window system merges its update region.
+    for (Event& e : queue_)
+      if (e.type == Event::kPaint) {
+        e.area.left = std::min(e.area.left, r.left);
+        e.area.top = std::min(e.area.top, r.top);
+        e.area.right = std::max(e.area.right, r.right);
+        e.area.bottom = std::max(e.area.bottom, r.bottom);
+        return;
+      }
+    Event e;
+    e.type = Event::kPaint;
+    e.area = r;
+    queue_.push_back(e);
+    cv_.notify_all();
+  }
+
+  void Present(const uint32_t* pixels, int stride, int bufferWidth, int bufferHeight,
+               const PlatRect& source, int dstX, int dstY) override
+  {
+    if (!pixels) return;
+    std::lock_guard<std::mutex> lock(surfaceMutex_);
+    int sx = std::max(source.left, 0), sy = std::max(source.top, 0);
+    dstX += sx - source.left;
+    dstY += sy - source.top;
+    int ex = std::min(source.right, bufferWidth), ey = std::min(source.bottom, bufferHeight);
+    for (int y = sy; y < ey; ++y) {
+      int dy = dstY + (y - sy);
+      if (dy < 0 || dy >= h_) continue;
+      for (int x = sx; x < ex; ++x) {
+        int dx = dstX + (x - sx);
+        if (dx < 0 || dx >= w_) continue;
+        // Alpha is ignored, as a plain copy to a screen ignores it.
+        surface_[static_cast<size_t>(dy) * w_ + dx] =
+            pixels[static_cast<size_t>(y) * stride + x] | 0xFF000000u;
+      }
+    }
+    ++presents_;
+  }
+
+  void SetCursor(PlatCursor cursor) override { cursor_ = cursor; }
+  PlatCursor Cursor() const { return cursor_; }
+
+  void PumpEvents(int timeoutMs) override
+  {
+    std::unique_lock<std::mutex> lock(mutex_);
+    pumpThread_ = std::this_thread::get_id();
+    seenTime_ = PlatTimeMs();
+    if (queue_.empty() && !woken_ && timeoutMs > 0) {
+      waiting_ = true;
+      idleCv_.notify_all();
+      cv_.wait_for(lock, std::chrono::milliseconds(timeoutMs),
+                   [this] { return !queue_.empty() || woken_; });
+      waiting_ = false;
+    }
+    woken_ = false;
+    std::deque<Event> batch;
+    batch.swap(queue_);
+    lock.unlock();
+    for (const Event& e : batch) Deliver(e);
+  }
+
+  void Wake() override
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    woken_ = true;
+    cv_.notify_all();
+  }
+
+  void SetPumped(bool pumped) override
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    pumped_ = pumped;
+    if (!pumped) pumpThread_ = std::thread::id();
+    idleCv_.notify_all();
+  }
+
+  int TrackMenu(const PlatMenu& menu, int x, int y, std::atomic<bool>* cancel) override
+  {
+    return PlatHeadlessTrackMenu(menu, x, y, cancel);
+  }
+  PlatFileResult RunFileChooser(const PlatFileRequest& request) override
+  {
+    return PlatHeadlessRunFileChooser(request);
+  }
+
+  // Test side.
+  void Inject(const Event& e)
+  {
+    std::unique_lock<std::mutex> lock(mutex_);
+    if (!pumped_ || pumpThread_ == std::this_thread::get_id()) {
+      lock.unlock();
+      Deliver(e);
+      return;
+    }
+    queue_.push_back(e);
+    cv_.notify_all();
+  }
+
+  // Waits until the pump is idle with nothing queued (and, with minTime, has
+  // seen that time); without a pump, delivers what is queued here.
+  void Sync(bool useTime, uint32_t minTime)
+  {
+    std::unique_lock<std::mutex> lock(mutex_);
+    if (!pumped_ || pumpThread_ == std::this_thread::get_id()) {
+      std::deque<Event> batch;
+      batch.swap(queue_);
+      lock.unlock();
+      for (const Event& e : batch) Deliver(e);
+      return;
+    }
+    if (useTime) {
+      woken_ = true;
+      cv_.notify_all();
+    }
+    idleCv_.wait_for(lock, kSyncLimit, [&] {
+      if (!pumped_) return true;
+      return waiting_ && queue_.empty() && !woken_ &&
+             (!useTime || static_cast<int32_t>(seenTime_ - minTime) >= 0);
+    });
+    if (!pumped_) {
+      std::deque<Event> batch;
+      batch.swap(queue_);
+      lock.unlock();
+      for (const Event& e : batch) Deliver(e);
+    }
+  }
+
+  bool Pumped()
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return pumped_;
+  }
+
+  PlatClickTracker& Clicks() { return clicks_; }
+
+  // Own surface with the visible children presented on top.
+  void Compose(std::vector<uint32_t>* out, int outW, int outH, int ox, int oy)
+  {
+    {
+      std::lock_guard<std::mutex> lock(surfaceMutex_);
+      for (int y = 0; y < h_; ++y) {
+        int dy = oy + y;
+        if (dy < 0 || dy >= outH) continue;
+        for (int x = 0; x < w_; ++x) {
+          int dx = ox + x;
+          if (dx < 0 || dx >= outW) continue;
+          (*out)[static_cast<size_t>(dy) * outW + dx] = surface_[static_cast<size_t>(y) * w_ + x];
+        }
+      }
+    }
+    std::vector<HeadlessWindow*> kids;
+    {
+      std::lock_guard<std::mutex> lock(gWorldMutex);
+      kids = children_;
+    }
+    for (HeadlessWindow* kid : kids)
+      if (kid->visible_) kid->Compose(out, outW, outH, ox + kid->x_, oy + kid->y_);
+  }
+
+  int Presents() const { return presents_.load(); }
+  std::vector<HeadlessWindow*> Children()
+  {
+    std::lock_guard<std::mutex> lock(gWorldMutex);
+    return children_;
+  }
+
+ private:
+  void Deliver(const Event& e)
+  {
+    PlatEventSink* sink = Sink();
+    switch (e.type) {
+      case Event::kMouse:
+        if (sink) sink->OnPlatMouse(e.mouse, e.x, e.y, e.mods);
+        break;
+      case Event::kKeyDown: PlatRouteKey(this, PlatKeyEvent::kDown, e.code, e.mods); break;
+      case Event::kKeyUp: PlatRouteKey(this, PlatKeyEvent::kUp, e.code, e.mods); break;
+      case Event::kChar: PlatRouteKey(this, PlatKeyEvent::kChar, e.code, e.mods); break;
+      case Event::kPaint:
+        if (sink) sink->OnPlatPaint(e.area);
+        break;
+      case Event::kDrop:
+        if (sink) sink->OnPlatDropFiles();
+        break;
+      case Event::kClose:
+        if (sink) sink->OnPlatClose();
+        break;
+    }
+  }
+
+  HeadlessWindow* parent_;
+  bool host_;
+  std::vector<HeadlessWindow*> children_;  // guarded by gWorldMutex
+  std::atomic<int> x_, y_;
+  int w_, h_;
+  std::atomic<bool> visible_;
+  std::mutex surfaceMutex_;
+  std::vector<uint32_t> surface_;
+  std::atomic<int> presents_{0};
+  std::atomic<PlatCursor> cursor_{PlatCursor::kArrow};
+
+  std::mutex mutex_;
+  std::condition_variable cv_;
+  std::condition_variable idleCv_;
+  std::deque<Event> queue_;
+  bool woken_ = false;
+  bool waiting_ = false;
+  bool pumped_ = false;
+  std::thread::id pumpThread_;
+  uint32_t seenTime_ = 0;
+  PlatClickTracker clicks_;
+};
+
+HeadlessWindow* Find(PlatWindowHandle handle)
+{
+  std::lock_guard<std::mutex> lock(gWorldMutex);
+  auto* w = static_cast<HeadlessWindow*>(handle);
+  return World().count(w) ? w : nullptr;
+}
+
+HeadlessWindow* AsHeadless(PlatNativeWindow* window)
+{
+  if (!window) return nullptr;
+  if (window->Owner()) window = window->Owner();
+  return window->Backend() == PlatBackend::kHeadless ? static_cast<HeadlessWindow*>(window)
+                                                      : nullptr;
+}
+
+void InjectMouse(PlatNativeWindow* window, int button, int action, int x, int y, unsigned mods)
+{
+  HeadlessWindow* w = AsHeadless(window);
+  if (!w) return;
+  Event e;
+  e.type = Event::kMouse;
+  e.mouse = w->Clicks().Translate(button, action, x, y);
+  e.x = x;
+  e.y = y;
+  e.mods = mods;
+  {
+    int sx = x, sy = y;
+    w->ClientToScreen(&sx, &sy);
+    std::lock_guard<std::mutex> lock(gScriptMutex);
+    gCursorX = sx;
+    gCursorY = sy;
+    gCursorKnown = true;
+  }
+  w->Inject(e);
+}
+
+void InjectSimple(PlatNativeWindow* window, Event::Type type, int code, unsigned mods)
+{
+  HeadlessWindow* w = AsHeadless(window);
+  if (!w) return;
+  Event e;
+  e.type = type;
+  e.code = code;
+  e.mods = mods;
+  // Keys travel through the window that receives them, so a focused input
+  // window of this window gets them.
+  w->Inject(e);
+}
+
+const PlatMenuItem* FindItem(const PlatMenu& menu, const PlatHeadlessMenuAnswer& a, int depth = 0)
+{
+  if (depth > 16) return nullptr;
+  for (const PlatMenuItem& item : menu.items) {
+    if (!item.enabled) continue;
+    if (item.submenu) {
+      if (const PlatMenuItem* sub = FindItem(*item.submenu, a, depth + 1)) return sub;
+      continue;  // an item with a submenu opens it; it is no choice itself
+    }
+    if (a.kind == PlatHeadlessMenuAnswer::kCommand && item.id == a.command) return &item;
+    if (a.kind == PlatHeadlessMenuAnswer::kText && item.text == a.text) return &item;
+  }
+  return nullptr;
+}
+
+bool Exists(const std::string& path)
+{
+  struct stat st {};
+  return stat(path.c_str(), &st) == 0;
+}
+
+std::string ParentOf(const std::string& path)
+{
+  size_t cut = path.find_last_of('/');
+  if (cut == std::string::npos) return ".";
+  return cut == 0 ? "/" : path.substr(0, cut);
+}
+
+std::string Resolve(const std::string& folder, const std::string& name)
+{
+  std::string joined = (!name.empty() && name[0] == '/') ? name
+                                                          : (folder == "/" ? "/" : folder + "/") + name;
+  char buffer[PATH_MAX];
+  if (realpath(joined.c_str(), buffer)) return buffer;
+  return joined;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+
+PlatNativeWindow* PlatHeadlessCreateChild(PlatWindowHandle parent, int x, int y, int width,
+                                          int height, PlatEventSink* sink)
+{
+  HeadlessWindow* p = Find(parent);
+  if (!p || width < 0 || height < 0) return nullptr;
+  return new HeadlessWindow(p, false, x, y, width, height, true, sink);
+}
+
+PlatNativeWindow* PlatHeadlessCreateTopLevel(const char*, int x, int y, int width, int height,
+                                             PlatEventSink* sink)
+{
+  return new HeadlessWindow(nullptr, false, x, y, width, height, false, sink);
+}
+
+bool PlatHeadlessGetCursorPos(int* x, int* y)
+{
+  std::lock_guard<std::mutex> lock(gScriptMutex);
+  *x = gCursorX;
+  *y = gCursorY;
+  return gCursorKnown;
+}
+
+PlatWindowHandle PlatHeadlessCreateHostWindow(int width, int height)
+{
+  return new HeadlessWindow(nullptr, true, 0, 0, width, height, true, nullptr);
+}
+
+void PlatHeadlessDestroyHostWindow(PlatWindowHandle host)
+{
+  if (HeadlessWindow* w = Find(host)) delete w;
+}
+
+bool PlatHeadlessIsHeadlessHandle(PlatWindowHandle handle) { return Find(handle) != nullptr; }
+
+PlatNativeWindow* PlatHeadlessWindowOf(PlatWindowHandle handle) { return Find(handle); }
+
+std::vector<PlatNativeWindow*> PlatHeadlessChildren(PlatWindowHandle parent)
+{
+  std::vector<PlatNativeWindow*> out;
+  if (HeadlessWindow* w = Find(parent))
+    for (HeadlessWindow* kid : w->Children()) out.push_back(kid);
+  return out;
+}
+
+int PlatHeadlessLiveWindowCount()
+{
+  std::lock_guard<std::mutex> lock(gWorldMutex);
+  return static_cast<int>(World().size());
+}
+
+void PlatHeadlessPress(PlatNativeWindow* w, int button, int x, int y, unsigned mods)
+{
+  InjectMouse(w, button, 0, x, y, mods);
+}
+void PlatHeadlessRelease(PlatNativeWindow* w, int button, int x, int y, unsigned mods)
+{
+  InjectMouse(w, button, 1, x, y, mods);
+}
+void PlatHeadlessMoveMouse(PlatNativeWindow* w, int x, int y, unsigned mods)
+{
+  InjectMouse(w, -1, 2, x, y, mods);
+}
+void PlatHeadlessClick(PlatNativeWindow* w, int button, int x, int y, unsigned mods)
+{
+  InjectMouse(w, button, 0, x, y, mods);
+  InjectMouse(w, button, 1, x, y, mods);
+}
+void PlatHeadlessKey(PlatNativeWindow* w, int key, unsigned mods)
+{
+  InjectSimple(w, Event::kKeyDown, key, mods);
+  InjectSimple(w, Event::kKeyUp, key, mods);
+}
+void PlatHeadlessChar(PlatNativeWindow* w, int code, unsigned mods)
+{
+  InjectSimple(w, Event::kChar, code, mods);
+}
+void PlatHeadlessExpose(PlatNativeWindow* window, const PlatRect* area)
+{
+  if (HeadlessWindow* w = AsHeadless(window)) w->Invalidate(area);
+}
+void PlatHeadlessDropFiles(PlatNativeWindow* w) { InjectSimple(w, Event::kDrop, 0, 0); }
+
+void PlatHeadlessUseTestClock(bool use, uint32_t startMs)
+{
+  if (use) {
+    gTestNow.store(startMs);
+    PlatSetTimeSource(&TestClock);
+  } else {
+    PlatSetTimeSource(nullptr);
+  }
+}
+
+uint32_t PlatHeadlessNow() { return gTestNow.load(); }
+
+void PlatHeadlessAdvance(uint32_t ms)
+{
+  do {
+    uint32_t step = std::min<uint32_t>(ms, 16);
+    ms -= step;
+    uint32_t now = gTestNow.fetch_add(step) + step;
+    std::vector<HeadlessWindow*> windows;
+    {
+      std::lock_guard<std::mutex> lock(gWorldMutex);
+      windows.assign(World().begin(), World().end());
+    }
+    for (HeadlessWindow* w : windows)
+      if (w->Pumped()) w->Sync(true, now);
+  } while (ms > 0);
+}
+
+void PlatHeadlessSync(PlatNativeWindow* window)
+{
+  if (HeadlessWindow* w = AsHeadless(window)) w->Sync(false, 0);
+}
+
+std::vector<uint32_t> PlatHeadlessScreenshot(PlatNativeWindow* window, int* width, int* height)
+{
+  std::vector<uint32_t> out;
+  HeadlessWindow* w = AsHeadless(window);
+  int ww = 0, hh = 0;
+  if (w) {
+    w->GetClientSize(&ww, &hh);
+    out.assign(static_cast<size_t>(ww) * static_cast<size_t>(hh), 0xFF000000u);
+    w->Compose(&out, ww, hh, 0, 0);
+  }
+  if (width) *width = ww;
+  if (height) *height = hh;
+  return out;
+}
+
+std::vector<uint32_t> PlatHeadlessScreenshot(PlatWindowHandle handle, int* width, int* height)
+{
+  return PlatHeadlessScreenshot(static_cast<PlatNativeWindow*>(Find(handle)), width, height);
+}
+
+int PlatHeadlessPresentCount(PlatNativeWindow* window)
+{
+  HeadlessWindow* w = AsHeadless(window);
+  return w ? w->Presents() : 0;
+}
+
+PlatCursor PlatHeadlessCursor(PlatNativeWindow* window)
+{
+  HeadlessWindow* w = AsHeadless(window);
+  return w ? w->Cursor() : PlatCursor::kArrow;
+}
+
+void PlatHeadlessPushMenuAnswer(const PlatHeadlessMenuAnswer& answer)
+{
+  std::lock_guard<std::mutex> lock(gScriptMutex);
+  gMenuAnswers.push_back(answer);
+}
+
+std::vector<PlatHeadlessMenuRecord> PlatHeadlessMenuLog()
+{
+  std::lock_guard<std::mutex> lock(gScriptMutex);
+  return gMenuLog;
+}
+
+int PlatHeadlessTrackMenu(const PlatMenu& menu, int screenX, int screenY,
+                          std::atomic<bool>* cancel)
+{
+  PlatHeadlessMenuAnswer answer;
+  {
+    std::lock_guard<std::mutex> lock(gScriptMutex);
+    if (!gMenuAnswers.empty()) {
+      answer = gMenuAnswers.front();
+      gMenuAnswers.pop_front();
+    }
+  }
+  int result = 0;
+  if (answer.kind != PlatHeadlessMenuAnswer::kDismiss)
+    if (const PlatMenuItem* item = FindItem(menu, answer)) result = item->id;
+  if (answer.cancelWhileOpen && cancel) cancel->store(true);
+  std::lock_guard<std::mutex> lock(gScriptMutex);
+  if (gMenuLog.size() < 1000) gMenuLog.push_back({menu, screenX, screenY, result});
+  return result;
+}
+
+void PlatHeadlessPushFileAnswer(const PlatHeadlessFileAnswer& answer)
+{
+  std::lock_guard<std::mutex> lock(gScriptMutex);
+  gFileAnswers.push_back(answer);
+}
+
+std::vector<PlatHeadlessFileRecord> PlatHeadlessFileLog()
+{
+  std::lock_guard<std::mutex> lock(gScriptMutex);
+  return gFileLog;
+}
+
+PlatFileResult PlatHeadlessRunFileChooser(const PlatFileRequest& request)
+{
+  PlatHeadlessFileAnswer answer;
+  {
+    std::lock_guard<std::mutex> lock(gScriptMutex);
+    if (!gFileAnswers.empty()) {
+      answer = gFileAnswers.front();
+      gFileAnswers.pop_front();
+    }
+  }
+  PlatHeadlessFileRecord record;
+  record.request = request;
+  std::string folder = request.initialFolder;
+  if (folder.empty()) {
+    char cwd[PATH_MAX];
+    folder = getcwd(cwd, sizeof cwd) ? cwd : ".";
+  }
+  int filter = request.filterIndex;
+  if (filter < 0 || filter >= static_cast<int>(request.filters.size())) filter = 0;
+  auto list = [&] {
+    PlatHeadlessFileListing listing;
+    listing.folder = folder;
+    listing.filterIndex = filter;
+    PlatListFolder(folder, request, filter, &listing.entries);
+    record.listings.push_back(std::move(listing));
+  };
+  list();
+  if (answer.filterIndex >= 0 && answer.filterIndex != filter &&
+      answer.filterIndex < static_cast<int>(std::max<size_t>(request.filters.size(), 1))) {
+    filter = answer.filterIndex;
+    list();  // a new file type lists the same folder again
+  }
+  for (const std::string& v : answer.visit) {
+    folder = Resolve(folder, v);
+    list();
+  }
+  PlatFileResult result;
+  result.filterIndex = filter;
+  switch (answer.kind) {
+    case PlatHeadlessFileAnswer::kCancel: result.status = PlatFileResult::kCancel; break;
+    case PlatHeadlessFileAnswer::kError:
+      result.status = PlatFileResult::kError;
+      result.error = answer.error ? answer.error : 1;
+      break;
+    case PlatHeadlessFileAnswer::kOk: {
+      std::string path = Resolve(folder, answer.name);
+      result.status = PlatFileResult::kOk;
+      // The checks the chooser makes before it lets the user confirm.
+      if (answer.name.empty()) result.status = PlatFileResult::kCancel;
+      else if (request.mustExist && !Exists(path)) result.status = PlatFileResult::kCancel;
+      else if (request.pathMustExist && !Exists(ParentOf(path))) result.status = PlatFileResult::kCancel;
+      else if (request.save && request.overwritePrompt && Exists(path) && !answer.confirmOverwrite)
+        result.status = PlatFileResult::kCancel;
+      if (result.status == PlatFileResult::kOk) result.path = path;
+      break;
+    }
+  }
+  record.result = result;
+  std::lock_guard<std::mutex> lock(gScriptMutex);
+  if (gFileLog.size() < 1000) gFileLog.push_back(std::move(record));
+  return result;
+}
+
+void PlatHeadlessReset()
+{
+  std::lock_guard<std::mutex> lock(gScriptMutex);
+  gMenuAnswers.clear();
+  gMenuLog.clear();
+  gFileAnswers.clear();
+  gFileLog.clear();
+  gCursorKnown = false;
+}
