@@ -1,0 +1,217 @@
+// nimbra-host as a user runs it: every refusal exits non-zero with a clear
+// message, and info, render and the chunk options do their work.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "tests/host/host_test_util.h"
+#include "tools/host/wav.h"
+
+using hosttest::TempPath;
+
+namespace {
+
+const std::string kExe = NIMBRA_HOST_EXE;
+const std::string kSynth = NIMBRA_HOSTTEST_SYNTH;
+const std::string kFx = NIMBRA_HOSTTEST_FX;
+
+// A one-second phrase: four eighth notes at 120 BPM.
+std::string SongFile()
+{
+  static const std::string path = [] {
+    hosttest::Track t;
+    t.Tempo(0, 500000);
+    for (int i = 0; i < 4; ++i) t.Event(0, {0x90, uint8_t(60 + i), 100}).Event(240, {0x80, uint8_t(60 + i), 0});
+    t.End();
+    const std::string p = TempPath("song.mid");
+    hosttest::WriteBytes(p, hosttest::File(0, 480, {t}));
+    return p;
+  }();
+  return path;
+}
+
+std::vector<std::vector<float>> ReadWav(const std::string& path, int* rate = nullptr)
+{
+  std::vector<std::vector<float>> ch;
+  std::string error;
+  int r = 0;
+  EXPECT_TRUE(HostReadWav(path, &ch, &r, &error)) << error;
+  if (rate) *rate = r;
+  return ch;
+}
+
+float Peak(const std::vector<std::vector<float>>& ch)
+{
+  float p = 0;
+  for (auto& c : ch)
+    for (float v : c) p = std::max(p, std::fabs(v));
+  return p;
+}
+
+}  // namespace
+
+TEST(HostCli, RefusalsExitNonZeroWithAMessage)
+{
+  const std::string song = SongFile();
+  std::vector<uint8_t> truncated = hosttest::ReadBytes(song);
+  truncated.resize(truncated.size() - 5);
+  const std::string bad = TempPath("truncated.mid");
+  hosttest::WriteBytes(bad, truncated);
+  const std::string text = TempPath("text.wav");
+  hosttest::WriteBytes(text, {'n', 'o', 't', ' ', 'a', 'u', 'd', 'i', 'o'});
+  const std::string empty = TempPath("empty.chunk");
+  hosttest::WriteBytes(empty, {});
+  std::vector<std::vector<float>> stereo(2, std::vector<float>(100, 0.5f));
+  const std::string in48k = TempPath("in48k.wav");
+  std::string error;
+  ASSERT_TRUE(HostWriteWav(in48k, stereo, 48000, HostWavFormat::kFloat32, &error)) << error;
+  const std::string out = TempPath("refused.wav");
+  const std::string render = "render " + kSynth + " --midi " + song + " --out " + out;
+
+  const struct {
+    std::string args;
+    int exitCode;
+    const char* message;
+  } cases[] = {
+      {"", 2, "usage"},
+      {"frobnicate", 2, "unknown command"},
+      {"info", 2, "no plug-in library"},
+      {"info /nonexistent/plugin.so", 1, "does not exist"},
+      {"info " + text, 1, "cannot load"},
+      {"info " + kFx, 1, "has no entry"},
+      {"info " + kFx + " --entry nosuch", 1, "has no entry 'nosuch'"},
+      {"info " + kFx + " --entry nimbra_hosttest_null", 1, "returned no effect"},
+      {"info " + kFx + " --entry nimbra_hosttest_badmagic", 1, "bad magic"},
+      {"info " + kFx + " --entry nimbra_hosttest_refuse", 1, "refused to open"},
+      {"info " + kSynth + " --bogus", 2, "unknown option '--bogus'"},
+      {"info " + kSynth + " --entry", 2, "needs a value"},
+      {"info " + kSynth + " " + kSynth, 2, "unexpected argument"},
+      {"render " + kSynth + " --midi " + song, 2, "--out"},
+      {"render " + kSynth + " --out " + out, 2, "nothing to render"},
+      {"render " + kSynth + " --midi " + bad + " --out " + out, 1, "claims"},
+      {"render " + kSynth + " --midi /nonexistent.mid --out " + out, 1, "cannot open MIDI file"},
+      {"render " + kFx + " --entry main_qz --in " + text + " --out " + out, 1, "cannot read audio file"},
+      {"render " + kFx + " --entry main_qz --in " + in48k + " --rate 44100 --out " + out, 1, "no resampling"},
+      {render + " --block 0", 2, "--block"},
+      {render + " --block 70000", 2, "--block"},
+      {render + " --rate abc", 2, "--rate"},
+      {render + " --rate 44100x", 2, "--rate"},
+      {render + " --seconds -1", 2, "--seconds"},
+      {render + " --seconds nan", 2, "--seconds"},
+      {render + " --program -1", 2, "--program"},
+      {render + " --program 4", 1, "program 4 does not exist"},
+      {render + " --format mp3", 2, "--format"},
+      {render + " --program-chunk", 2, "--program-chunk"},
+      {render + " --load-chunk /nonexistent.chunk", 1, "cannot open"},
+      {render + " --load-chunk " + empty, 1, "is empty"},
+      {"render " + kSynth + " --midi " + song + " --out /nonexistent/dir/out.wav", 1, "cannot write audio file"},
+      {"render " + kFx + " --entry main_qz --in " + in48k + " --out " + out + " --save-chunk " +
+           TempPath("fx.chunk"),
+       1, "no bank chunk"},
+#ifndef NIMBRA_HOST_HAS_EDITOR
+      {"editor " + kSynth, 2, "editor support is not built"},
+#endif
+  };
+  for (const auto& c : cases) {
+    const hosttest::RunResult r = hosttest::Run(kExe, c.args);
+    EXPECT_EQ(r.exitCode, c.exitCode) << c.args << "\n" << r.err;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << c.args << "\nstderr: " << r.err;
+  }
+}
+
+TEST(HostCli, InfoPrintsTheIdentity)
+{
+  const hosttest::RunResult r = hosttest::Run(kExe, "info " + kSynth);
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  for (const char* line : {"entry: VSTPluginMain\n", "effect name: Host Test Synth\n", "vendor: Nimbra Tests\n",
+                           "product: hosttest-synth\n", "vendor version: 1\n", "unique id: 'NHts' (0x4e487473)\n",
+                           "inputs: 0\n", "outputs: 2\n", "flags: 0x130 CanReplacing ProgramChunks IsSynth\n",
+                           "plug category: Synth (2)\n", "identify: 'NvEf'\n", "programs: 4\n",
+                           "  program 2: Loud\n", "parameters: 1\n", "  parameter 0: Level = 10 %\n"})
+    EXPECT_NE(r.out.find(line), std::string::npos) << line << "\n" << r.out;
+  const hosttest::RunResult fx = hosttest::Run(kExe, "info " + kFx + " --entry main_qz");
+  ASSERT_EQ(fx.exitCode, 0) << fx.err;
+  EXPECT_NE(fx.out.find("inputs: 2\n"), std::string::npos) << fx.out;
+  EXPECT_NE(fx.out.find("plug category: Effect (1)\n"), std::string::npos) << fx.out;
+}
+
+TEST(HostCli, RenderWritesTheSongPlusTail)
+{
+  const std::string out = TempPath("song.wav"), out24 = TempPath("song24.wav");
+  hosttest::RunResult r = hosttest::Run(kExe, "render " + kSynth + " --midi " + SongFile() + " --out " + out +
+                                        " --rate 48000 --block 100 --program 3");
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_NE(r.out.find("wrote " + out), std::string::npos) << r.out;
+  int rate = 0;
+  const auto wav = ReadWav(out, &rate);
+  EXPECT_EQ(rate, 48000);
+  ASSERT_EQ(wav.size(), 2u);
+  EXPECT_EQ(wav[0].size(), 48000u * 3);  // one second of song, two of tail
+  EXPECT_GT(Peak(wav), 0.1f);
+
+  r = hosttest::Run(kExe, "render " + kSynth + " --midi " + SongFile() + " --out " + out24 +
+                    " --rate 48000 --format pcm24 --seconds 0.5");
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  const auto wav24 = ReadWav(out24);
+  ASSERT_EQ(wav24.size(), 2u);
+  EXPECT_EQ(wav24[0].size(), 24000u);
+  EXPECT_EQ(hosttest::ReadBytes(out24).size(), 44u + 24000u * 2 * 3);  // plain 24-bit PCM
+  EXPECT_GT(Peak(wav24), 0.0f);
+}
+
+TEST(HostCli, ChunksRoundTripThroughFiles)
+{
+  const std::string bank = TempPath("bank.chunk"), bank2 = TempPath("bank2.chunk");
+  const std::string a = TempPath("a.wav"), b = TempPath("b.wav"), c = TempPath("c.wav");
+  const std::string base = "render " + kSynth + " --midi " + SongFile() + " --seconds 1 ";
+  // Program 2 saved in the bank comes back selected by the bank alone.
+  ASSERT_EQ(hosttest::Run(kExe, base + "--program 2 --save-chunk " + bank + " --out " + a).exitCode, 0);
+  hosttest::RunResult r = hosttest::Run(kExe, base + "--load-chunk " + bank + " --save-chunk " + bank2 + " --out " + b);
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_FALSE(hosttest::ReadBytes(bank).empty());
+  EXPECT_EQ(hosttest::ReadBytes(bank), hosttest::ReadBytes(bank2));
+  EXPECT_EQ(ReadWav(a), ReadWav(b));
+  ASSERT_EQ(hosttest::Run(kExe, base + "--out " + c).exitCode, 0);
+  EXPECT_NE(ReadWav(a), ReadWav(c));  // program 0 is quieter
+
+  // A program chunk lands in the program chosen with it.
+  const std::string prog = TempPath("prog.chunk"), p1 = TempPath("p1.wav"), p3 = TempPath("p3.wav");
+  ASSERT_EQ(hosttest::Run(kExe, base + "--program 1 --program-chunk --save-chunk " + prog + " --out " + p1).exitCode, 0);
+  r = hosttest::Run(kExe, base + "--program 3 --program-chunk --load-chunk " + prog + " --out " + p3);
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(ReadWav(p1), ReadWav(p3));
+}
+
+TEST(HostCli, EffectRendersItsInputWithoutMidi)
+{
+  std::vector<std::vector<float>> in(2, std::vector<float>(4800));
+  for (size_t i = 0; i < 4800; ++i) {
+    in[0][i] = 0.5f * std::sin(float(i) * 0.05f);
+    in[1][i] = -0.25f;
+  }
+  const std::string inPath = TempPath("fx-in.wav"), outPath = TempPath("fx-out.wav");
+  std::string error;
+  ASSERT_TRUE(HostWriteWav(inPath, in, 48000, HostWavFormat::kFloat32, &error)) << error;
+  const hosttest::RunResult r =
+      hosttest::Run(kExe, "render " + kFx + " --entry main_qz --in " + inPath + " --out " + outPath + " --block 333");
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  int rate = 0;
+  const auto out = ReadWav(outPath, &rate);
+  EXPECT_EQ(rate, 48000);  // taken from the input
+  ASSERT_EQ(out.size(), 2u);
+  ASSERT_EQ(out[0].size(), 4800u + 96000u);
+  for (int c = 0; c < 2; ++c) {
+    EXPECT_TRUE(std::equal(in[c].begin(), in[c].end(), out[c].begin())) << c;
+    EXPECT_EQ(*std::max_element(out[c].begin() + 4800, out[c].end()), 0.0f);
+  }
+}
+
+TEST(HostCli, LongRendersReportProgress)
+{
+  const hosttest::RunResult r =
+      hosttest::Run(kExe, "render " + kSynth + " --midi " + SongFile() + " --seconds 40 --rate 8000 --out " +
+                    TempPath("long.wav"));
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_NE(r.err.find("render:  25%"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("render: 100% (40.0 of 40.0 s)"), std::string::npos) << r.err;
+}
