@@ -1,0 +1,43 @@
+#pragma once
+// Constant tables and text formatters shared by the effect section: the
+// dry/wet level curve, the modulation-rate display table, the LFO phase
+// increments and wave tables, the modulation-source names.
+#include <cstdint>
+
+// Every text an effect writes (names, labels, displays) fits this size,
+// terminator included; callers pass buffers at least this large.
+constexpr int kGFFxTextSize = 32;
+
+// Level curve in 512ths, 12 entries (the last repeats the tenth so that
+// interpolation at the top stays inside). Settings 1..11 take entry s - 1.
+extern const float GFFxWetCurve[12];
+// The same scale in straight tenths, 11 entries (0 .. 511/512).
+extern const float GFFxLinearSteps[11];
+
+// Frequencies in Hz shown for rate steps 0..100 (0 shows "FIXED").
+extern const float GFFxRateTable[101];
+// Per-frame LFO phase increment for rate steps 1..100 (entry 0 unused, 0).
+// A 20-bit phase makes one cycle.
+extern const int32_t GFFxRateIncrements[101];
+// Unipolar LFO waves of 129 entries, read with index (phase >> 13) & 127 and
+// interpolated with the next entry; entry 128 is 0.
+extern const float* const GFFxBumpTable;
+extern const float* const GFFxTriangleTable;
+
+// LFO phase convention helpers.
+constexpr uint32_t kGFFxPhaseCycle = 1u << 20;
+inline float GFFxLfoRead(const float* table, uint32_t phase)
+{
+  const uint32_t i = (phase >> 13) & 127u;
+  const float f = static_cast<float>(phase & 8191u) * (1.0f / 8192.0f);
+  return table[i] + (table[i + 1] - table[i]) * f;
+}
+
+// Modulation sources 0..14 ("NONE" .. "JOY-Y").
+constexpr int kGFFxSourceCount = 15;
+const char* GFFxSourceName(int source);  // "" outside 0..14
+
+// "%7d" of v, cut to 8 characters; " Huge!  " from 100000000 up.
+void GFFxFormatInt(int v, char* out);
+// Rate step 0..100: "FIXED" for 0, else "%.2f" of the rate table.
+void GFFxFormatRate(int index, char* out);

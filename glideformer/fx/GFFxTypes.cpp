@@ -1,0 +1,110 @@
+#include "glideformer/fx/GFFxTypes.h"
+
+#include "glideformer/fx/GFFxExciterEq.h"
+#include "glideformer/fx/GFFxNoEffect.h"
+
+namespace {
+
+using CreateFn = CGFFxAlgorithm* (*)(GFFxWorkBlock*, int);
+
+template <class T>
+CGFFxAlgorithm* Make(GFFxWorkBlock* block, int queueCapacity)
+{
+  T* fx = new (std::nothrow) T(block, queueCapacity);
+  if (fx && !fx->IsValid()) {
+    delete fx;
+    return nullptr;
+  }
+  return fx;
+}
+
+struct TypeEntry {
+  const char* name;
+  CreateFn create;  // null: the type's algorithm is not built yet
+};
+
+// Adding an algorithm: its class, and its creation function in its row here.
+const TypeEntry kTypes[kGFFxTypeCount] = {
+    {"No Effect", &Make<CGFFxNoEffect>},
+    {"Small hall reverb", nullptr},
+    {"Medium hall reverb", nullptr},
+    {"Large hall reverb", nullptr},
+    {"Small room reverb", nullptr},
+    {"Large room reverb", nullptr},
+    {"Live Stage", nullptr},
+    {"Wet plate reverb", nullptr},
+    {"Dry plate reverb", nullptr},
+    {"Spring reverb", nullptr},
+    {"Early reflections 1", nullptr},
+    {"Early reflections 2", nullptr},
+    {"Early reflections 3", nullptr},
+    {"Forward gated reverb", nullptr},
+    {"Reverse gated reverb", nullptr},
+    {"Stereo Delay", nullptr},
+    {"Ping-pong delay", nullptr},
+    {"Dual mono delay", nullptr},
+    {"Multi-tap delay 1", nullptr},
+    {"Multi-tap delay 2", nullptr},
+    {"Multi-tap delay 3", nullptr},
+    {"Stereo chorus", nullptr},
+    {"Quadrature chorus", nullptr},
+    {"Crossover chorus", nullptr},
+    {"Stereo harmonic chorus", nullptr},
+    {"Stereo flanger 1", nullptr},
+    {"Stereo flanger 2", nullptr},
+    {"Crossover flanger", nullptr},
+    {"Stereo enhancer", &Make<CGFFxExciterEq>},
+    {"Distortion", nullptr},
+    {"Overdrive", nullptr},
+    {"Stereo phaser 1", nullptr},
+    {"Stereo phaser 2", nullptr},
+    {"Stereo rotary speaker", nullptr},
+    {"Stereo mod", nullptr},
+    {"Quadrature mod", nullptr},
+    {"Stereo parametric equalizer", nullptr},
+    {"Chorus - stereo delay", nullptr},
+    {"Flanger - stereo delay", nullptr},
+    {"Delay/hall", nullptr},
+    {"Delay/room", nullptr},
+    {"Delay/chorus", nullptr},
+    {"Delay/flanger", nullptr},
+    {"Delay/distortion", nullptr},
+    {"Delay/overdrive", nullptr},
+    {"Delay/phaser", nullptr},
+    {"Delay/rotary", nullptr},
+    {"PitchShifter", nullptr},
+    {"Modulatable pitch shifter", nullptr},
+    {"Stereo Compressor/Limiter", nullptr},
+    {"Small vocoder 1", nullptr},
+    {"Small vocoder 2", nullptr},
+    {"Small vocoder 3", nullptr},
+    {"Small vocoder 4", nullptr},
+    {"Stereo vocoder - delay 1", nullptr},
+    {"Stereo vocoder - delay 2", nullptr},
+};
+
+}  // namespace
+
+const char* GFFxTypeName(int type)
+{
+  if (type < 0 || type >= kGFFxTypeCount) return "";
+  return kTypes[type].name;
+}
+
+bool GFFxTypeImplemented(int type)
+{
+  return type >= 0 && type < kGFFxTypeCount && kTypes[type].create != nullptr;
+}
+
+GFFxCreateResult GFFxCreateEffect(int type, int slot, GFFxWorkBlock* block, int queueCapacity,
+                                  CGFFxAlgorithm** out)
+{
+  *out = nullptr;
+  if (type < 0 || type >= kGFFxTypeCount) return GFFxCreateResult::NotImplemented;
+  CreateFn create = kTypes[type].create;
+  if (slot != 0 && (type == kGFFxTypeVocoderDelay1 || type == kGFFxTypeVocoderDelay2))
+    create = &Make<CGFFxNoEffect>;
+  if (!create) return GFFxCreateResult::NotImplemented;
+  *out = create(block, queueCapacity);
+  return *out ? GFFxCreateResult::Created : GFFxCreateResult::NoMemory;
+}

@@ -1,0 +1,28 @@
+#pragma once
+// The 56 effect types: their names and the creation of one instance of a
+// type for an effect slot.
+#include "glideformer/fx/GFFxAlgorithm.h"
+
+constexpr int kGFFxTypeCount = 56;
+constexpr int kGFFxTypeNoEffect = 0;
+constexpr int kGFFxTypeStereoEnhancer = 28;
+// The stereo vocoder-delay types take both slots' worth of work and exist in
+// the first slot only; the second slot holds "No Effect" in their places.
+constexpr int kGFFxTypeVocoderDelay1 = 54;
+constexpr int kGFFxTypeVocoderDelay2 = 55;
+
+// Name of a type 0..55 ("" outside). Types 54 and 55 keep their vocoder
+// names in both slots.
+const char* GFFxTypeName(int type);
+
+// Whether the algorithm of a type is built into this library yet.
+bool GFFxTypeImplemented(int type);
+
+enum class GFFxCreateResult { Created, NotImplemented, NoMemory };
+
+// Creates the instance of `type` for effect slot `slot` (0 = FX1, 1 = FX2) on
+// the slot's work block with the given queue capacity. A type whose
+// algorithm is not built yet gives NotImplemented and no instance; a
+// shortage of memory gives NoMemory and no instance.
+GFFxCreateResult GFFxCreateEffect(int type, int slot, GFFxWorkBlock* block, int queueCapacity,
+                                  CGFFxAlgorithm** out);

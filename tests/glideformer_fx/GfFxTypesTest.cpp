@@ -1,0 +1,94 @@
+// The type table, creation in both slots, and every built type fed noise and
+// silence through the processor.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <set>
+#include <string>
+
+#include "GfFxTestUtil.h"
+#include "glideformer/fx/GFFxNoEffect.h"
+
+// The types whose algorithms are still to be written. Adding an algorithm
+// removes its types from this list; nothing here may pretend to be done.
+static const std::set<int> kStillMissing = {
+    1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27,
+    29, 30, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40, 41, 42, 43, 44, 45, 46, 47, 48, 49, 50, 51, 52, 53, 54, 55};
+
+TEST(GfFxTypes, NamesAndMissingAlgorithms)
+{
+  std::set<std::string> names;
+  for (int t = 0; t < kGFFxTypeCount; ++t) names.insert(GFFxTypeName(t));
+  EXPECT_EQ(names.size(), 56u);
+  EXPECT_STREQ(GFFxTypeName(0), "No Effect");
+  EXPECT_STREQ(GFFxTypeName(6), "Live Stage");
+  EXPECT_STREQ(GFFxTypeName(47), "PitchShifter");
+  EXPECT_STREQ(GFFxTypeName(55), "Stereo vocoder - delay 2");
+  EXPECT_STREQ(GFFxTypeName(56), "");
+  std::string missing;
+  for (int t = 0; t < kGFFxTypeCount; ++t) {
+    EXPECT_EQ(GFFxTypeImplemented(t), kStillMissing.count(t) == 0) << "type " << t;
+    if (!GFFxTypeImplemented(t)) missing += std::to_string(t) + " ";
+  }
+  RecordProperty("missing_types", missing);
+  std::printf("Effect types without an algorithm yet: %s\n", missing.c_str());
+}
+
+TEST(GfFxTypes, BothSlotsHoldEveryTypeAndMissingOnesPassThrough)
+{
+  GfFxRig r;
+  ASSERT_TRUE(r.created);
+  for (int s = 0; s < 2; ++s)
+    for (int t = 0; t < kGFFxTypeCount; ++t) {
+      CGFFxAlgorithm* fx = r.fx.Instance(s, t);
+      ASSERT_NE(fx, nullptr);
+      const bool vocoderInFx2 = s == 1 && (t == 54 || t == 55);
+      if (!GFFxTypeImplemented(t) || vocoderInFx2 || t == 0)
+        EXPECT_NE(dynamic_cast<CGFFxNoEffect*>(fx), nullptr) << s << " " << t;
+      else
+        EXPECT_EQ(dynamic_cast<CGFFxNoEffect*>(fx), nullptr) << s << " " << t;
+    }
+  // A type whose algorithm is missing behaves as No Effect in its slot.
+  r.Fill(0.25f, -0.25f, 0.0f, 0.0f);
+  r.fx.SetTargetParameterValue(kGFFxTargetProcessor, kGFFxProcFx1Select, 3, 0);
+  r.Settle(300);
+  EXPECT_EQ(r.fx.SelectedType(0), 3);
+  EXPECT_NEAR(r.out[0][9], 0.25, 1e-4);
+  EXPECT_NEAR(r.out[1][9], -0.25, 1e-4);
+}
+
+class GfFxEveryType : public ::testing::TestWithParam<GFFxForm> {};
+
+TEST_P(GfFxEveryType, NoiseStaysFiniteAndSilenceStaysSilent)
+{
+  for (int slot = 0; slot < 2; ++slot)
+    for (int type = 0; type < kGFFxTypeCount; ++type) {
+      if (!GFFxTypeImplemented(type)) continue;
+      GfFxRig r;
+      ASSERT_TRUE(r.created);
+      r.fx.ForceForm(GetParam());
+      r.fx.SetTargetParameterValue(kGFFxTargetProcessor, slot, type, 0);
+      r.fx.SetTargetParameterValue(kGFFxTargetProcessor, kGFFxProcMix3Level, 6, 0);
+      GfFxNoise noise(static_cast<uint32_t>(type * 7 + slot));
+      for (int c = 0; c < 4; ++c)
+        for (float& v : r.in[c]) v = noise.Next(0.9f);
+      for (int n = 0; n < 200; ++n) {
+        r.Block();
+        for (int c = 0; c < 4; ++c)
+          for (int i = 0; i < 32; ++i) ASSERT_TRUE(std::isfinite(r.out[c][i])) << type << " slot " << slot;
+      }
+      ASSERT_EQ(r.fx.ActiveEffect(slot), r.fx.Instance(slot, type));
+      r.Fill(0.0f, 0.0f, 0.0f, 0.0f);
+      r.Settle(400);  // the tail
+      for (int n = 0; n < 20; ++n) {
+        r.Block();
+        for (int c = 0; c < 4; ++c)
+          for (int i = 0; i < 32; ++i) {
+            ASSERT_LT(std::fabs(r.out[c][i]), 1e-6f) << type << " slot " << slot;
+            ASSERT_NE(std::fpclassify(r.out[c][i]), FP_SUBNORMAL) << type << " slot " << slot;
+          }
+      }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, GfFxEveryType, ::testing::Values(GFFxForm::X87, GFFxForm::SSE, GFFxForm::SSE2));
