@@ -62,6 +62,7 @@ class HostTestSynth : public AudioEffectX {
   void setProgram(VstInt32 p) override { curProgram = p; }
   void setProgramName(char* name) override
   {
+    std::memset(programs_[curProgram].name, 0, sizeof programs_[curProgram].name);
     std::snprintf(programs_[curProgram].name, sizeof programs_[curProgram].name, "%s", name);
   }
   void getProgramName(char* name) override { std::snprintf(name, 24, "%s", programs_[curProgram].name); }
@@ -215,7 +216,7 @@ class HostTestSynth : public AudioEffectX {
     }
   }
 
-  Program programs_[kPrograms];
+  Program programs_[kPrograms]{};  // zeroed: chunks compare byte for byte
   BankChunk bankChunk_{};
   ProgramChunk programChunk_{};
   Voice voices_[kVoices];
