@@ -26,8 +26,7 @@ constexpr int kSyxBufferSize = 262144;
 void CopyText(char* dst, int size, const char* src)
 {
   if (!dst || size <= 0) return;
-  std::strncpy(dst, src, static_cast<size_t>(size));
-  dst[size - 1] = '\0';
+  std::snprintf(dst, static_cast<size_t>(size), "%s", src);
 }
 
 void PutBE32(uint8_t* p, uint32_t v)
