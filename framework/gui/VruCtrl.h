@@ -127,6 +127,8 @@ class CVruCtrl : public CVruMouseGroup, public CVruKeyListener {
  protected:
   // This control is the mouse manager's capture target.
   bool HasCapture() const;
+  // Some other object is the capture target (moves are then ignored).
+  bool CaptureHeldElsewhere() const;
   // Takes the capture on the layer's window.
   void TakeCapture();
   void ReleaseCaptureIfHeld();
