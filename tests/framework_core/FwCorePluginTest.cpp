@@ -342,9 +342,12 @@ TEST_F(FwCorePlugin, ChunksRoundTripAndARefusedChunkIsAnsweredZero)
   }
 }
 
-TEST_F(FwCorePlugin, CloseDeletesTheObjectAndItsCore)
+TEST_F(FwCorePlugin, CloseReachesTheCoreThenDeletesTheObject)
 {
+  int closed = 0;
+  EXPECT_EQ(Dispatch(effVendorSpecific, kFwTestJournal, 2, &closed), 1);
   EXPECT_EQ(Dispatch(effClose), 1);
+  EXPECT_EQ(closed, 1);
   effect_ = nullptr;  // gone with the close request; ASan reports any later use or leak
   EXPECT_TRUE(gHostCalls.empty());
 }

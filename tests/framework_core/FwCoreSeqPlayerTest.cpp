@@ -82,8 +82,8 @@ class FwCoreSeqPlayer : public ::testing::Test {
     }
   }
 
+  Ear ear;  // outlives the player, whose destructor still talks to it
   CVruSeqPlayer player;
-  Ear ear;
 };
 
 // At 31,250 Hz, 32 samples per call, timebase 480 and 500,000 us per quarter

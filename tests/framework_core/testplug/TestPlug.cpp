@@ -37,7 +37,12 @@ class CFwTestCore : public CVruVstCore {
   }
 
   void Open() override { Log("Open"); }
-  void Close() override { Log("Close"); }
+  void Close() override
+  {
+    Log("Close");
+    if (closeCounter) ++*closeCounter;
+  }
+  int* closeCounter = nullptr;
 
   void SetParameter(int part, int index, float value, int flag) override
   {
@@ -232,6 +237,10 @@ class CFwTestVst : public CVruVst {
     if (index != kFwTestJournal) return CVruVst::vendorSpecific(index, value, ptr, opt);
     if (value == 1) {
       testCore_->ClearJournal();
+      return 1;
+    }
+    if (value == 2) {
+      testCore_->closeCounter = static_cast<int*>(ptr);
       return 1;
     }
     return reinterpret_cast<VstIntPtr>(testCore_->Journal());

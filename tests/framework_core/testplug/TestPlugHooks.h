@@ -4,7 +4,9 @@
 #include "platform/vst2/vst2.h"
 
 // effVendorSpecific with index kFwTestJournal: value 0 answers a pointer to
-// the journal text (one line per call that reached the core), value 1 clears it.
+// the journal text (one line per call that reached the core), value 1 clears
+// it, value 2 with ptr an int*: the core's Close adds 1 to that int (it
+// outlives the journal, which goes with the object on effClose).
 constexpr VstInt32 kFwTestJournal = VstFourCC("FwTj");
 constexpr VstInt32 kFwTestUniqueId = VstFourCC("FwTp");
 
