@@ -166,8 +166,8 @@ class CGFFxChangeQueue {
   }
   void ApplyAll();
   void Clear() { read_ = count_ = 0; }
-  // After a piece of `frames` frames of a longer block: the pending entries
-  // move to the front with their times made relative to the next piece.
+  // After the first `frames` frames of a longer block: the pending entries
+  // move to the front with their times made relative to the next chunk.
   void Rebase(int frames);
 
   int Pending() const { return count_ - read_; }
@@ -248,7 +248,7 @@ class CGFFxAlgorithm {
   // End of a processed block: every change still pending (timed past the
   // block's last frame) is applied, then the queue is emptied.
   void FinishBlock();
-  // Between two pieces of one long block.
+  // Between two chunks of one long block.
   void RebaseQueue(int frames) { queue_.Rebase(frames); }
 
   GFFxWorkBlock* WorkBlock() const { return block_; }

@@ -69,6 +69,11 @@ bool CGFFxProcessor::Create()
     }
     state_->outCoef = kGFFxCoef;
     cpuFeatures_ = VruGetCpuFeatures();
+    {
+      // The mode guard probes the processor once; do it here, not in the
+      // first audio block.
+      PlatFpModeGuard probe(GFFxFormSSE2::Mode());
+    }
     if (cpuFeatures_ & kVruCpuDaz)
       form_ = GFFxForm::SSE2;
     else if (cpuFeatures_ & kVruCpuSse)
@@ -557,8 +562,8 @@ void CGFFxProcessor::Run(float** inputs, float** outputs, int frames)
 {
   {
     PlatFpModeGuard guard(Form::Mode());
-    // The buses hold kGFFxBusFrames frames; a longer block runs in pieces,
-    // with the pending timed changes carried over relative to each piece.
+    // The buses hold kGFFxBusFrames frames; a longer block runs in chunks,
+    // with the pending timed changes carried over relative to each chunk.
     for (int offset = 0; offset < frames;) {
       const int n = frames - offset < kGFFxBusFrames ? frames - offset : kGFFxBusFrames;
       if (activeRouting_ == kGFFxRoutingParallel)

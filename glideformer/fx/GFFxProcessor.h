@@ -35,7 +35,7 @@ constexpr int kGFFxRoutingSeries = 1;
 constexpr int kGFFxTargetFx1 = 0;
 constexpr int kGFFxTargetFx2 = 1;
 constexpr int kGFFxTargetProcessor = 2;
-// Longest piece processed at once; longer blocks are cut into such pieces.
+// Longest chunk processed at once; longer blocks are cut into such chunks.
 constexpr int kGFFxBusFrames = 65536;
 
 // Gains and buses. Each gain is a smoother (current, coefficient,

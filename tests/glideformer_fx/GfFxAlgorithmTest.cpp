@@ -126,7 +126,7 @@ TEST(GfFxChangeQueue, AppliesOnItsFrameInTimeOrderAndNeverDrops)
   q.Clear();
   EXPECT_EQ(word, 19.0f);
 
-  // Pieces of a long block keep their frames.
+  // Chunks of a long block keep their frames.
   q.PushFloat(40, &word, 40.0f);
   q.Run(31);
   q.Rebase(32);

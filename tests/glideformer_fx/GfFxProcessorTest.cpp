@@ -64,7 +64,7 @@ TEST_P(GfFxProcessorForms, RoutingLawsThroughNoEffect)
     if (c.routing == 0) {  // FX2's pair panned into the main pair
       L = A + a3 * C + a4 * D;
       R = B + b3 * C + b4 * D;
-    } else {  // direct part plus the part sent through FX2
+    } else {  // direct share plus the share sent through FX2
       L = C * a3 + (A + b3 * C);
       R = D * a4 + (B + b4 * D);
     }
@@ -271,7 +271,7 @@ TEST(GfFxProcessor, AddingParallelDoesNotLeakHostOutputs)
   EXPECT_NEAR(r.out[3][7], 0.5, kTol);
 }
 
-// Blocks longer than the bus buffers run in pieces with the same result as
+// Blocks longer than the bus buffers run in chunks with the same result as
 // short blocks.
 TEST(GfFxProcessor, LongBlocksMatchShortBlocks)
 {
