@@ -134,6 +134,7 @@ void CVruVstEditor::idle()
     m_bStop = false;
   }
   m_pNative->SetPumped(true);
+  m_uThreadStart = PlatTimeMs();
   try {
     m_thread = std::thread(&CVruVstEditor::ThreadBody, this);
   } catch (const std::system_error&) {
@@ -151,7 +152,7 @@ void CVruVstEditor::ThreadBody()
   sched_param param{};
   pthread_setschedparam(pthread_self(), SCHED_IDLE, &param);
   PlatNativeWindow* native = m_pNative;
-  uint32_t last = PlatTimeMs();
+  uint32_t last = m_uThreadStart;
   for (;;) {
     {
       std::lock_guard<std::mutex> lock(m_stopMutex);

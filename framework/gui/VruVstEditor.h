@@ -101,5 +101,6 @@ class CVruVstEditor : public AEffEditor, public CVruWindow, public CVruKeyListen
   std::atomic<bool> m_bRepaint{false};
   std::atomic<int> m_iPaused{0};
   std::atomic<uint64_t> m_uTicks{0};
+  uint32_t m_uThreadStart = 0;  // clock reading the first tick counts from
   bool m_bOpen = false;
 };
