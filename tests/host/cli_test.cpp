@@ -108,6 +108,8 @@ TEST(HostCli, RefusalsExitNonZeroWithAMessage)
       {"render " + kFx + " --entry main_qz --in " + in48k + " --out " + out + " --save-chunk " +
            TempPath("fx.chunk"),
        1, "no bank chunk"},
+      // Not refusals, but worth a word: inputs the plug-in cannot take.
+      {"render " + kSynth + " --in " + in48k + " --out " + out, 0, "has no inputs"},
 #ifndef NIMBRA_HOST_HAS_EDITOR
       {"editor " + kSynth, 2, "editor support is not built"},
 #endif

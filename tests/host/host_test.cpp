@@ -95,7 +95,7 @@ TEST(HostAudioMaster, AnswersWhatAHostAnswers)
   for (const char* no : {"offline", "", "sendVstEventsX", "SENDVSTEVENTS", "openFileSelector"})
     EXPECT_EQ(call(audioMasterCanDo, 0, 0, const_cast<char*>(no)), 0) << no;
   EXPECT_EQ(call(audioMasterCanDo), 0);  // no text at all
-  for (VstInt32 other : std::initializer_list<VstInt32>{audioMasterCurrentId, audioMasterProcessEvents, audioMasterIOChanged,
+  for (VstInt32 other : std::initializer_list<VstInt32>{audioMasterCurrentId, audioMasterIdle, audioMasterProcessEvents, audioMasterIOChanged,
                          audioMasterGetDirectory, audioMasterVendorSpecific, audioMasterBeginEdit, 9999})
     EXPECT_EQ(call(other), 0) << other;
 

@@ -26,7 +26,7 @@ TEST(HostRealPeer, AmsynthShowsItsIdentityAndPlays)
   if (!Present()) GTEST_SKIP() << kAmsynth << " is not installed (Debian package amsynth)";
   // It writes its settings under HOME; keep that out of the real one.
   const std::string home = hosttest::TempPath("home");
-  ::mkdir(home.c_str(), 0700);
+  for (const char* sub : {"", "/.local", "/.local/share"}) ::mkdir((home + sub).c_str(), 0700);
 
   hosttest::RunResult info = hosttest::Run("/usr/bin/env", "HOME=" + home + " " NIMBRA_HOST_EXE " info " +
                                                                 std::string(kAmsynth));

@@ -266,6 +266,14 @@ int RunRenderCommand(int argc, char** argv)
   else
     job.frames = std::max<int64_t>(songFrames, input.frames()) + 2 * rate;
   if (opt.Has("--in")) {
+    if (e->numInputs <= 0)
+      std::fprintf(stderr, "nimbra-host: warning: the plug-in has no inputs; --in only sets the length\n");
+    else if (input.channels() > e->numInputs)
+      std::fprintf(stderr, "nimbra-host: warning: the plug-in has %d inputs; channels above %d are not used\n",
+                   e->numInputs, e->numInputs);
+    else if (input.channels() < e->numInputs)
+      std::fprintf(stderr, "nimbra-host: note: inputs %d to %d of the plug-in get silence\n", input.channels() + 1,
+                   e->numInputs);
     job.input = [&input](float* const* in, int numIn, int64_t, int count) { input.Read(in, numIn, count); };
   }
 

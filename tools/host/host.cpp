@@ -357,7 +357,6 @@ VstIntPtr HostPlugin::AudioMaster(VstInt32 opcode, VstInt32 index, VstIntPtr val
     case audioMasterWantMidi: answer = 1; break;
     case audioMasterUpdateDisplay: answer = 1; break;
     case audioMasterSizeWindow: answer = 1; break;
-    case audioMasterIdle: answer = 1; break;
     case audioMasterGetTime: {
       time_.flags = kVstTempoValid | kVstPpqPosValid | kVstTimeSigValid | kVstBarsValid;
       if (tInRender) time_.flags |= kVstTransportPlaying;
