@@ -158,7 +158,7 @@ bool CGFSynth::setWaveSeqName(int bank, int seq, const char* name)
   bool ended = false;
   for (int i = 0; i < kGFWaveSeqNameSize; ++i) {
     m_seqEditName[i] = ended ? '\0' : name[i];
-    if (name[i] == '\0') ended = true;
+    if (!ended && name[i] == '\0') ended = true;
   }
   NotifyWaveSeqState(bank, seq);
   return true;

@@ -111,8 +111,8 @@ bool Generate(std::vector<uint8_t>& image)
     GFWaveSeqBank stored;
     GFClearWaveSeqBank(stored);
     for (int n = 0; n < kGFWaveSeqsPerBank; ++n) {
-      char name[9];
-      std::snprintf(name, sizeof name, "Init %02d ", n);
+      char name[16];
+      std::snprintf(name, sizeof name, "Init %02d ", n % 100);
       std::memcpy(stored.names[n], name, kGFWaveSeqNameSize);
     }
     GFPackedWaveSeqBank packed;
