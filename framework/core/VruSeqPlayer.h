@@ -3,9 +3,9 @@
 // advances the player by the samples it has just rendered and every due
 // channel message goes to one listener.
 //
-// The player takes no lock. Its owner serialises loading, Play and Stop with
-// Process (the demo-song owner does all of them under its core lock): loading
-// frees the track that Process reads.
+// The player takes no lock. Its owner must serialise loading, Play and Stop
+// with Process, which reads the track that loading frees (for instance one
+// lock around all four that the listener callback does not take again).
 #include <cstddef>
 #include <cstdint>
 
@@ -14,7 +14,8 @@
 class CVruSeqPlayerListener {
  public:
   virtual ~CVruSeqPlayerListener() = default;
-  // bytes: status and one or two data bytes (length 2 or 3); delta is always 0.
+  // bytes: status and one or two data bytes (length 2 or 3); three bytes are
+  // always readable, the third is 0 for a two-byte message. delta is always 0.
   virtual void OnVruSeqPlayerMidiEvent(const unsigned char* bytes, int length, int delta) = 0;
 };
 
