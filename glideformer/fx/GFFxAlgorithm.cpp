@@ -439,3 +439,18 @@ void CGFFxAlgorithm::SetLevelTarget(int k, float target, int time)
   GFFxCommonState& c = Common();
   QueuePushFloat(time, &c.levelInc[k], GFFxSmoothInc(c.levelCoef[k], target));
 }
+
+void CGFFxAlgorithm::UpdateInputLevel(int time)
+{
+  const GFFxCommonState& c = Common();
+  float level = kGFFxUpper;
+  if (c.modSource[2] != 0) {
+    int a = static_cast<int>(std::lround(c.modAmount[2] * 30.0f)) - 15;
+    if (a > 8) a += 1;
+    if (a < -8) a -= 1;
+    const float scale = static_cast<float>(a) / 16.0f;
+    const float v = c.modCurrent[2];
+    level = a > 0 ? kGFFxUpper + scale * kGFFxModScale * (v - 1.0f) : kGFFxUpper + scale * kGFFxModScale * v;
+  }
+  SetLevelTarget(2, level, time);
+}

@@ -263,6 +263,10 @@ class CGFFxAlgorithm {
   void QueueRun(int frame) { queue_.Run(frame); }
   // Sets level k's target (as a timed change).
   void SetLevelTarget(int k, float target, int time);
+  // Input level of the delay effects, level 2, driven by modulation slot 2:
+  // a positive amount opens the input as the source rises, a negative one
+  // closes it; without a source the level is 0.998046875.
+  void UpdateInputLevel(int time);
 
   float amountScale0_ = 0.0f;
   GFFxWorkBlock* block_ = nullptr;

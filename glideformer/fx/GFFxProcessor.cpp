@@ -242,6 +242,7 @@ void CGFFxProcessor::SetParameter(int index, float x)
       for (int m = 0; m < 2; ++m) {
         mix_[m].source = 0;
         mix_[m].amountScale = 0.0f;
+        mix_[m].modValue = 0.0f;  // a mix without a source has no modulation
       }
       own_[kGFFxProcMix3Src] = own_[kGFFxProcMix4Src] = 0.0f;
       own_[kGFFxProcMix3Amt] = own_[kGFFxProcMix4Amt] = 0.5f;

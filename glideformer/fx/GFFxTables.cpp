@@ -70,6 +70,8 @@ const char* const kSourceNames[kGFFxSourceCount] = {
 const float* const GFFxBumpTable = kWaves.bump;
 const float* const GFFxTriangleTable = kWaves.triangle;
 
+char GFVocoderGroupLabels[3][24] = {"Dry/Wet Mix", "Sibilance", " Voicing"};
+
 const char* GFFxSourceName(int source)
 {
   if (source < 0 || source >= kGFFxSourceCount) return "";

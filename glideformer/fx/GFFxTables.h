@@ -37,6 +37,11 @@ inline float GFFxLfoRead(const float* table, uint32_t phase)
 constexpr int kGFFxSourceCount = 15;
 const char* GFFxSourceName(int source);  // "" outside 0..14
 
+// Labels of the vocoders' modulation groups, from which they build parameter
+// names as "%s %s". Writable: the plug-in blanks the third entry while it is
+// loaded.
+extern char GFVocoderGroupLabels[3][24];
+
 // "%7d" of v, cut to 8 characters; " Huge!  " from 100000000 up.
 void GFFxFormatInt(int v, char* out);
 // Rate step 0..100: "FIXED" for 0, else "%.2f" of the rate table.

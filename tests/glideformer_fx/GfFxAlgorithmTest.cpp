@@ -60,6 +60,38 @@ TEST(GfFxAlgorithm, WetTargetFollowsCurveAndModulation)
   }
 }
 
+namespace {
+class InputLevelProbe : public CGFFxNoEffect {
+ public:
+  using CGFFxNoEffect::CGFFxNoEffect;
+  using CGFFxAlgorithm::UpdateInputLevel;
+};
+}  // namespace
+
+TEST(GfFxAlgorithm, InputLevelFollowsModulationSlotTwo)
+{
+  struct Case {
+    int source, amount, value;
+    double level;
+  };
+  const Case cases[] = {
+      {0, 15, 127, 0.998046875},                         // no source
+      {1, 15, 127, 0.998046875},                         // opens fully as the source rises
+      {1, 15, 0, 0.998046875 - 0.9921875},
+      {1, -15, 127, 0.998046875 - 0.9921875},            // closes as it rises
+      {1, -8, 64, 0.998046875 - 0.5 * 0.9921875 * 64.0 / 127.0},
+  };
+  std::unique_ptr<InputLevelProbe> fx(new (std::nothrow) InputLevelProbe(nullptr, kGFFxQueueCapacity));
+  GfFxActivateWithDefaults(fx.get());
+  for (const Case& c : cases) {
+    fx->SetParameter(12, fx->ValueToNormal(12, c.source), 0);
+    fx->SetParameter(13, fx->ValueToNormal(13, c.amount), 0);
+    fx->SetParameter(14, fx->ValueToNormal(14, c.value), 0);
+    fx->UpdateInputLevel(0);
+    EXPECT_NEAR(SteadyState(fx->Common().levelInc[2]), c.level, 2e-5) << c.amount << " " << c.value;
+  }
+}
+
 TEST(GfFxAlgorithm, CommonParametersQuantizeAndRoundTrip)
 {
   auto fx = MakeNoEffect();

@@ -216,7 +216,13 @@ TEST(GfFxProcessor, RoutingSwitchFadesAndRestoresRoutingDefaults)
   EXPECT_STREQ(Display(r.fx, kGFFxProcMix3Level), "8/2");
   SetOwn(r, kGFFxProcMix3Level, 0);
   EXPECT_STREQ(Display(r.fx, kGFFxProcMix3Level), "OFF");
+  // A mix modulated before the change has no source after it: a new amount
+  // alone must not bring the old modulation back.
+  SetOwn(r, kGFFxProcMix3Src, 1);
+  r.fx.SetModSourceValue(1, 1.0f, 0);
   Route(r, kGFFxRoutingParallel);
+  SetOwn(r, kGFFxProcMix3Amt, 15);
+  EXPECT_EQ(r.fx.State()->mixInc[1], GFFxSmoothInc(kGFFxCoef, 0.0f));
   EXPECT_EQ(r.fx.GetTargetParameterValue(kGFFxTargetProcessor, kGFFxProcMix3Level), 1);
   EXPECT_STREQ(Display(r.fx, kGFFxProcMix3Level), "LEFT");
   EXPECT_STREQ(Display(r.fx, kGFFxProcRouting), "PARALLEL");
