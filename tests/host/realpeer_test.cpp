@@ -61,4 +61,15 @@ TEST(HostRealPeer, AmsynthShowsItsIdentityAndPlays)
     }
   EXPECT_TRUE(finite);
   EXPECT_GT(peak, 1e-3f) << "amsynth rendered silence";
+
+  // Its state leaves through effGetChunk and comes back through effSetChunk.
+  const std::string chunk = hosttest::TempPath("amsynth.chunk"), again = hosttest::TempPath("amsynth2.chunk");
+  const std::string render2 = "HOME=" + home + " " NIMBRA_HOST_EXE " render " + std::string(kAmsynth) + " --midi " +
+                              mid + " --out " + wav + " --seconds 0.1 ";
+  hosttest::RunResult r = hosttest::Run("/usr/bin/env", render2 + "--program 3 --save-chunk " + chunk);
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  r = hosttest::Run("/usr/bin/env", render2 + "--load-chunk " + chunk + " --save-chunk " + again);
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_FALSE(hosttest::ReadBytes(chunk).empty());
+  EXPECT_EQ(hosttest::ReadBytes(chunk), hosttest::ReadBytes(again));
 }
