@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "GfCoreTestSupport.h"
+#include "platform/vst2/vst2.h"
 
 using K = std::vector<int>;
 
@@ -412,4 +413,50 @@ TEST(GfCoreSynth, GlobalSettingsRanges)
   s.OnBendRangeFromMidi(7);
   EXPECT_EQ(s.getPitchBendRange(), 7);
   EXPECT_EQ(r.host.bendRanges, (std::vector<int>{7}));
+}
+
+TEST(GfCoreSynth, MidiEventsReachTheEngineMasked)
+{
+  SynthRig r;
+  VstMidiEvent note{};
+  note.type = kVstMidiType;
+  note.deltaFrames = 12;
+  note.midiData[0] = static_cast<char>(0x90);
+  note.midiData[1] = static_cast<char>(0xBC);  // data bytes are masked to 7 bits
+  note.midiData[2] = 100;
+  VstEvent sysex{};
+  sysex.type = kVstMidiType + 5;
+  VstEvents list{};
+  list.numEvents = 2;
+  list.events[0] = reinterpret_cast<VstEvent*>(&sysex);
+  list.events[1] = reinterpret_cast<VstEvent*>(&note);
+  EXPECT_EQ(r.s().ProcessEvents(&list), 1);
+  ASSERT_EQ(r.voice.midi.size(), 1u);
+  EXPECT_EQ(r.voice.midi[0], std::make_tuple(0x90, 0x3C, 100, 12u));
+  r.s().MidiIn(0xB0, 0x81, 0xFF, 3);
+  EXPECT_EQ(r.voice.midi[1], std::make_tuple(0xB0, 1, 127, 3u));
+}
+
+TEST(GfCoreSynth, SelectionSendsTheEffectSettingsInOrder)
+{
+  SynthRig r;
+  r.fx.sets.clear();
+  ASSERT_TRUE(r.s().selectPerformance(4, 4));
+  ASSERT_GE(r.fx.sets.size(), 9u);
+  const int order[9] = {2, 0, 1, 4, 5, 6, 8, 9, 10};
+  for (int i = 0; i < 9; ++i) {
+    EXPECT_EQ(std::get<0>(r.fx.sets[i]), 2);
+    EXPECT_EQ(std::get<1>(r.fx.sets[i]), order[i]);
+  }
+  EXPECT_EQ(std::get<2>(r.fx.sets[1]), 0);   // "No Effect" sent as the type itself
+  EXPECT_EQ(std::get<2>(r.fx.sets[6]), 11);  // Mix4 level of the template
+  // Nothing to render with: the outputs are silent, not stale.
+  auto bare = std::make_unique<CGFSynth>(nullptr, GFBuiltInFactoryImage());
+  float out[4][8];
+  for (auto& ch : out)
+    for (float& v : ch) v = 1.0f;
+  float* outs[4] = {out[0], out[1], out[2], out[3]};
+  bare->ProcessReplacing(nullptr, outs, 8);
+  for (auto& ch : out)
+    for (float v : ch) EXPECT_EQ(v, 0.0f);
 }

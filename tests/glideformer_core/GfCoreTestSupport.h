@@ -39,7 +39,8 @@ struct RecordingVoice : IGFVoiceLink {
   int bendRange = 2;
   int controllers[4] = {1, 2, 16, 17};
   void SetPerformanceSource(GFPerformance* const* s) override { source = s; }
-  void PostMidi(uint8_t, uint8_t, uint8_t, uint32_t) override {}
+  std::vector<std::tuple<int, int, int, uint32_t>> midi;
+  void PostMidi(uint8_t st, uint8_t d1, uint8_t d2, uint32_t t) override { midi.emplace_back(st, d1, d2, t); }
   void Render(const float*, float* const*, int) override {}
   void ResetFromSynth() override {}
   void AllSoundOff() override { ++allSoundOff; }
