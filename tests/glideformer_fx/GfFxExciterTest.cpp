@@ -137,7 +137,7 @@ TEST_P(GfFxExciterForms, MatchesItsEquations)
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Forms, GfFxExciterForms, ::testing::Values(GFFxForm::X87, GFFxForm::SSE, GFFxForm::SSE2));
+INSTANTIATE_TEST_SUITE_P(GfFx, GfFxExciterForms, ::testing::Values(GFFxForm::X87, GFFxForm::SSE, GFFxForm::SSE2), GfFxFormName);
 
 // A signal in the left channel only reaches the right output inverted,
 // scaled by the width and delayed by "Delay" frames.

@@ -80,8 +80,8 @@ TEST_P(GfFxProcessorForms, RoutingLawsThroughNoEffect)
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Forms, GfFxProcessorForms,
-                         ::testing::Values(GFFxForm::X87, GFFxForm::SSE, GFFxForm::SSE2));
+INSTANTIATE_TEST_SUITE_P(GfFx, GfFxProcessorForms,
+                         ::testing::Values(GFFxForm::X87, GFFxForm::SSE, GFFxForm::SSE2), GfFxFormName);
 
 TEST(GfFxProcessor, MixModulationOutputLevelAndClip)
 {

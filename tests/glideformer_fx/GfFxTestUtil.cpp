@@ -59,3 +59,12 @@ int GfFxFramesToQuiet(float level, GFFxForm form)
   }
   return n;
 }
+
+std::string GfFxFormName(const ::testing::TestParamInfo<GFFxForm>& info)
+{
+  switch (info.param) {
+    case GFFxForm::SSE: return "SSE";
+    case GFFxForm::SSE2: return "SSE2";
+    default: return "X87";
+  }
+}

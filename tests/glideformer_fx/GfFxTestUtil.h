@@ -1,6 +1,9 @@
 #pragma once
 // Small helpers shared by the effect-section tests.
+#include <gtest/gtest.h>
+
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "glideformer/fx/GFFxAlgorithm.h"
@@ -56,3 +59,6 @@ struct GfFxRig {
 // target is 0, computed the way the loops do under `form`.
 int GfFxFramesToQuiet(float level, GFFxForm form);
 PlatFpMode GfFxModeOf(GFFxForm form);
+
+// Names the forms in parameterised test names.
+std::string GfFxFormName(const ::testing::TestParamInfo<GFFxForm>& info);

@@ -91,4 +91,4 @@ TEST_P(GfFxEveryType, NoiseStaysFiniteAndSilenceStaysSilent)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Forms, GfFxEveryType, ::testing::Values(GFFxForm::X87, GFFxForm::SSE, GFFxForm::SSE2));
+INSTANTIATE_TEST_SUITE_P(GfFx, GfFxEveryType, ::testing::Values(GFFxForm::X87, GFFxForm::SSE, GFFxForm::SSE2), GfFxFormName);
