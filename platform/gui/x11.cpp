@@ -1,0 +1,1054 @@
+// X11 backend (Xlib). Every window opens its own Display connection (never the
+// host's) and is used from the thread that pumps it. Menus, message boxes and
+// the file chooser are the backend's own windows on that connection, drawn
+// with the built-in bitmap font, run as modal loops inside the caller's pump.
+// Our headers first: Xlib defines macros (Status, Bool) that would clash.
+#include "platform/clock.h"
+#include "platform/gui/backends.h"
+#include "platform/gui/font.h"
+#include "platform/message_box.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/cursorfont.h>
+#include <X11/keysym.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <climits>
+#include <cstdint>
+#include <cstring>
+#include <deque>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Colours of the backend's own windows.
+constexpr uint32_t kBack = 0xFFE8E8E8u;
+constexpr uint32_t kText = 0xFF101010u;
+constexpr uint32_t kGrey = 0xFF909090u;
+constexpr uint32_t kHigh = 0xFF3060B0u;
+constexpr uint32_t kHighText = 0xFFFFFFFFu;
+constexpr uint32_t kFrame = 0xFF505050u;
+constexpr uint32_t kField = 0xFFFFFFFFu;
+
+std::once_flag gInitOnce;
+std::atomic<int> gLiveWindows{0};
+std::atomic<int> gLastError{0};
+std::mutex gBoxMutex;
+std::deque<std::pair<std::string, std::string>> gBoxes;
+std::mutex gPointerMutex;
+std::string gPointerDisplay;  // the display name the last window used
+
+int ErrorHandler(Display*, XErrorEvent* e)
+{
+  gLastError.store(e->error_code);
+  return 0;
+}
+
+void InitOnce()
+{
+  std::call_once(gInitOnce, [] {
+    XInitThreads();
+    XSetErrorHandler(&ErrorHandler);
+  });
+}
+
+void MessageBoxSink(const char* text, const char* caption)
+{
+  std::lock_guard<std::mutex> lock(gBoxMutex);
+  if (gBoxes.size() < 16) gBoxes.emplace_back(text ? text : "", caption ? caption : "");
+}
+
+unsigned Mods(unsigned state)
+{
+  unsigned m = 0;
+  if (state & ShiftMask) m |= kPlatModShift;
+  if (state & ControlMask) m |= kPlatModCtrl;
+  if (state & Mod1Mask) m |= kPlatModAlt;
+  return m;
+}
+
+int KeysymToKey(KeySym ks)
+{
+  switch (ks) {
+    case XK_BackSpace: return kPlatKeyBack;
+    case XK_Return:
+    case XK_KP_Enter: return kPlatKeyReturn;
+    case XK_Escape: return kPlatKeyEscape;
+    case XK_Left: return kPlatKeyLeft;
+    case XK_Up: return kPlatKeyUp;
+    case XK_Right: return kPlatKeyRight;
+    case XK_Down: return kPlatKeyDown;
+    case XK_Delete: return kPlatKeyDelete;
+    default: return 0;
+  }
+}
+
+// A pixel canvas that is put on a window with XPutImage.
+struct Canvas {
+  int w = 0, h = 0;
+  std::vector<uint32_t> px;
+  void Resize(int width, int height)
+  {
+    w = width;
+    h = height;
+    px.assign(static_cast<size_t>(w) * static_cast<size_t>(h), kBack);
+  }
+  void Fill(int x, int y, int ww, int hh, uint32_t c) { PlatFillRect(px.data(), w, w, h, x, y, ww, hh, c); }
+  void Frame(int x, int y, int ww, int hh, uint32_t c)
+  {
+    Fill(x, y, ww, 1, c);
+    Fill(x, y + hh - 1, ww, 1, c);
+    Fill(x, y, 1, hh, c);
+    Fill(x + ww - 1, y, 1, hh, c);
+  }
+  void Text(int x, int y, const std::string& s, uint32_t c) { PlatFontDrawText(px.data(), w, w, h, x, y, s.c_str(), c); }
+};
+
+void PutPixels(Display* dpy, Window win, GC gc, const uint32_t* pixels, int stride, int bufW, int bufH,
+               int sx, int sy, int w, int h, int dx, int dy)
+{
+  if (w <= 0 || h <= 0) return;
+  int screen = DefaultScreen(dpy);
+  Visual* visual = DefaultVisual(dpy, screen);
+  int depth = DefaultDepth(dpy, screen);
+  if (depth < 24) return;  // TrueColor 24/32-bit screens only
+  XImage* image = XCreateImage(dpy, visual, static_cast<unsigned>(depth), ZPixmap, 0,
+                               reinterpret_cast<char*>(const_cast<uint32_t*>(pixels)),
+                               static_cast<unsigned>(bufW), static_cast<unsigned>(bufH), 32, stride * 4);
+  if (!image) return;
+  XPutImage(dpy, win, gc, image, sx, sy, dx, dy, static_cast<unsigned>(w), static_cast<unsigned>(h));
+  image->data = nullptr;  // the pixels are the caller's
+  XDestroyImage(image);
+}
+
+class X11Window;
+PlatFileResult RunChooser(Display* dpy, Window transientFor, const PlatFileRequest& request);
+int RunMenu(Display* dpy, const PlatMenu& menu, int sx, int sy, std::atomic<bool>* cancel,
+            X11Window* owner);
+void ShowBox(Display* dpy, const std::string& text, const std::string& caption);
+
+class X11Window final : public PlatNativeWindow {
+ public:
+  X11Window(Display* dpy, Window parent, bool topLevel, PlatEventSink* sink)
+      : PlatNativeWindow(sink), dpy_(dpy), parent_(parent), topLevel_(topLevel)
+  {
+    if (pipe(wake_) == 0) {
+      fcntl(wake_[0], F_SETFL, O_NONBLOCK);
+      fcntl(wake_[1], F_SETFL, O_NONBLOCK);
+    }
+    ++gLiveWindows;
+    PlatSetMessageBoxSink(&MessageBoxSink);
+  }
+
+  bool Build(const char* title, int x, int y, int w, int h)
+  {
+    int screen = DefaultScreen(dpy_);
+    gLastError.store(0);
+    XWindowAttributes pa;
+    if (!XGetWindowAttributes(dpy_, parent_, &pa)) return false;
+    XSync(dpy_, False);
+    if (gLastError.load()) return false;
+    win_ = XCreateSimpleWindow(dpy_, parent_, x, y, static_cast<unsigned>(std::max(w, 1)),
+                               static_cast<unsigned>(std::max(h, 1)), 0, BlackPixel(dpy_, screen),
+                               BlackPixel(dpy_, screen));
+    XSelectInput(dpy_, win_,
+                 ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask | KeyPressMask |
+                     KeyReleaseMask | FocusChangeMask | StructureNotifyMask);
+    gc_ = XCreateGC(dpy_, win_, 0, nullptr);
+    w_ = w;
+    h_ = h;
+    if (topLevel_) {
+      XStoreName(dpy_, win_, title ? title : "");
+      deleteAtom_ = XInternAtom(dpy_, "WM_DELETE_WINDOW", False);
+      XSetWMProtocols(dpy_, win_, &deleteAtom_, 1);
+    } else {
+      XMapWindow(dpy_, win_);
+      visible_ = true;
+    }
+    XSync(dpy_, False);
+    if (gLastError.load()) return false;
+    const char* name = DisplayString(dpy_);
+    std::lock_guard<std::mutex> lock(gPointerMutex);
+    gPointerDisplay = name ? name : "";
+    return true;
+  }
+
+  ~X11Window() override
+  {
+    if (win_) {
+      for (auto& c : cursors_)
+        if (c) XFreeCursor(dpy_, c);
+      if (gc_) XFreeGC(dpy_, gc_);
+      XDestroyWindow(dpy_, win_);
+      XSync(dpy_, False);
+    }
+    XCloseDisplay(dpy_);
+    if (wake_[0] >= 0) close(wake_[0]);
+    if (wake_[1] >= 0) close(wake_[1]);
+    if (--gLiveWindows == 0) PlatSetMessageBoxSink(nullptr);
+  }
+
+  PlatBackend Backend() const override { return PlatBackend::kX11; }
+  PlatWindowHandle Handle() const override
+  {
+    return reinterpret_cast<PlatWindowHandle>(static_cast<uintptr_t>(win_));
+  }
+  Window Xid() const { return win_; }
+  Display* Dpy() const { return dpy_; }
+
+  bool Show() override
+  {
+    XMapRaised(dpy_, win_);
+    XFlush(dpy_);
+    visible_ = true;
+    return true;
+  }
+  bool Hide() override
+  {
+    XUnmapWindow(dpy_, win_);
+    XFlush(dpy_);
+    visible_ = false;
+    return true;
+  }
+  bool IsVisible() const override { return visible_; }
+  bool Resize(int width, int height) override
+  {
+    if (width <= 0 || height <= 0) return false;
+    XResizeWindow(dpy_, win_, static_cast<unsigned>(width), static_cast<unsigned>(height));
+    XFlush(dpy_);
+    if (width != w_ || height != h_) {
+      w_ = width;
+      h_ = height;
+      if (PlatEventSink* s = Sink()) s->OnPlatSize(width, height);
+    }
+    return true;
+  }
+  bool Move(int x, int y) override
+  {
+    XMoveWindow(dpy_, win_, x, y);
+    XFlush(dpy_);
+    return true;
+  }
+  void GetClientSize(int* width, int* height) const override
+  {
+    if (width) *width = w_;
+    if (height) *height = h_;
+  }
+  bool ClientToScreen(int* x, int* y) const override
+  {
+    Window child;
+    int rx = 0, ry = 0;
+    if (!XTranslateCoordinates(dpy_, win_, DefaultRootWindow(dpy_), *x, *y, &rx, &ry, &child)) return false;
+    *x = rx;
+    *y = ry;
+    return true;
+  }
+  bool ScreenToClient(int* x, int* y) const override
+  {
+    Window child;
+    int cx = 0, cy = 0;
+    if (!XTranslateCoordinates(dpy_, DefaultRootWindow(dpy_), win_, *x, *y, &cx, &cy, &child)) return false;
+    *x = cx;
+    *y = cy;
+    return true;
+  }
+  bool GetParentClientSize(int* width, int* height) const override
+  {
+    Window root;
+    int x, y;
+    unsigned w, h, b, d;
+    if (!XGetGeometry(dpy_, parent_, &root, &x, &y, &w, &h, &b, &d)) return false;
+    *width = static_cast<int>(w);
+    *height = static_cast<int>(h);
+    return true;
+  }
+  bool ResizeParent(int width, int height) override
+  {
+    if (topLevel_ || width <= 0 || height <= 0) return false;
+    gLastError.store(0);
+    XResizeWindow(dpy_, parent_, static_cast<unsigned>(width), static_cast<unsigned>(height));
+    XSync(dpy_, False);
+    return gLastError.load() == 0;
+  }
+
+  void Invalidate(const PlatRect* area) override
+  {
+    PlatRect r = area ? *area : PlatRect{0, 0, w_, h_};
+    std::lock_guard<std::mutex> lock(paintMutex_);
+    if (paintPending_) {
+      paint_.left = std::min(paint_.left, r.left);
+      paint_.top = std::min(paint_.top, r.top);
+      paint_.right = std::max(paint_.right, r.right);
+      paint_.bottom = std::max(paint_.bottom, r.bottom);
+    } else {
+      paint_ = r;
+      paintPending_ = true;
+    }
+    WakeFd();
+  }
+
+  void Present(const uint32_t* pixels, int stride, int bufferWidth, int bufferHeight,
+               const PlatRect& source, int dstX, int dstY) override
+  {
+    if (!pixels) return;
+    int sx = std::max(source.left, 0), sy = std::max(source.top, 0);
+    dstX += sx - source.left;
+    dstY += sy - source.top;
+    int ex = std::min(source.right, bufferWidth), ey = std::min(source.bottom, bufferHeight);
+    PutPixels(dpy_, win_, gc_, pixels, stride, bufferWidth, bufferHeight, sx, sy, ex - sx, ey - sy, dstX, dstY);
+    XFlush(dpy_);
+  }
+
+  void SetCursor(PlatCursor cursor) override
+  {
+    static const unsigned kShapes[6] = {XC_left_ptr, XC_xterm, XC_crosshair, XC_watch, XC_hand2,
+                                        XC_sb_h_double_arrow};
+    int i = static_cast<int>(cursor);
+    if (i < 0 || i > 5 || i == current_) return;
+    if (!cursors_[i]) cursors_[i] = XCreateFontCursor(dpy_, kShapes[i]);
+    XDefineCursor(dpy_, win_, cursors_[i]);
+    XFlush(dpy_);
+    current_ = i;
+  }
+
+  void PumpEvents(int timeoutMs) override
+  {
+    ShowQueuedBoxes();
+    if (!XPending(dpy_) && !PaintPending()) {
+      pollfd fds[2] = {{ConnectionNumber(dpy_), POLLIN, 0}, {wake_[0], POLLIN, 0}};
+      poll(fds, 2, std::max(timeoutMs, 0));
+      char buf[64];
+      while (read(wake_[0], buf, sizeof buf) > 0) {
+      }
+    }
+    while (XPending(dpy_)) {
+      XEvent e;
+      XNextEvent(dpy_, &e);
+      Dispatch(e);
+    }
+    PlatRect r;
+    if (TakePaint(&r))
+      if (PlatEventSink* s = Sink()) s->OnPlatPaint(r);
+  }
+
+  void Wake() override { WakeFd(); }
+
+  int TrackMenu(const PlatMenu& menu, int x, int y, std::atomic<bool>* cancel) override
+  {
+    return RunMenu(dpy_, menu, x, y, cancel, this);
+  }
+  PlatFileResult RunFileChooser(const PlatFileRequest& request) override
+  {
+    return RunChooser(dpy_, topLevel_ ? win_ : TopOf(win_), request);
+  }
+
+  void TakeKeyboard(bool take) override
+  {
+    gLastError.store(0);
+    XSetInputFocus(dpy_, take ? win_ : parent_, RevertToParent, CurrentTime);
+    XFlush(dpy_);
+  }
+
+  // Events of the editor window while a modal loop of this connection runs.
+  void DispatchDuringModal(XEvent& e)
+  {
+    if (e.xany.window != win_) return;
+    if (e.type == Expose) Dispatch(e);
+    else if (e.type == ConfigureNotify || e.type == DestroyNotify) Dispatch(e);
+  }
+
+ private:
+  Window TopOf(Window w) const
+  {
+    Window root, parent, *kids = nullptr;
+    unsigned n = 0;
+    Window cur = w;
+    for (int guard = 0; guard < 32; ++guard) {
+      if (!XQueryTree(dpy_, cur, &root, &parent, &kids, &n)) break;
+      if (kids) XFree(kids);
+      if (parent == root || !parent) return cur;
+      cur = parent;
+    }
+    return cur;
+  }
+
+  void WakeFd()
+  {
+    if (wake_[1] >= 0) {
+      char c = 1;
+      ssize_t r = write(wake_[1], &c, 1);
+      (void)r;
+    }
+  }
+  bool PaintPending()
+  {
+    std::lock_guard<std::mutex> lock(paintMutex_);
+    return paintPending_;
+  }
+  bool TakePaint(PlatRect* r)
+  {
+    std::lock_guard<std::mutex> lock(paintMutex_);
+    if (!paintPending_) return false;
+    *r = paint_;
+    paintPending_ = false;
+    return true;
+  }
+
+  void ShowQueuedBoxes()
+  {
+    for (;;) {
+      std::pair<std::string, std::string> box;
+      {
+        std::lock_guard<std::mutex> lock(gBoxMutex);
+        if (gBoxes.empty()) return;
+        box = gBoxes.front();
+        gBoxes.pop_front();
+      }
+      ShowBox(dpy_, box.first, box.second);
+    }
+  }
+
+  void Dispatch(XEvent& e)
+  {
+    if (e.xany.window != win_) return;
+    PlatEventSink* s = Sink();
+    switch (e.type) {
+      case Expose: {
+        PlatRect r{e.xexpose.x, e.xexpose.y, e.xexpose.x + e.xexpose.width, e.xexpose.y + e.xexpose.height};
+        Invalidate(&r);
+        break;
+      }
+      case ButtonPress:
+      case ButtonRelease: {
+        int b = e.xbutton.button == Button1 ? 0 : e.xbutton.button == Button3 ? 1
+                                                : e.xbutton.button == Button2 ? 2 : -1;
+        if (b < 0) break;  // wheel
+        PlatMouseEvent ev = clicks_.Translate(b, e.type == ButtonPress ? 0 : 1, e.xbutton.x, e.xbutton.y);
+        if (s) s->OnPlatMouse(ev, e.xbutton.x, e.xbutton.y, Mods(e.xbutton.state));
+        break;
+      }
+      case MotionNotify:
+        if (s) s->OnPlatMouse(PlatMouseEvent::kMove, e.xmotion.x, e.xmotion.y, Mods(e.xmotion.state));
+        break;
+      case KeyPress:
+      case KeyRelease: {
+        char text[16] = {};
+        KeySym ks = 0;
+        int n = XLookupString(&e.xkey, text, sizeof text - 1, &ks, nullptr);
+        unsigned mods = Mods(e.xkey.state);
+        int key = KeysymToKey(ks);
+        if (e.type == KeyPress) {
+          if (key) PlatRouteKey(this, PlatKeyEvent::kDown, key, mods);
+          for (int i = 0; i < n; ++i) {
+            unsigned char c = static_cast<unsigned char>(text[i]);
+            if (c == 127) continue;  // Delete is a key, not a character
+            PlatRouteKey(this, PlatKeyEvent::kChar, c, mods);
+          }
+        } else if (key) {
+          PlatRouteKey(this, PlatKeyEvent::kUp, key, mods);
+        }
+        break;
+      }
+      case ConfigureNotify:
+        if (e.xconfigure.width != w_ || e.xconfigure.height != h_) {
+          w_ = e.xconfigure.width;
+          h_ = e.xconfigure.height;
+          if (s) s->OnPlatSize(w_, h_);
+        }
+        break;
+      case ClientMessage:
+        if (static_cast<Atom>(e.xclient.data.l[0]) == deleteAtom_ && s) s->OnPlatClose();
+        break;
+      default: break;
+    }
+  }
+
+  Display* dpy_;
+  Window parent_;
+  bool topLevel_;
+  Window win_ = 0;
+  GC gc_ = nullptr;
+  Atom deleteAtom_ = 0;
+  int w_ = 0, h_ = 0;
+  bool visible_ = false;
+  int wake_[2] = {-1, -1};
+  Cursor cursors_[6] = {};
+  int current_ = -1;
+  std::mutex paintMutex_;
+  bool paintPending_ = false;
+  PlatRect paint_;
+  PlatClickTracker clicks_;
+};
+
+Display* OpenDisplay()
+{
+  InitOnce();
+  return XOpenDisplay(nullptr);
+}
+
+// ---------------------------------------------------------------------------
+// Modal windows.
+
+// A window of the backend's own, with a canvas, on the given connection.
+struct ModalWindow {
+  Display* dpy = nullptr;
+  Window win = 0;
+  GC gc = nullptr;
+  Canvas canvas;
+  ModalWindow(Display* d, int x, int y, int w, int h, bool overrideRedirect, Window transientFor,
+              const char* title)
+      : dpy(d)
+  {
+    XSetWindowAttributes a{};
+    a.override_redirect = overrideRedirect ? True : False;
+    a.background_pixel = WhitePixel(dpy, DefaultScreen(dpy));
+    a.event_mask = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask | KeyPressMask |
+                   StructureNotifyMask;
+    win = XCreateWindow(dpy, DefaultRootWindow(dpy), x, y, static_cast<unsigned>(w), static_cast<unsigned>(h), 1,
+                        CopyFromParent, InputOutput, CopyFromParent,
+                        CWOverrideRedirect | CWBackPixel | CWEventMask, &a);
+    if (title) XStoreName(dpy, win, title);
+    if (transientFor) XSetTransientForHint(dpy, win, transientFor);
+    if (!overrideRedirect) {
+      Atom del = XInternAtom(dpy, "WM_DELETE_WINDOW", False);
+      XSetWMProtocols(dpy, win, &del, 1);
+    }
+    gc = XCreateGC(dpy, win, 0, nullptr);
+    canvas.Resize(w, h);
+    XMapRaised(dpy, win);
+    XFlush(dpy);
+  }
+  ~ModalWindow()
+  {
+    XFreeGC(dpy, gc);
+    XDestroyWindow(dpy, win);
+    XFlush(dpy);
+  }
+  void Put()
+  {
+    PutPixels(dpy, win, gc, canvas.px.data(), canvas.w, canvas.w, canvas.h, 0, 0, canvas.w, canvas.h, 0, 0);
+    XFlush(dpy);
+  }
+};
+
+// Waits for the next event of the connection, at most ms.
+bool NextEvent(Display* dpy, XEvent* e, int ms)
+{
+  if (!XPending(dpy)) {
+    pollfd fd{ConnectionNumber(dpy), POLLIN, 0};
+    poll(&fd, 1, ms);
+    if (!XPending(dpy)) return false;
+  }
+  XNextEvent(dpy, e);
+  return true;
+}
+
+void ShowBox(Display* dpy, const std::string& text, const std::string& caption)
+{
+  int screen = DefaultScreen(dpy);
+  int w = std::max({PlatFontTextWidth(text.c_str()) + 40, PlatFontTextWidth(caption.c_str()) + 40, 200});
+  int h = 100;
+  int x = (DisplayWidth(dpy, screen) - w) / 2, y = (DisplayHeight(dpy, screen) - h) / 2;
+  ModalWindow box(dpy, x, y, w, h, false, 0, caption.c_str());
+  int bx = (w - 60) / 2, by = h - 34;
+  auto draw = [&] {
+    Canvas& c = box.canvas;
+    c.Fill(0, 0, w, h, kBack);
+    c.Fill(0, 0, w, 18, kHigh);
+    c.Text(8, 3, caption, kHighText);
+    c.Text(20, 32, text, kText);
+    c.Fill(bx, by, 60, 22, kField);
+    c.Frame(bx, by, 60, 22, kFrame);
+    c.Text(bx + 24, by + 5, "OK", kText);
+    box.Put();
+  };
+  draw();
+  for (;;) {
+    XEvent e;
+    if (!NextEvent(dpy, &e, 200)) continue;
+    if (e.xany.window != box.win) continue;
+    if (e.type == Expose) draw();
+    if (e.type == ButtonRelease && e.xbutton.x >= bx && e.xbutton.x < bx + 60 && e.xbutton.y >= by &&
+        e.xbutton.y < by + 22)
+      return;
+    if (e.type == KeyPress) {
+      KeySym ks = XLookupKeysym(&e.xkey, 0);
+      if (ks == XK_Return || ks == XK_Escape || ks == XK_KP_Enter || ks == XK_space) return;
+    }
+    if (e.type == ClientMessage || e.type == DestroyNotify) return;
+  }
+}
+
+// One open level of a menu: its window and item rectangles.
+struct MenuLevel {
+  const PlatMenu* menu = nullptr;
+  ModalWindow* window = nullptr;
+  std::vector<PlatRect> rects;  // window coordinates
+  int hot = -1;
+  int x = 0, y = 0;
+};
+
+constexpr int kItemH = 16;
+
+MenuLevel OpenLevel(Display* dpy, const PlatMenu* menu, int sx, int sy)
+{
+  MenuLevel lv;
+  lv.menu = menu;
+  // Columns: a column break starts a new one.
+  std::vector<std::vector<int>> columns(1);
+  for (size_t i = 0; i < menu->items.size(); ++i) {
+    if (menu->items[i].columnBreak && !columns.back().empty()) columns.emplace_back();
+    columns.back().push_back(static_cast<int>(i));
+  }
+  std::vector<int> widths;
+  int rows = 1;
+  for (const auto& col : columns) {
+    int w = 60;
+    for (int i : col)
+      w = std::max(w, PlatFontTextWidth(menu->items[static_cast<size_t>(i)].text.c_str()) + 36);
+    widths.push_back(w);
+    rows = std::max(rows, static_cast<int>(col.size()));
+  }
+  int total = 0;
+  for (int w : widths) total += w;
+  int height = rows * kItemH + 4;
+  int screen = DefaultScreen(dpy);
+  int sw = DisplayWidth(dpy, screen), sh = DisplayHeight(dpy, screen);
+  if (sx + total > sw) sx = std::max(0, sw - total);
+  if (sy + height > sh) sy = std::max(0, sh - height);
+  lv.rects.resize(menu->items.size());
+  int x = 0;
+  for (size_t c = 0; c < columns.size(); ++c) {
+    int y = 2;
+    for (int i : columns[c]) {
+      lv.rects[static_cast<size_t>(i)] = PlatRect{x, y, x + widths[c], y + kItemH};
+      y += kItemH;
+    }
+    x += widths[c];
+  }
+  lv.x = sx;
+  lv.y = sy;
+  lv.window = new ModalWindow(dpy, sx, sy, std::max(total, 1), height, true, 0, nullptr);
+  return lv;
+}
+
+void DrawLevel(MenuLevel& lv)
+{
+  Canvas& c = lv.window->canvas;
+  c.Fill(0, 0, c.w, c.h, kBack);
+  c.Frame(0, 0, c.w, c.h, kFrame);
+  for (size_t i = 0; i < lv.menu->items.size(); ++i) {
+    const PlatMenuItem& item = lv.menu->items[i];
+    const PlatRect& r = lv.rects[i];
+    bool hot = static_cast<int>(i) == lv.hot && item.enabled;
+    if (hot) c.Fill(r.left + 1, r.top, r.right - r.left - 2, kItemH, kHigh);
+    uint32_t colour = !item.enabled ? kGrey : hot ? kHighText : kText;
+    if (item.checked) c.Text(r.left + 6, r.top + 2, "*", colour);
+    c.Text(r.left + 18, r.top + 2, item.text, colour);
+    if (item.submenu) c.Text(r.right - 12, r.top + 2, ">", colour);
+  }
+  lv.window->Put();
+}
+
+int HitLevel(const MenuLevel& lv, int rootX, int rootY)
+{
+  int x = rootX - lv.x, y = rootY - lv.y;
+  for (size_t i = 0; i < lv.rects.size(); ++i) {
+    const PlatRect& r = lv.rects[i];
+    if (x >= r.left && x < r.right && y >= r.top && y < r.bottom) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+int RunMenu(Display* dpy, const PlatMenu& menu, int sx, int sy, std::atomic<bool>* cancel, X11Window* owner)
+{
+  if (menu.items.empty()) return 0;
+  std::vector<MenuLevel> levels;
+  levels.push_back(OpenLevel(dpy, &menu, sx, sy));
+  DrawLevel(levels.back());
+  XGrabPointer(dpy, levels[0].window->win, False, ButtonPressMask | ButtonReleaseMask | PointerMotionMask,
+               GrabModeAsync, GrabModeAsync, None, None, CurrentTime);
+  XGrabKeyboard(dpy, levels[0].window->win, False, GrabModeAsync, GrabModeAsync, CurrentTime);
+  int result = 0;
+  bool done = false;
+  uint32_t opened = PlatTimeMs();
+  auto closeFrom = [&](size_t depth) {
+    while (levels.size() > depth) {
+      delete levels.back().window;
+      levels.pop_back();
+    }
+  };
+  auto openSub = [&](size_t depth) {
+    MenuLevel& lv = levels[depth];
+    closeFrom(depth + 1);
+    if (lv.hot < 0) return;
+    const PlatMenuItem& item = lv.menu->items[static_cast<size_t>(lv.hot)];
+    if (!item.submenu || !item.enabled || item.submenu->items.empty()) return;
+    const PlatRect& r = lv.rects[static_cast<size_t>(lv.hot)];
+    levels.push_back(OpenLevel(dpy, item.submenu, lv.x + r.right, lv.y + r.top));
+    DrawLevel(levels.back());
+  };
+  while (!done) {
+    if (cancel && cancel->load()) break;
+    XEvent e;
+    if (!NextEvent(dpy, &e, 50)) continue;
+    if (owner && e.xany.window == owner->Xid()) {
+      owner->DispatchDuringModal(e);
+      continue;
+    }
+    switch (e.type) {
+      case Expose:
+        for (auto& lv : levels)
+          if (lv.window->win == e.xany.window) DrawLevel(lv);
+        break;
+      case MotionNotify: {
+        for (size_t d = levels.size(); d-- > 0;) {
+          int hit = HitLevel(levels[d], e.xmotion.x_root, e.xmotion.y_root);
+          if (hit >= 0) {
+            if (levels[d].hot != hit) {
+              levels[d].hot = hit;
+              DrawLevel(levels[d]);
+              openSub(d);
+            }
+            break;
+          }
+        }
+        break;
+      }
+      case ButtonRelease:
+      case ButtonPress: {
+        bool inside = false;
+        for (size_t d = levels.size(); d-- > 0;) {
+          int hit = HitLevel(levels[d], e.xbutton.x_root, e.xbutton.y_root);
+          if (hit < 0) continue;
+          inside = true;
+          const PlatMenuItem& item = levels[d].menu->items[static_cast<size_t>(hit)];
+          if (e.type == ButtonRelease && item.enabled && !item.submenu &&
+              PlatTimeMs() - opened > 150) {  // not the release of the opening click
+            result = item.id;
+            done = true;
+          }
+          break;
+        }
+        if (!inside && e.type == ButtonPress) done = true;  // a click outside dismisses
+        break;
+      }
+      case KeyPress: {
+        KeySym ks = XLookupKeysym(&e.xkey, 0);
+        MenuLevel& lv = levels.back();
+        int n = static_cast<int>(lv.menu->items.size());
+        if (ks == XK_Escape) {
+          if (levels.size() > 1) closeFrom(levels.size() - 1);
+          else done = true;
+        } else if (ks == XK_Down || ks == XK_Up) {
+          for (int step = 0; step < n; ++step) {
+            lv.hot = ks == XK_Down ? (lv.hot + 1) % n : (lv.hot <= 0 ? n - 1 : lv.hot - 1);
+            if (lv.menu->items[static_cast<size_t>(lv.hot)].enabled) break;
+          }
+          DrawLevel(lv);
+        } else if (ks == XK_Right) {
+          openSub(levels.size() - 1);
+        } else if (ks == XK_Left && levels.size() > 1) {
+          closeFrom(levels.size() - 1);
+        } else if ((ks == XK_Return || ks == XK_KP_Enter) && lv.hot >= 0) {
+          const PlatMenuItem& item = lv.menu->items[static_cast<size_t>(lv.hot)];
+          if (item.submenu) openSub(levels.size() - 1);
+          else if (item.enabled) {
+            result = item.id;
+            done = true;
+          }
+        }
+        break;
+      }
+      default: break;
+    }
+  }
+  XUngrabKeyboard(dpy, CurrentTime);
+  XUngrabPointer(dpy, CurrentTime);
+  closeFrom(0);
+  XFlush(dpy);
+  return result;
+}
+
+// ---------------------------------------------------------------------------
+// File chooser: folder line, entry list, file type, name field, OK and Cancel.
+
+bool Exists(const std::string& p)
+{
+  struct stat st {};
+  return stat(p.c_str(), &st) == 0;
+}
+bool IsDir(const std::string& p)
+{
+  struct stat st {};
+  return stat(p.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+std::string Join(const std::string& folder, const std::string& name)
+{
+  if (!name.empty() && name[0] == '/') return name;
+  return folder == "/" ? "/" + name : folder + "/" + name;
+}
+std::string Canonical(const std::string& p)
+{
+  char buf[PATH_MAX];
+  return realpath(p.c_str(), buf) ? std::string(buf) : p;
+}
+
+PlatFileResult RunChooser(Display* dpy, Window transientFor, const PlatFileRequest& request)
+{
+  PlatFileResult result;
+  result.status = PlatFileResult::kCancel;
+  constexpr int W = 520, H = 380, kRows = 18, kListY = 44, kRowH = 14;
+  int screen = DefaultScreen(dpy);
+  ModalWindow win(dpy, (DisplayWidth(dpy, screen) - W) / 2, (DisplayHeight(dpy, screen) - H) / 2, W, H,
+                  false, transientFor, request.title.empty() ? (request.save ? "Save" : "Open") : request.title.c_str());
+  std::string folder = request.initialFolder;
+  if (folder.empty()) {
+    char cwd[PATH_MAX];
+    folder = getcwd(cwd, sizeof cwd) ? cwd : "/";
+  }
+  folder = Canonical(folder);
+  int filter = request.filterIndex;
+  if (filter < 0 || filter >= static_cast<int>(request.filters.size())) filter = 0;
+  std::vector<PlatFolderEntry> entries;
+  int selected = -1, top = 0;
+  std::string name = request.initialName;
+  std::string status;
+  bool confirmOverwrite = false;
+  auto relist = [&] {
+    if (!PlatListFolder(folder, request, filter, &entries)) status = "Cannot read this folder.";
+    selected = -1;
+    top = 0;
+  };
+  relist();
+  const PlatRect typeBox{10, H - 72, W - 10, H - 54};
+  const PlatRect nameBox{60, H - 48, W - 10, H - 30};
+  const PlatRect okBox{W - 150, H - 26, W - 80, H - 6};
+  const PlatRect cancelBox{W - 74, H - 26, W - 10, H - 6};
+  auto in = [](const PlatRect& r, int x, int y) { return x >= r.left && x < r.right && y >= r.top && y < r.bottom; };
+  auto draw = [&] {
+    Canvas& c = win.canvas;
+    c.Fill(0, 0, W, H, kBack);
+    c.Text(10, 6, request.title, kText);
+    c.Text(10, 24, folder, kText);
+    c.Fill(10, kListY, W - 20, kRows * kRowH + 4, kField);
+    c.Frame(10, kListY, W - 20, kRows * kRowH + 4, kFrame);
+    for (int i = 0; i < kRows && top + i < static_cast<int>(entries.size()); ++i) {
+      const PlatFolderEntry& e = entries[static_cast<size_t>(top + i)];
+      int y = kListY + 2 + i * kRowH;
+      bool sel = top + i == selected;
+      if (sel) c.Fill(11, y, W - 22, kRowH, kHigh);
+      c.Text(16, y + 1, e.isFolder ? "[" + e.name + "]" : e.name, sel ? kHighText : kText);
+    }
+    std::string type = request.filters.empty() ? "All files" : request.filters[static_cast<size_t>(filter)].description;
+    c.Fill(typeBox.left, typeBox.top, typeBox.right - typeBox.left, typeBox.bottom - typeBox.top, kField);
+    c.Frame(typeBox.left, typeBox.top, typeBox.right - typeBox.left, typeBox.bottom - typeBox.top, kFrame);
+    c.Text(typeBox.left + 6, typeBox.top + 3, "Type: " + type + (request.filters.size() > 1 ? "  (click to change)" : ""), kText);
+    c.Text(10, nameBox.top + 3, "Name:", kText);
+    c.Fill(nameBox.left, nameBox.top, nameBox.right - nameBox.left, nameBox.bottom - nameBox.top, kField);
+    c.Frame(nameBox.left, nameBox.top, nameBox.right - nameBox.left, nameBox.bottom - nameBox.top, kFrame);
+    c.Text(nameBox.left + 4, nameBox.top + 3, name + "_", kText);
+    c.Text(10, H - 22, status, kHigh);
+    for (const auto& [box, label] : {std::pair<PlatRect, const char*>{okBox, request.save ? "Save" : "Open"},
+                                     std::pair<PlatRect, const char*>{cancelBox, "Cancel"}}) {
+      c.Fill(box.left, box.top, box.right - box.left, box.bottom - box.top, kField);
+      c.Frame(box.left, box.top, box.right - box.left, box.bottom - box.top, kFrame);
+      c.Text(box.left + 8, box.top + 5, label, kText);
+    }
+    win.Put();
+  };
+  auto enter = [&](const std::string& sub) {
+    std::string next = Canonical(Join(folder, sub));
+    if (!IsDir(next)) return;
+    folder = next;
+    status.clear();
+    relist();
+  };
+  // Answers true when the dialog ends.
+  auto confirm = [&]() -> bool {
+    if (name.empty()) return false;
+    std::string path = Join(folder, name);
+    if (IsDir(path)) {
+      enter(name);
+      name.clear();
+      return false;
+    }
+    if (request.mustExist && !Exists(path)) {
+      status = "File not found.";
+      return false;
+    }
+    if (request.pathMustExist) {
+      size_t cut = path.find_last_of('/');
+      std::string parent = cut == 0 ? "/" : path.substr(0, cut);
+      if (!IsDir(parent)) {
+        status = "Folder not found.";
+        return false;
+      }
+    }
+    if (request.save && request.overwritePrompt && Exists(path) && !confirmOverwrite) {
+      status = "The file exists. Press Save again to replace it.";
+      confirmOverwrite = true;
+      return false;
+    }
+    result.status = PlatFileResult::kOk;
+    result.path = path;
+    return true;
+  };
+  draw();
+  uint32_t lastClick = 0;
+  int lastRow = -1;
+  for (;;) {
+    XEvent e;
+    if (!NextEvent(dpy, &e, 200)) continue;
+    if (e.xany.window != win.win) continue;
+    bool ended = false;
+    if (e.type == Expose) {
+      draw();
+      continue;
+    }
+    if (e.type == ClientMessage || e.type == DestroyNotify) break;
+    if (e.type == ButtonPress) {
+      int x = e.xbutton.x, y = e.xbutton.y;
+      if (e.xbutton.button == Button4 || e.xbutton.button == Button5) {
+        top += e.xbutton.button == Button4 ? -3 : 3;
+        top = std::max(0, std::min(top, std::max(0, static_cast<int>(entries.size()) - kRows)));
+      } else if (y >= kListY && y < kListY + kRows * kRowH && x >= 10 && x < W - 10) {
+        int row = top + (y - kListY - 2) / kRowH;
+        if (row >= 0 && row < static_cast<int>(entries.size())) {
+          bool dbl = row == lastRow && PlatTimeMs() - lastClick <= 500;
+          lastClick = PlatTimeMs();
+          lastRow = row;
+          selected = row;
+          const PlatFolderEntry entry = entries[static_cast<size_t>(row)];
+          if (!entry.isFolder) {
+            name = entry.name;
+            confirmOverwrite = false;
+          }
+          if (dbl) {
+            lastRow = -1;
+            if (entry.isFolder) enter(entry.name);
+            else ended = confirm();
+          }
+        }
+      } else if (in(typeBox, x, y) && request.filters.size() > 1) {
+        filter = (filter + 1) % static_cast<int>(request.filters.size());
+        relist();  // a new type re-runs the filter in the same folder
+      } else if (in(okBox, x, y)) {
+        ended = confirm();
+      } else if (in(cancelBox, x, y)) {
+        break;
+      }
+    } else if (e.type == KeyPress) {
+      char text[8] = {};
+      KeySym ks = 0;
+      int n = XLookupString(&e.xkey, text, sizeof text - 1, &ks, nullptr);
+      if (ks == XK_Escape) break;
+      if (ks == XK_Return || ks == XK_KP_Enter) {
+        if (name.empty() && selected >= 0 && entries[static_cast<size_t>(selected)].isFolder)
+          enter(entries[static_cast<size_t>(selected)].name);
+        else ended = confirm();
+      } else if (ks == XK_BackSpace) {
+        if (!name.empty()) name.pop_back();
+        confirmOverwrite = false;
+      } else if (ks == XK_Down || ks == XK_Up) {
+        int count = static_cast<int>(entries.size());
+        if (count) {
+          selected = ks == XK_Down ? std::min(selected + 1, count - 1) : std::max(selected - 1, 0);
+          if (selected < top) top = selected;
+          if (selected >= top + kRows) top = selected - kRows + 1;
+          if (!entries[static_cast<size_t>(selected)].isFolder) name = entries[static_cast<size_t>(selected)].name;
+        }
+      } else {
+        for (int i = 0; i < n; ++i) {
+          unsigned char ch = static_cast<unsigned char>(text[i]);
+          if (ch >= 32 && ch < 127 && name.size() < 255) name.push_back(static_cast<char>(ch));
+        }
+        confirmOverwrite = false;
+      }
+    }
+    if (ended) break;
+    draw();
+  }
+  result.filterIndex = filter;
+  return result;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+
+PlatNativeWindow* PlatX11CreateChild(PlatWindowHandle parent, int x, int y, int width, int height,
+                                     PlatEventSink* sink)
+{
+  uintptr_t xid = reinterpret_cast<uintptr_t>(parent);
+  if (xid == 0 || xid > 0xFFFFFFFFu) return nullptr;  // not a window id
+  Display* dpy = OpenDisplay();
+  if (!dpy) return nullptr;
+  auto* w = new X11Window(dpy, static_cast<Window>(xid), false, sink);
+  if (!w->Build(nullptr, x, y, width, height)) {
+    delete w;
+    return nullptr;
+  }
+  return w;
+}
+
+PlatNativeWindow* PlatX11CreateTopLevel(const char* title, int x, int y, int width, int height,
+                                        PlatEventSink* sink)
+{
+  Display* dpy = OpenDisplay();
+  if (!dpy) return nullptr;
+  auto* w = new X11Window(dpy, DefaultRootWindow(dpy), true, sink);
+  if (!w->Build(title, x, y, width, height)) {
+    delete w;
+    return nullptr;
+  }
+  return w;
+}
+
+bool PlatX11GetCursorPos(int* x, int* y)
+{
+  if (gLiveWindows.load() == 0) return false;
+  std::string name;
+  {
+    std::lock_guard<std::mutex> lock(gPointerMutex);
+    name = gPointerDisplay;
+  }
+  InitOnce();
+  Display* dpy = XOpenDisplay(name.empty() ? nullptr : name.c_str());
+  if (!dpy) return false;
+  Window root, child;
+  int rx = 0, ry = 0, cx, cy;
+  unsigned mask;
+  bool ok = XQueryPointer(dpy, DefaultRootWindow(dpy), &root, &child, &rx, &ry, &cx, &cy, &mask);
+  XCloseDisplay(dpy);
+  if (!ok) return false;
+  *x = rx;
+  *y = ry;
+  return true;
+}
+
+bool PlatX11Active() { return gLiveWindows.load() > 0; }
+
+PlatFileResult PlatX11RunFileChooser(PlatNativeWindow* owner, const PlatFileRequest& request)
+{
+  if (owner) return owner->RunFileChooser(request);
+  Display* dpy = OpenDisplay();
+  if (!dpy) {
+    PlatFileResult r;
+    r.status = PlatFileResult::kError;
+    r.error = 1;
+    return r;
+  }
+  PlatFileResult r = RunChooser(dpy, 0, request);
+  XCloseDisplay(dpy);
+  return r;
+}

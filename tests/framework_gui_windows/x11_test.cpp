@@ -1,0 +1,194 @@
+// The editor in a real X window: this test starts its own Xvfb on a free
+// display, clicks through XTest and compares what the X server shows with
+// the headless screenshot of the same editor. Skipped when Xvfb is missing.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fcntl.h>
+
+#include <atomic>
+#include <functional>
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "framework/gui/VruBmp.h"
+#include "framework/gui/VruVstEditor.h"
+#include "framework/gui/VruWindowLayer.h"
+#include "platform/gui/headless.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+
+extern char** environ;
+
+namespace {
+
+class Pattern : public CVruWindowLayer {
+ public:
+  bool OnCreate() override
+  {
+    CVruBmp* bmp = GetOffscreenContext()->GetBitmap();
+    for (int y = 0; y < bmp->GetHeight(); ++y)
+      for (int x = 0; x < bmp->GetWidth(); ++x)
+        bmp->GetPixels()[y * bmp->GetWidth() + x] =
+            0xFF000000u | static_cast<uint32_t>((x * 7) & 0xFF) << 16 | static_cast<uint32_t>((y * 5) & 0xFF) << 8 | 0x40u;
+    return true;
+  }
+  bool OnVruMouseLButtonDown(CVruMouse*, int x, int y, unsigned) override
+  {
+    lastX.store(x);
+    lastY.store(y);
+    clicks.fetch_add(1);
+    return true;
+  }
+  bool OnVruMouseLButtonUp(CVruMouse*, int, int, unsigned) override { return true; }
+  std::atomic<int> clicks{0}, lastX{-1}, lastY{-1};
+};
+
+class PatternEditor : public CVruVstEditor {
+ public:
+  PatternEditor() : CVruVstEditor(nullptr) { SetEditorRect(0, 0, 120, 80); }
+  ~PatternEditor() override { close(); }
+  bool OnCreate() override
+  {
+    if (!CVruVstEditor::OnCreate()) return false;
+    layer = new Pattern();
+    if (!layer->Create(10, 10, 100, 60, this)) return false;
+    layer->Show(true);
+    return true;
+  }
+  void OnDestroy() override
+  {
+    if (layer) {
+      layer->Destroy();
+      delete layer;
+      layer = nullptr;
+    }
+    CVruVstEditor::OnDestroy();
+  }
+  Pattern* layer = nullptr;
+};
+
+bool WaitFor(const std::function<bool()>& done)
+{
+  // A generous limit: only a broken setup runs into it.
+  for (int i = 0; i < 1000; ++i) {
+    if (done()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return done();
+}
+
+class GuiWinX11 : public ::testing::Test {
+ protected:
+  void SetUp() override
+  {
+    std::string xvfb;
+    for (const char* dir : {"/usr/bin/", "/usr/local/bin/", "/bin/"})
+      if (access((std::string(dir) + "Xvfb").c_str(), X_OK) == 0) xvfb = std::string(dir) + "Xvfb";
+    if (xvfb.empty()) GTEST_SKIP() << "Xvfb is not installed";
+    for (int n = 90 + (getpid() % 50); n < 400; ++n) {
+      std::string sock = "/tmp/.X11-unix/X" + std::to_string(n);
+      std::string lock = "/tmp/.X" + std::to_string(n) + "-lock";
+      struct stat st {};
+      if (stat(sock.c_str(), &st) == 0 || stat(lock.c_str(), &st) == 0) continue;
+      display = ":" + std::to_string(n);
+      break;
+    }
+    ASSERT_FALSE(display.empty());
+    std::vector<std::string> args = {xvfb, display, "-screen", "0", "640x480x24", "-nolisten", "tcp"};
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
+    ASSERT_EQ(posix_spawn(&server, xvfb.c_str(), &fa, nullptr, argv.data(), environ), 0);
+    posix_spawn_file_actions_destroy(&fa);
+    setenv("DISPLAY", display.c_str(), 1);
+    ASSERT_TRUE(WaitFor([&] {
+      Display* d = XOpenDisplay(display.c_str());
+      if (d) XCloseDisplay(d);
+      return d != nullptr;
+    })) << "Xvfb did not come up";
+  }
+  void TearDown() override
+  {
+    if (server > 0) {
+      kill(server, SIGTERM);
+      int status = 0;
+      waitpid(server, &status, 0);
+    }
+  }
+  std::string display;
+  pid_t server = 0;
+};
+
+TEST_F(GuiWinX11, EditorInARealWindowTakesAClickAndShowsWhatHeadlessShows)
+{
+  // The host's window: a plain top-level X window.
+  PlatNativeWindow* host = PlatCreateTopLevelWindow(PlatBackend::kX11, "host", 20, 30, 200, 150, nullptr);
+  ASSERT_NE(host, nullptr);
+  host->Show();
+  PatternEditor editor;
+  ASSERT_TRUE(editor.open(host->Handle()));
+  editor.idle();
+  PlatNativeWindow* native = editor.GetNativeWindow();
+  ASSERT_NE(native, nullptr);
+  EXPECT_EQ(native->Backend(), PlatBackend::kX11);
+
+  Display* dpy = XOpenDisplay(display.c_str());
+  ASSERT_NE(dpy, nullptr);
+  Window xid = static_cast<Window>(reinterpret_cast<uintptr_t>(native->Handle()));
+  ASSERT_TRUE(WaitFor([&] {
+    XWindowAttributes a;
+    return XGetWindowAttributes(dpy, xid, &a) && a.map_state == IsViewable;
+  }));
+  // Click at editor (40, 30): layer point (30, 20).
+  int sx = 40, sy = 30;
+  Window child;
+  XTranslateCoordinates(dpy, xid, DefaultRootWindow(dpy), 40, 30, &sx, &sy, &child);
+  XTestFakeMotionEvent(dpy, DefaultScreen(dpy), sx, sy, CurrentTime);
+  XTestFakeButtonEvent(dpy, 1, True, CurrentTime);
+  XTestFakeButtonEvent(dpy, 1, False, CurrentTime);
+  XSync(dpy, False);
+  ASSERT_TRUE(WaitFor([&] { return editor.layer->clicks.load() > 0; }));
+  EXPECT_EQ(editor.layer->lastX.load(), 30);
+  EXPECT_EQ(editor.layer->lastY.load(), 20);
+
+  // The same editor headless.
+  PlatWindowHandle hostH = PlatHeadlessCreateHostWindow(120, 80);
+  PatternEditor twin;
+  ASSERT_TRUE(twin.open(hostH));
+  int w = 0, h = 0;
+  std::vector<uint32_t> expect = PlatHeadlessScreenshot(PlatHeadlessChildren(hostH).at(0), &w, &h);
+  ASSERT_EQ(w, 120);
+  twin.close();
+  PlatHeadlessDestroyHostWindow(hostH);
+
+  // What the X server shows, once the exposure repaint has run.
+  uint64_t ticks = editor.GetTickCount();
+  ASSERT_TRUE(WaitFor([&] { return editor.GetTickCount() > ticks + 5; }));
+  XImage* image = XGetImage(dpy, xid, 0, 0, 120, 80, AllPlanes, ZPixmap);
+  ASSERT_NE(image, nullptr);
+  int mismatches = 0;
+  for (int y = 0; y < 80; ++y)
+    for (int x = 0; x < 120; ++x)
+      if ((XGetPixel(image, x, y) & 0xFFFFFFu) != (expect[static_cast<size_t>(y) * 120 + x] & 0xFFFFFFu)) ++mismatches;
+  EXPECT_EQ(mismatches, 0);
+  XDestroyImage(image);
+  XCloseDisplay(dpy);
+  editor.close();
+  delete host;
+}
+
+}  // namespace
