@@ -422,3 +422,35 @@ TEST(GfFxProcessor, AllocationFailureFailsCreationCleanly)
   EXPECT_FALSE(twice.Create());
   EXPECT_TRUE(twice.IsCreated());
 }
+
+// Source values reach the modulation slots that listen to them; a slot given
+// a new source starts from that source's current value.
+TEST(GfFxProcessor, ModulationSourcesReachTheirSlots)
+{
+  GfFxRig r;
+  ASSERT_TRUE(r.created);
+  SetOwn(r, kGFFxProcFx1Select, kGFFxTypeStereoEnhancer);
+  r.Block();
+  CGFFxAlgorithm* fx = r.fx.ActiveEffect(0);
+  ASSERT_EQ(fx, r.fx.Instance(0, kGFFxTypeStereoEnhancer));
+  r.fx.SetModSourceValue(3, 0.5f, 0);  // VEL, before any slot listens
+  r.fx.SetTargetParameterValue(kGFFxTargetFx1, kGFFxParamDryWet, 0, 0);
+  r.fx.SetTargetParameterValue(kGFFxTargetFx1, kGFFxParamDryWetAmt, 15, 0);
+  r.fx.SetTargetParameterValue(kGFFxTargetFx1, kGFFxParamDryWetSrc, 3, 0);
+  EXPECT_EQ(fx->Common().modCurrent[0], fx->NormalToValue(6, 0.5f) / 127.0f);
+  r.fx.SetModSourceValue(3, 1.0f, 0);
+  EXPECT_EQ(fx->Common().modCurrent[0], 1.0f);
+  EXPECT_EQ(fx->Common().levelInc[0], GFFxSmoothInc(kGFFxCoef, 0.9921875f));
+  // Other sources do not touch it.
+  r.fx.SetModSourceValue(4, 0.0f, 0);
+  EXPECT_EQ(fx->Common().modCurrent[0], 1.0f);
+  // A fading instance gets nothing more; the value waits in the processor
+  // and reaches the next instance at activation.
+  SetOwn(r, kGFFxProcFx1Select, kGFFxTypeStereoEnhancer);
+  r.fx.SetModSourceValue(3, 0.25f, 0);
+  EXPECT_EQ(fx->Common().modValue[0], 0.0f);  // zeroed by the fade-out
+  r.fx.SetTargetParameterValue(kGFFxTargetFx1, kGFFxParamDryWetSrc, 3, 0);
+  ASSERT_GT(r.BlocksUntil([&] { return !r.fx.ActiveEffect(0)->IsFading(); }), 0);
+  EXPECT_EQ(r.fx.ActiveEffect(0)->GetModSource(0), 3);
+  EXPECT_FLOAT_EQ(r.fx.ActiveEffect(0)->Common().modCurrent[0], fx->NormalToValue(6, 0.25f) / 127.0f);
+}
