@@ -264,6 +264,7 @@ void CVruCtrlCharEditText::ForwardDelete()
     if (m_iCaret < len)
       std::memmove(m_pEdit + m_iCaret, m_pEdit + m_iCaret + 1, static_cast<size_t>(len - m_iCaret));
   }
+  m_iSelStart = m_iSelEnd = m_iCaret;
   Changed();
 }
 
@@ -353,6 +354,7 @@ bool CVruCtrlCharEditText::OnVruKeyChar(CVruKey*, uintptr_t code, intptr_t lPara
       break;
     }
   }
+  if (m_iSelStart >= m_iSelEnd) m_iSelStart = m_iSelEnd = m_iCaret;  // no selection
   Changed();
   return true;
 }

@@ -34,9 +34,11 @@ struct Recorder : CVruCtrlListener {
   bool consumeMove = false;
   int defaultValue = 0;
   bool hasDefault = false;
+  bool applyValue = false;  // act as an owner that takes every reported value
   void Add(const std::string& s) { log.push_back(s); }
-  void OnVruCtrlIntValueChanged(CVruCtrl*, int v) override
+  void OnVruCtrlIntValueChanged(CVruCtrl* ctrl, int v) override
   {
+    if (applyValue) ctrl->SetValue(v, true);
     if (static_cast<uint32_t>(v) & 0x80000000u)
       Add("value* " + std::to_string(static_cast<int>(static_cast<uint32_t>(v) & 0x7FFFFFFFu)));
     else
