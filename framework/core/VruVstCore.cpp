@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <new>
+#include <thread>
 
 #include "framework/VruSystem.h"
 
@@ -18,6 +19,10 @@ CVruVstCoreListener** MutableEntries(void* block, size_t headerSize)
   return reinterpret_cast<CVruVstCoreListener**>(static_cast<unsigned char*>(block) + headerSize);
 }
 
+// Walks in progress on this thread, over every core of this library. Static
+// TLS: reading it never allocates, not even on a thread's first walk.
+thread_local int tWalkDepth __attribute__((tls_model("initial-exec"))) = 0;
+
 }  // namespace
 
 CVruVstCoreListener* const* CVruVstCore::Entries(const ListenerBlock* block)
@@ -32,88 +37,118 @@ CVruVstCore::CVruVstCore() = default;
 
 CVruVstCore::~CVruVstCore()
 {
+  // No walk may run while the core is destroyed.
   std::lock_guard<std::mutex> hold(writerLock_);
   VruFree(listeners_.exchange(nullptr));
-  while (retired_) {
-    ListenerBlock* next = retired_->nextRetired;
-    VruFree(retired_);
-    retired_ = next;
-  }
+  FreeBlocks(retired_);
+  retired_ = nullptr;
 }
 
 int CVruVstCore::GetListenerCount() const { return Count(listeners_.load(std::memory_order_acquire)); }
 
 bool CVruVstCore::HasListenerArray() const { return listeners_.load(std::memory_order_acquire) != nullptr; }
 
-void CVruVstCore::PublishLocked(ListenerBlock* next)
+int CVruVstCore::BeginWalk()
+{
+  ++tWalkDepth;
+  const int slot = static_cast<int>(generation_.load(std::memory_order_seq_cst) & 1u);
+  walks_[slot].fetch_add(1, std::memory_order_seq_cst);
+  return slot;
+}
+
+void CVruVstCore::EndWalk(int slot)
+{
+  walks_[slot].fetch_sub(1, std::memory_order_release);
+  --tWalkDepth;
+}
+
+void CVruVstCore::FreeBlocks(ListenerBlock* list)
+{
+  while (list) {
+    ListenerBlock* next = list->nextRetired;
+    VruFree(list);
+    list = next;
+  }
+}
+
+CVruVstCore::ListenerBlock* CVruVstCore::PublishLocked(ListenerBlock* next)
 {
   ListenerBlock* old = listeners_.exchange(next, std::memory_order_seq_cst);
   if (old) {
     old->nextRetired = retired_;
     retired_ = old;
   }
-  ReclaimLocked();
+  if (tWalkDepth > 0) return nullptr;  // inside a notification: cannot wait, keep them for later
+  ListenerBlock* done = retired_;
+  retired_ = nullptr;
+  return done;
 }
 
-void CVruVstCore::ReclaimLocked()
+void CVruVstCore::WaitForWalks()
 {
-  // A walk registers itself before it loads the array pointer; with both
-  // sides sequentially consistent, a zero count seen after the new array was
-  // published means every walk still to come will read the new array.
-  if (walks_.load(std::memory_order_seq_cst) != 0) return;
-  while (retired_) {
-    ListenerBlock* next = retired_->nextRetired;
-    VruFree(retired_);
-    retired_ = next;
+  // Every walk that could still hold an older array registered itself before
+  // it loaded the array pointer, so before the new array was published. It
+  // counted itself under one of the two parities; each round moves new walks
+  // to the other parity and waits for the old one to drain, and two rounds
+  // cover both. Walks are short and never wait, so neither does this for long.
+  for (int round = 0; round < 2; ++round) {
+    const unsigned old = generation_.fetch_add(1, std::memory_order_seq_cst) & 1u;
+    while (walks_[old].load(std::memory_order_seq_cst) != 0) std::this_thread::yield();
   }
 }
 
 bool CVruVstCore::AddListener(CVruVstCoreListener* listener)
 {
-  std::lock_guard<std::mutex> hold(writerLock_);
-  const ListenerBlock* current = listeners_.load(std::memory_order_relaxed);
-  const int count = Count(current);
-  void* raw = VruAlloc(sizeof(ListenerBlock) + sizeof(CVruVstCoreListener*) * (static_cast<size_t>(count) + 1));
-  if (!raw) {
-    ReclaimLocked();
-    return false;
+  ListenerBlock* done = nullptr;
+  {
+    std::lock_guard<std::mutex> hold(writerLock_);
+    const ListenerBlock* current = listeners_.load(std::memory_order_relaxed);
+    const int count = Count(current);
+    void* raw = VruAlloc(sizeof(ListenerBlock) + sizeof(CVruVstCoreListener*) * (static_cast<size_t>(count) + 1));
+    if (!raw) return false;
+    ListenerBlock* next = new (raw) ListenerBlock{count + 1, nullptr};
+    CVruVstCoreListener** entries = MutableEntries(raw, sizeof(ListenerBlock));
+    if (count) std::memcpy(entries, Entries(current), sizeof(CVruVstCoreListener*) * static_cast<size_t>(count));
+    entries[count] = listener;
+    done = PublishLocked(next);
   }
-  ListenerBlock* next = new (raw) ListenerBlock{count + 1, nullptr};
-  CVruVstCoreListener** entries = MutableEntries(raw, sizeof(ListenerBlock));
-  if (count) std::memcpy(entries, Entries(current), sizeof(CVruVstCoreListener*) * static_cast<size_t>(count));
-  entries[count] = listener;
-  PublishLocked(next);
+  // Outside the writer lock: a listener inside a walk may be changing the list too.
+  if (done) {
+    WaitForWalks();
+    FreeBlocks(done);
+  }
   return true;
 }
 
 bool CVruVstCore::RemoveListener(CVruVstCoreListener* listener)
 {
-  std::lock_guard<std::mutex> hold(writerLock_);
-  const ListenerBlock* current = listeners_.load(std::memory_order_relaxed);
-  const int count = Count(current);
-  int found = -1;
-  for (int i = 0; i < count && found < 0; ++i)
-    if (Entries(current)[i] == listener) found = i;
-  if (found < 0) {
-    ReclaimLocked();
-    return false;
+  ListenerBlock* done = nullptr;
+  {
+    std::lock_guard<std::mutex> hold(writerLock_);
+    const ListenerBlock* current = listeners_.load(std::memory_order_relaxed);
+    const int count = Count(current);
+    int found = -1;
+    for (int i = 0; i < count && found < 0; ++i)
+      if (Entries(current)[i] == listener) found = i;
+    if (found < 0) return false;
+    ListenerBlock* next = nullptr;  // the last one leaves no array
+    if (count > 1) {
+      void* raw = VruAlloc(sizeof(ListenerBlock) + sizeof(CVruVstCoreListener*) * static_cast<size_t>(count - 1));
+      if (!raw) {
+        VruTrace("CVruVstCore::RemoveListener() - %s", "Out of memory.");
+        return false;
+      }
+      next = new (raw) ListenerBlock{count - 1, nullptr};
+      CVruVstCoreListener** entries = MutableEntries(raw, sizeof(ListenerBlock));
+      CVruVstCoreListener* const* from = Entries(current);
+      for (int i = 0, j = 0; i < count; ++i)
+        if (i != found) entries[j++] = from[i];
+    }
+    done = PublishLocked(next);
   }
-  if (count == 1) {
-    PublishLocked(nullptr);
-    return true;
-  }
-  void* raw = VruAlloc(sizeof(ListenerBlock) + sizeof(CVruVstCoreListener*) * static_cast<size_t>(count - 1));
-  if (!raw) {
-    VruTrace("CVruVstCore::RemoveListener() - %s", "Out of memory.");
-    ReclaimLocked();
-    return false;
-  }
-  ListenerBlock* next = new (raw) ListenerBlock{count - 1, nullptr};
-  CVruVstCoreListener** entries = MutableEntries(raw, sizeof(ListenerBlock));
-  CVruVstCoreListener* const* from = Entries(current);
-  for (int i = 0, j = 0; i < count; ++i)
-    if (i != found) entries[j++] = from[i];
-  PublishLocked(next);
+  // Always wait when allowed, even with nothing to free: the caller may delete the listener next.
+  if (tWalkDepth == 0) WaitForWalks();
+  FreeBlocks(done);
   return true;
 }
 

@@ -6,12 +6,17 @@
 // arriving as MIDI) and the host thread while editor pages add and remove
 // themselves on the editor thread. A walk therefore takes no lock and
 // allocates nothing: the list is an immutable array published through an
-// atomic pointer. AddListener and RemoveListener (rare, never on the audio
-// path) build a new array, publish it and retire the old one; a retired array
-// is freed only once no walk can still be reading it (a count of walks in
-// progress). A walk sees the list as it was when the walk began: a listener
-// added during a walk hears the next notification, and a listener removed
-// during a walk is not called again by a later walk.
+// atomic pointer, and a walk only counts itself in (one of two counters, by
+// generation). AddListener and RemoveListener (rare, never on the audio
+// path) build a new array, publish it and then wait until every walk that
+// began before has ended; only then is the old array freed. So once
+// RemoveListener returns, the removed listener is not being called and will
+// not be called again, and its owner may delete it.
+//
+// A listener may add or remove listeners while it is being notified; the
+// running walk goes on over the list as it was when it began. Such a call
+// cannot wait for walks (its own is one of them): it frees nothing, and a
+// walk on another thread may still reach a listener removed that way.
 #include <atomic>
 #include <cstdint>
 #include <mutex>
@@ -142,26 +147,32 @@ class CVruVstCore {
  private:
   struct ListenerBlock;
   struct WalkGuard {
-    explicit WalkGuard(std::atomic<int>& walks) : walks_(walks) { walks_.fetch_add(1, std::memory_order_seq_cst); }
-    ~WalkGuard() { walks_.fetch_sub(1, std::memory_order_release); }
-    std::atomic<int>& walks_;
+    explicit WalkGuard(CVruVstCore& core) : core_(core), slot_(core.BeginWalk()) {}
+    ~WalkGuard() { core_.EndWalk(slot_); }
+    CVruVstCore& core_;
+    int slot_;
   };
   static CVruVstCoreListener* const* Entries(const ListenerBlock* block);
   static int Count(const ListenerBlock* block);
-  // Publishes next, retires the previous array and frees what no walk can still read.
-  void PublishLocked(ListenerBlock* next);
-  void ReclaimLocked();
+  int BeginWalk();
+  void EndWalk(int slot);
+  // Publishes next and retires the previous array. Returns the retired
+  // arrays the caller frees after WaitForWalks, or null when it must not wait.
+  ListenerBlock* PublishLocked(ListenerBlock* next);
+  void WaitForWalks();
+  static void FreeBlocks(ListenerBlock* list);
 
   std::atomic<ListenerBlock*> listeners_{nullptr};
-  std::atomic<int> walks_{0};
-  std::mutex writerLock_;             // serialises AddListener/RemoveListener only
-  ListenerBlock* retired_ = nullptr;  // arrays a walk may still read; under writerLock_
+  std::atomic<unsigned> generation_{0};
+  std::atomic<int> walks_[2] = {0, 0};  // walks in progress, by generation parity
+  std::mutex writerLock_;               // serialises building and publishing arrays
+  ListenerBlock* retired_ = nullptr;    // left by calls made inside a walk; under writerLock_
 };
 
 template <class F>
 void CVruVstCore::ForEachListener(F&& f)
 {
-  WalkGuard guard(walks_);
+  WalkGuard guard(*this);
   const ListenerBlock* block = listeners_.load(std::memory_order_seq_cst);
   if (!block) return;
   CVruVstCoreListener* const* entries = Entries(block);

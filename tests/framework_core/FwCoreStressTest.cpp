@@ -19,9 +19,22 @@ class StressCore : public CVruVstCore {
 
 class Counter : public CVruVstCoreListener {
  public:
-  void OnVruVstCoreProgramChanged(CVruVstCore*, int) override { heard.fetch_add(1, std::memory_order_relaxed); }
-  void OnMidiIn(CVruVstCore*, int, int, int, int) override { heard.fetch_add(1, std::memory_order_relaxed); }
+  void OnVruVstCoreProgramChanged(CVruVstCore*, int) override { Hear(); }
+  void OnMidiIn(CVruVstCore*, int, int, int, int) override { Hear(); }
   std::atomic<long> heard{0};
+  // Cleared by the editor thread right after its last RemoveListener returned:
+  // from then on the listener may be deleted, so it must not be called.
+  std::atomic<bool> listed{true};
+  std::atomic<long> callsAfterRemoval{0};
+
+ private:
+  void Hear()
+  {
+    if (!listed.load(std::memory_order_seq_cst)) callsAfterRemoval.fetch_add(1);
+    heard.fetch_add(1, std::memory_order_relaxed);
+    for (int i = 0; i < 20; ++i) std::atomic_signal_fence(std::memory_order_seq_cst);  // a little work
+    if (!listed.load(std::memory_order_seq_cst)) callsAfterRemoval.fetch_add(1);
+  }
 };
 
 TEST(FwCoreStress, AddAndRemoveWhileTwoThreadsNotify)
@@ -49,6 +62,7 @@ TEST(FwCoreStress, AddAndRemoveWhileTwoThreadsNotify)
   // The editor thread: pages come and go, some twice over.
   for (int round = 0; round < 4000; ++round) {
     Counter& page = pages[static_cast<size_t>(round) % pages.size()];
+    page.listed.store(true);
     ASSERT_TRUE(core.AddListener(&page));
     if (round % 3 == 0) {
       ASSERT_TRUE(core.AddListener(&page));
@@ -57,6 +71,7 @@ TEST(FwCoreStress, AddAndRemoveWhileTwoThreadsNotify)
     if (round % 3 == 0) {
       ASSERT_TRUE(core.RemoveListener(&page));
     }
+    page.listed.store(false);
   }
   // Let both notifiers finish at least a few walks before stopping them.
   while (walks.load(std::memory_order_relaxed) < 100) std::this_thread::yield();
@@ -65,6 +80,7 @@ TEST(FwCoreStress, AddAndRemoveWhileTwoThreadsNotify)
   host.join();
 
   EXPECT_EQ(core.GetListenerCount(), 1);
+  for (const Counter& page : pages) EXPECT_EQ(page.callsAfterRemoval.load(), 0);
   EXPECT_EQ(steady.heard.load(), walks.load());
 }
 
