@@ -6,7 +6,7 @@
 // big-endian and read through the accessors below.
 //
 // The records store any byte; a reader that indexes a table with a record
-// byte clamps the index where it uses it (see the GFClamp* helpers).
+// byte clamps the index where it uses it (GFClampIndex, GFTimeTableValue).
 #include <cstddef>
 #include <cstdint>
 
@@ -205,6 +205,8 @@ static_assert(offsetof(GFOscillator, level) == 73);
 static_assert(offsetof(GFOscillator, busMask) == 82);
 
 // Wave number 0..515: 0..31 a sequence of the oscillator's bank, 32..515 ROM.
+// A damaged record can give up to 651 (byte 83 is any byte): callers that
+// index with it check the range.
 inline int GFOscWaveNumber(const GFOscillator& o)
 {
   int low = GFGetBE16(o.waveLow);
@@ -316,6 +318,7 @@ inline int GFStepPrev(const GFWaveSeqStep& s) { return GFGetBE16s(s.prev); }
 inline int GFStepDuration(const GFWaveSeqStep& s) { return GFGetBE16(s.duration); }
 inline int GFStepXfade(const GFWaveSeqStep& s) { return GFGetBE16(s.xfade); }
 inline int GFStepWaveBank(const GFWaveSeqStep& s) { return s.wave[0] >> 6; }
+// Up to 16,747 from a damaged record; only 32..515 name a wave.
 inline int GFStepWaveNumber(const GFWaveSeqStep& s)
 {
   return (GFGetBE16(s.wave) & 0x3FFF) + (s.semi > 24 ? 365 : 0);

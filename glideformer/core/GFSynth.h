@@ -198,6 +198,10 @@ public:
   GFPerformance* const* PerformanceSource() const { return &m_curPerf; }
   const GFPerformance* GetCurrentPerformanceRecord() const { return m_curPerf; }
   const GFPatch* GetPartPatch(int part) const;
+  // Header and 256-step pool of sequence (bank, number) as the voice engine
+  // plays it (the edit buffer when it holds the sequence); false for bad
+  // arguments, among them a bank code that names no bank.
+  bool GetWaveSequence(int bank, int number, const GFWaveSeqHeader** header, const GFWaveSeqStep** steps) const;
   const GFPerformance* GetStoredPerformance(int bank, int perf) const;
   const GFPatch* GetStoredPatch(int bank, int patch) const;
   const GFPackedWaveSeqBank* GetPackedWaveSeqBank(int bank) const;

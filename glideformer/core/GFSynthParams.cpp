@@ -674,6 +674,14 @@ const GFWaveSeqHeader* CGFSynth::getWaveSeqHeader(int bank, int seq, int fromSto
   return h;
 }
 
+bool CGFSynth::GetWaveSequence(int bank, int number, const GFWaveSeqHeader** header,
+                               const GFWaveSeqStep** steps) const
+{
+  if (!ValidBank(bank) || number < 0 || number >= kGFWaveSeqsPerBank) return false;
+  WaveSeqCopy(bank, number, 0, header, steps, nullptr);
+  return true;
+}
+
 const GFStepPool* CGFSynth::getWaveSeqStepPool(int bank, int seq, int fromStored) const
 {
   if (!ValidBank(bank) || seq < 0 || seq >= kGFWaveSeqsPerBank) return nullptr;
