@@ -208,6 +208,27 @@ TEST(HostCli, EffectRendersItsInputWithoutMidi)
   }
 }
 
+TEST(HostCli, MultiChannelFilesMapChannelByChannel)
+{
+  // Three channels into a four-channel effect: the fourth input is silent,
+  // and all four outputs become channels of the result, 24-bit this time.
+  std::vector<std::vector<float>> in(3, std::vector<float>(1000));
+  for (size_t i = 0; i < 1000; ++i)
+    for (int c = 0; c < 3; ++c) in[c][i] = float(c + 1) * 0.125f;
+  const std::string inPath = TempPath("quad-in.wav"), outPath = TempPath("quad-out.wav");
+  std::string error;
+  ASSERT_TRUE(HostWriteWav(inPath, in, 44100, HostWavFormat::kFloat32, &error)) << error;
+  const hosttest::RunResult r = hosttest::Run(kExe, "render " + kFx + " --entry nimbra_hosttest_quad --in " + inPath +
+                                                        " --out " + outPath + " --format pcm24 --seconds 0.01");
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_NE(r.err.find("input 4 of the plug-in gets silence"), std::string::npos) << r.err;
+  const auto out = ReadWav(outPath);
+  ASSERT_EQ(out.size(), 4u);
+  ASSERT_EQ(out[0].size(), 441u);
+  for (int c = 0; c < 3; ++c) EXPECT_NEAR(out[c][100], float(c + 1) * 0.125f, 1e-6f) << c;
+  EXPECT_EQ(out[3][100], 0.0f);
+}
+
 TEST(HostCli, LongRendersReportProgress)
 {
   const hosttest::RunResult r =

@@ -1,5 +1,6 @@
 // An effect for the host's own tests: two inputs passed unchanged to two
-// outputs, found under "main_qz" like the mixer modules. The library also
+// outputs, found under "main_qz" like the mixer modules (and a four-channel
+// one under "nimbra_hosttest_quad"). The library also
 // exports broken entries so that the host's refusals can be tested: one
 // returns no effect, one a record with a bad magic, one an effect that
 // refuses to open.
@@ -12,12 +13,12 @@ namespace {
 
 class HostTestFx : public AudioEffectX {
  public:
-  explicit HostTestFx(audioMasterCallback master, bool refuseOpen = false)
-      : AudioEffectX(master, 1, 0), refuseOpen_(refuseOpen)
+  explicit HostTestFx(audioMasterCallback master, bool refuseOpen = false, int channels = 2)
+      : AudioEffectX(master, 1, 0), refuseOpen_(refuseOpen), channels_(channels)
   {
     setUniqueID(VstFourCC("NHtf"));
-    setNumInputs(2);
-    setNumOutputs(2);
+    setNumInputs(channels);
+    setNumOutputs(channels);
     canProcessReplacing();
   }
 
@@ -31,15 +32,17 @@ class HostTestFx : public AudioEffectX {
 
   void processReplacing(float** inputs, float** outputs, VstInt32 frames) override
   {
-    for (int c = 0; c < 2; ++c) std::memcpy(outputs[c], inputs[c], sizeof(float) * size_t(frames));
+    for (int c = 0; c < channels_; ++c) std::memcpy(outputs[c], inputs[c], sizeof(float) * size_t(frames));
   }
 
  private:
   bool refuseOpen_;
+  int channels_;
 };
 
 AEffect* CreateFx(audioMasterCallback master) { return (new HostTestFx(master))->getAeffect(); }
 AEffect* CreateRefusing(audioMasterCallback master) { return (new HostTestFx(master, true))->getAeffect(); }
+AEffect* CreateQuad(audioMasterCallback master) { return (new HostTestFx(master, false, 4))->getAeffect(); }
 AEffect* CreateNothing(audioMasterCallback) { return nullptr; }
 
 AEffect gBadMagic{};
@@ -47,6 +50,7 @@ AEffect gBadMagic{};
 }  // namespace
 
 NIMBRA_VST2_ENTRY_NAMED(main_qz, CreateFx)
+NIMBRA_VST2_ENTRY_NAMED(nimbra_hosttest_quad, CreateQuad)
 NIMBRA_VST2_ENTRY_NAMED(nimbra_hosttest_refuse, CreateRefusing)
 NIMBRA_VST2_ENTRY_NAMED(nimbra_hosttest_null, CreateNothing)
 

@@ -271,6 +271,8 @@ int RunRenderCommand(int argc, char** argv)
     else if (input.channels() > e->numInputs)
       std::fprintf(stderr, "nimbra-host: warning: the plug-in has %d inputs; channels above %d are not used\n",
                    e->numInputs, e->numInputs);
+    else if (input.channels() + 1 == e->numInputs)
+      std::fprintf(stderr, "nimbra-host: note: input %d of the plug-in gets silence\n", e->numInputs);
     else if (input.channels() < e->numInputs)
       std::fprintf(stderr, "nimbra-host: note: inputs %d to %d of the plug-in get silence\n", input.channels() + 1,
                    e->numInputs);
