@@ -108,6 +108,9 @@ TEST(HostCli, RefusalsExitNonZeroWithAMessage)
       {"render " + kFx + " --entry main_qz --in " + in48k + " --out " + out + " --save-chunk " +
            TempPath("fx.chunk"),
        1, "no bank chunk"},
+      {"chunk " + kSynth, 2, "--save"},
+      {"chunk " + kSynth + " --save " + TempPath("c.chunk") + " --program 9", 1, "program 9 does not exist"},
+      {"chunk " + kFx + " --entry main_qz --save " + TempPath("c.chunk"), 1, "no bank chunk"},
       // Not refusals, but worth a word: inputs the plug-in cannot take.
       {"render " + kSynth + " --in " + in48k + " --out " + out, 0, "has no inputs"},
 #ifndef NIMBRA_HOST_HAS_EDITOR
@@ -182,6 +185,12 @@ TEST(HostCli, ChunksRoundTripThroughFiles)
   r = hosttest::Run(kExe, base + "--program 3 --program-chunk --load-chunk " + prog + " --out " + p3);
   ASSERT_EQ(r.exitCode, 0) << r.err;
   EXPECT_EQ(ReadWav(p1), ReadWav(p3));
+
+  // The chunk command saves the same state without rendering.
+  const std::string direct = TempPath("direct.chunk");
+  r = hosttest::Run(kExe, "chunk " + kSynth + " --program 2 --save " + direct);
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(hosttest::ReadBytes(direct), hosttest::ReadBytes(bank));
 }
 
 TEST(HostCli, EffectRendersItsInputWithoutMidi)

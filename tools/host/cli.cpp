@@ -181,6 +181,36 @@ int RunInfoCommand(int argc, char** argv)
   return 0;
 }
 
+int RunChunkCommand(int argc, char** argv)
+{
+  Options opt;
+  std::string error;
+  if (!ParseOptions(argc, argv, {{"--save", true}, {"--entry", true}, {"--program", true}, {"--program-chunk", false}},
+                    &opt, &error))
+    return BadUsage(error);
+  const char* path = opt.Get("--save");
+  if (!path || !*path) return BadUsage("chunk needs --save FILE");
+  long program = -1;
+  if (opt.Has("--program") && !ParseLong(opt.Get("--program"), 0, 1 << 20, &program))
+    return BadUsage("--program must be a program number from 0");
+  HostConfig config;
+  if (const char* e = opt.Get("--entry")) config.entry = e;
+  std::unique_ptr<HostPlugin> host = HostPlugin::Load(opt.lib, config, &error);
+  if (!host) return Failed(error);
+  if (program >= host->effect()->numPrograms)
+    return Failed("program " + std::to_string(program) + " does not exist (the plug-in has " +
+                  std::to_string(host->effect()->numPrograms) + ")");
+  host->SetSampleRate(44100.0);
+  host->SetBlockSize(512);
+  if (program >= 0) host->SetProgram(static_cast<int>(program));
+  const bool programChunk = opt.Has("--program-chunk");
+  std::vector<uint8_t> saved;
+  if (!host->GetChunk(programChunk, &saved, &error)) return Failed(error);
+  if (!WriteFile(path, saved, &error)) return Failed(error);
+  std::printf("saved %s chunk: %s (%zu bytes)\n", programChunk ? "program" : "bank", path, saved.size());
+  return 0;
+}
+
 int RunRenderCommand(int argc, char** argv)
 {
   Options opt;

@@ -5,4 +5,5 @@
 
 int RunInfoCommand(int argc, char** argv);
 int RunRenderCommand(int argc, char** argv);
+int RunChunkCommand(int argc, char** argv);
 int RunEditorCommand(int argc, char** argv);

@@ -15,6 +15,7 @@ void Usage(FILE* out)
       "              [--rate HZ] [--block N] [--program N] [--seconds S]\n"
       "              [--format float|pcm24] [--entry NAME]\n"
       "              [--load-chunk FILE] [--save-chunk FILE] [--program-chunk]\n"
+      "  nimbra-host chunk LIB --save FILE [--program N] [--program-chunk] [--entry NAME]\n"
       "  nimbra-host editor ...\n",
       out);
 }
@@ -34,6 +35,7 @@ int main(int argc, char** argv)
   }
   if (std::strcmp(cmd, "info") == 0) return RunInfoCommand(argc - 1, argv + 1);
   if (std::strcmp(cmd, "render") == 0) return RunRenderCommand(argc - 1, argv + 1);
+  if (std::strcmp(cmd, "chunk") == 0) return RunChunkCommand(argc - 1, argv + 1);
   if (std::strcmp(cmd, "editor") == 0) return RunEditorCommand(argc - 1, argv + 1);
   std::fprintf(stderr, "nimbra-host: unknown command '%s'\n", cmd);
   Usage(stderr);
