@@ -217,7 +217,8 @@ TEST_F(FwCorePlugin, ProgramNamesByIndexStayInsideTheProgramCount)
   } cases[] = {{-1, 0, "untouched"}, {0, 1, "Init"}, {2, 1, "Dark"}, {3, 1, "Wide"}, {4, 0, "untouched"}};
   for (const Case& k : cases) {
     char text[64] = "untouched";
-    EXPECT_EQ(Dispatch(effGetProgramNameIndexed, k.index, 0, text), k.answer) << k.index;
+    const VstIntPtr category = 5;  // ignored
+    EXPECT_EQ(Dispatch(effGetProgramNameIndexed, k.index, category, text), k.answer) << k.index;
     EXPECT_STREQ(text, k.text) << k.index;
   }
 }
