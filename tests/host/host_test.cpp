@@ -95,8 +95,10 @@ TEST(HostAudioMaster, AnswersWhatAHostAnswers)
   for (const char* no : {"offline", "", "sendVstEventsX", "SENDVSTEVENTS", "openFileSelector"})
     EXPECT_EQ(call(audioMasterCanDo, 0, 0, const_cast<char*>(no)), 0) << no;
   EXPECT_EQ(call(audioMasterCanDo), 0);  // no text at all
-  for (VstInt32 other : std::initializer_list<VstInt32>{audioMasterCurrentId, audioMasterIdle, audioMasterProcessEvents, audioMasterIOChanged,
-                         audioMasterGetDirectory, audioMasterVendorSpecific, audioMasterBeginEdit, 9999})
+  const VstInt32 others[] = {audioMasterCurrentId,    audioMasterIdle,           audioMasterProcessEvents,
+                             audioMasterIOChanged,    audioMasterGetDirectory,   audioMasterVendorSpecific,
+                             audioMasterBeginEdit,    9999};
+  for (VstInt32 other : others)
     EXPECT_EQ(call(other), 0) << other;
 
   const auto* t = reinterpret_cast<const VstTimeInfo*>(call(audioMasterGetTime, 0, kVstTempoValid));
