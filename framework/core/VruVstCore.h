@@ -11,7 +11,8 @@
 // path) build a new array, publish it and then wait until every walk that
 // began before has ended; only then is the old array freed. So once
 // RemoveListener returns, the removed listener is not being called and will
-// not be called again, and its owner may delete it.
+// not be called again, and its owner may delete it. Hence neither may be
+// called while holding a lock that a listener takes while it is notified.
 //
 // A listener may add or remove listeners while it is being notified; the
 // running walk goes on over the list as it was when it began. Such a call
