@@ -111,6 +111,9 @@ class CVruCtrl : public CVruMouseGroup, public CVruKeyListener {
   int32_t GetId1() const { return m_id1; }
   int32_t GetId2() const { return m_id2; }
   void SetId2(int32_t id2) { m_id2 = id2; }
+  // A number the owner keeps with the control (pages store a button's index here).
+  int32_t GetIndex() const { return m_iIndex; }
+  void SetIndex(int32_t index) { m_iIndex = index; }
   CVruWindowLayer* GetLayer() const { return m_pLayer; }
   // Called by CVruWindowLayer::AddCtrl and RemoveCtrl.
   void SetLayer(CVruWindowLayer* layer) { m_pLayer = layer; }
@@ -154,4 +157,5 @@ class CVruCtrl : public CVruMouseGroup, public CVruKeyListener {
   int32_t m_iHoldTime = 0;
   uint32_t m_uBackColor = 0;
   int32_t m_iCursor = -1;
+  int32_t m_iIndex = 0;
 };
