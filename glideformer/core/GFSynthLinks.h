@@ -62,5 +62,5 @@ public:
   virtual void SetModSourceValue(int source, float value, int time) = 0;
   virtual void SetMasterLevel(float level, int time) = 0;
   virtual void Reset() = 0;
-  virtual void ProcessReplacing(float** buses, float** outputs, int frames) = 0;
+  virtual void ProcessReplacing(float* const* buses, float** outputs, int frames) = 0;
 };

@@ -86,7 +86,7 @@ struct RecordingFx : IGFFxLink {
   void SetModSourceValue(int, float, int) override {}
   void SetMasterLevel(float level, int) override { masterLevel = level; }
   void Reset() override {}
-  void ProcessReplacing(float**, float**, int) override {}
+  void ProcessReplacing(float* const*, float**, int) override {}
 };
 
 // A synthesizer on the built-in banks with all three doubles attached.
