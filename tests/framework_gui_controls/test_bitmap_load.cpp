@@ -1,6 +1,7 @@
 // Loading bitmap and PNG resources, including resources whose headers lie.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -166,6 +167,19 @@ TEST(GuiCtlBitmapLoad, PngIsFlattenedOntoBlack)
   EXPECT_EQ(bmp.GetPixels()[1], 0xFF808080u);
   EXPECT_EQ(bmp.GetPixels()[2], 0xFF000000u);
   EXPECT_EQ(bmp.GetPixels()[3], 0xFF0000FFu);
+  // The screenshot writer produces the same file the encoder does.
+  const std::string path = ::testing::TempDir() + "guictl_shot.png";
+  ASSERT_TRUE(VruWritePng(path.c_str(), src, 2, 2, 2));
+  FILE* f = std::fopen(path.c_str(), "rb");
+  ASSERT_NE(f, nullptr);
+  std::vector<unsigned char> file(4096);
+  file.resize(std::fread(file.data(), 1, file.size(), f));
+  std::fclose(f);
+  std::remove(path.c_str());
+  std::vector<uint32_t> back;
+  int w = 0, h = 0;
+  ASSERT_TRUE(VruDecodePng(file.data(), file.size(), &back, &w, &h));
+  EXPECT_EQ(back, std::vector<uint32_t>(src, src + 4));
   EXPECT_FALSE(bmp.LoadPng(uint16_t{8}));  // not a PNG
   EXPECT_EQ(bmp.GetPixels(), nullptr);
   EXPECT_FALSE(bmp.LoadPng(uint16_t{9}));  // no such resource

@@ -192,6 +192,31 @@ TEST_F(GuiCtlEditText, HoldDragAndDoubleClickOutsideTyping)
   EXPECT_TRUE(field.IsTyping());
 }
 
+// The usual owner: a held press opens typing, from inside the periodic tick.
+struct TypeOnHold : Recorder {
+  bool OnVruCtrlHold(CVruCtrl* ctrl, int a, int b, int c) override
+  {
+    Recorder::OnVruCtrlHold(ctrl, a, b, c);
+    return static_cast<CVruCtrlCharEditText*>(ctrl)->BeginEdit(nullptr);
+  }
+};
+
+TEST_F(GuiCtlEditText, HoldOpensTypingFromTheTick)
+{
+  TypeOnHold owner;
+  field.m_pListener = &owner;
+  field.SetText("7", false);
+  Press(1, 21);
+  Tick(field, 32);
+  EXPECT_TRUE(field.IsTyping());
+  Release(1, 21);  // ends the press; typing goes on
+  EXPECT_EQ(Capture(), nullptr);
+  EXPECT_TRUE(field.IsTyping());
+  Type("12\r");
+  EXPECT_EQ(owner.Take(), (Log{"pressed", "hold", "editbegin", "released", "capturelost", "editend",
+                               "text 12"}));
+}
+
 TEST_F(GuiCtlEditText, BuffersAreAlwaysTerminated)
 {
   const std::string big(2000, 'k');
