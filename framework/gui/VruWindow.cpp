@@ -132,6 +132,9 @@ void CVruWindow::DestroyNativeWindow()
     VruKeyWindow w = key->GetFocusedWindow();
     if (w && (w == native || w->Owner() == native)) CVruKey::ForgetListener(key->GetFocusedListener());
   }
+  // The window may come from another library's copy of the platform layer,
+  // whose destructor forgets it there; this library forgets it here.
+  PlatForgetWindow(native);
   delete native;
 }
 

@@ -19,3 +19,20 @@ PlatNativeWindow* PlatX11CreateTopLevel(const char* title, int x, int y, int wid
 bool PlatX11GetCursorPos(int* x, int* y);
 bool PlatX11Active();  // some X11 window exists in this process
 PlatFileResult PlatX11RunFileChooser(PlatNativeWindow* owner, const PlatFileRequest& request);
+
+// What a headless window handle points at. Plain data with one function
+// pointer, so that a copy of this layer in another library (a plug-in hosted
+// by a host built with its own copy) can create children in the window's
+// world: the child is made, and lives, in the copy that made the parent.
+struct PlatHeadlessAnchor {
+  uint64_t magic;
+  uint32_t version;
+  uint32_t reserved;
+  PlatNativeWindow* window;
+  PlatNativeWindow* (*createChild)(PlatHeadlessAnchor* parent, int x, int y, int width, int height,
+                                   PlatEventSink* sink);
+};
+constexpr uint64_t kPlatHeadlessMagic = 0x4E4D42524857494Eull;
+// The anchor behind a handle made by another copy, or null. Handles below
+// 2^32 are X11 window ids and are never read.
+PlatHeadlessAnchor* PlatHeadlessForeignAnchor(PlatWindowHandle handle);

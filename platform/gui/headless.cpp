@@ -65,6 +65,11 @@ class HeadlessWindow final : public PlatNativeWindow {
       : PlatNativeWindow(sink), parent_(parent), host_(host), x_(x), y_(y), w_(std::max(w, 0)),
         h_(std::max(h, 0)), visible_(visible)
   {
+    anchor_.magic = kPlatHeadlessMagic;
+    anchor_.version = 1;
+    anchor_.reserved = 0;
+    anchor_.window = this;
+    anchor_.createChild = &AnchorCreateChild;
     surface_.assign(static_cast<size_t>(w_) * static_cast<size_t>(h_), 0xFF000000u);
     std::lock_guard<std::mutex> lock(gWorldMutex);
     World().insert(this);
@@ -82,6 +87,7 @@ class HeadlessWindow final : public PlatNativeWindow {
     for (HeadlessWindow* kid : kids) delete kid;
     std::lock_guard<std::mutex> lock(gWorldMutex);
     World().erase(this);
+    anchor_.magic = 0;  // a stale handle no longer looks like a window
     if (parent_) {
       auto& sib = parent_->children_;
       sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
@@ -89,7 +95,9 @@ class HeadlessWindow final : public PlatNativeWindow {
   }
 
   PlatBackend Backend() const override { return PlatBackend::kHeadless; }
-  PlatWindowHandle Handle() const override { return const_cast<HeadlessWindow*>(this); }
+  PlatWindowHandle Handle() const override { return const_cast<PlatHeadlessAnchor*>(&anchor_); }
+  static PlatNativeWindow* AnchorCreateChild(PlatHeadlessAnchor* parent, int x, int y, int w, int h,
+                                             PlatEventSink* sink);
 
   bool Show() override { visible_ = true; return true; }
   bool Hide() override { visible_ = false; return true; }
@@ -343,9 +351,9 @@ class HeadlessWindow final : public PlatNativeWindow {
       case Event::kMouse:
         if (sink) sink->OnPlatMouse(e.mouse, e.x, e.y, e.mods);
         break;
-      case Event::kKeyDown: PlatRouteKey(this, PlatKeyEvent::kDown, e.code, e.mods); break;
-      case Event::kKeyUp: PlatRouteKey(this, PlatKeyEvent::kUp, e.code, e.mods); break;
-      case Event::kChar: PlatRouteKey(this, PlatKeyEvent::kChar, e.code, e.mods); break;
+      case Event::kKeyDown: RouteKey(PlatKeyEvent::kDown, e.code, e.mods); break;
+      case Event::kKeyUp: RouteKey(PlatKeyEvent::kUp, e.code, e.mods); break;
+      case Event::kChar: RouteKey(PlatKeyEvent::kChar, e.code, e.mods); break;
       case Event::kPaint:
         if (sink) sink->OnPlatPaint(e.area);
         break;
@@ -358,6 +366,7 @@ class HeadlessWindow final : public PlatNativeWindow {
     }
   }
 
+  PlatHeadlessAnchor anchor_{};
   HeadlessWindow* parent_;
   bool host_;
   std::vector<HeadlessWindow*> children_;  // guarded by gWorldMutex
@@ -383,9 +392,19 @@ class HeadlessWindow final : public PlatNativeWindow {
 
 HeadlessWindow* Find(PlatWindowHandle handle)
 {
+  if (!handle) return nullptr;
   std::lock_guard<std::mutex> lock(gWorldMutex);
-  auto* w = static_cast<HeadlessWindow*>(handle);
-  return World().count(w) ? w : nullptr;
+  for (HeadlessWindow* w : World())
+    if (w->Handle() == handle) return w;
+  return nullptr;
+}
+
+PlatNativeWindow* HeadlessWindow::AnchorCreateChild(PlatHeadlessAnchor* parent, int x, int y, int w,
+                                                    int h, PlatEventSink* sink)
+{
+  HeadlessWindow* p = Find(parent);
+  if (!p || w < 0 || h < 0) return nullptr;
+  return new HeadlessWindow(p, false, x, y, w, h, true, sink);
 }
 
 HeadlessWindow* AsHeadless(PlatNativeWindow* window)
@@ -474,9 +493,23 @@ std::string Resolve(const std::string& folder, const std::string& name)
 PlatNativeWindow* PlatHeadlessCreateChild(PlatWindowHandle parent, int x, int y, int width,
                                           int height, PlatEventSink* sink)
 {
-  HeadlessWindow* p = Find(parent);
-  if (!p || width < 0 || height < 0) return nullptr;
-  return new HeadlessWindow(p, false, x, y, width, height, true, sink);
+  if (Find(parent))
+    return HeadlessWindow::AnchorCreateChild(static_cast<PlatHeadlessAnchor*>(parent), x, y, width,
+                                             height, sink);
+  PlatHeadlessAnchor* foreign = PlatHeadlessForeignAnchor(parent);
+  if (!foreign || !foreign->createChild) return nullptr;
+  // Made in the parent's copy; keys still follow this library's focus.
+  PlatNativeWindow* child = foreign->createChild(foreign, x, y, width, height, sink);
+  if (child) child->SetKeyRouter(&PlatRouteKey);
+  return child;
+}
+
+PlatHeadlessAnchor* PlatHeadlessForeignAnchor(PlatWindowHandle handle)
+{
+  uintptr_t v = reinterpret_cast<uintptr_t>(handle);
+  if (v <= 0xFFFFFFFFu || (v % alignof(PlatHeadlessAnchor)) != 0) return nullptr;
+  auto* a = static_cast<PlatHeadlessAnchor*>(handle);
+  return a->magic == kPlatHeadlessMagic && a->version == 1 ? a : nullptr;
 }
 
 PlatNativeWindow* PlatHeadlessCreateTopLevel(const char*, int x, int y, int width, int height,
@@ -495,7 +528,7 @@ bool PlatHeadlessGetCursorPos(int* x, int* y)
 
 PlatWindowHandle PlatHeadlessCreateHostWindow(int width, int height)
 {
-  return new HeadlessWindow(nullptr, true, 0, 0, width, height, true, nullptr);
+  return (new HeadlessWindow(nullptr, true, 0, 0, width, height, true, nullptr))->Handle();
 }
 
 void PlatHeadlessDestroyHostWindow(PlatWindowHandle host)
@@ -503,9 +536,17 @@ void PlatHeadlessDestroyHostWindow(PlatWindowHandle host)
   if (HeadlessWindow* w = Find(host)) delete w;
 }
 
-bool PlatHeadlessIsHeadlessHandle(PlatWindowHandle handle) { return Find(handle) != nullptr; }
+bool PlatHeadlessIsHeadlessHandle(PlatWindowHandle handle)
+{
+  return Find(handle) != nullptr || PlatHeadlessForeignAnchor(handle) != nullptr;
+}
 
-PlatNativeWindow* PlatHeadlessWindowOf(PlatWindowHandle handle) { return Find(handle); }
+PlatNativeWindow* PlatHeadlessWindowOf(PlatWindowHandle handle)
+{
+  if (HeadlessWindow* w = Find(handle)) return w;
+  PlatHeadlessAnchor* a = PlatHeadlessForeignAnchor(handle);
+  return a ? a->window : nullptr;
+}
 
 std::vector<PlatNativeWindow*> PlatHeadlessChildren(PlatWindowHandle parent)
 {

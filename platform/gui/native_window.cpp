@@ -72,13 +72,15 @@ bool IsDirectory(const std::string& path)
 
 }  // namespace
 
-PlatNativeWindow::~PlatNativeWindow()
+PlatNativeWindow::~PlatNativeWindow() { PlatForgetWindow(this); }
+
+void PlatForgetWindow(PlatNativeWindow* window)
 {
   // A destroyed window silently stops being the capture or focus window; a
   // focused input window of this window goes with it.
   std::lock_guard<std::mutex> lock(gInputMutex);
-  if (gCapture == this) gCapture = nullptr;
-  if (gFocus == this || (gFocus && gFocus->Owner() == this)) gFocus = nullptr;
+  if (gCapture == window) gCapture = nullptr;
+  if (gFocus == window || (gFocus && gFocus->Owner() == window)) gFocus = nullptr;
 }
 
 void PlatSetCapture(PlatNativeWindow* window)

@@ -140,6 +140,10 @@ bool PlatMatchPatterns(const std::string& name, const std::string& patterns);
 
 // ---------------------------------------------------------------------------
 
+class PlatNativeWindow;
+enum class PlatKeyEvent { kDown, kUp, kChar };
+void PlatRouteKey(PlatNativeWindow* window, PlatKeyEvent event, int code, unsigned mods);
+
 class PlatNativeWindow {
  public:
   virtual ~PlatNativeWindow();  // destroys the native window (children first)
@@ -195,6 +199,13 @@ class PlatNativeWindow {
 
   PlatNativeWindow* Owner() const { return owner_; }  // input windows: the real window
 
+  // A window may be made by another library of the suite (a headless parent
+  // from the host's copy of this layer); key events then still go through
+  // the focus of the library that uses the window.
+  using KeyRouter = void (*)(PlatNativeWindow*, PlatKeyEvent, int, unsigned);
+  void SetKeyRouter(KeyRouter router) { keyRouter_ = router ? router : &PlatRouteKey; }
+  void RouteKey(PlatKeyEvent event, int code, unsigned mods) { keyRouter_(this, event, code, mods); }
+
  protected:
   explicit PlatNativeWindow(PlatEventSink* sink, PlatNativeWindow* owner = nullptr)
       : sink_(sink), owner_(owner) {}
@@ -202,6 +213,7 @@ class PlatNativeWindow {
  private:
   std::atomic<PlatEventSink*> sink_;
   PlatNativeWindow* owner_;
+  KeyRouter keyRouter_ = &PlatRouteKey;
 };
 
 // A child window inside parent at (x, y), width x height, visible. The backend
@@ -236,9 +248,11 @@ void PlatSetFocus(PlatNativeWindow* window);  // null clears the focus
 PlatNativeWindow* PlatGetFocus();
 
 // Routes a key event that arrived at window to the focused window when that is
-// window or one of its input windows, else to window's own sink. Backends call it.
-enum class PlatKeyEvent { kDown, kUp, kChar };
+// window or one of its input windows, else to window's own sink. Backends
+// reach it through PlatNativeWindow::RouteKey.
 void PlatRouteKey(PlatNativeWindow* window, PlatKeyEvent event, int code, unsigned mods);
+// Forgets window as capture and focus window of this library (it is being destroyed).
+void PlatForgetWindow(PlatNativeWindow* window);
 
 // Pointer position in screen coordinates (X11: the pointer of the display the
 // last editor used; headless: the last injected position).

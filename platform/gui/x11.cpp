@@ -447,14 +447,14 @@ class X11Window final : public PlatNativeWindow {
         unsigned mods = Mods(e.xkey.state);
         int key = KeysymToKey(ks);
         if (e.type == KeyPress) {
-          if (key) PlatRouteKey(this, PlatKeyEvent::kDown, key, mods);
+          if (key) RouteKey(PlatKeyEvent::kDown, key, mods);
           for (int i = 0; i < n; ++i) {
             unsigned char c = static_cast<unsigned char>(text[i]);
             if (c == 127) continue;  // Delete is a key, not a character
-            PlatRouteKey(this, PlatKeyEvent::kChar, c, mods);
+            RouteKey(PlatKeyEvent::kChar, c, mods);
           }
         } else if (key) {
-          PlatRouteKey(this, PlatKeyEvent::kUp, key, mods);
+          RouteKey(PlatKeyEvent::kUp, key, mods);
         }
         break;
       }
