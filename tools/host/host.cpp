@@ -211,7 +211,6 @@ std::unique_ptr<HostPlugin> HostPlugin::Load(const std::string& path, const Host
   // No plug-in that works answers effOpen with a negative value; one that
   // does has said it cannot run.
   const VstIntPtr opened = host->Dispatch(effOpen);
-  host->opened_ = true;
   if (opened < 0) {
     Fail(error, "plug-in '" + path + "' refused to open");
     return nullptr;  // the destructor closes it and unloads the library
@@ -223,7 +222,8 @@ HostPlugin::~HostPlugin()
 {
   if (effect_) {
     if (resumed_) Suspend();
-    if (opened_ || effect_->dispatcher) effect_->dispatcher(effect_, effClose, 0, 0, nullptr, 0.0f);
+    // Closed even when it refused to open: effClose is what frees the effect.
+    effect_->dispatcher(effect_, effClose, 0, 0, nullptr, 0.0f);
     Unregister(effect_);
     effect_ = nullptr;
   }

@@ -145,7 +145,6 @@ class HostPlugin {
   void* library_ = nullptr;
   AEffect* effect_ = nullptr;
   std::string entryName_;
-  bool opened_ = false;
   bool resumed_ = false;
   double sampleRate_ = 44100.0;
   int blockSize_ = 512;
