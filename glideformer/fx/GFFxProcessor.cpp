@@ -535,15 +535,15 @@ void CGFFxProcessor::EndBlock()
 }
 
 // ---------------------------------------------------------------------------
-void CGFFxProcessor::Process(float** inputs, float** outputs, int frames) { Dispatch<true>(inputs, outputs, frames); }
+void CGFFxProcessor::Process(const float* const* inputs, float** outputs, int frames) { Dispatch<true>(inputs, outputs, frames); }
 
-void CGFFxProcessor::ProcessReplacing(float** inputs, float** outputs, int frames)
+void CGFFxProcessor::ProcessReplacing(const float* const* inputs, float** outputs, int frames)
 {
   Dispatch<false>(inputs, outputs, frames);
 }
 
 template <bool Adding>
-void CGFFxProcessor::Dispatch(float** inputs, float** outputs, int frames)
+void CGFFxProcessor::Dispatch(const float* const* inputs, float** outputs, int frames)
 {
   if (frames <= 0) return;
   if (!created_) {
@@ -559,7 +559,7 @@ void CGFFxProcessor::Dispatch(float** inputs, float** outputs, int frames)
 }
 
 template <class Form, bool Adding>
-void CGFFxProcessor::Run(float** inputs, float** outputs, int frames)
+void CGFFxProcessor::Run(const float* const* inputs, float** outputs, int frames)
 {
   {
     PlatFpModeGuard guard(Form::Mode());
@@ -588,7 +588,7 @@ void CGFFxProcessor::Run(float** inputs, float** outputs, int frames)
 // working pair: an effect reading them hears what the chain has made of them
 // so far (in parallel routing FX2 runs after FX1 has processed A/B in place).
 template <class Form, bool Adding>
-void CGFFxProcessor::RunParallel(float** in, float** out, int offset, int n)
+void CGFFxProcessor::RunParallel(const float* const* in, float** out, int offset, int n)
 {
   GFFxProcState& st = *state_;
   for (int i = 0; i < n; ++i)
@@ -618,7 +618,7 @@ void CGFFxProcessor::RunParallel(float** in, float** out, int offset, int n)
 }
 
 template <class Form, bool Adding>
-void CGFFxProcessor::RunSeries(float** in, float** out, int offset, int n)
+void CGFFxProcessor::RunSeries(const float* const* in, float** out, int offset, int n)
 {
   GFFxProcState& st = *state_;
   for (int i = 0; i < n; ++i)

@@ -94,10 +94,10 @@ class CGFFxProcessor {
   void SetMasterLevel(float level, int time);
   float GetMasterLevel() const { return masterLevel_; }
 
-  // inputs: buses A..D of the voice engine; outputs: four channels. Process
-  // adds into the outputs, ProcessReplacing writes them.
-  void Process(float** inputs, float** outputs, int frames);
-  void ProcessReplacing(float** inputs, float** outputs, int frames);
+  // inputs: buses A..D of the voice engine, only read; outputs: four
+  // channels. Process adds into the outputs, ProcessReplacing writes them.
+  void Process(const float* const* inputs, float** outputs, int frames);
+  void ProcessReplacing(const float* const* inputs, float** outputs, int frames);
 
   // Inspection, for the synthesizer's pages and for tests.
   int ActiveRouting() const { return activeRouting_; }
@@ -135,13 +135,13 @@ class CGFFxProcessor {
   int OwnValue(int index) const;
 
   template <bool Adding>
-  void Dispatch(float** inputs, float** outputs, int frames);
+  void Dispatch(const float* const* inputs, float** outputs, int frames);
   template <class Form, bool Adding>
-  void Run(float** inputs, float** outputs, int frames);
+  void Run(const float* const* inputs, float** outputs, int frames);
   template <class Form, bool Adding>
-  void RunParallel(float** inputs, float** outputs, int offset, int frames);
+  void RunParallel(const float* const* inputs, float** outputs, int offset, int frames);
   template <class Form, bool Adding>
-  void RunSeries(float** inputs, float** outputs, int offset, int frames);
+  void RunSeries(const float* const* inputs, float** outputs, int offset, int frames);
 
   char name_[32] = {};
   float own_[kGFFxProcOwnCount] = {};

@@ -13,9 +13,10 @@
 //     nothing but what the base allocates.
 //  2. Put &Make<Class> into its row of the table in GFFxTypes.cpp and take
 //     the type out of the list of missing types in the tests.
+#include "glideformer/core/GFFxBlockCodec.h"  // kGFFxTypeCount, shared with the stored settings
 #include "glideformer/fx/GFFxAlgorithm.h"
 
-constexpr int kGFFxTypeCount = 56;
+static_assert(kGFFxTypeCount == 56);
 constexpr int kGFFxTypeNoEffect = 0;
 constexpr int kGFFxTypeStereoEnhancer = 28;
 // The stereo vocoder-delay types take both slots' worth of work and exist in
