@@ -298,3 +298,43 @@ TEST_F(FwCoreSeqPlayer, DamagedFilesNeverReadOutsideTheirData)
 }
 
 }  // namespace
+
+namespace {
+
+// A listener that replaces the song from inside a message: the player must not
+// go on reading the track it just freed (ASan).
+class Replacer : public CVruSeqPlayerListener {
+ public:
+  void OnVruSeqPlayerMidiEvent(const unsigned char* bytes, int, int) override
+  {
+    heard.push_back(bytes[0]);
+    if (bytes[0] == 0x90 && !replaced) {
+      replaced = true;
+      player->LoadSmfFromMemory(next.data(), next.size());
+    }
+  }
+  CVruSeqPlayer* player = nullptr;
+  Bytes next;
+  bool replaced = false;
+  Bytes heard;
+};
+
+TEST(FwCoreSeqPlayerReentry, ListenerMayReplaceTheSongWhileItPlays)
+{
+  Replacer ear;
+  CVruSeqPlayer player;
+  ear.player = &player;
+  ear.next = Smf(Concat({{0x00, 0x91, 60, 1}, kEnd}));
+  player.SetListener(&ear);
+  player.SetSampleRate(31250.0f);
+  const Bytes first = Smf(Concat({{0x00, 0x90, 60, 1}, {0x00, 0x80, 60, 0}, kEnd}));
+  ASSERT_TRUE(player.LoadSmfFromMemory(first.data(), first.size()));
+  player.Play();
+  for (int i = 0; i < 10; ++i) player.Process(32);
+  ASSERT_EQ(ear.heard.size(), 17u) << "the note, then the All Sound Off of loading";
+  EXPECT_FALSE(player.playing) << "loading does not start the new song";
+  EXPECT_TRUE(player.IsLoaded());
+  player.SetListener(nullptr);
+}
+
+}  // namespace
