@@ -123,16 +123,21 @@ uint32_t VruBlendPixel(uint32_t d, uint32_t s)
 {
   const uint32_t sa = s >> 24;
   if (sa == 0xFF) return s;
-  const uint32_t a = sa * 256 + 255;
-  const uint32_t na = 65535 - a;
-  uint32_t out = 0;
-  for (int shift = 0; shift < 24; shift += 8) {
-    const uint32_t cd = (d >> shift) & 0xFF, cs = (s >> shift) & 0xFF;
-    out |= (((cd * 256 + 255) * na + (cs * 256 + 255) * a) >> 24) << shift;
-  }
-  uint32_t alpha = ((d >> 24) * 256 + 255 + a) >> 8;
+  const uint64_t a = sa * 256 + 255;
+  const uint64_t na = 65535 - a;
+  // Blue and red travel together in two 32-bit lanes of one 64-bit word; no
+  // lane can carry into the next, as each result stays below 65535 x 65535.
+  const uint64_t dBR = ((d & 0xFFu) | (static_cast<uint64_t>((d >> 16) & 0xFFu) << 32)) * 256 +
+                       (255u | (uint64_t{255} << 32));
+  const uint64_t sBR = ((s & 0xFFu) | (static_cast<uint64_t>((s >> 16) & 0xFFu) << 32)) * 256 +
+                       (255u | (uint64_t{255} << 32));
+  const uint64_t br = dBR * na + sBR * a;
+  const uint32_t g = static_cast<uint32_t>(((((d >> 8) & 0xFFu) * 256 + 255) * na +
+                                            (((s >> 8) & 0xFFu) * 256 + 255) * a) >> 24);
+  uint32_t alpha = static_cast<uint32_t>(((d >> 24) * 256 + 255 + a) >> 8);
   if (alpha > 255) alpha = 255;
-  return out | (alpha << 24);
+  return (alpha << 24) | ((static_cast<uint32_t>(br >> 56) & 0xFFu) << 16) | (g << 8) |
+         (static_cast<uint32_t>(br >> 24) & 0xFFu);
 }
 
 uint32_t VruSourceOver(uint32_t d, uint32_t s)

@@ -50,6 +50,28 @@ TEST(GuiCtlBlend, PixelTable)
   for (const Case& c : cases) EXPECT_EQ(VruBlendPixel(c.dst, c.src), c.expected) << c.what;
 }
 
+// The blend packs two channels into one multiplication; every channel must
+// still come out as the one-channel formula gives it.
+TEST(GuiCtlBlend, EveryChannelMatchesTheFormula)
+{
+  auto channel = [](uint32_t cd, uint32_t cs, uint32_t sa) {
+    const uint32_t a = sa * 256 + 255, na = 65535 - a;
+    return ((cd * 256 + 255) * na + (cs * 256 + 255) * a) >> 24;
+  };
+  int bad = 0;
+  for (uint32_t sa = 0; sa < 255; ++sa)
+    for (uint32_t cd = 0; cd < 256; cd += 3)
+      for (uint32_t cs = 0; cs < 256; cs += 5) {
+        const uint32_t d = 0x80000000u | (cd << 16) | ((255 - cd) << 8) | cd;
+        const uint32_t s = (sa << 24) | (cs << 16) | (cd << 8) | (255 - cs);
+        const uint32_t out = VruBlendPixel(d, s);
+        bad += ((out >> 16) & 0xFF) != channel(cd, cs, sa);
+        bad += ((out >> 8) & 0xFF) != channel(255 - cd, cd, sa);
+        bad += (out & 0xFF) != channel(cd, 255 - cs, sa);
+      }
+  EXPECT_EQ(bad, 0);
+}
+
 TEST(GuiCtlBlend, CopyClipsAtNegativeDestination)
 {
   CVruOffscreenContext ctx(30, 4);
