@@ -158,4 +158,31 @@ TEST_F(GuiCtlLayer, CapturingLayerGetsEventsItselfAnywhere)
   CVruMouse::ReleaseCapture();
 }
 
+TEST_F(GuiCtlLayer, DirtyControlReachesTheScreenAtTheFlush)
+{
+  auto strip = MakeStrip(8, 4, 2);
+  CVruCtrlButtonParam p;
+  p.x = 5;
+  p.y = 6;
+  p.bitmap = strip.get();
+  CVruCtrlButton button;
+  ASSERT_TRUE(button.Create(&p, 1, 0));
+  layer->AddCtrl(&button, false);
+  button.Show(false);
+  button.OnIdle(16);  // drawn into the layer; the window only notes the area
+  EXPECT_EQ(LayerPixel(6, 7), FrameColour(0));
+  EXPECT_NE(BackPixel(6, 7), FrameColour(0));
+  const VruRect& dirty = window->GetDirtyRect();
+  EXPECT_EQ(dirty.left, 5);
+  EXPECT_EQ(dirty.bottom, 10);
+  window->FlushDirtyRect();
+  EXPECT_EQ(BackPixel(6, 7), FrameColour(0));
+  Native()->PumpEvents(0);  // the paint that the update asked for
+  int w = 0, h = 0;
+  std::vector<uint32_t> shot = PlatHeadlessScreenshot(Native(), &w, &h);
+  ASSERT_EQ(w, kWidth);
+  EXPECT_EQ(shot[7 * w + 6] & 0x00FFFFFFu, FrameColour(0) & 0x00FFFFFFu);
+  EXPECT_EQ(shot[7 * w + 20] & 0x00FFFFFFu, 0u);
+}
+
 }  // namespace
