@@ -194,3 +194,42 @@ TEST(GfFxExciter, ParametersNamesAndDisplays)
   EXPECT_EQ(fx->State()->width[0], -0.998046875f);
   EXPECT_EQ(fx->NormalToValue(22, fx->GetParameter(22)), 1);
 }
+
+// After the signal stops, the rings and filter memories hold no denormals in
+// any form (the form without flush-to-zero relies on the bias steps).
+TEST(GfFxExciter, NoDenormalsInStateAfterSignalStops)
+{
+  for (GFFxForm form : {GFFxForm::X87, GFFxForm::SSE, GFFxForm::SSE2}) {
+    auto fx = MakeEnhancer({6, 90, 3, 80, 40, 12, 12});
+    std::vector<float> l(32), r(32);
+    float* ch[2] = {l.data(), r.data()};
+    GfFxNoise noise(17);
+    for (int n = 0; n < 200; ++n) {
+      for (int i = 0; i < 32; ++i) {
+        l[i] = noise.Next(0.8f);
+        r[i] = noise.Next(0.8f);
+      }
+      fx->Run(form, false, ch, ch, 32, 0);
+    }
+    const GFFxExciterState* s = fx->State();
+    auto check = [&](const float* v, int count, const char* what, int block) {
+      for (int i = 0; i < count; ++i)
+        ASSERT_NE(std::fpclassify(v[i]), FP_SUBNORMAL)
+            << what << " " << i << " form " << static_cast<int>(form) << " block " << block;
+    };
+    // Silence, then denormal inputs (the forms that flush their inputs must
+    // not let them in; the third form's control mode reads them as zero);
+    // the memories are checked all along their decay.
+    const int blocks = form == GFFxForm::SSE2 ? 200 : 400;
+    for (int n = 0; n < blocks; ++n) {
+      std::fill(l.begin(), l.end(), n < 200 ? 0.0f : 1e-39f);
+      std::fill(r.begin(), r.end(), n < 200 ? 0.0f : -3e-40f);
+      fx->Run(form, false, ch, ch, 32, 0);
+      check(s->prev, 4, "filter memory", n);
+      check(&s->history[0].y2[0], 4 * kGFFxExciterHistorySize, "history", n);
+      check(&s->widener[0].p[0], 2 * kGFFxExciterWidenerSize, "widener", n);
+      check(l.data(), 32, "output", n);
+      check(r.data(), 32, "output", n);
+    }
+  }
+}
