@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include "framework/VruSystem.h"
+#include "glideformer/core/GFEngines.h"
 #include "glideformer/core/GFSynth.h"
 #include "glideformer/core/GFSysEx.h"
 #include "glideformer/core/GFVst.h"
@@ -66,9 +67,12 @@ CGFCore::Guard::~Guard()
   core_.lock_->Release();
 }
 
-CGFCore::CGFCore(IGFVoiceLink* voice, IGFFxLink* fx)
+CGFCore::CGFCore()
 {
-  synth_ = new CGFSynth(this, GFBuiltInFactoryImage(), voice, fx);
+  engines_ = new CGFEngines();
+  enginesOk_ = engines_->Create();
+  synth_ = new CGFSynth(this, GFBuiltInFactoryImage(), engines_, engines_);
+  engines_->SetSynth(synth_);
   lock_ = new CVruSemaphore(0, 1);
   LoadPreset();
   // The default bank decides whether the second output pair is on.
@@ -92,9 +96,14 @@ CGFCore::~CGFCore()
   lock_ = nullptr;
   delete synth_;
   synth_ = nullptr;
+  delete engines_;
+  engines_ = nullptr;
 }
 
-bool CGFCore::IsValid() const { return synth_ != nullptr && lock_ != nullptr && songPlayer_ != nullptr; }
+bool CGFCore::IsValid() const
+{
+  return enginesOk_ && synth_ != nullptr && lock_ != nullptr && songPlayer_ != nullptr;
+}
 
 int CGFCore::GetUniqueID() { return static_cast<int>(VstFourCC("QZGF")); }
 

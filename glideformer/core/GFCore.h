@@ -25,6 +25,7 @@
 #include "framework/core/VruVstCore.h"
 #include "glideformer/core/GFSynthLinks.h"
 
+class CGFEngines;
 class CGFSynth;
 class CGFVst;
 class CGFEditorBase;
@@ -36,12 +37,11 @@ class CGFCore : public CVruVstCore, public CVruSeqPlayerListener, public IGFSynt
   static constexpr int kNumSongs = 5;
   static constexpr int kLastFileSize = 1024;
 
-  // The engines are the voice engine and effect processor the synthesizer
-  // drives; the core neither owns nor creates them.
-  CGFCore(IGFVoiceLink* voice = nullptr, IGFFxLink* fx = nullptr);
+  // Builds the synthesizer with its voice engine and effect processor.
+  CGFCore();
   ~CGFCore() override;
 
-  bool IsValid() const;  // the synthesizer and the lock exist
+  bool IsValid() const;  // the synthesizer, its engines and the lock exist
 
   // Host-facing operations of the core base.
   void SetParameter(int part, int index, float value, int flag) override;
@@ -136,6 +136,8 @@ class CGFCore : public CVruVstCore, public CVruSeqPlayerListener, public IGFSynt
   void RenderLocked(float** outputs, int frames, bool replacing);
   void AdoptOutput34FromSynth();
 
+  CGFEngines* engines_ = nullptr;
+  bool enginesOk_ = false;
   CGFSynth* synth_ = nullptr;
   int selectedBank_ = 0;
   char lastBankFile_[kLastFileSize] = {};

@@ -215,7 +215,9 @@ bool CGFSynth::setBankChunk(const uint8_t* data, size_t size)
   std::memcpy(&m_seqEditHeader, data + kGFChunkSeqEditHeaderOffset, sizeof m_seqEditHeader);
   std::memcpy(&m_seqEditPool, data + kGFChunkSeqEditPoolOffset, sizeof m_seqEditPool);
   std::memcpy(m_seqEditName, data + kGFChunkSeqEditNameOffset, sizeof m_seqEditName);
-  GFRepairWaveSeq(m_seqEditHeader, m_seqEditPool);
+  // An empty edit buffer is never played or read; repairing its zeroed pool
+  // would only make the chunk read back differently from what was saved.
+  if (m_seqOwner.valid()) GFRepairWaveSeq(m_seqEditHeader, m_seqEditPool);
   selectPerformance(bank, number);
   return true;
 }

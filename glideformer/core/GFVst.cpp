@@ -21,7 +21,15 @@ CGFVst::CGFVst(audioMasterCallback audioMaster, CGFCore* core) : CVruVst(audioMa
   suspend();
 }
 
-CGFVst::~CGFVst() = default;
+CGFVst::~CGFVst()
+{
+  // The editor goes first, then the converter; then the object leaves the
+  // core's listeners and destroys the core with its synthesizer.
+  delete editor;
+  editor = nullptr;
+  resampler_.reset();
+  delete DetachCore();
+}
 
 void CGFVst::process(float** inputs, float** outputs, VstInt32 frames)
 {

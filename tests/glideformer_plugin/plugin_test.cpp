@@ -1,0 +1,246 @@
+// Glideformer.so as a host sees it: loaded with dlopen through its entry by
+// the offline host, every audio-master call recorded.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "tools/host/host.h"
+
+namespace {
+
+const char* kPlugin = GF_PLUGIN_PATH;
+constexpr size_t kOutput34Offset = 468056 + 29;
+
+std::unique_ptr<HostPlugin> Load(HostConfig config = {})
+{
+  std::string error;
+  auto p = HostPlugin::Load(kPlugin, config, &error);
+  EXPECT_TRUE(p) << error;
+  return p;
+}
+
+
+double Rms(const std::vector<float>& x, size_t from = 0, size_t to = SIZE_MAX)
+{
+  to = std::min(to, x.size());
+  double s = 0;
+  for (size_t i = from; i < to; ++i) s += double(x[i]) * x[i];
+  return to > from ? std::sqrt(s / double(to - from)) : 0.0;
+}
+
+bool AllFinite(const std::vector<float>& x)
+{
+  for (float v : x)
+    if (!std::isfinite(v)) return false;
+  return true;
+}
+
+}  // namespace
+
+TEST(GfPlugin, Identity)
+{
+  auto p = Load();
+  ASSERT_TRUE(p);
+  AEffect* e = p->effect();
+  EXPECT_EQ(e->uniqueID, VstFourCC("QZGF"));
+  EXPECT_EQ(e->numInputs, 0);
+  EXPECT_EQ(e->numOutputs, 4);
+  EXPECT_EQ(e->numPrograms, 50);
+  EXPECT_EQ(e->numParams, 1);
+  const VstInt32 want = effFlagsCanMono | effFlagsCanReplacing | effFlagsProgramChunks | effFlagsIsSynth;
+  EXPECT_EQ(e->flags & want, want);
+  EXPECT_EQ(p->EffectName(), "GLIDEFORMER");
+  EXPECT_EQ(p->ProductString(), "GLIDEFORMER");
+  EXPECT_EQ(p->VendorString(), "DAXO Inc.");
+  EXPECT_EQ(p->Dispatch(effGetVendorVersion), 16777218);
+  EXPECT_EQ(p->Dispatch(effIdentify), VstFourCC("NvEf"));
+  EXPECT_EQ(p->Dispatch(effGetPlugCategory), kPlugCategSynth);
+  EXPECT_EQ(p->ParamName(0), "MASTER VOLUME");
+  EXPECT_EQ(p->ParamLabel(0), "");
+
+  struct CanDo { const char* text; VstIntPtr answer; };
+  const CanDo cases[] = {{"sendVstEvents", 1},       {"sendVstMidiEvent", 1}, {"receiveVstEvents", 1},
+                         {"receiveVstMidiEvent", 1}, {"receiveVstTimeInfo", 1}, {"sendVstTimeInfo", -1},
+                         {"offline", -1}};
+  for (const CanDo& c : cases) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%s", c.text);
+    EXPECT_EQ(p->Dispatch(effCanDo, 0, 0, text), c.answer) << c.text;
+  }
+
+  for (int i = 0; i < 5; ++i) {
+    VstPinProperties pin{};
+    const bool ok = p->Dispatch(effGetOutputProperties, i, 0, &pin) != 0;
+    EXPECT_EQ(ok, i < 4) << i;
+    if (i < 4) {
+      EXPECT_STREQ(pin.label, i < 2 ? "GF Main" : "GF Sub");
+      EXPECT_EQ(pin.flags, kVstPinIsActive | kVstPinIsStereo);
+    }
+  }
+  VstPinProperties in{};
+  EXPECT_EQ(p->Dispatch(effGetInputProperties, 0, 0, &in), 0);
+}
+
+TEST(GfPlugin, HostWithoutVersionTwoGetsNoEffect)
+{
+  HostConfig config;
+  config.hostVersion = 0;
+  std::string error;
+  auto p = HostPlugin::Load(kPlugin, config, &error);
+  EXPECT_FALSE(p);
+}
+
+TEST(GfPlugin, ProgramsAndTheParameter)
+{
+  auto p = Load();
+  ASSERT_TRUE(p);
+  std::set<std::string> names;
+  for (int i = 0; i < 50; ++i) {
+    char name[64] = {};
+    ASSERT_EQ(p->Dispatch(effGetProgramNameIndexed, i, -1, name), 1) << i;
+    EXPECT_GT(std::strlen(name), 0u) << i;
+    EXPECT_LE(std::strlen(name), 15u) << i;
+    names.insert(name);
+  }
+  char none[64] = "untouched";
+  EXPECT_EQ(p->Dispatch(effGetProgramNameIndexed, 50, -1, none), 0);
+  EXPECT_STREQ(none, "untouched");
+
+  p->recording().Clear();
+  p->Dispatch(effSetProgram, 0, 7);
+  EXPECT_EQ(p->Dispatch(effGetProgram), 7);
+  EXPECT_GE(p->recording().Count(audioMasterUpdateDisplay), 1u);
+  p->Dispatch(effSetProgram, 0, 50);  // out of range: ignored
+  EXPECT_EQ(p->Dispatch(effGetProgram), 7);
+
+  AEffect* e = p->effect();
+  e->setParameter(e, 0, 0.25f);
+  EXPECT_FLOAT_EQ(e->getParameter(e, 0), 0.25f);
+  e->setParameter(e, 0, 1.5f);  // outside 0..1: kept as it was
+  EXPECT_FLOAT_EQ(e->getParameter(e, 0), 0.25f);
+  e->setParameter(e, 3, 0.5f);  // no such parameter
+  EXPECT_EQ(e->getParameter(e, 3), 0.0f);
+}
+
+TEST(GfPlugin, BankChunkRoundTripAndRefusal)
+{
+  auto p = Load();
+  ASSERT_TRUE(p);
+  std::string error;
+  std::vector<uint8_t> chunk, again, program;
+  ASSERT_TRUE(p->GetChunk(false, &chunk, &error)) << error;
+  ASSERT_EQ(chunk.size(), 475984u);
+  EXPECT_EQ(std::memcmp(chunk.data(), "GFAL", 4), 0);
+  EXPECT_FALSE(p->GetChunk(true, &program, &error) && !program.empty());  // a program request answers nothing
+
+  // Edit something (a rename goes into the performance edit buffer, which the
+  // chunk carries), save, restore into a fresh instance.
+  char name[32] = "Round Trip";
+  p->Dispatch(effSetProgramName, 0, 0, name);
+  ASSERT_TRUE(p->GetChunk(false, &chunk, &error));
+  auto q = Load();
+  ASSERT_TRUE(q);
+  ASSERT_TRUE(q->SetChunk(false, chunk, &error)) << error;
+  ASSERT_TRUE(q->GetChunk(false, &again, &error));
+  EXPECT_EQ(chunk, again);
+
+  // Garbage is refused and changes nothing.
+  std::vector<uint8_t> garbage(chunk.size(), 0x5A);
+  EXPECT_EQ(q->Dispatch(effSetChunk, 0, static_cast<VstIntPtr>(garbage.size()), garbage.data()), 0);
+  std::vector<uint8_t> truncated(chunk.begin(), chunk.begin() + 1000);
+  EXPECT_EQ(q->Dispatch(effSetChunk, 0, static_cast<VstIntPtr>(truncated.size()), truncated.data()), 0);
+  ASSERT_TRUE(q->GetChunk(false, &again, &error));
+  EXPECT_EQ(chunk, again);
+}
+
+TEST(GfPlugin, RendersAtEveryRateAndBlockSize)
+{
+  for (double rate : {22050.0, 44100.0, 48000.0, 96000.0, 192000.0}) {
+    std::vector<std::vector<float>> reference;
+    for (int block : {4096, 512, 31, 1}) {
+      auto p = Load();
+      ASSERT_TRUE(p);
+      p->SetSampleRate(rate);
+      p->SetBlockSize(block);
+      p->Resume();
+      const int64_t frames = static_cast<int64_t>(rate * 0.5);
+      std::vector<std::vector<float>> out;
+      std::string error;
+      std::vector<HostMidiEvent> notes = {{0, {0x90, 60, 110}}, {0, {0x90, 67, 100}}};
+      ASSERT_TRUE(HostRenderToBuffers(*p, notes, frames, {}, &out, &error)) << error;
+      ASSERT_EQ(out.size(), 4u);
+      ASSERT_TRUE(AllFinite(out[0]) && AllFinite(out[1]));
+      EXPECT_GT(Rms(out[0]) + Rms(out[1]), 1e-3) << rate << " " << block;
+      if (reference.empty()) {
+        reference = out;
+        continue;
+      }
+      // The same notes at frame 0 give the same stream whatever the block length.
+      for (int c = 0; c < 2; ++c) {
+        double worst = 0;
+        for (size_t k = 0; k < out[c].size(); ++k) worst = std::max(worst, double(std::fabs(out[c][k] - reference[c][k])));
+        EXPECT_LT(worst, 1e-4) << "rate " << rate << " block " << block << " ch " << c;
+      }
+    }
+  }
+}
+
+TEST(GfPlugin, FollowsTheHostTempoEveryBlock)
+{
+  auto p = Load();
+  ASSERT_TRUE(p);
+  p->SetSampleRate(44100);
+  p->SetBlockSize(256);
+  p->Resume();
+  p->recording().Clear();
+  std::vector<std::vector<float>> out;
+  std::string error;
+  ASSERT_TRUE(HostRenderToBuffers(*p, {}, 256 * 10, {}, &out, &error));
+  EXPECT_GE(p->recording().Count(audioMasterGetTime), 10u);
+}
+
+TEST(GfPlugin, SecondOutputPairFollowsTheSetting)
+{
+  auto p = Load();
+  ASSERT_TRUE(p);
+  std::string error;
+  std::vector<uint8_t> chunk;
+  ASSERT_TRUE(p->GetChunk(false, &chunk, &error));
+  for (int on : {0, 1}) {
+    chunk[kOutput34Offset] = static_cast<uint8_t>(on);
+    ASSERT_TRUE(p->SetChunk(false, chunk, &error));
+    p->SetSampleRate(48000);
+    p->SetBlockSize(512);
+    p->Resume();
+    std::vector<std::vector<float>> out;
+    std::vector<HostMidiEvent> notes = {{0, {0x90, 60, 110}}};
+    ASSERT_TRUE(HostRenderToBuffers(*p, notes, 24000, {}, &out, &error));
+    if (!on) {
+      EXPECT_EQ(Rms(out[2]) + Rms(out[3]), 0.0);
+    }
+    EXPECT_GT(Rms(out[0]) + Rms(out[1]), 1e-3);
+    p->Suspend();
+  }
+}
+
+TEST(GfPlugin, ExportsOnlyTheEntries)
+{
+  std::string cmd = std::string("nm -D --defined-only ") + kPlugin;
+  FILE* f = popen(cmd.c_str(), "r");
+  ASSERT_NE(f, nullptr);
+  std::set<std::string> symbols;
+  char line[512];
+  while (std::fgets(line, sizeof line, f)) {
+    char type = 0;
+    char name[400] = {};
+    if (std::sscanf(line, "%*s %c %399s", &type, name) == 2) symbols.insert(name);
+  }
+  pclose(f);
+  EXPECT_EQ(symbols, (std::set<std::string>{"VSTPluginMain", "main"}));
+}
