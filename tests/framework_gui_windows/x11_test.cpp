@@ -12,13 +12,17 @@
 
 #include <atomic>
 #include <functional>
+#include <mutex>
 #include <chrono>
 #include <cstdlib>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "framework/VruSystem.h"
 #include "framework/gui/VruBmp.h"
+#include "framework/gui/VruFileDialog.h"
+#include "framework/gui/VruPopupMenu.h"
 #include "framework/gui/VruVstEditor.h"
 #include "framework/gui/VruWindowLayer.h"
 #include "platform/gui/headless.h"
@@ -50,7 +54,52 @@ class Pattern : public CVruWindowLayer {
     return true;
   }
   bool OnVruMouseLButtonUp(CVruMouse*, int, int, unsigned) override { return true; }
+  // Right button: a menu at the point; middle: an open dialog; double click: a message box.
+  bool OnVruMouseRButtonDown(CVruMouse*, int x, int y, unsigned) override
+  {
+    CVruPopupMenu menu;
+    menu.Create();
+    menu.InsertItem(0, 1, "Alpha");
+    menu.InsertItem(1, 2, "Beta");
+    menu.InsertItem(2, 3, "Gamma");
+    menuResult.store(menu.TrackCommand(x + GetLeft(), y + GetTop(), GetWindow()));
+    return true;
+  }
+  struct Listener : CVruFileDialogListener {
+    std::mutex m;
+    std::string chosen;
+    std::atomic<int> asked{0};
+    void OnVruFileDialogOk(CVruFileDialog* d, int, int) override
+    {
+      char path[300];
+      d->GetFilePath(path, sizeof path);
+      std::lock_guard<std::mutex> lock(m);
+      chosen = path;
+    }
+    bool OnVruFileDialogWin32BrowseFilter(CVruFileDialog*, const char*, bool, int) override
+    {
+      asked.fetch_add(1);
+      return true;
+    }
+  } listener;
+  std::string folder;
+  bool OnVruMouseMButtonDown(CVruMouse*, int, int, unsigned) override
+  {
+    CVruOpenFileDialog dialog;
+    dialog.Init(GetWindow(), &listener, 5);
+    dialog.SetTitle("Pick a text");
+    dialog.AddFilter("Texts (*.txt)", "*.txt");
+    dialog.SetInitialFolder(folder.c_str());
+    dialogResult.store(dialog.GetOneFile() ? 1 : 0);
+    return true;
+  }
+  bool OnVruMouseLButtonDblClk(CVruMouse*, int, int, unsigned) override
+  {
+    VruMessageBox("Hello there.", "Note");
+    return true;
+  }
   std::atomic<int> clicks{0}, lastX{-1}, lastY{-1};
+  std::atomic<int> menuResult{-1}, dialogResult{-1};
 };
 
 class PatternEditor : public CVruVstEditor {
@@ -189,6 +238,112 @@ TEST_F(GuiWinX11, EditorInARealWindowTakesAClickAndShowsWhatHeadlessShows)
   XCloseDisplay(dpy);
   editor.close();
   delete host;
+}
+
+// Top-level windows of the screen that are mapped now (menus, dialogs, boxes).
+std::vector<Window> Mapped(Display* dpy, bool overrideRedirect)
+{
+  std::vector<Window> out;
+  Window root, parent, *kids = nullptr;
+  unsigned n = 0;
+  if (!XQueryTree(dpy, DefaultRootWindow(dpy), &root, &parent, &kids, &n)) return out;
+  for (unsigned i = 0; i < n; ++i) {
+    XWindowAttributes a;
+    if (XGetWindowAttributes(dpy, kids[i], &a) && a.map_state == IsViewable &&
+        (a.override_redirect != 0) == overrideRedirect)
+      out.push_back(kids[i]);
+  }
+  if (kids) XFree(kids);
+  return out;
+}
+
+void Click(Display* dpy, int x, int y, unsigned button, int times = 1)
+{
+  XTestFakeMotionEvent(dpy, DefaultScreen(dpy), x, y, CurrentTime);
+  for (int i = 0; i < times; ++i) {
+    XTestFakeButtonEvent(dpy, button, True, CurrentTime);
+    XTestFakeButtonEvent(dpy, button, False, CurrentTime);
+  }
+  XSync(dpy, False);
+}
+
+void Type(Display* dpy, const char* keysymNames[])
+{
+  for (int i = 0; keysymNames[i]; ++i) {
+    KeyCode code = XKeysymToKeycode(dpy, XStringToKeysym(keysymNames[i]));
+    XTestFakeKeyEvent(dpy, code, True, CurrentTime);
+    XTestFakeKeyEvent(dpy, code, False, CurrentTime);
+  }
+  XSync(dpy, False);
+}
+
+TEST_F(GuiWinX11, MenuFileChooserAndMessageBoxWorkByMouseAndKeyboard)
+{
+  char tmpl[] = "/tmp/guiw-x11-XXXXXX";
+  ASSERT_NE(mkdtemp(tmpl), nullptr);
+  std::string folder = tmpl;
+  { FILE* f = fopen((folder + "/pick.txt").c_str(), "w"); fputs("x", f); fclose(f); }
+  { FILE* f = fopen((folder + "/other.dat").c_str(), "w"); fputs("x", f); fclose(f); }
+
+  PlatNativeWindow* host = PlatCreateTopLevelWindow(PlatBackend::kX11, "host", 0, 0, 200, 150, nullptr);
+  ASSERT_NE(host, nullptr);
+  host->Show();
+  PatternEditor editor;
+  ASSERT_TRUE(editor.open(host->Handle()));
+  editor.layer->folder = folder;
+  editor.idle();
+  Display* dpy = XOpenDisplay(display.c_str());
+  ASSERT_NE(dpy, nullptr);
+  Window xid = static_cast<Window>(reinterpret_cast<uintptr_t>(editor.GetNativeWindow()->Handle()));
+  ASSERT_TRUE(WaitFor([&] {
+    XWindowAttributes a;
+    return XGetWindowAttributes(dpy, xid, &a) && a.map_state == IsViewable;
+  }));
+  int sx = 0, sy = 0;
+  Window child;
+  XTranslateCoordinates(dpy, xid, DefaultRootWindow(dpy), 40, 30, &sx, &sy, &child);
+
+  // Menu: opens at the pointer; the second item is chosen with the mouse.
+  Click(dpy, sx, sy, 3);
+  ASSERT_TRUE(WaitFor([&] { return !Mapped(dpy, true).empty(); }));
+  std::this_thread::sleep_for(std::chrono::milliseconds(250));
+  Click(dpy, sx + 30, sy + 2 + 16 + 8, 1);
+  ASSERT_TRUE(WaitFor([&] { return editor.layer->menuResult.load() >= 0; }));
+  EXPECT_EQ(editor.layer->menuResult.load(), 2);
+  EXPECT_TRUE(WaitFor([&] { return Mapped(dpy, true).empty(); }));
+
+  // File chooser: type a name and press Return.
+  size_t before = Mapped(dpy, false).size();
+  Click(dpy, sx, sy, 2);
+  ASSERT_TRUE(WaitFor([&] { return Mapped(dpy, false).size() > before; }));
+  XTestFakeMotionEvent(dpy, DefaultScreen(dpy), 320, 240, CurrentTime);
+  const char* keys[] = {"p", "i", "c", "k", "period", "t", "x", "t", "Return", nullptr};
+  Type(dpy, keys);
+  ASSERT_TRUE(WaitFor([&] { return editor.layer->dialogResult.load() >= 0; }));
+  EXPECT_EQ(editor.layer->dialogResult.load(), 1);
+  {
+    std::lock_guard<std::mutex> lock(editor.layer->listener.m);
+    EXPECT_EQ(editor.layer->listener.chosen, folder + "/pick.txt");
+  }
+  EXPECT_GE(editor.layer->listener.asked.load(), 1);  // the .txt entry went through the filter
+
+  // Message box: shown by the editor's own pump, closed with Return.
+  before = Mapped(dpy, false).size();
+  Click(dpy, sx, sy, 1, 2);
+  ASSERT_TRUE(WaitFor([&] { return Mapped(dpy, false).size() > before; }));
+  XTestFakeMotionEvent(dpy, DefaultScreen(dpy), 320, 240, CurrentTime);
+  const char* ret[] = {"Return", nullptr};
+  Type(dpy, ret);
+  EXPECT_TRUE(WaitFor([&] { return Mapped(dpy, false).size() == before; }));
+  uint64_t ticks = editor.GetTickCount();
+  EXPECT_TRUE(WaitFor([&] { return editor.GetTickCount() > ticks + 3; }));  // ticking again
+
+  XCloseDisplay(dpy);
+  editor.close();
+  delete host;
+  std::remove((folder + "/pick.txt").c_str());
+  std::remove((folder + "/other.dat").c_str());
+  rmdir(folder.c_str());
 }
 
 }  // namespace
