@@ -123,9 +123,8 @@ struct GFVoice {
   int32_t wrapped = 0;  // player 0 wrapped its loop in this sample (hard sync)
   GFRamp xfade;
   GFRamp filter;
-  float fstage[4] = {};
   float cutoffBase = 0.0f;
-  float exH1 = 0.0f, exH2 = 0.0f, exAmount = 0.0f;
+  float exAmount = 0.0f;
   GFEnvelope amp, env1;
   int32_t env1Depth = 255;
   float gainA = 0.0f, gainB = 0.0f;
@@ -160,8 +159,13 @@ struct GFVoice {
   float seqPosXf = 1.0f;
 };
 
+// Four voices; the filter and exciter state of the four lanes sits side by
+// side so the per-sample path runs the four voices' filters together.
 struct alignas(16) GFVoiceBlock {
   GFVoice voice[4];
+  alignas(16) float filt[4][4] = {};  // [stage][lane]
+  alignas(16) float exH1[4] = {};
+  alignas(16) float exH2[4] = {};
   uint32_t activeMask = 0;
 };
 
@@ -191,6 +195,11 @@ class CGFVoiceEngine {
 
   // Settings written by the synthesizer (it owns their values).
   void SetMasterTune(float hz);
+  void SetMasterTune(float hz, float ratio)
+  {
+    tune_ = hz;
+    tuneRatio_ = ratio;
+  }
   void SetTranspose(int semitones);  // then all sound off
   void SetWaveSeqSync(bool on) { tempoSync_ = on ? 1 : 0; }
   void SetPitchBendRange(int semitones) { bendRangeGlobal_ = semitones; }

@@ -112,7 +112,10 @@ void CGFVoiceEngine::ResetVoiceBlocks()
 {
   for (int b = 0; b < kBlockCount; ++b) {
     blocks_[b].activeMask = 0;
+    for (auto& stage : blocks_[b].filt)
+      for (float& f : stage) f = 0.0f;
     for (int l = 0; l < 4; ++l) {
+      blocks_[b].exH1[l] = blocks_[b].exH2[l] = 0.0f;
       GFVoice& v = blocks_[b].voice[l];
       const uint16_t phases[2] = {v.lfo[0].phase, v.lfo[1].phase};  // kept per voice slot
       v = GFVoice{};
@@ -239,8 +242,9 @@ void CGFVoiceEngine::StartVoice(int record)
   if (v.cutoffBase < 1e-5f) v.cutoffBase = 0.0f;
   UpdateFilter(v);
   v.filter.Set(v.filter.target);
-  for (float& s : v.fstage) s = 0.0f;
-  v.exH1 = v.exH2 = 0.0f;
+  GFVoiceBlock& blk = blocks_[record >> 2];
+  for (auto& stage : blk.filt) stage[record & 3] = 0.0f;
+  blk.exH1[record & 3] = blk.exH2[record & 3] = 0.0f;
   // Exciter 0 leaves the sound flat; higher values lift the top octave.
   v.exAmount = -0.5f * GFClamp(o.exciter, 0, 99) / 99.0f;
 
@@ -341,21 +345,26 @@ void CGFVoiceEngine::RenderSample(float* bus)
 {
   float a = 0.0f, b = 0.0f, c = 0.0f, d = 0.0f;
   const int16_t* samples = view_ ? view_->samples : nullptr;
-  for (int blk = 0; blk < kBlockCount; ++blk) {
-    const uint32_t mask = blocks_[blk].activeMask;
+  for (int blkIndex = 0; blkIndex < kBlockCount; ++blkIndex) {
+    GFVoiceBlock& blk = blocks_[blkIndex];
+    const uint32_t mask = blk.activeMask;
     if (!mask || !samples) continue;
+    // Oscillators lane by lane; idle lanes feed silence through a frozen filter.
+    alignas(16) float x[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    alignas(16) float coef[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    alignas(16) float amount[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    alignas(16) float level[4] = {0.0f, 0.0f, 0.0f, 0.0f};
     for (int lane = 0; lane < 4; ++lane) {
       if (!((mask >> lane) & 1)) continue;
-      GFVoice& v = blocks_[blk].voice[lane];
+      GFVoice& v = blk.voice[lane];
       v.filter.Advance();
       v.amp.out.Advance();
       v.env1.out.Advance();
       v.pl[0].gain.Advance();
       v.pl[1].gain.Advance();
-      float s;
       int32_t wrapped = 0;
       if (!v.isSeq) {
-        s = Play(v.pl[0], samples, &wrapped) * v.pl[0].gain.current;
+        x[lane] = Play(v.pl[0], samples, &wrapped) * v.pl[0].gain.current;
         if (wrapped && v.isOscA && v.hardSync) {
           for (int k = 1; k < 4; ++k) {
             const int sib = v.siblings[k];
@@ -375,20 +384,32 @@ void CGFVoiceEngine::RenderSample(float* bus)
         const float y1 = Play(v.pl[1], samples, &wrapped);
         const float s0 = y0 * v.pl[0].stepLevel * v.pl[0].gain.current * v.pl[0].fade.current;
         const float s1 = y1 * v.pl[1].stepLevel * v.pl[1].gain.current * v.pl[1].fade.current;
-        s = s1 + (s0 - s1) * v.xfade.current;
+        x[lane] = s1 + (s0 - s1) * v.xfade.current;
       }
-      const float coef = v.filter.current;
-      float x = s;
-      for (float& st : v.fstage) {
-        st = GFFlushTiny(x + (st - x) * coef);
-        x = st;
+      coef[lane] = v.filter.current;
+      amount[lane] = v.exAmount;
+      level[lane] = v.amp.out.current;
+    }
+    // Four one-pole stages and the exciter, the four lanes side by side.
+    for (int k = 0; k < 4; ++k) {
+      float* st = blk.filt[k];
+      for (int lane = 0; lane < 4; ++lane) {
+        st[lane] = GFFlushTiny(x[lane] + (st[lane] - x[lane]) * coef[lane]);
+        x[lane] = st[lane];
       }
-      x *= 0.5f;
-      const float dd = GFFlushTiny(x - v.exH1 - v.exH2);
-      v.exH2 = x - v.exH1;
-      const float out = dd * v.exAmount + v.exH1;
-      v.exH1 = x;
-      const float vo = out * v.amp.out.current;
+    }
+    alignas(16) float out[4];
+    for (int lane = 0; lane < 4; ++lane) {
+      const float h = x[lane] * 0.5f;
+      const float dd = GFFlushTiny(h - blk.exH1[lane] - blk.exH2[lane]);
+      blk.exH2[lane] = h - blk.exH1[lane];
+      out[lane] = (dd * amount[lane] + blk.exH1[lane]) * level[lane];
+      blk.exH1[lane] = h;
+    }
+    for (int lane = 0; lane < 4; ++lane) {
+      if (!((mask >> lane) & 1)) continue;
+      const GFVoice& v = blk.voice[lane];
+      const float vo = out[lane];
       a += vo * v.gainA;
       b += vo * v.gainB;
       if (v.sendC) c += vo;

@@ -96,41 +96,42 @@ constexpr int kArea1Instruments = 40;
 bool IsOneShot(int type) { return GFInstrumentIsOneShot(type); }
 
 // Spectrum names of the single-cycle waves, in wave order.
+// out holds 32 bytes; names are cut to ten characters when stored.
 void CycleName(bool set2, int n, char* out)
 {
   static const char* const kBasic1[] = {"Sine", "Triangle", "Saw", "Square"};
   static const char* const kVowels = "AEIOU";
   if (!set2) {
-    if (n < 4) { snprintf(out, 11, "%s", kBasic1[n]); return; }
+    if (n < 4) { snprintf(out, 32, "%s", kBasic1[n]); return; }
     n -= 4;
-    if (n < 9) { snprintf(out, 11, "Pulse %02d", 5 + 5 * n); return; }
+    if (n < 9) { snprintf(out, 32, "Pulse %02d", 5 + 5 * n); return; }
     n -= 9;
-    if (n < 8) { snprintf(out, 11, "Drawbar %d", n + 1); return; }
+    if (n < 8) { snprintf(out, 32, "Drawbar %d", n + 1); return; }
     n -= 8;
-    if (n < 5) { snprintf(out, 11, "Vox %c", kVowels[n]); return; }
+    if (n < 5) { snprintf(out, 32, "Vox %c", kVowels[n]); return; }
     n -= 5;
-    if (n < 5) { snprintf(out, 11, "Vox2 %c", kVowels[n]); return; }
+    if (n < 5) { snprintf(out, 32, "Vox2 %c", kVowels[n]); return; }
     n -= 5;
     static const char* const kMorph[] = {"SawSq", "SinSaw", "PWM", "Reso", "Vowel"};
-    if (n < 80) { snprintf(out, 11, "%s %02d", kMorph[n / 16], n % 16 + 1); return; }
+    if (n < 80) { snprintf(out, 32, "%s %02d", kMorph[n / 16], n % 16 + 1); return; }
     n -= 80;
-    if (n < 40) { snprintf(out, 11, "Odd %02d", n + 1); return; }
+    if (n < 40) { snprintf(out, 32, "Odd %02d", n + 1); return; }
     n -= 40;
-    if (n < 40) { snprintf(out, 11, "Comb %02d", n + 1); return; }
+    if (n < 40) { snprintf(out, 32, "Comb %02d", n + 1); return; }
     n -= 40;
-    snprintf(out, 11, "Digi %02d", n + 1);
+    snprintf(out, 32, "Digi %02d", n + 1);
     return;
   }
   static const char* const kBasic2[] = {"Sine 2", "Tri 2", "Saw 2", "Square 2"};
-  if (n < 4) { snprintf(out, 11, "%s", kBasic2[n]); return; }
+  if (n < 4) { snprintf(out, 32, "%s", kBasic2[n]); return; }
   n -= 4;
-  if (n < 4) { snprintf(out, 11, "Pulse2 %d", 10 + 10 * n); return; }
+  if (n < 4) { snprintf(out, 32, "Pulse2 %d", 10 + 10 * n); return; }
   n -= 4;
-  if (n < 8) { snprintf(out, 11, "Drwbar2 %d", n + 1); return; }
+  if (n < 8) { snprintf(out, 32, "Drwbar2 %d", n + 1); return; }
   n -= 8;
-  if (n < 12) { snprintf(out, 11, "Bright %02d", n + 1); return; }
+  if (n < 12) { snprintf(out, 32, "Bright %02d", n + 1); return; }
   n -= 12;
-  snprintf(out, 11, "Thin %02d", n + 1);
+  snprintf(out, 32, "Thin %02d", n + 1);
 }
 
 struct Catalog {
