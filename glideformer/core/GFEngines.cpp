@@ -67,7 +67,7 @@ void CGFEngines::Reset() { fx_->Reset(); }
 
 void CGFEngines::ProcessReplacing(float* const* buses, float** outputs, int frames)
 {
-  fx_->ProcessReplacing(const_cast<float**>(buses), outputs, frames);
+  fx_->ProcessReplacing(buses, outputs, frames);
 }
 
 const GFPatch* CGFEngines::PartPatch(int part) { return synth_ ? synth_->GetPartPatch(part) : nullptr; }

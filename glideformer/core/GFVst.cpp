@@ -6,9 +6,13 @@
 #include "framework/VruSystem.h"
 #include "glideformer/core/GFCore.h"
 #include "glideformer/core/GFSynth.h"
+#include "glideformer/fx/GFFxTables.h"
 
 CGFVst::CGFVst(audioMasterCallback audioMaster, CGFCore* core) : CVruVst(audioMaster, core), gfCore_(core)
 {
+  // The vocoders build their parameter names from these labels; the third,
+  // " Voicing", reads as empty while the plug-in is loaded.
+  GFVocoderGroupLabels[2][0] = '\0';
   resampler_ = std::make_unique<CGFResampler>(&target_);
   setUniqueID(static_cast<VstInt32>(VstFourCC("QZGF")));
   setNumInputs(core->GetNumInputs());
