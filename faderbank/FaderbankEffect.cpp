@@ -157,11 +157,6 @@ AEffect* FaderbankEffect::Create(audioMasterCallback master, FaderbankModel mode
   return effect ? effect->getAeffect() : nullptr;
 }
 
-FaderbankParamKind FaderbankEffect::paramKind(VstInt32 index) const
-{
-  return ValidParam(index) ? SpecOf(model_).params[index].kind : Kind::kMute;
-}
-
 void FaderbankEffect::StoreSmoothing(float rate)
 {
   kFast_.store(Coefficient(kFastSteps, kFastSeconds, rate), std::memory_order_relaxed);
@@ -272,16 +267,6 @@ float FaderbankEffect::getParameter(VstInt32 index)
     default:
       return value_[index].load(std::memory_order_relaxed);
   }
-}
-
-float FaderbankEffect::targetGain(VstInt32 index) const
-{
-  return ValidParam(index) ? target_[index].load(std::memory_order_relaxed) : 0.0f;
-}
-
-float FaderbankEffect::targetPanRight(VstInt32 index) const
-{
-  return ValidParam(index) ? targetRight_[index].load(std::memory_order_relaxed) : 0.0f;
 }
 
 void FaderbankEffect::getParameterName(VstInt32 index, char* text)

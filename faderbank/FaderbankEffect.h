@@ -35,7 +35,6 @@ class FaderbankEffect : public AudioEffectX, public FaderbankMeter {
   static AEffect* Create(audioMasterCallback master, FaderbankModel model);
 
   FaderbankModel model() const { return model_; }
-  FaderbankParamKind paramKind(VstInt32 index) const;
 
   // Parameters; an index the module does not have is ignored (reads 0, empty texts).
   void setParameter(VstInt32 index, float value) override;
@@ -57,12 +56,6 @@ class FaderbankEffect : public AudioEffectX, public FaderbankMeter {
   VstInt32 getVstVersion() override { return 2100; }
 
   float GetPeak(int index) override;
-
-  // Target gains as the audio loop will approach them (for tests and tools).
-  float targetGain(VstInt32 index) const;
-  float targetPanLeft(VstInt32 index) const { return targetGain(index); }
-  float targetPanRight(VstInt32 index) const;
-  float offLevel() const { return floor_; }
 
  private:
   template <bool kAdding>

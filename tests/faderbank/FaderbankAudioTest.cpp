@@ -386,7 +386,12 @@ TEST(FaderbankSmoothing, GainsMoveGraduallyAndFollowTheRate)
   // distance; at 20 ms it is well on its way.
   for (float rate : {44100.0f, 96000.0f}) {
     FaderbankRig rig(M::kFaderbank1, static_cast<int>(rate * 0.020f));
-    rig.fx.setSampleRate(rate);
+    // The rack sets rate and block size together; that must move the smoothing too.
+    AEffect* e = rig.fx.getAeffect();
+    if (rate == 44100.0f)
+      rig.fx.setSampleRate(rate);
+    else
+      e->dispatcher(e, effSetBlockSizeAndSampleRate, 0, rig.frames, nullptr, rate);
     rig.SetInput(0, 0.25f);
     rig.fx.setParameter(1, 1.0f);
     rig.Block();
