@@ -12,7 +12,7 @@ namespace {
 
 using Kind = FaderbankParamKind;
 
-struct ParamSpec {
+struct ParamInfo {
   Kind kind;
   const char* name;
   const char* label;
@@ -22,7 +22,7 @@ struct ParamSpec {
 constexpr float kUnity = 101.0f / 127.0f;  // the fader value of 0 dB
 constexpr char kTenBlanks[] = "          ";
 
-constexpr ParamSpec kParams1[] = {
+constexpr ParamInfo kParams1[] = {
     {Kind::kMute, "Mute", "", 1.0f},
     {Kind::kFader, "Fader", "dB", kUnity},
     {Kind::kPan, "Pan", "", 0.5f},
@@ -39,7 +39,7 @@ constexpr ParamSpec kParams1[] = {
     {Kind::kSend, "Send To MFX2", "dB", 0.0f},
 };
 
-constexpr ParamSpec kParams2[] = {
+constexpr ParamInfo kParams2[] = {
     {Kind::kMute, "Mute", "", 1.0f},
     {Kind::kFader, "Fader", "dB", kUnity},
     {Kind::kPan, "Pan", "", 0.5f},
@@ -47,31 +47,31 @@ constexpr ParamSpec kParams2[] = {
     {Kind::kSend, "Send To MFX2", "dB", 0.0f},
 };
 
-constexpr ParamSpec kParams3[] = {
+constexpr ParamInfo kParams3[] = {
     {Kind::kMute, "Mute", kTenBlanks, 1.0f},
     {Kind::kFader, "Fader", "dB", kUnity},
     {Kind::kPan, "Pan", kTenBlanks, 0.5f},
     {Kind::kFader, "Fader", "dB", kUnity},
 };
 
-struct ModelSpec {
+struct ModelInfo {
   VstInt32 uniqueId;
   int inputs;
   int outputs;
   int meters;
   float floor;
   const char* floorText;
-  const ParamSpec* params;
+  const ParamInfo* params;
   int paramCount;
 };
 
-constexpr ModelSpec kModels[] = {
+constexpr ModelInfo kModels[] = {
     {kFaderbank1Id, 4, 6, kFaderbank1Meters, 3.1622777e-10f, "- oo", kParams1, 14},
     {kFaderbank2Id, 4, 4, kFaderbank2Meters, 3.1622777e-10f, "-oo", kParams2, 5},
     {kFaderbank3Id, 6, 2, kFaderbank3Meters, 2.1544347e-13f, "-oo  ", kParams3, 4},
 };
 
-const ModelSpec& SpecOf(FaderbankModel model) { return kModels[static_cast<int>(model) - 1]; }
+const ModelInfo& InfoOf(FaderbankModel model) { return kModels[static_cast<int>(model) - 1]; }
 
 // Smoothing: a gain covers all but 2^-n of its distance to the target in T seconds.
 constexpr double kFastSteps = 10.0, kFastSeconds = 0.040;  // mutes, pans, pre/post
@@ -117,16 +117,16 @@ void CopyText(char* dest, const char* text)
 }  // namespace
 
 FaderbankEffect::FaderbankEffect(audioMasterCallback master, FaderbankModel model)
-    : AudioEffectX(master, 1, SpecOf(model).paramCount),
+    : AudioEffectX(master, 1, InfoOf(model).paramCount),
       model_(model),
-      paramCount_(SpecOf(model).paramCount),
-      meterCount_(SpecOf(model).meters),
-      floor_(SpecOf(model).floor)
+      paramCount_(InfoOf(model).paramCount),
+      meterCount_(InfoOf(model).meters),
+      floor_(InfoOf(model).floor)
 {
-  const ModelSpec& spec = SpecOf(model);
-  setUniqueID(spec.uniqueId);
-  setNumInputs(spec.inputs);
-  setNumOutputs(spec.outputs);
+  const ModelInfo& info = InfoOf(model);
+  setUniqueID(info.uniqueId);
+  setNumInputs(info.inputs);
+  setNumOutputs(info.outputs);
   canProcessReplacing();
   std::strcpy(programName_, "defalut");
 
@@ -141,7 +141,7 @@ FaderbankEffect::FaderbankEffect(audioMasterCallback master, FaderbankModel mode
     targetRight_[i].store(0.0f, std::memory_order_relaxed);
     value_[i].store(0.0f, std::memory_order_relaxed);
   }
-  for (int i = 0; i < paramCount_; ++i) setParameter(i, spec.params[i].defaultValue);
+  for (int i = 0; i < paramCount_; ++i) setParameter(i, info.params[i].defaultValue);
   // Start at the defaults instead of fading in from silence.
   for (int i = 0; i < paramCount_; ++i) {
     current_[i] = target_[i].load(std::memory_order_relaxed);
@@ -183,7 +183,7 @@ void FaderbankEffect::setParameter(VstInt32 index, float value)
   if (!ValidParam(index)) return;
   if (std::isnan(value)) value = 0.0f;
   value = std::min(1.0f, std::max(-1.0f, value));
-  switch (SpecOf(model_).params[index].kind) {
+  switch (InfoOf(model_).params[index].kind) {
     case Kind::kMute:
       target_[index].store(value >= 0.5f ? 1.0f : 0.0f, std::memory_order_relaxed);
       break;
@@ -260,7 +260,7 @@ void FaderbankEffect::SetPan(VstInt32 index, float value)
 float FaderbankEffect::getParameter(VstInt32 index)
 {
   if (!ValidParam(index)) return 0.0f;
-  switch (SpecOf(model_).params[index].kind) {
+  switch (InfoOf(model_).params[index].kind) {
     case Kind::kMute:
     case Kind::kPrePost:
       return target_[index].load(std::memory_order_relaxed);
@@ -271,12 +271,12 @@ float FaderbankEffect::getParameter(VstInt32 index)
 
 void FaderbankEffect::getParameterName(VstInt32 index, char* text)
 {
-  CopyText(text, ValidParam(index) ? SpecOf(model_).params[index].name : "");
+  CopyText(text, ValidParam(index) ? InfoOf(model_).params[index].name : "");
 }
 
 void FaderbankEffect::getParameterLabel(VstInt32 index, char* text)
 {
-  CopyText(text, ValidParam(index) ? SpecOf(model_).params[index].label : "");
+  CopyText(text, ValidParam(index) ? InfoOf(model_).params[index].label : "");
 }
 
 void FaderbankEffect::getParameterDisplay(VstInt32 index, char* text)
@@ -287,7 +287,7 @@ void FaderbankEffect::getParameterDisplay(VstInt32 index, char* text)
     return;
   }
   const float target = target_[index].load(std::memory_order_relaxed);
-  switch (SpecOf(model_).params[index].kind) {
+  switch (InfoOf(model_).params[index].kind) {
     case Kind::kMute:
       CopyText(text, target == 0.0f ? "ON" : "OFF");
       break;
@@ -297,7 +297,7 @@ void FaderbankEffect::getParameterDisplay(VstInt32 index, char* text)
     case Kind::kFader:
     case Kind::kSend:
       if (target == floor_)
-        CopyText(text, SpecOf(model_).floorText);
+        CopyText(text, InfoOf(model_).floorText);
       else
         FormatDb(20.0 * std::log10(static_cast<double>(target)), text, 8);
       break;
