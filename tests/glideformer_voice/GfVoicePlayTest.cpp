@@ -173,3 +173,34 @@ TEST_F(GfVoiceTest, GfVoicePlayMutedOscillatorIsSilentExceptInAudition)
   EXPECT_FLOAT_EQ(last[0], CentreLevel(1000.0f));
   EXPECT_FALSE(engine.Audition(128, 1));
 }
+
+TEST_F(GfVoiceTest, GfVoicePlayWithoutWaveDataStaysSilent)
+{
+  engine.UseWaveBlock(nullptr);
+  Note(60, 127);
+  Run(200);
+  EXPECT_EQ(engine.ActiveVoiceCount(), 0);
+  EXPECT_EQ(last[0], 0.0f);
+}
+
+TEST_F(GfVoiceTest, GfVoicePlayHardSyncRestartsOnlyTheSlave)
+{
+  UsePart(0, 32, 1);
+  host.patches[0].hardSync = 1;
+  host.patches[0].osc[2].semi = 7;  // the slave runs at another rate
+  Note(60, 127);
+  Run(40);
+  ASSERT_EQ(engine.Voice(1).oscIndex, 2);
+  int prevA = engine.Voice(0).pl[0].index, wraps = 0;
+  for (int s = 0; s < 3000; ++s) {
+    Run(1);
+    const int a = engine.Voice(0).pl[0].index;
+    if (a < prevA) {
+      ++wraps;
+      const GFWavePlayer& c = engine.Voice(1).pl[0];
+      EXPECT_LE(c.index - c.loopStart, 1) << s;
+    }
+    prevA = a;
+  }
+  EXPECT_GE(wraps, 10);
+}

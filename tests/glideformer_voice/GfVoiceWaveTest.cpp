@@ -1,6 +1,8 @@
 // The shared wave memory and the generated wave block: layout, names,
 // single-cycle tuning, and a MIDI phrase played into the four buses.
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 
 #include "glideformer/voice/GFWaveCatalog.h"
@@ -192,4 +194,79 @@ TEST_F(GfVoiceRealTest, GfVoicePhraseReachesTheBusesInTuneAndRouted)
   Record(32 * 300);
   std::vector<float> a(rec[0].begin() + 2000, rec[0].end()), c(rec[2].begin() + 2000, rec[2].end());
   EXPECT_NEAR(Rms(c) / Rms(a), (50.0 / 99.0), 0.02);
+}
+
+TEST(GfVoiceWaveMemory, MultisampleLoopsAreSeamless)
+{
+  CGFVoiceEngine e;
+  const GFWaveBlockView* v = e.WaveBlock();
+  ASSERT_NE(v, nullptr);
+  int loops = 0;
+  for (int a = 0; a < kGFWaveAreaCount; ++a) {
+    const GFWaveAreaView& area = v->area[a];
+    for (int i = 0; i < kGFAreaWaveCount[a]; ++i) {
+      const uint8_t* w = area.waves + 14 * i;
+      if (w[2] != kGFWaveMulti) continue;
+      const int first = w[0] | (w[1] << 8);
+      for (int z = first; z < first + w[3]; ++z) {
+        const uint8_t* zone = area.zones + 10 * z;
+        const uint8_t* h = area.headers + 14 * (zone[0] | (zone[1] << 8));
+        auto le32 = [](const uint8_t* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (uint32_t(p[3]) << 24); };
+        const uint32_t base = kGFAreaSampleBase[a];
+        const uint32_t ls = (le32(h + 6) & 0xFFFFFF) + base, end = (le32(h + 10) & 0xFFFFFF) + base;
+        if (!(le32(h + 6) & 0x0F000000u)) continue;
+        ++loops;
+        const int16_t* s = v->samples;
+        int maxStep = 0;
+        for (uint32_t k = ls; k + 1 < end; ++k) maxStep = std::max(maxStep, std::abs(s[k + 1] - s[k]));
+        const int seam = std::abs(s[ls] - s[end - 1]);
+        EXPECT_LE(seam, maxStep + 64) << GFRomWaveName(kGFAreaFirstWave[a] + i) << " zone " << z;
+        // The interpolator reads past the end: the loop continues there.
+        EXPECT_EQ(s[end], s[ls]);
+        EXPECT_EQ(s[end + 1], s[ls + 1]);
+      }
+    }
+  }
+  EXPECT_GT(loops, 100);
+}
+
+TEST_F(GfVoiceRealTest, GfVoiceRealFilterResponseMatchesFourOnePoles)
+{
+  // A sine through cutoff 99 (open) and lower cutoffs: the level follows
+  // |(1 - c) / (1 - c e^-jw)|^4 with c = 1 - cutoff / 99.
+  const int key = 81;
+  const double hz = 440.0 * std::pow(2.0, (key - 69) / 12.0);
+  const double w = 2.0 * 3.14159265358979 * hz / 31250.0;
+  double open = 0.0;
+  for (int cutoff : {99, 60, 30, 15}) {
+    Use(0, 34, 0);
+    host.patches[0].osc[0].cutoff = static_cast<uint8_t>(cutoff);
+    engine.PostMidi(0x90, key, 127, 0);
+    Record(32 * 300);
+    const double rms = Rms(std::vector<float>(rec[0].begin() + 3000, rec[0].end()));
+    if (cutoff == 99) {
+      open = rms;
+    } else {
+      const double c = 1.0 - cutoff / 99.0;
+      const double mag = (1.0 - c) / std::sqrt(1.0 - 2.0 * c * std::cos(w) + c * c);
+      EXPECT_NEAR(rms / open, std::pow(mag, 4.0), 0.01 * std::pow(mag, 4.0)) << cutoff;
+    }
+    engine.PostMidi(0xB0, 120, 0, 0);
+    Record(32 * 20);
+  }
+}
+
+TEST_F(GfVoiceRealTest, GfVoiceRealKillFadesOutOverThirtyTwoSamples)
+{
+  Use(0, 34, 0);
+  engine.PostMidi(0x90, 69, 127, 0);
+  Record(32 * 100);
+  const float before = *std::max_element(rec[0].begin() + 2000, rec[0].end());
+  engine.PostMidi(0xB0, 120, 0, 0);
+  Record(64);
+  float peakFirst = 0.0f;
+  for (int i = 0; i < 8; ++i) peakFirst = std::max(peakFirst, std::fabs(rec[0][i]));
+  EXPECT_GT(peakFirst, 0.0f);  // still fading, not cut
+  for (int i = 32; i < 64; ++i) EXPECT_EQ(rec[0][i], 0.0f) << i;
+  EXPECT_GT(before, 0.05f);
 }
