@@ -1,5 +1,6 @@
 #include "glideformer/core/GFEngines.h"
 
+#include "framework/VruSystem.h"
 #include "glideformer/core/GFSynth.h"
 
 CGFEngines::CGFEngines() : voice_(std::make_unique<CGFVoiceEngine>(this)), fx_(std::make_unique<CGFFxProcessor>()) {}
@@ -12,9 +13,9 @@ CGFEngines::~CGFEngines()
 
 bool CGFEngines::Create()
 {
-  const bool fxOk = fx_->Create();
-  const bool wavesOk = voice_->LoadWaveData();
-  return fxOk && wavesOk;
+  // Without its wave data the engine still runs, silently.
+  if (!voice_->LoadWaveData()) VruTrace("CGFEngines::Create() - %s", "No wave data.");
+  return fx_->Create();
 }
 
 void CGFEngines::SetSynth(CGFSynth* synth) { synth_ = synth; }

@@ -18,7 +18,7 @@ class CGFEngines : public IGFVoiceLink, public IGFFxLink, public IGFVoiceHost {
   CGFEngines(const CGFEngines&) = delete;
   CGFEngines& operator=(const CGFEngines&) = delete;
 
-  // False when the effect section could not be built or the wave data is missing.
+  // False when the effect section could not be built.
   bool Create();
   void SetSynth(CGFSynth* synth);
 

@@ -2,10 +2,12 @@
 
 #include <cmath>
 #include <cstring>
+#include <new>
 
 #include "framework/VruSystem.h"
 #include "glideformer/core/GFCore.h"
 #include "glideformer/core/GFSynth.h"
+#include "glideformer/core/GFVstEditor.h"
 #include "glideformer/fx/GFFxTables.h"
 
 CGFVst::CGFVst(audioMasterCallback audioMaster, CGFCore* core) : CVruVst(audioMaster, core), gfCore_(core)
@@ -23,6 +25,14 @@ CGFVst::CGFVst(audioMasterCallback audioMaster, CGFCore* core) : CVruVst(audioMa
   isSynth();
   setProgram(0);
   suspend();
+
+  auto* ed = new (std::nothrow) CGFVstEditor(this);
+  setEditor(ed);
+  // The pages of the instrument's panel are not built yet: hosts are not told
+  // there is an editor, so none ever shows an empty window. The offline host
+  // and the tests still open it.
+  SetFlag(effFlagsHasEditor, false);
+  core->SetEditor(ed);
 }
 
 CGFVst::~CGFVst()

@@ -1,13 +1,25 @@
 #pragma once
-// The editor's state and page manager as the core sees it: the notifications
-// the core forwards and the two name helpers it borrows. The pages themselves
-// are built on this class by the editor.
+// The editor's state and page manager: the process-wide editor lock, the
+// pages on the editor window and their periodic pass, and the notifications
+// the core forwards to them.
+#include <memory>
+#include <vector>
+
 class CGFCore;
+class CVruWindow;
+class CVruWindowLayer;
+class CVruSemaphore;
 
 class CGFEditorBase {
  public:
-  CGFEditorBase() = default;
-  virtual ~CGFEditorBase() = default;
+  // The editor's size: that of its background.
+  static constexpr int kWidth = 792;
+  static constexpr int kHeight = 452;
+
+  CGFEditorBase();  // the first editor of the process creates the editor lock
+  virtual ~CGFEditorBase();  // the last one frees it
+  CGFEditorBase(const CGFEditorBase&) = delete;
+  CGFEditorBase& operator=(const CGFEditorBase&) = delete;
 
   // From the last of `length` characters backwards, blanks become terminators
   // until the first character that is not a blank.
@@ -15,6 +27,14 @@ class CGFEditorBase {
   // Every terminator among the first `length` characters becomes a blank and
   // the character after them the terminator (the buffer holds length + 1).
   static void PadWithBlanks(char* buffer, int length);
+
+  // Creates the pages on the window GetWindow gives; false when one fails.
+  virtual bool Initialize();
+  // Removes every page from the window and destroys it.
+  virtual void Uninitialize();
+  // The periodic pass (editor thread, every 16 ms) under the editor lock.
+  virtual void OnIdle();
+  virtual CVruWindow* GetWindow() = 0;
 
   virtual void OnPerfParamModified(int bank, int number, bool modified) { (void)bank, (void)number, (void)modified; }
   virtual void OnPatchParamModified(int part, int bank, int number, bool modified)
@@ -26,7 +46,12 @@ class CGFEditorBase {
 
   void SetCore(CGFCore* core) { core_ = core; }
   CGFCore* GetCore() const { return core_; }
+  static CVruSemaphore* EditorLock();
+  int PageCount() const { return static_cast<int>(pages_.size()); }
+  unsigned long long IdleCount() const { return idleCount_; }
 
  protected:
   CGFCore* core_ = nullptr;
+  std::vector<std::unique_ptr<CVruWindowLayer>> pages_;
+  unsigned long long idleCount_ = 0;
 };

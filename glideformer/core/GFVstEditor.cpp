@@ -1,0 +1,34 @@
+#include "glideformer/core/GFVstEditor.h"
+
+#include "framework/VruSystem.h"
+#include "glideformer/core/GFCore.h"
+#include "glideformer/core/GFVst.h"
+
+CGFVstEditor::CGFVstEditor(AudioEffect* effect) : CVruVstEditor(effect)
+{
+  SetEditorRect(0, 0, kWidth, kHeight);
+}
+
+CGFVstEditor::~CGFVstEditor() = default;
+
+bool CGFVstEditor::OnCreate()
+{
+  try {
+    if (!CVruVstEditor::OnCreate()) throw "Failed to call CVruVstEditor::OnCreate().";
+    auto* vst = static_cast<CGFVst*>(getEffect());
+    SetCore(vst ? static_cast<CGFCore*>(vst->GetCore()) : nullptr);
+    if (!Initialize()) throw "Failed to call Initialize().";
+    return true;
+  } catch (const char* e) {
+    VruTrace("CGFVstEditor::OnCreate() - %s", e);
+    return false;
+  }
+}
+
+void CGFVstEditor::OnDestroy()
+{
+  Uninitialize();
+  CVruVstEditor::OnDestroy();
+}
+
+void CGFVstEditor::OnUpdateTick() { OnIdle(); }

@@ -1,0 +1,55 @@
+// The plug-in's editor object on the framework's editor window, headless.
+#include <gtest/gtest.h>
+
+#include "glideformer/core/GFVst.h"
+#include "glideformer/core/GFVstEditor.h"
+#include "platform/gui/headless.h"
+
+namespace {
+VstIntPtr Host(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void*, float)
+{
+  return opcode == audioMasterVersion ? 2400 : 0;
+}
+
+VstIntPtr Call(AEffect* e, VstInt32 opcode, VstInt32 index = 0, VstIntPtr value = 0, void* ptr = nullptr)
+{
+  return e->dispatcher(e, opcode, index, value, ptr, 0.0f);
+}
+}  // namespace
+
+TEST(GfEditor, OpensTicksShowsItsPagesAndCloses)
+{
+  AEffect* e = GFCreatePlugin(Host);
+  ASSERT_NE(e, nullptr);
+  // Not announced to hosts until the panel's pages exist.
+  EXPECT_EQ(e->flags & effFlagsHasEditor, 0);
+
+  ERect* rect = nullptr;
+  ASSERT_EQ(Call(e, effEditGetRect, 0, 0, &rect), 1);
+  ASSERT_NE(rect, nullptr);
+  EXPECT_EQ(rect->right - rect->left, 792);
+  EXPECT_EQ(rect->bottom - rect->top, 452);
+
+  PlatHeadlessUseTestClock(true);
+  PlatWindowHandle host = PlatHeadlessCreateHostWindow(792, 452);
+  ASSERT_EQ(Call(e, effEditOpen, 0, 0, host), 1);
+  Call(e, effEditIdle);  // starts the update thread
+  PlatHeadlessAdvance(64);
+
+  auto* editor = static_cast<CGFVstEditor*>(static_cast<AudioEffect*>(e->object)->getEditor());
+  ASSERT_NE(editor, nullptr);
+  EXPECT_EQ(editor->PageCount(), 1);
+  EXPECT_GE(editor->IdleCount(), 1u);
+  int w = 0, h = 0;
+  std::vector<uint32_t> shot = PlatHeadlessScreenshot(host, &w, &h);
+  ASSERT_EQ(w, 792);
+  ASSERT_EQ(h, 452);
+  EXPECT_EQ(shot[5 * 792 + 5] & 0xFFFFFFu, 0x20242Au);      // panel
+  EXPECT_EQ(shot[100 * 792 + 400] & 0xFFFFFFu, 0x101214u);  // display
+
+  Call(e, effEditClose);
+  EXPECT_EQ(editor->PageCount(), 0);
+  Call(e, effClose);
+  PlatHeadlessDestroyHostWindow(host);
+  PlatHeadlessUseTestClock(false);
+}
