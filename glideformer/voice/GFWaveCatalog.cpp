@@ -89,6 +89,14 @@ const GFInstrument kInstruments[] = {
     {"OrchHit", kGFInsHit, 0.8f, 4.0f, 0.0f, 0.0f},
     {"Click", kGFInsClick, 1.0f, 200.0f, 0.0f, 0.0f},
     {"Zap", kGFInsZap, 0.8f, 10.0f, 0.0f, 0.0f},
+    {"Conga", kGFInsTom, 0.6f, 9.0f, 0.0f, 2.0f},
+    {"Cowbell", kGFInsClick, 0.7f, 12.0f, 0.0f, 1.0f},
+    {"Tambour", kGFInsHat, 0.8f, 9.0f, 0.0f, 2.0f},
+    {"Ride", kGFInsCymbal, 0.7f, 1.2f, 0.0f, 0.0f},
+    {"Crash", kGFInsCymbal, 1.0f, 1.6f, 0.0f, 0.0f},
+    {"Kick 3", kGFInsKick, 0.9f, 11.0f, 0.0f, 2.0f},
+    {"Snare 3", kGFInsSnare, 0.5f, 16.0f, 0.0f, 2.0f},
+    {"Hit 2", kGFInsHit, 0.6f, 6.0f, 0.0f, 0.0f},
 };
 constexpr int kInstrumentCount = sizeof(kInstruments) / sizeof(kInstruments[0]);
 constexpr int kArea1Instruments = 40;
@@ -137,6 +145,7 @@ void CycleName(bool set2, int n, char* out)
 struct Catalog {
   GFWaveCatalogEntry entry[484];
   char names[484][11];
+  bool valid = false;  // every wave number got an entry (the generator checks)
   Catalog();
 };
 
@@ -164,13 +173,14 @@ Catalog::Catalog()
     Put(entry[w++], name, GFWaveRecipe::kCycle1, n);
   }
   for (int i = 2; i < kArea1Instruments; ++i) Put(entry[w++], kInstruments[i].name, GFWaveRecipe::kMulti, i);
-  for (int i = 0; w < 365; ++i) {
+  for (int i = 0; w < 365 && i < kArea1Instruments; ++i) {
     snprintf(name, sizeof name, "%s At", kInstruments[i].name);
     Put(entry[w++], name, GFWaveRecipe::kAttack, i);
     if (w >= 365) break;
     snprintf(name, sizeof name, "%s Lp", kInstruments[i].name);
     Put(entry[w++], name, GFWaveRecipe::kLoop, i);
   }
+  const bool area1Filled = w == 365;
   // Area 2: 40 set-2 cycles, the instruments, then attack and loop variants.
   for (int n = 0; n < 40; ++n) {
     CycleName(true, n, name);
@@ -179,14 +189,19 @@ Catalog::Catalog()
   for (int i = kArea1Instruments; i < kInstrumentCount; ++i)
     Put(entry[w++], kInstruments[i].name,
         IsOneShot(kInstruments[i].type) ? GFWaveRecipe::kOneShot : GFWaveRecipe::kMulti, i);
-  for (int i = kArea1Instruments; w < 484; ++i) {
+  // The attack alone only for instruments that have one to hear; slow
+  // swells (pads, strings, choirs) get their loop only.
+  for (int i = kArea1Instruments; w < 484 && i < kInstrumentCount; ++i) {
     if (IsOneShot(kInstruments[i].type)) continue;
-    snprintf(name, sizeof name, "%s At", kInstruments[i].name);
-    Put(entry[w++], name, GFWaveRecipe::kAttack, i);
-    if (w >= 484) break;
+    if (kInstruments[i].attack < 0.04f) {
+      snprintf(name, sizeof name, "%s At", kInstruments[i].name);
+      Put(entry[w++], name, GFWaveRecipe::kAttack, i);
+      if (w >= 484) break;
+    }
     snprintf(name, sizeof name, "%s Lp", kInstruments[i].name);
     Put(entry[w++], name, GFWaveRecipe::kLoop, i);
   }
+  valid = area1Filled && w == 484;
   for (int i = 0; i < 484; ++i) memcpy(names[i], entry[i].name, 11);
 }
 
@@ -197,6 +212,8 @@ const Catalog& TheCatalog()
 }
 
 }  // namespace
+
+bool GFWaveCatalogComplete() { return TheCatalog().valid; }
 
 const GFWaveCatalogEntry* GFWaveCatalogEntryOf(int wave)
 {

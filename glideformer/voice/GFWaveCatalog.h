@@ -18,6 +18,9 @@ struct GFWaveCatalogEntry {
   int param;
 };
 
+// True when the list fills exactly waves 32..515.
+bool GFWaveCatalogComplete();
+
 // Entry of a wave number 32..515; null outside.
 const GFWaveCatalogEntry* GFWaveCatalogEntryOf(int wave);
 

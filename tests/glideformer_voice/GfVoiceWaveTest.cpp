@@ -270,3 +270,26 @@ TEST_F(GfVoiceRealTest, GfVoiceRealKillFadesOutOverThirtyTwoSamples)
   for (int i = 32; i < 64; ++i) EXPECT_EQ(rec[0][i], 0.0f) << i;
   EXPECT_GT(before, 0.05f);
 }
+
+TEST_F(GfVoiceRealTest, GfVoiceRealEveryWaveSoundsWithoutClipping)
+{
+  int quiet = 0;
+  for (int w = 32; w <= 515; ++w) {
+    for (int key : {36, 60, 84}) {
+      Use(0, w, 50);
+      engine.PostMidi(0x90, static_cast<uint8_t>(key), 127, 0);
+      Record(32 * 100);  // 0.1 s: attacks and one-shots included
+      float peak = 0.0f;
+      for (float v : rec[0]) peak = std::max(peak, std::fabs(v));
+      const double rms = Rms(rec[0]);
+      EXPECT_LT(peak, 0.99f) << GFRomWaveName(w) << " key " << key;
+      if (rms < 0.004 && peak < 0.05f) {  // short percussion: judged by its peak
+        ++quiet;
+        ADD_FAILURE() << "nearly silent: " << GFRomWaveName(w) << " (" << w << ") key " << key << " rms " << rms;
+      }
+      engine.PostMidi(0xB0, 120, 0, 0);
+      Record(32 * 16);
+    }
+  }
+  EXPECT_EQ(quiet, 0);
+}

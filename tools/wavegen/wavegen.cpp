@@ -573,6 +573,10 @@ int main(int argc, char** argv)
     fprintf(stderr, "usage: gf_wavegen <output file>\n");
     return 2;
   }
+  if (!GFWaveCatalogComplete()) {
+    fprintf(stderr, "wavegen: the wave list does not fill waves 32..515\n");
+    return 1;
+  }
   std::vector<uint8_t> block;
   GFWaveBlockWriter w(block);
 
