@@ -48,7 +48,7 @@ const GFInstrument kInstruments[] = {
     {"Brass", kGFInsBrass, 0.7f, 0.0f, 0.04f, 1.0f},
     {"Bass", kGFInsBass, 0.5f, 2.0f, 0.002f, 0.0f},
     {"SynLead", kGFInsLead, 0.9f, 0.0f, 0.005f, 0.0f},
-    {"Square", kGFInsLead, 0.7f, 0.0f, 0.005f, 1.0f},
+    {"SqLead", kGFInsLead, 0.7f, 0.0f, 0.005f, 1.0f},
     // area 2 (39): 24 with loops, then 15 played once
     {"Strings", kGFInsString, 0.6f, 0.0f, 0.1f, 1.0f},
     {"SlowStr", kGFInsString, 0.5f, 0.0f, 0.12f, 1.5f},

@@ -91,6 +91,8 @@ TEST(GfVoiceWaveMemory, GeneratedBlockLayout)
     EXPECT_NE(n[0], ' ') << w;
   }
   EXPECT_EQ(GFRomWaveNames()[1], GFRomWaveName(33));
+  for (int a = 32; a <= 515; ++a)
+    for (int b = a + 1; b <= 515; ++b) EXPECT_NE(std::memcmp(GFRomWaveName(a), GFRomWaveName(b), 10), 0) << a << " " << b;
 }
 
 class GfVoiceRealTest : public ::testing::Test {
