@@ -489,10 +489,16 @@ class X11Window final : public PlatNativeWindow {
   PlatClickTracker clicks_;
 };
 
-Display* OpenDisplay()
+Display* OpenDisplay(const char* name = nullptr)
 {
   InitOnce();
-  return XOpenDisplay(nullptr);
+  // A server that resets when its last client leaves refuses connections for
+  // a moment; a few quick retries get past that without hiding a missing server.
+  for (int attempt = 0; attempt < 10; ++attempt) {
+    if (Display* dpy = XOpenDisplay(name)) return dpy;
+    usleep(5000);
+  }
+  return nullptr;
 }
 
 // ---------------------------------------------------------------------------
@@ -1022,8 +1028,7 @@ bool PlatX11GetCursorPos(int* x, int* y)
     std::lock_guard<std::mutex> lock(gPointerMutex);
     name = gPointerDisplay;
   }
-  InitOnce();
-  Display* dpy = XOpenDisplay(name.empty() ? nullptr : name.c_str());
+  Display* dpy = OpenDisplay(name.empty() ? nullptr : name.c_str());
   if (!dpy) return false;
   Window root, child;
   int rx = 0, ry = 0, cx, cy;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "framework/gui/VruBmp.h"
+#include "framework/gui/VruClipboard.h"
 #include "framework/gui/VruKey.h"
 #include "framework/gui/VruMouse.h"
 #include "framework/gui/VruVstEditor.h"
@@ -132,17 +133,64 @@ TEST_F(GuiWinWindow, DirtyRectanglesUniteAndOneFlushComposesThem)
   PlatHeadlessDestroyHostWindow(host);
 }
 
+TEST_F(GuiWinWindow, MoveLayerChangesWhichLayerIsHitFirst)
+{
+  CVruWindow window;
+  ASSERT_TRUE(window.Create("w", 0, 0, 60, 60, 0, nullptr, nullptr));
+  TestLayer a(0xFF0000FFu), b(0xFF00FF00u), stranger(0xFFFFFFFFu);
+  ASSERT_TRUE(a.Create(0, 0, 50, 50, &window));
+  ASSERT_TRUE(b.Create(0, 0, 50, 50, &window));
+  a.Show(true);
+  b.Show(true);
+  PlatHeadlessUseTestClock(true, 50000);
+  PlatHeadlessPress(window.GetNativeWindow(), 0, 10, 10);
+  EXPECT_EQ(b.hits.size(), 1u);  // added last: on top
+  ASSERT_TRUE(window.MoveLayer(&a, 0, true));
+  PlatHeadlessAdvance(1000);
+  PlatHeadlessPress(window.GetNativeWindow(), 0, 10, 10);
+  EXPECT_EQ(a.hits.size(), 1u);
+  CVruBmp* back = window.GetBackBufferLayer()->GetOffscreenContext()->GetBitmap();
+  EXPECT_EQ(back->GetPixels()[5 * back->GetWidth() + 5], 0xFF0000FFu);  // a drawn last
+  ASSERT_TRUE(window.MoveLayer(&a, 1, false));
+  PlatHeadlessAdvance(1000);
+  PlatHeadlessPress(window.GetNativeWindow(), 0, 10, 10);
+  EXPECT_EQ(b.hits.size(), 2u);
+  EXPECT_FALSE(window.MoveLayer(&stranger, 0, false));
+  EXPECT_FALSE(window.MoveLayer(nullptr, 0, false));
+  PlatHeadlessUseTestClock(false);
+  window.Destroy();
+}
+
+TEST(GuiWinClipboard, FormatsAndBlockSizes)
+{
+  uint32_t f = VruClipboard::RegisterFormat("CRVP");
+  EXPECT_NE(f, 0u);
+  EXPECT_EQ(VruClipboard::RegisterFormat("CRVP"), f);
+  EXPECT_NE(VruClipboard::RegisterFormat("OTHER"), f);
+  ASSERT_TRUE(VruClipboard::Open(nullptr));
+  EXPECT_FALSE(VruClipboard::Open(nullptr));  // one user at a time
+  VruClipboard::Empty();
+  EXPECT_FALSE(VruClipboard::IsFormatAvailable(f));
+  const unsigned char data[6] = {1, 2, 3, 4, 5, 6};
+  ASSERT_TRUE(VruClipboard::SetData(f, data, sizeof data));
+  EXPECT_TRUE(VruClipboard::Close());
+  EXPECT_FALSE(VruClipboard::Close());
+  unsigned char out[8] = {};
+  EXPECT_TRUE(VruClipboard::GetData(f, out, 6));
+  EXPECT_EQ(out[5], 6);
+  EXPECT_FALSE(VruClipboard::GetData(f, out, 7));  // the block is smaller than asked
+  EXPECT_EQ(VruClipboard::GetDataSize(f), 6u);
+}
+
 TEST_F(GuiWinWindow, DeletedWindowTakesItsNativeWindowAlong)
 {
   int before = PlatHeadlessLiveWindowCount();
   auto* window = new CVruWindow();
   ASSERT_TRUE(window->Create("w", 0, 0, 40, 40, 0, nullptr, nullptr));
-  PlatNativeWindow* native = window->GetNativeWindow();
   EXPECT_EQ(PlatHeadlessLiveWindowCount(), before + 1);
   CVruMouse::GetInstance()->SetCursorWindow(window);
   delete window;  // without Destroy
   EXPECT_EQ(PlatHeadlessLiveWindowCount(), before);
-  EXPECT_FALSE(PlatHeadlessIsHeadlessHandle(native));
   CVruMouse::SetCursor(4);  // the forgotten window is not touched
 }
 

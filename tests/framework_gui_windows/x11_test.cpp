@@ -126,6 +126,16 @@ class PatternEditor : public CVruVstEditor {
   Pattern* layer = nullptr;
 };
 
+// A server may reset a connection made right after another one closed.
+Display* Open(const std::string& name)
+{
+  for (int i = 0; i < 20; ++i) {
+    if (Display* d = XOpenDisplay(name.c_str())) return d;
+    usleep(5000);
+  }
+  return nullptr;
+}
+
 bool WaitFor(const std::function<bool()>& done)
 {
   // A generous limit: only a broken setup runs into it.
@@ -153,7 +163,7 @@ class GuiWinX11 : public ::testing::Test {
       break;
     }
     ASSERT_FALSE(display.empty());
-    std::vector<std::string> args = {xvfb, display, "-screen", "0", "640x480x24", "-nolisten", "tcp"};
+    std::vector<std::string> args = {xvfb, display, "-screen", "0", "640x480x24", "-nolisten", "tcp", "-noreset"};
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -195,7 +205,7 @@ TEST_F(GuiWinX11, EditorInARealWindowTakesAClickAndShowsWhatHeadlessShows)
   ASSERT_NE(native, nullptr);
   EXPECT_EQ(native->Backend(), PlatBackend::kX11);
 
-  Display* dpy = XOpenDisplay(display.c_str());
+  Display* dpy = Open(display);
   ASSERT_NE(dpy, nullptr);
   Window xid = static_cast<Window>(reinterpret_cast<uintptr_t>(native->Handle()));
   ASSERT_TRUE(WaitFor([&] {
@@ -292,7 +302,7 @@ TEST_F(GuiWinX11, MenuFileChooserAndMessageBoxWorkByMouseAndKeyboard)
   ASSERT_TRUE(editor.open(host->Handle()));
   editor.layer->folder = folder;
   editor.idle();
-  Display* dpy = XOpenDisplay(display.c_str());
+  Display* dpy = Open(display);
   ASSERT_NE(dpy, nullptr);
   Window xid = static_cast<Window>(reinterpret_cast<uintptr_t>(editor.GetNativeWindow()->Handle()));
   ASSERT_TRUE(WaitFor([&] {
