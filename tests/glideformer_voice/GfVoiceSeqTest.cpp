@@ -186,3 +186,23 @@ TEST_F(GfVoiceSeqTest, GfVoiceSeqTempoSyncWithoutTempoHoldsTheFirstStep)
   engine.SetTempo(105.0067f);
   EXPECT_EQ(Steps(6).back(), 0);
 }
+
+TEST_F(GfVoiceSeqTest, GfVoiceSeqPositionInsideACrossfadeMixesBothSteps)
+{
+  BuildSequence(host, {{32, 10, 10}, {33, 10, 0}}, -1, -1, 0, false, 9, 127);
+  Play();
+  Cc(1, 64);  // (20 x 64) >> 7 = 10 ticks: half-way through the crossfade
+  Run(32 + kTick * 4);
+  EXPECT_NEAR(last[0] / CentreLevel(1000.0f), 1.5f, 0.02f);
+}
+
+TEST_F(GfVoiceSeqTest, GfVoiceSeqHighSemitoneByteNamesTheUpperWaves)
+{
+  BuildSequence(host, {{32, 1, 0}, {33, 50, 0}});
+  GFWaveSeqStep& s = host.pools[0][2];
+  s.semi = 72;            // semitone 0 of wave bits + 365
+  GFSetBE16(s.wave, 31);  // 396
+  Play();
+  Run(32 + kTick * 3);
+  EXPECT_FLOAT_EQ(last[0], CentreLevel(7000.0f));
+}
