@@ -31,7 +31,13 @@ void CVruFileDialogListener::OnVruFileDialogEnd(CVruFileDialog* dialog, int)
 
 void CVruFileDialogListener::OnVruFileDialogReserved(CVruFileDialog*, int, int) {}
 
-bool CVruFileDialogListener::OnVruFileDialogWin32BrowseFilter(CVruFileDialog*, const char*, bool, int)
+bool CVruFileDialogListener::OnVruFileDialogWin32BrowseFilter(CVruFileDialog* dialog, const char* path,
+                                                              bool isFolder, int requestId)
+{
+  return OnVruFileDialogBrowseFilterFSRef(dialog, path, isFolder, requestId);
+}
+
+bool CVruFileDialogListener::OnVruFileDialogBrowseFilterFSRef(CVruFileDialog*, const char*, bool, int)
 {
   return true;
 }

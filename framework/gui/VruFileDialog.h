@@ -19,8 +19,11 @@ class CVruFileDialogListener {
   // Default: the dialog forgets its listener.
   virtual void OnVruFileDialogEnd(CVruFileDialog* dialog, int requestId);
   virtual void OnVruFileDialogReserved(CVruFileDialog* dialog, int a, int b);
-  // True keeps the entry (full path, folder or file) in the list.
+  // True keeps the entry (full path, folder or file) in the list. The default
+  // asks OnVruFileDialogBrowseFilterFSRef, the name some owners override.
   virtual bool OnVruFileDialogWin32BrowseFilter(CVruFileDialog* dialog, const char* path,
+                                                bool isFolder, int requestId);
+  virtual bool OnVruFileDialogBrowseFilterFSRef(CVruFileDialog* dialog, const char* path,
                                                 bool isFolder, int requestId);
 };
 
@@ -34,6 +37,11 @@ class CVruFileDialog {
 
   // Keeps owner, listener and id; clears filters, title and file name.
   virtual bool Init(CVruWindow* owner, CVruFileDialogListener* listener, int requestId);
+  // The same as Init, under the name some owners use.
+  bool Create(CVruWindow* owner, CVruFileDialogListener* listener, int requestId)
+  {
+    return Init(owner, listener, requestId);
+  }
   virtual bool ForgetListener();
   virtual bool GetOneFile() = 0;
 

@@ -260,6 +260,23 @@ TEST_F(GuiWinFileDialog, BrowseFilterRunsForEveryListingAndTypeChange)
   EXPECT_EQ(Names(log[1].listings[0]), (V{"../", "B.FXB"}));
 }
 
+TEST_F(GuiWinFileDialog, OwnersThatOverrideTheOtherFilterNameAreAskedToo)
+{
+  struct FsRefListener : CVruFileDialogListener {
+    bool OnVruFileDialogBrowseFilterFSRef(CVruFileDialog*, const char*, bool isFolder, int) override
+    {
+      return isFolder;
+    }
+  } listener;
+  CVruOpenFileDialog d;
+  ASSERT_TRUE(d.Create(nullptr, &listener, 1));
+  d.AddFilter("All", "*.*");
+  d.SetInitialFolder(dir.c_str());
+  PlatHeadlessPushFileAnswer({});
+  EXPECT_TRUE(d.GetOneFile());
+  EXPECT_EQ(Names(PlatHeadlessFileLog().at(0).listings.at(0)), (std::vector<std::string>{"../", "sub/"}));
+}
+
 TEST_F(GuiWinFileDialog, ConfirmedFileReportsOkThenEndAndTheDialogStaysWithItsOwner)
 {
   RecordingListener listener;
