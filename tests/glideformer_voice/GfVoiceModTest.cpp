@@ -164,3 +164,26 @@ TEST_F(GfVoiceTest, GfVoiceModFilterClosesWithLowCutoff)
   EXPECT_EQ(last[0], 0.0f);  // coefficient 1: the stages never move
   EXPECT_FLOAT_EQ(engine.Voice(0).filter.current, 1.0f);
 }
+
+TEST_F(GfVoiceTest, GfVoiceModLfoSequencesAreExact)
+{
+  GFOscillator& o = host.patches[0].osc[0];
+  o.lfo1 = GFLfo{15, 127, 0, 0, 3 | 0x80, 13, 0, 13, 0};  // RAMP, synced, increment 406
+  o.lfo2 = GFLfo{47, 64, 0, 0, 0 | 0x80, 13, 0, 13, 0};   // TRIANGLE, increment 2252 + 204 x 7
+  Note(60, 127);
+  Run(1302 - 1);  // the first slow update falls on sample 1301, after the start
+  const int depth1 = (127 * 0x7FFFFF / 127) >> 16, depth2 = (64 * 0x7FFFFF / 127) >> 16;
+  uint16_t p1 = 0, p2 = 0;
+  for (int u = 1; u <= 40; ++u) {
+    Run(1302);
+    p1 = static_cast<uint16_t>(p1 + 406);
+    p2 = static_cast<uint16_t>(p2 + 2252 + 204 * 7);
+    const int ramp = (static_cast<int8_t>(p1 >> 9) * depth1) >> 7;
+    const int h = static_cast<int8_t>(p2 >> 8);
+    int t = static_cast<int16_t>(p2) >= 0 ? h - 64 : -64 - h;
+    t = t * 2 > 127 ? 127 : (t * 2 < -127 ? -127 : t * 2);
+    const int tri = (static_cast<int8_t>(t) * depth2) >> 7;
+    ASSERT_EQ(engine.GetModSourceValue(0, 4), ramp) << u;
+    ASSERT_EQ(engine.GetModSourceValue(0, 5), tri) << u;
+  }
+}
