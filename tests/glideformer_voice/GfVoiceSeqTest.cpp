@@ -206,3 +206,22 @@ TEST_F(GfVoiceSeqTest, GfVoiceSeqHighSemitoneByteNamesTheUpperWaves)
   Run(32 + kTick * 3);
   EXPECT_FLOAT_EQ(last[0], CentreLevel(7000.0f));
 }
+
+TEST_F(GfVoiceSeqTest, GfVoiceSeqStartStepFollowsTheKeyThroughThresholds)
+{
+  const struct {
+    int key, firstHeard;
+  } cases[] = {{20, 1}, {60, 2}, {100, 3}};
+  for (const auto& c : cases) {
+    Cc(120, 0);
+    Run(500);
+    BuildSequence(host, {{32, 20, 0}, {33, 20, 0}, {34, 20, 0}}, -1, -1, 0, false, 0, 127);
+    host.pools[0][2].threshold = 40;  // |key x 127 >> 7| must reach these
+    host.pools[0][3].threshold = 70;
+    GFSetOscWaveNumber(host.patches[0].osc[0], 0);
+    Note(c.key, 127);
+    Run(200);
+    EXPECT_FLOAT_EQ(last[0], CentreLevel(1000.0f * c.firstHeard)) << c.key;
+    Note(c.key, 0);
+  }
+}
