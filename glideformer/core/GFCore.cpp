@@ -8,6 +8,7 @@
 #include "glideformer/core/GFEngines.h"
 #include "glideformer/core/GFSynth.h"
 #include "glideformer/core/GFSysEx.h"
+#include "glideformer/voice/GFWaveCatalog.h"
 #include "glideformer/core/GFVst.h"
 #include "glideformer/editor/GFEditorBase.h"
 
@@ -73,6 +74,8 @@ CGFCore::CGFCore()
   enginesOk_ = engines_->Create();
   synth_ = new CGFSynth(this, GFBuiltInFactoryImage(), engines_, engines_);
   engines_->SetSynth(synth_);
+  // The names the pages list are those of the waves the engine plays.
+  synth_->SetRomWaveNames(GFRomWaveNames());
   lock_ = new CVruSemaphore(0, 1);
   LoadPreset();
   // The default bank decides whether the second output pair is on.
