@@ -27,6 +27,30 @@ bool IsUp(int e)
 }
 }  // namespace
 
+// Brackets one input event with the editor lock hook.
+class CVruVstEditorInputScope {
+ public:
+  explicit CVruVstEditorInputScope(CVruVstEditor* editor) : m_pEditor(editor)
+  {
+    if (m_pEditor && m_pEditor->m_iInputDepth++ == 0) m_pEditor->LockEditor();
+  }
+  ~CVruVstEditorInputScope()
+  {
+    if (m_pEditor && --m_pEditor->m_iInputDepth == 0) m_pEditor->UnlockEditor();
+  }
+  CVruVstEditorInputScope(const CVruVstEditorInputScope&) = delete;
+  CVruVstEditorInputScope& operator=(const CVruVstEditorInputScope&) = delete;
+
+ private:
+  CVruVstEditor* m_pEditor;
+};
+
+void CVruVstEditor::RouteEditorKey(PlatNativeWindow* window, PlatKeyEvent event, int code, unsigned mods)
+{
+  CVruVstEditorInputScope scope(dynamic_cast<CVruVstEditor*>(window ? window->Sink() : nullptr));
+  PlatRouteKey(window, event, code, mods);
+}
+
 CVruVstEditor::CVruVstEditor(AudioEffect* effect) : AEffEditor(effect)
 {
   VruSetRect(&m_rcEditor, 0, 0, 100, 100);
@@ -96,6 +120,7 @@ bool CVruVstEditor::open(void* parent)
                             m_rcEditor.bottom - m_rcEditor.top, this);
   bool built = false;
   if (native) {
+    native->SetKeyRouter(&CVruVstEditor::RouteEditorKey);
     AttachNativeWindow(native);
     built = OnCreate();
     if (!built) {
@@ -297,7 +322,12 @@ void CVruVstEditor::OnPlatPaint(const PlatRect&) { OnEditorPaint(); }
 
 void CVruVstEditor::OnPlatMouse(PlatMouseEvent event, int x, int y, unsigned mods)
 {
+  CVruVstEditorInputScope scope(this);
   OnEditorMouse(static_cast<int>(event), x, y, mods & 7u);
 }
 
-void CVruVstEditor::OnPlatCaptureChanged() { OnEditorCaptureChanged(); }
+void CVruVstEditor::OnPlatCaptureChanged()
+{
+  CVruVstEditorInputScope scope(this);
+  OnEditorCaptureChanged();
+}

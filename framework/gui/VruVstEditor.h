@@ -60,6 +60,14 @@ class CVruVstEditor : public AEffEditor, public CVruWindow, public CVruKeyListen
   void OnPlatChar(int, unsigned) override {}
   void OnPlatDropFiles() override {}            // dropped files are ignored
 
+  // The editor lock hook: input (mouse, capture changes, keys of the editor
+  // window and its typing windows) is delivered between LockEditor and
+  // UnlockEditor, once per event however deeply handlers nest. Editors whose
+  // other threads touch pages take their editor lock here. OnUpdateTick is
+  // not wrapped: it takes the lock itself. Defaults do nothing.
+  virtual void LockEditor() {}
+  virtual void UnlockEditor() {}
+
   // Pauses the tick (Corvane brackets its rendering with these); the tick is
   // skipped while paused, nothing waits.
   void SuspendUpdateThread() { m_iPaused.fetch_add(1); }
@@ -93,6 +101,9 @@ class CVruVstEditor : public AEffEditor, public CVruWindow, public CVruKeyListen
  private:
   void ThreadBody();
   void StopThread();
+  friend class CVruVstEditorInputScope;
+  static void RouteEditorKey(PlatNativeWindow* window, PlatKeyEvent event, int code, unsigned mods);
+  int m_iInputDepth = 0;  // nesting of input delivery (editor thread)
 
   std::thread m_thread;
   std::thread::id m_threadId;

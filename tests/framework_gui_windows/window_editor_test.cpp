@@ -3,6 +3,7 @@
 // focus and capture from clicks.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <mutex>
 #include <thread>
@@ -374,6 +375,32 @@ TEST_F(GuiWinEditor, ClicksRunOnTheEditorThreadMoveFocusAndReleaseCapture)
   PlatHeadlessSync(native);
   EXPECT_EQ(holder.lost.load(), 1);
   EXPECT_EQ(CVruMouse::GetInstance()->GetCaptureTarget(), nullptr);
+  editor.close();
+}
+
+TEST_F(GuiWinEditor, InputIsBracketedByTheEditorLockHookOncePerEvent)
+{
+  struct LockingEditor : TestEditor {
+    std::atomic<int> locks{0}, depth{0}, maxDepth{0};
+    void LockEditor() override
+    {
+      locks.fetch_add(1);
+      maxDepth.store(std::max(maxDepth.load(), depth.fetch_add(1) + 1));
+    }
+    void UnlockEditor() override { depth.fetch_sub(1); }
+  } editor;
+  ASSERT_TRUE(editor.open(host));
+  editor.idle();
+  PlatNativeWindow* native = PlatHeadlessChildren(host).at(0);
+  // An unhandled release with a capture target nests a capture change in the event.
+  struct Holder : CVruMouseGroup {} holder;
+  CVruMouse::SetCapture(&holder, &editor);
+  PlatHeadlessRelease(native, 0, 40, 40);
+  PlatHeadlessChar(native, 'a');
+  PlatHeadlessAdvance(32);  // ticks are not bracketed
+  EXPECT_EQ(editor.locks.load(), 2);
+  EXPECT_EQ(editor.maxDepth.load(), 1);
+  EXPECT_EQ(editor.depth.load(), 0);
   editor.close();
 }
 
