@@ -1,0 +1,800 @@
+// The plug-in shell without a host: the core built directly, with the wave
+// block and the demo songs embedded in this test as the plug-in embeds them.
+// Held notes, programs and banks, the parameter, suspend, demo songs from
+// another thread, program and bank files, SysEx files, and the VST object's
+// second output pair following a loaded bank.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "framework/VruFile.h"
+#include "glideformer/core/GFCore.h"
+#include "glideformer/core/GFSynth.h"
+#include "glideformer/core/GFSysEx.h"
+#include "glideformer/core/GFVst.h"
+
+// Under the address sanitizer a request above 1 GiB is a reported error, so
+// a loader that allocated a chunk size taken from a file before checking it
+// fails the run instead of quietly getting lazily mapped pages.
+extern "C" const char* __asan_default_options() { return "max_allocation_size_mb=1024:allocator_may_return_null=0"; }
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+constexpr size_t kBankHeader = 160;
+constexpr size_t kProgramHeader = 60;
+constexpr size_t kOutput34Offset = 468056 + 29;  // selection byte 29 of the bank chunk
+
+// What the core told its listeners, in order. Notifications come from the
+// render thread too (demo-song MIDI), hence the lock.
+struct Note {
+  enum Kind { Bank, Program, ParamSet, Midi, ChunkLoaded, NameChanged } kind;
+  int a = 0, b = 0, c = 0;
+  float value = 0.0f;
+};
+
+class Recorder : public CVruVstCoreListener {
+ public:
+  void OnVruVstCoreBankChanged(CVruVstCore*, int bank) override { Add({Note::Bank, bank}); }
+  void OnVruVstCoreProgramChanged(CVruVstCore*, int program) override { Add({Note::Program, program}); }
+  void OnVruVstCoreParameterSet(CVruVstCore*, int part, int index, float value, int flag) override
+  {
+    Add({Note::ParamSet, part, index, flag, value});
+  }
+  void OnMidiIn(CVruVstCore*, int status, int data1, int data2, int delta) override
+  {
+    EXPECT_EQ(delta, 0);
+    Add({Note::Midi, status, data1, data2});
+  }
+  void OnVruVstCoreChunkLoaded(CVruVstCore*, const void*, int size) override { Add({Note::ChunkLoaded, size}); }
+  void OnVruVstCoreProgramNameChanged(CVruVstCore*, const char*) override { Add({Note::NameChanged}); }
+
+  std::vector<Note> Take()
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    std::vector<Note> out;
+    out.swap(notes_);
+    return out;
+  }
+  bool SawNoteOn()
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (const Note& n : notes_)
+      if (n.kind == Note::Midi && (n.a & 0xF0) == 0x90 && n.c > 0) return true;
+    return false;
+  }
+
+ private:
+  void Add(const Note& n)
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    notes_.push_back(n);
+  }
+  std::mutex mutex_;
+  std::vector<Note> notes_;
+};
+
+Bytes ChunkOf(CGFCore& core)
+{
+  void* data = nullptr;
+  const int size = core.GetBankChunk(&data);
+  const uint8_t* p = static_cast<const uint8_t*>(data);
+  return size > 0 && p ? Bytes(p, p + size) : Bytes();
+}
+
+Bytes ReadFile(const std::string& path)
+{
+  std::ifstream f(path, std::ios::binary);
+  return Bytes(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+}
+
+void WriteFile(const std::string& path, const Bytes& bytes)
+{
+  std::ofstream f(path, std::ios::binary | std::ios::trunc);
+  f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+uint32_t BE32(const Bytes& b, size_t at)
+{
+  return (uint32_t(b[at]) << 24) | (uint32_t(b[at + 1]) << 16) | (uint32_t(b[at + 2]) << 8) | b[at + 3];
+}
+
+void PutBE32(Bytes& b, size_t at, uint32_t v)
+{
+  for (int i = 0; i < 4; ++i) b[at + i] = static_cast<uint8_t>(v >> (24 - 8 * i));
+}
+
+std::string DefaultName(CGFCore& core, bool isProgram, int size = 1024)
+{
+  std::vector<char> buffer(static_cast<size_t>(size) + 8, 'x');
+  core.GetDefaultFileName(buffer.data(), size, isProgram);
+  return std::string(buffer.data());
+}
+
+// A folder of its own per test, removed afterwards.
+class TempDir {
+ public:
+  TempDir()
+  {
+    const char* base = std::getenv("TMPDIR");
+    std::string pattern = std::string(base && *base ? base : "/tmp") + "/gfshell-XXXXXX";
+    std::vector<char> buffer(pattern.begin(), pattern.end());
+    buffer.push_back('\0');
+    if (mkdtemp(buffer.data())) path_ = buffer.data();
+  }
+  ~TempDir()
+  {
+    if (path_.empty()) return;
+    chmod(path_.c_str(), 0700);
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+  }
+  std::string File(const char* name) const { return path_ + "/" + name; }
+  const std::string& path() const { return path_; }
+  std::vector<std::string> Entries() const
+  {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(path_)) names.push_back(e.path().filename().string());
+    return names;
+  }
+
+ private:
+  std::string path_;
+};
+
+class GfShellCore : public ::testing::Test {
+ protected:
+  void SetUp() override
+  {
+    core_ = std::make_unique<CGFCore>();
+    ASSERT_TRUE(core_->IsValid());
+    ASSERT_TRUE(core_->AddListener(&rec_));
+  }
+  void TearDown() override
+  {
+    if (core_) core_->RemoveListener(&rec_);
+  }
+  CGFCore& core() { return *core_; }
+
+  Recorder rec_;
+  std::unique_ptr<CGFCore> core_;
+};
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// MIDI, programs, banks, the parameter.
+
+TEST_F(GfShellCore, HeldNoteTableCountsKeysAndClearsOnTheRightControllers)
+{
+  CGFCore& c = core();
+  c.MidiIn(0x90, 60, 100, 0);
+  EXPECT_EQ(c.m_aiNoteCount[60], 1);
+  c.MidiIn(0x90, 60, 90, 77);  // the host's delta never reaches the listeners
+  EXPECT_EQ(c.m_aiNoteCount[60], 2);
+  EXPECT_EQ(c.m_iNotesHeld, 2);
+  c.MidiIn(0x90, 64, 80, 0);
+  EXPECT_EQ(c.m_iNotesHeld, 3);
+  c.MidiIn(0x80, 60, 0, 0);  // one note-off clears every note-on of its key
+  EXPECT_EQ(c.m_aiNoteCount[60], 0);
+  EXPECT_EQ(c.m_iNotesHeld, 1);
+  c.MidiIn(0x90, 64, 0, 0);  // note-on with velocity 0 is a note-off
+  EXPECT_EQ(c.m_aiNoteCount[64], 0);
+  EXPECT_EQ(c.m_iNotesHeld, 0);
+
+  const std::vector<Note> notes = rec_.Take();
+  ASSERT_EQ(notes.size(), 5u);
+  EXPECT_EQ(notes[1].kind, Note::Midi);
+  EXPECT_EQ(notes[1].a, 0x90);
+  EXPECT_EQ(notes[1].b, 60);
+  EXPECT_EQ(notes[1].c, 90);
+
+  struct Case {
+    int controller;
+    bool clears;
+  };
+  const Case cases[] = {{121, false}, {122, false}, {1, false}, {120, true}, {123, true}, {127, true}};
+  for (const Case& k : cases) {
+    c.MidiIn(0x90, 60, 100, 0);
+    c.MidiIn(0x92, 72, 100, 0);
+    c.MidiIn(0xB0, k.controller, 0, 0);
+    EXPECT_EQ(c.m_iNotesHeld, k.clears ? 0 : 2) << "CC " << k.controller;
+    EXPECT_EQ(c.m_aiNoteCount[72], k.clears ? 0 : 1) << "CC " << k.controller;
+    c.MidiIn(0xB0, 123, 0, 0);
+  }
+}
+
+TEST_F(GfShellCore, ProgramAndBankSelection)
+{
+  CGFCore& c = core();
+  c.SetProgram(2, 0);
+  const int bank = c.GetBank();
+  ASSERT_NE(bank, 3);
+  rec_.Take();
+
+  for (int bad : {50, -1, 1000}) {
+    c.SetProgram(bad, 0);
+    EXPECT_EQ(c.GetProgram(), 2) << bad;
+    EXPECT_EQ(c.GetBank(), bank) << bad;
+  }
+  EXPECT_TRUE(rec_.Take().empty());
+
+  c.SetBank(3, 0);
+  EXPECT_EQ(c.GetBank(), bank);  // nothing happens before the next program selection
+  c.SetProgram(7, 0);
+  EXPECT_EQ(c.GetBank(), 3);
+  EXPECT_EQ(c.GetProgram(), 7);
+  std::vector<Note> notes = rec_.Take();
+  ASSERT_EQ(notes.size(), 2u);
+  EXPECT_EQ(notes[0].kind, Note::Bank);
+  EXPECT_EQ(notes[0].a, 3);
+  EXPECT_EQ(notes[1].kind, Note::Program);
+  EXPECT_EQ(notes[1].a, 7);
+
+  c.SetProgram(8, 0);
+  notes = rec_.Take();
+  ASSERT_EQ(notes.size(), 1u);
+  EXPECT_EQ(notes[0].kind, Note::Program);
+  EXPECT_EQ(notes[0].a, 8);
+
+  // Out-of-range banks are ignored; the selection stays on bank 3.
+  c.SetBank(11, 0);
+  c.SetBank(-1, 0);
+  c.SetProgram(9, 0);
+  EXPECT_EQ(c.GetBank(), 3);
+  EXPECT_EQ(c.GetProgram(), 9);
+}
+
+TEST_F(GfShellCore, MasterVolumeIsTheOnlyParameter)
+{
+  CGFCore& c = core();
+  c.SetParameter(0, 0, 0.25f, 0);
+  EXPECT_FLOAT_EQ(c.GetParameter(0, 0), 0.25f);
+  rec_.Take();
+
+  c.SetParameter(0, 0, 1.5f, 3);  // refused by the synthesizer, still reported as set
+  EXPECT_FLOAT_EQ(c.GetParameter(0, 0), 0.25f);
+  std::vector<Note> notes = rec_.Take();
+  ASSERT_EQ(notes.size(), 1u);
+  EXPECT_EQ(notes[0].kind, Note::ParamSet);
+  EXPECT_EQ(notes[0].a, 0);
+  EXPECT_EQ(notes[0].b, 0);
+  EXPECT_EQ(notes[0].c, 3);
+  EXPECT_FLOAT_EQ(notes[0].value, 1.5f);
+
+  c.SetParameter(1, 0, 0.5f, 0);
+  c.SetParameter(0, 1, 0.5f, 0);
+  EXPECT_TRUE(rec_.Take().empty());
+  EXPECT_FLOAT_EQ(c.GetParameter(0, 0), 0.25f);
+  EXPECT_EQ(c.GetParameter(1, 0), 0.0f);
+  EXPECT_EQ(c.GetNumParams(0), 1);
+  EXPECT_EQ(c.GetNumParams(1), 0);
+}
+
+TEST_F(GfShellCore, SuspendSendsOneAllSoundOffAndSilences)
+{
+  CGFCore& c = core();
+  c.SetSampleRate(31250.0f);
+  c.SetBlockSize(32);
+  c.Resume();
+  c.MidiIn(0x90, 60, 120, 0);
+  c.MidiIn(0x90, 67, 120, 0);
+  std::vector<float> buf[4];
+  float* outs[4];
+  for (int ch = 0; ch < 4; ++ch) {
+    buf[ch].assign(32, 0.0f);
+    outs[ch] = buf[ch].data();
+  }
+  double energy = 0;
+  for (int block = 0; block < 200; ++block) {
+    c.ProcessReplacing(nullptr, outs, 32);
+    for (float v : buf[0]) energy += double(v) * v;
+  }
+  EXPECT_GT(energy, 0.0);
+  rec_.Take();
+
+  c.Suspend();
+  const std::vector<Note> notes = rec_.Take();
+  ASSERT_EQ(notes.size(), 1u);
+  EXPECT_EQ(notes[0].kind, Note::Midi);
+  EXPECT_EQ(notes[0].a, 0xB0);
+  EXPECT_EQ(notes[0].b, 120);
+  EXPECT_EQ(notes[0].c, 0);
+  EXPECT_EQ(c.m_iNotesHeld, 0);
+
+  // The reset leaves no voice sounding (the effect section may keep a short tail).
+  c.Resume();
+  float last = 1.0f;
+  for (int block = 0; block < 2000; ++block) {
+    c.ProcessReplacing(nullptr, outs, 32);
+    last = 0.0f;
+    for (int ch = 0; ch < 4; ++ch)
+      for (float v : buf[ch]) last = std::max(last, std::fabs(v));
+  }
+  EXPECT_LT(last, 1e-6f);
+}
+
+TEST_F(GfShellCore, PreviewSongNames)
+{
+  CGFCore& c = core();
+  const char* names[] = {"Intro Loop", "Arpeggio", "Bass and Chord", "Octave", "Slow Chord"};
+  for (int i = 0; i < 5; ++i) {
+    char buffer[32] = {};
+    c.GetPreviewSongName(i, buffer, sizeof buffer);
+    EXPECT_STREQ(buffer, names[i]);
+  }
+  for (int bad : {5, -1}) {
+    char buffer[32] = "untouched";
+    c.GetPreviewSongName(bad, buffer, sizeof buffer);
+    EXPECT_STREQ(buffer, "untouched") << bad;
+  }
+  char small[4] = "abc";
+  c.GetPreviewSongName(2, small, sizeof small);
+  EXPECT_STREQ(small, "Bas");
+}
+
+// The editor starts, stops and changes songs on its own thread while the
+// audio thread renders and follows the host tempo; run under the thread
+// sanitizer this must report nothing and never deadlock.
+TEST(GfShellThreads, SongStartAndStopWhileRendering)
+{
+  CGFCore core;
+  ASSERT_TRUE(core.IsValid());
+  Recorder rec;
+  core.AddListener(&rec);
+  core.SetSampleRate(31250.0f);
+  core.SetBlockSize(32);
+  core.Resume();
+
+  std::atomic<bool> stop{false};
+  std::atomic<long> blocks{0};
+  std::thread audio([&] {
+    float buf[4][32];
+    float* outs[4] = {buf[0], buf[1], buf[2], buf[3]};
+    while (!stop.load(std::memory_order_relaxed)) {
+      core.SetSongTempo(blocks.load(std::memory_order_relaxed) % 2 ? 128.0f : 96.0f);
+      core.ProcessReplacing(nullptr, outs, 32);
+      blocks.fetch_add(1, std::memory_order_relaxed);
+    }
+  });
+
+  int songsHeard = 0;
+  for (int round = 0; round < 10; ++round) {
+    core.SelectPreviewSong(round % 5);
+    rec.Take();
+    core.StartPreviewSong();
+    EXPECT_TRUE(core.IsPreviewSongPlaying());
+    // Every song plays a note within its first bar; give it up to 20 s of
+    // song time, counted in rendered blocks rather than waited for.
+    const long until = blocks.load() + 20000;
+    while (!rec.SawNoteOn() && blocks.load() < until) std::this_thread::yield();
+    if (rec.SawNoteOn()) ++songsHeard;
+    if (round % 3 == 1) core.SetProgram(round, 0);  // a host program change meanwhile
+    core.StopPreviewSong();
+    EXPECT_FALSE(core.IsPreviewSongPlaying());
+  }
+  stop = true;
+  audio.join();
+  core.RemoveListener(&rec);
+  EXPECT_EQ(songsHeard, 10);
+  // Stopping sends All Sound Off on every channel, which empties the table.
+  EXPECT_EQ(core.m_iNotesHeld, 0);
+}
+
+// ---------------------------------------------------------------------------
+// Program and bank files.
+
+class GfShellFiles : public GfShellCore {
+ protected:
+  void SetUp() override
+  {
+    GfShellCore::SetUp();
+    ASSERT_FALSE(dir_.path().empty());
+    bankPath_ = dir_.File("saved.fxb");
+    programPath_ = dir_.File("saved.fxp");
+    core().SetProgram(3, 0);
+    core().SetProgramName("Saved Name");
+    ASSERT_TRUE(core().SaveChunk(bankPath_.c_str(), false));
+    ASSERT_TRUE(core().SaveChunk(programPath_.c_str(), true));
+    bank_ = ReadFile(bankPath_);
+    program_ = ReadFile(programPath_);
+    rec_.Take();
+  }
+
+  // A second instance on the factory banks, to load into.
+  std::unique_ptr<CGFCore> Fresh()
+  {
+    auto c = std::make_unique<CGFCore>();
+    EXPECT_TRUE(c->IsValid());
+    return c;
+  }
+
+  TempDir dir_;
+  std::string bankPath_, programPath_;
+  Bytes bank_, program_;
+};
+
+TEST_F(GfShellFiles, SavedFilesHaveTheirLayoutAndLoadBack)
+{
+  CGFCore& c = core();
+  const Bytes chunk = ChunkOf(c);
+  ASSERT_EQ(chunk.size(), static_cast<size_t>(c.GetBankChunkSize()));
+
+  ASSERT_EQ(bank_.size(), kBankHeader + chunk.size());
+  EXPECT_EQ(std::memcmp(bank_.data(), "CcnK", 4), 0);
+  EXPECT_EQ(std::memcmp(bank_.data() + 8, "FBCh", 4), 0);
+  EXPECT_EQ(BE32(bank_, 12), 1u);
+  EXPECT_EQ(std::memcmp(bank_.data() + 16, "QZGF", 4), 0);
+  EXPECT_EQ(BE32(bank_, 24), 50u);
+  EXPECT_EQ(BE32(bank_, 156), chunk.size());
+  EXPECT_TRUE(std::equal(chunk.begin(), chunk.end(), bank_.begin() + kBankHeader));
+
+  ASSERT_EQ(program_.size(), kProgramHeader);
+  EXPECT_EQ(std::memcmp(program_.data() + 8, "FPCh", 4), 0);
+  EXPECT_EQ(std::memcmp(program_.data() + 16, "QZGF", 4), 0);
+  EXPECT_EQ(BE32(program_, 24), 1u);
+  char name[16] = {};
+  c.GetProgramName(name, sizeof name);
+  EXPECT_EQ(std::strncmp(reinterpret_cast<const char*>(program_.data() + 28), name, 16), 0);
+  for (size_t i = 28 + std::strlen(name); i < 56; ++i) EXPECT_EQ(program_[i], 0) << i;
+  EXPECT_EQ(BE32(program_, 56), 0u);
+
+  auto other = Fresh();
+  const Bytes before = ChunkOf(*other);
+  ASSERT_NE(before, chunk);
+  ASSERT_TRUE(other->LoadChunk(bankPath_.c_str(), false));
+  EXPECT_EQ(ChunkOf(*other), chunk);
+  EXPECT_EQ(other->GetProgram(), 3);
+  char loaded[16] = {};
+  other->GetProgramName(loaded, sizeof loaded);
+  EXPECT_STREQ(loaded, name);
+  // The rename lives in the performance edit buffer, which the chunk carries.
+  char edited[16] = {};
+  other->GetSynth()->getPerfNameWithEdits(other->GetBank(), 3, edited, 0);
+  EXPECT_STREQ(edited, "Saved Name     ");
+
+  // A program file carries only the name: loading it is accepted and changes nothing.
+  ASSERT_TRUE(other->LoadChunk(programPath_.c_str(), true));
+  EXPECT_EQ(ChunkOf(*other), chunk);
+}
+
+TEST_F(GfShellFiles, BadFilesAreRefusedAndChangeNothing)
+{
+  struct Case {
+    const char* what;
+    Bytes bytes;
+    bool asProgram = false;
+  };
+  std::vector<Case> cases;
+  cases.push_back({"program file loaded as a bank", program_});
+  Bytes b = bank_;
+  std::memcpy(b.data() + 16, "QZCR", 4);
+  cases.push_back({"bank of another plug-in", b});
+  cases.push_back({"bank cut inside its chunk", Bytes(bank_.begin(), bank_.begin() + kBankHeader + 1000)});
+  cases.push_back({"bank cut one byte short", Bytes(bank_.begin(), bank_.end() - 1)});
+  cases.push_back({"header only", Bytes(bank_.begin(), bank_.begin() + 100)});
+  cases.push_back({"empty file", Bytes()});
+  b = bank_;
+  std::memcpy(b.data(), "CcnX", 4);
+  cases.push_back({"not a VST file", b});
+  b = bank_;
+  b[kBankHeader] = 'X';  // chunk magic
+  cases.push_back({"chunk without its magic", b});
+  // Huge chunk size fields, followed by a little data: refused before any
+  // buffer of that size exists.
+  for (uint32_t size : {0xFFFFFFFFu, 0x7FFFFFF0u, 0x50000000u, 475985u}) {
+    b.assign(bank_.begin(), bank_.begin() + kBankHeader + 4096);
+    PutBE32(b, 156, size);
+    cases.push_back({"huge chunk size", b});
+  }
+  b = program_;
+  PutBE32(b, 56, 0xFFFFFFF0u);
+  cases.push_back({"program with a huge chunk size", b, true});
+  cases.push_back({"bank loaded as a program", bank_, true});
+
+  auto other = Fresh();
+  const std::string remembered = dir_.File("remembered.fxb");
+  WriteFile(remembered, bank_);
+  ASSERT_TRUE(other->LoadChunk(remembered.c_str(), false));
+  other->SetProgram(12, 0);
+  // The refusals below must leave this state alone.
+  Recorder rec;
+  other->AddListener(&rec);
+  const Bytes state = ChunkOf(*other);
+  rec.Take();
+
+  for (const Case& k : cases) {
+    const std::string path = dir_.File("bad.bin");
+    WriteFile(path, k.bytes);
+    EXPECT_FALSE(other->LoadChunk(path.c_str(), k.asProgram)) << k.what;
+    CVruFile file;
+    ASSERT_TRUE(file.Open(path.c_str(), 9));
+    EXPECT_FALSE(other->LoadChunk(&file, k.asProgram, true)) << k.what << " (check only)";
+    file.Close();
+    EXPECT_EQ(ChunkOf(*other), state) << k.what;
+    EXPECT_EQ(DefaultName(*other, false), remembered) << k.what;
+  }
+  EXPECT_FALSE(other->LoadChunk(dir_.File("missing.fxb").c_str(), false));
+  EXPECT_FALSE(other->LoadChunk(static_cast<const char*>(nullptr), false));
+  EXPECT_TRUE(rec.Take().empty());
+  other->RemoveListener(&rec);
+}
+
+TEST_F(GfShellFiles, CheckOnlyAcceptsAValidBankAndChangesNothing)
+{
+  auto other = Fresh();
+  Recorder rec;
+  other->AddListener(&rec);
+  const Bytes before = ChunkOf(*other);
+  CVruFile file;
+  ASSERT_TRUE(file.Open(bankPath_.c_str(), 9));
+  EXPECT_TRUE(other->LoadChunk(&file, false, true));
+  file.Close();
+  EXPECT_EQ(ChunkOf(*other), before);
+  EXPECT_EQ(DefaultName(*other, false), "");
+  EXPECT_TRUE(rec.Take().empty());
+  other->RemoveListener(&rec);
+}
+
+TEST_F(GfShellFiles, AFailedSaveLeavesTheOldFileAlone)
+{
+  CGFCore& c = core();
+  const std::string target = dir_.File("keep.fxb");
+  WriteFile(target, bank_);
+  c.SetProgramName("Changed Later");  // what a save would write differs from the file
+  ASSERT_NE(ChunkOf(c), Bytes(bank_.begin() + kBankHeader, bank_.end()));
+  const std::string rememberedBefore = DefaultName(c, false);
+
+  // A folder that does not exist.
+  EXPECT_FALSE(c.SaveChunk((dir_.path() + "/no-such-folder/x.fxb").c_str(), false));
+  EXPECT_FALSE(c.SaveChunk(static_cast<const char*>(nullptr), false));
+  EXPECT_FALSE(c.SaveChunk("", false));
+
+  // The disk fills up in the middle of the write: the file size limit stops
+  // the write after some bytes, which even root cannot get past.
+  {
+    struct rlimit old {};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+    struct rlimit small = old;
+    small.rlim_cur = 100000;
+    void (*oldHandler)(int) = signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const bool saved = c.SaveChunk(target.c_str(), false);
+    setrlimit(RLIMIT_FSIZE, &old);
+    signal(SIGXFSZ, oldHandler);
+    EXPECT_FALSE(saved);
+  }
+  EXPECT_EQ(ReadFile(target), bank_);
+
+  // A read-only folder (only meaningful where permissions apply to us).
+  if (geteuid() != 0) {
+    ASSERT_EQ(chmod(dir_.path().c_str(), 0500), 0);
+    EXPECT_FALSE(c.SaveChunk(target.c_str(), false));
+    chmod(dir_.path().c_str(), 0700);
+    EXPECT_EQ(ReadFile(target), bank_);
+  }
+
+  // Nothing was left behind and nothing was remembered.
+  std::vector<std::string> names = dir_.Entries();
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"keep.fxb", "saved.fxb", "saved.fxp"}));
+  EXPECT_EQ(DefaultName(c, false), rememberedBefore);
+
+  // A save that succeeds replaces the file.
+  ASSERT_TRUE(c.SaveChunk(target.c_str(), false));
+  const Bytes now = ReadFile(target);
+  ASSERT_EQ(now.size(), bank_.size());
+  EXPECT_NE(now, bank_);
+  EXPECT_EQ(DefaultName(c, false), target);
+}
+
+TEST_F(GfShellFiles, DefaultFileNames)
+{
+  auto other = Fresh();
+  EXPECT_EQ(DefaultName(*other, false), "");
+  ASSERT_TRUE(other->LoadChunk(bankPath_.c_str(), false));
+  EXPECT_EQ(DefaultName(*other, false), bankPath_);
+  ASSERT_TRUE(other->LoadChunk(programPath_.c_str(), true));
+  EXPECT_EQ(DefaultName(*other, false), bankPath_);
+  EXPECT_EQ(DefaultName(*other, false, 8), bankPath_.substr(0, 7));
+
+  char program[16] = {};
+  other->GetProgramName(program, sizeof program);
+  EXPECT_EQ(DefaultName(*other, true), std::string("GLIDEFORMER_") + program);
+  EXPECT_EQ(DefaultName(*other, true, 15), std::string("GLIDEFORMER_") + std::string(program).substr(0, 2));
+  EXPECT_EQ(DefaultName(*other, true, 5), "GLID");
+
+  // Saving remembers the bank path too, never a program path.
+  const std::string again = dir_.File("again.fxb");
+  ASSERT_TRUE(other->SaveChunk(again.c_str(), false));
+  ASSERT_TRUE(other->SaveChunk(dir_.File("again.fxp").c_str(), true));
+  EXPECT_EQ(DefaultName(*other, false), again);
+}
+
+// ---------------------------------------------------------------------------
+// SysEx files.
+
+namespace {
+
+// F0, ids, function, header bytes, data as nibble pairs (low first), checksum, F7.
+Bytes Dump(uint8_t function, std::initializer_list<uint8_t> header, const void* data, size_t n)
+{
+  Bytes m = {0xF0, kGFSysExManufacturer, 0x30, kGFSysExModel, function};
+  for (uint8_t h : header) m.push_back(h);
+  const size_t start = m.size();
+  const uint8_t* p = static_cast<const uint8_t*>(data);
+  for (size_t i = 0; i < n; ++i) {
+    m.push_back(p[i] & 0x0F);
+    m.push_back(p[i] >> 4);
+  }
+  unsigned sum = 0;
+  for (size_t i = start; i < m.size(); ++i) sum += m[i];
+  m.push_back(static_cast<uint8_t>(sum & 127));
+  m.push_back(0xF7);
+  return m;
+}
+
+}  // namespace
+
+TEST_F(GfShellCore, ImportSyxOfASinglePerformance)
+{
+  CGFCore& c = core();
+  TempDir dir;
+  ASSERT_FALSE(dir.path().empty());
+  const GFPerformance* rom = c.GetSynth()->GetStoredPerformance(4, 0);
+  ASSERT_NE(rom, nullptr);
+  GFPerformance perf = *rom;
+  std::memset(perf.name, 0, sizeof perf.name);
+  std::memcpy(perf.name, "Imported Perf", 13);
+  ASSERT_NE(std::memcmp(c.GetSynth()->GetStoredPerformance(1, 10), &perf, sizeof perf), 0);
+  const Bytes dump = Dump(0x49, {1, 10}, &perf, sizeof perf);
+  ASSERT_EQ(dump.size(), GFSysExKindTable(kGFSysExSinglePerf)->size);
+
+  const std::string path = dir.File("perf.syx");
+  WriteFile(path, dump);
+  const Bytes before = ChunkOf(c);
+
+  // Refusals first: none of them may change a byte.
+  struct Refused {
+    const char* what;
+    Bytes bytes;
+    int kind;
+  };
+  Bytes badSum = dump;
+  badSum[100] ^= 1;
+  const Refused refused[] = {
+      {"all-performance kind asked of a single performance", dump, kGFSysExAllPerfs},
+      {"single-patch kind asked", dump, kGFSysExSinglePatch},
+      {"cut one byte short", Bytes(dump.begin(), dump.end() - 1), -1},
+      {"cut in the middle", Bytes(dump.begin(), dump.begin() + 200), -1},
+      {"shorter than the identifying bytes", Bytes(dump.begin(), dump.begin() + 4), -1},
+      {"empty", Bytes(), -1},
+      {"wrong checksum", badSum, -1},
+  };
+  for (const Refused& r : refused) {
+    const std::string bad = dir.File("bad.syx");
+    WriteFile(bad, r.bytes);
+    EXPECT_FALSE(c.ImportSyx(bad.c_str(), r.kind)) << r.what;
+    EXPECT_EQ(ChunkOf(c), before) << r.what;
+  }
+  EXPECT_FALSE(c.ImportSyx(dir.File("missing.syx").c_str(), -1));
+
+  // checkOnly classifies without importing.
+  {
+    CVruFile file;
+    ASSERT_TRUE(file.Open(path.c_str(), 9));
+    EXPECT_TRUE(c.ImportSyx(&file, kGFSysExSinglePerf, -1, -1, true));
+    file.Close();
+    EXPECT_EQ(ChunkOf(c), before);
+  }
+
+  ASSERT_TRUE(c.ImportSyx(path.c_str(), -1));
+  EXPECT_EQ(std::memcmp(c.GetSynth()->GetStoredPerformance(1, 10), &perf, sizeof perf), 0);
+  char name[16] = {};
+  c.GetProgramNameInBank(1, 10, name, sizeof name);
+  EXPECT_EQ(std::strncmp(name, "Imported Perf", 13), 0);
+
+  // With the matching kind asked for, and a destination from the arguments.
+  std::memcpy(perf.name, "Second Import", 13);
+  WriteFile(path, Dump(0x49, {2, 49}, &perf, sizeof perf));
+  ASSERT_TRUE(c.ImportSyx(path.c_str(), kGFSysExSinglePerf));
+  EXPECT_EQ(std::memcmp(c.GetSynth()->GetStoredPerformance(2, 49), &perf, sizeof perf), 0);
+  // A dump aimed at a ROM bank is refused.
+  WriteFile(path, Dump(0x49, {5, 0}, &perf, sizeof perf));
+  const Bytes beforeRom = ChunkOf(c);
+  EXPECT_FALSE(c.ImportSyx(path.c_str(), -1));
+  EXPECT_EQ(ChunkOf(c), beforeRom);
+}
+
+// ---------------------------------------------------------------------------
+// The VST object: the loaded bank's Output 3/4 setting reaches the converter.
+
+namespace {
+
+std::atomic<int> gTimeRequests{0};
+
+VstIntPtr RecordingHost(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void*, float)
+{
+  if (opcode == audioMasterVersion) return 2400;
+  if (opcode == audioMasterGetTime) ++gTimeRequests;
+  return 0;
+}
+
+}  // namespace
+
+TEST(GfShellVst, OutputPairFollowsTheLoadedBank)
+{
+  auto* core = new CGFCore();
+  ASSERT_TRUE(core->IsValid());
+  auto* vst = new CGFVst(RecordingHost, core);
+  ASSERT_TRUE(vst->IsValid());
+  core->SetVst(vst);
+  vst->setSampleRate(48000.0f);
+  vst->setBlockSize(256);
+  vst->resume();
+
+  TempDir dir;
+  ASSERT_FALSE(dir.path().empty());
+  Bytes chunk = ChunkOf(*core);
+  ASSERT_GT(chunk.size(), kOutput34Offset);
+
+  std::vector<float> buf[4];
+  float* outs[4];
+  for (int ch = 0; ch < 4; ++ch) {
+    buf[ch].assign(256, 0.0f);
+    outs[ch] = buf[ch].data();
+  }
+  auto block = [&] {
+    for (int ch = 0; ch < 4; ++ch) std::fill(buf[ch].begin(), buf[ch].end(), 7.0f);
+    vst->processReplacing(nullptr, outs, 256);
+  };
+
+  for (int on : {1, 0, 1}) {
+    chunk[kOutput34Offset] = static_cast<uint8_t>(on);
+    Bytes file(kBankHeader, 0);
+    std::memcpy(file.data(), "CcnK", 4);
+    std::memcpy(file.data() + 8, "FBCh", 4);
+    std::memcpy(file.data() + 16, "QZGF", 4);
+    PutBE32(file, 156, static_cast<uint32_t>(chunk.size()));
+    file.insert(file.end(), chunk.begin(), chunk.end());
+    const std::string path = dir.File("out34.fxb");
+    WriteFile(path, file);
+    ASSERT_TRUE(core->LoadChunk(path.c_str(), false)) << on;
+    EXPECT_EQ(core->GetOutput34(), on != 0);
+    block();  // the change is applied at the start of the next block
+    EXPECT_EQ(vst->GetResampler()->GetChannelCount(), on ? 4 : 2) << on;
+    if (!on) {
+      for (int ch = 2; ch < 4; ++ch)
+        for (float v : buf[ch]) ASSERT_EQ(v, 0.0f) << "output " << ch;
+    }
+  }
+
+  // The host's chunk takes the same road.
+  chunk[kOutput34Offset] = 0;
+  EXPECT_EQ(vst->setChunk(chunk.data(), static_cast<VstInt32>(chunk.size()), false), 1);
+  block();
+  EXPECT_EQ(vst->GetResampler()->GetChannelCount(), 2);
+  EXPECT_GE(gTimeRequests.load(), 4);
+
+  vst->suspend();
+  delete vst;  // takes the core with it
+}
