@@ -48,6 +48,10 @@ void PlatHeadlessSync(PlatNativeWindow* window);
 std::vector<uint32_t> PlatHeadlessScreenshot(PlatNativeWindow* window, int* width, int* height);
 std::vector<uint32_t> PlatHeadlessScreenshot(PlatWindowHandle handle, int* width, int* height);
 int PlatHeadlessPresentCount(PlatNativeWindow* window);
+// Writes pixels (BGRA words, stride in pixels) as an 8-bit RGB PNG; false on failure.
+bool PlatWritePng(const char* path, const uint32_t* pixels, int width, int height, int stride);
+// The screenshot of a window or handle as PNG.
+bool PlatHeadlessSavePng(PlatWindowHandle handle, const char* path);
 PlatCursor PlatHeadlessCursor(PlatNativeWindow* window);
 
 // Scripted menu answers, taken in order by every TrackMenu. An empty script

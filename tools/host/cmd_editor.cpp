@@ -4,9 +4,6 @@
 //     tick, and saves what the host window shows.
 //   editor LIB --x11 [--entry NAME]
 //     in a real top-level X window, for a person to use; ends when it is closed.
-#include <png.h>
-
-#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -38,45 +35,6 @@ int Fail(const std::string& why)
 {
   std::fprintf(stderr, "nimbra-host editor: %s\n", why.c_str());
   return 1;
-}
-
-bool WritePng(const std::string& path, const std::vector<uint32_t>& pixels, int width, int height,
-              std::string* error)
-{
-  FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) {
-    *error = "cannot write " + path + ": " + std::strerror(errno);
-    return false;
-  }
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png ? png_create_info_struct(png) : nullptr;
-  if (!png || !info || setjmp(png_jmpbuf(png))) {
-    png_destroy_write_struct(&png, &info);
-    std::fclose(f);
-    *error = "cannot encode " + path;
-    return false;
-  }
-  png_init_io(png, f);
-  png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
-               PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  png_write_info(png, info);
-  std::vector<png_byte> row(static_cast<size_t>(width) * 3);
-  for (int y = 0; y < height; ++y) {
-    for (int x = 0; x < width; ++x) {
-      uint32_t p = pixels[static_cast<size_t>(y) * width + x];
-      row[static_cast<size_t>(x) * 3 + 0] = static_cast<png_byte>(p >> 16);
-      row[static_cast<size_t>(x) * 3 + 1] = static_cast<png_byte>(p >> 8);
-      row[static_cast<size_t>(x) * 3 + 2] = static_cast<png_byte>(p);
-    }
-    png_write_row(png, row.data());
-  }
-  png_write_end(png, nullptr);
-  png_destroy_write_struct(&png, &info);
-  if (std::fclose(f) != 0) {
-    *error = "cannot write " + path;
-    return false;
-  }
-  return true;
 }
 
 // Lets the editor run for ms of real time, idling it as a host does.
@@ -239,7 +197,7 @@ int Screenshot(HostPlugin& plugin, const std::string& file, const std::string& s
         RunFor(plugin, editor, 100);
         int w = 0, h = 0;
         std::vector<uint32_t> shot = PlatHeadlessScreenshot(host, &w, &h);
-        if (!WritePng(file, shot, w, h, &error)) status = Fail(error);
+        if (!PlatWritePng(file.c_str(), shot.data(), w, h, w)) status = Fail("cannot write " + file);
         else std::printf("wrote %s (%d x %d)\n", file.c_str(), w, h);
       }
     }
