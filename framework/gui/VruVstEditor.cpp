@@ -1,7 +1,7 @@
 #include "framework/gui/VruVstEditor.h"
 
-#include <pthread.h>
-#include <sched.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <system_error>
 
@@ -173,9 +173,10 @@ void CVruVstEditor::idle()
 
 void CVruVstEditor::ThreadBody()
 {
-  // Idle priority; refused by the system at worst, which changes nothing else.
-  sched_param param{};
-  pthread_setschedparam(pthread_self(), SCHED_IDLE, &param);
+  // The lowest ordinary priority. Not the idle class: input is handled on this
+  // thread too, and an idle-class thread gets no time at all while the host's
+  // other threads are busy. Refused by the system at worst.
+  setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 19);
   PlatNativeWindow* native = m_pNative;
   uint32_t last = m_uThreadStart;
   for (;;) {
