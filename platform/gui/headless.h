@@ -28,7 +28,9 @@ void PlatHeadlessRelease(PlatNativeWindow* window, int button, int x, int y, uns
 void PlatHeadlessMoveMouse(PlatNativeWindow* window, int x, int y, unsigned mods = 0);
 // Press and release at one point.
 void PlatHeadlessClick(PlatNativeWindow* window, int button, int x, int y, unsigned mods = 0);
-void PlatHeadlessKey(PlatNativeWindow* window, int key, unsigned mods = 0);   // down and up
+// Key down and up only. X11 also delivers the characters 8, 13 and 27 for
+// Backspace, Enter and Escape; inject those with PlatHeadlessChar.
+void PlatHeadlessKey(PlatNativeWindow* window, int key, unsigned mods = 0);
 void PlatHeadlessChar(PlatNativeWindow* window, int code, unsigned mods = 0);
 void PlatHeadlessExpose(PlatNativeWindow* window, const PlatRect* area);     // null: whole
 void PlatHeadlessDropFiles(PlatNativeWindow* window);

@@ -407,8 +407,10 @@ TEST_F(GuiWinEditor, InputIsBracketedByTheEditorLockHookOncePerEvent)
 TEST_F(GuiWinEditor, TwoEditorsShareTheMouseAndKeyObjects)
 {
   PlatWindowHandle host2 = PlatHeadlessCreateHostWindow(100, 100);
+  int live = CVruVstEditor::LiveEditorCount();
   {
     TestEditor a, b;
+    EXPECT_EQ(CVruVstEditor::LiveEditorCount(), live + 2);
     ASSERT_TRUE(a.open(host));
     CVruMouse* mouse = CVruMouse::GetInstance();
     CVruKey* key = CVruKey::GetInstance();
@@ -428,6 +430,7 @@ TEST_F(GuiWinEditor, TwoEditorsShareTheMouseAndKeyObjects)
     EXPECT_EQ(CVruMouse::GetInstance(), nullptr);
     EXPECT_EQ(CVruKey::GetInstance(), nullptr);
   }
+  EXPECT_EQ(CVruVstEditor::LiveEditorCount(), live);
   PlatHeadlessDestroyHostWindow(host2);
 }
 
