@@ -1,0 +1,263 @@
+// Glideformer.so as a host runs it: loaded by the offline host, 512-frame
+// blocks at 44,100 and 48,000 Hz, a dense passage (32 voices held, a few of
+// them retriggered in every block, both effect slots in series). Reports the
+// real-time factor and the cost per host frame. A second benchmark reads the
+// resident size before and after creating one and then four instances.
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "glideformer/core/GFEngines.h"
+#include "glideformer/core/GFSynth.h"
+#include "glideformer/fx/GFFxTypes.h"
+#include "tools/host/host.h"
+
+namespace {
+
+const char* kPlugin = GF_PLUGIN_PATH;
+constexpr int kBlock = 512;
+constexpr int kKeys = 32;
+constexpr int kRetriggerPerBlock = 2;
+
+double ResidentMiB()
+{
+  long size = 0, resident = 0;
+  FILE* f = std::fopen("/proc/self/statm", "r");
+  if (!f) return 0.0;
+  if (std::fscanf(f, "%ld %ld", &size, &resident) != 2) resident = 0;
+  std::fclose(f);
+  return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+std::unique_ptr<HostPlugin> Load()
+{
+  std::string error;
+  auto p = HostPlugin::Load(kPlugin, HostConfig{}, &error);
+  if (!p) std::fprintf(stderr, "GfShellBench: %s\n", error.c_str());
+  return p;
+}
+
+// The heaviest effect types built so far, heaviest first.
+int PickEffectType(int skip)
+{
+  static const int kPreference[] = {3, 2, 39, 40, 48, 47, 46, 33, 49, 41, 42, 24, 21, 15, 36, 31, 29, 28};
+  for (int type : kPreference)
+    if (type != skip && GFFxTypeImplemented(type)) return type;
+  for (int type : kPreference)
+    if (GFFxTypeImplemented(type)) return type;
+  return 0;
+}
+
+class QuietHost : public IGFSynthHost {
+ public:
+  void NotifyEditBuffer(int, int, int, int) override {}
+  void SetBank(int, int) override {}
+  void SetProgram(int, int) override {}
+  void NotifyPitchBendRange(int) override {}
+};
+
+// The passage: 32 keys held from the start; in every block the next two
+// keys in turn are released and struck again.
+struct Passage {
+  int next = 0;
+  template <class Send>
+  void Start(Send send)
+  {
+    for (int k = 0; k < kKeys; ++k) send(0x90, 36 + k, 100);
+  }
+  template <class Send>
+  void Block(Send send)
+  {
+    for (int i = 0; i < kRetriggerPerBlock; ++i) {
+      const int key = 36 + next;
+      send(0x80, key, 0);
+      send(0x90, key, 90 + (next % 30));
+      next = (next + 1) % kKeys;
+    }
+  }
+};
+
+// A synthesizer of our own, with both engines: both effect slots are set on
+// its current performance through the parameter operations, the passage is
+// played to count the voices it keeps busy, and its bank chunk (which
+// carries the performance edit) goes to the plug-in.
+struct Prepared {
+  std::vector<uint8_t> chunk;
+  int fx1 = 0, fx2 = 0;
+  int voices = 0;
+};
+
+const Prepared& Prepare()
+{
+  static const Prepared prepared = [] {
+    Prepared r;
+    QuietHost host;
+    CGFEngines engines;
+    engines.Create();
+    CGFSynth synth(&host, GFBuiltInFactoryImage(), &engines, &engines);
+    engines.SetSynth(&synth);
+    synth.SetBlockSize(32);
+    synth.selectPerformance(0, 0);
+    const int bank = synth.getCurrentBank(), perf = synth.getCurrentPerformance();
+    r.fx1 = PickEffectType(-1);
+    r.fx2 = PickEffectType(r.fx1);
+    synth.setPerfFxParameter(bank, perf, 0, 1);  // series: FX1 then FX2
+    synth.setPerfFxParameter(bank, perf, 1, r.fx1);
+    synth.setPerfFxParameter(bank, perf, 2, r.fx2);
+
+    float buf[4][32];
+    float* outs[4] = {buf[0], buf[1], buf[2], buf[3]};
+    Passage passage;
+    auto send = [&](int s, int d1, int d2) { synth.MidiIn(s, d1, d2, 0); };
+    passage.Start(send);
+    for (int block = 0; block < 2000; ++block) {
+      if (block % 11 == 0) passage.Block(send);  // about one host block of 512 at 44.1 kHz
+      synth.ProcessReplacing(nullptr, outs, 32);
+      r.voices = std::max(r.voices, engines.Voice().ActiveVoiceCount());
+    }
+    synth.MidiIn(0xB0, 123, 0, 0);
+    const uint8_t* data = nullptr;
+    const uint32_t size = synth.getBankChunk(&data);
+    r.chunk.assign(data, data + size);
+    return r;
+  }();
+  return prepared;
+}
+
+struct Rig {
+  std::unique_ptr<HostPlugin> plugin;
+  std::vector<float> out[4];
+  float* outs[4] = {};
+  Passage passage;
+  VstMidiEvent midi[2 * kRetriggerPerBlock + kKeys] = {};
+  struct {
+    VstInt32 numEvents;
+    VstIntPtr reserved;
+    VstEvent* events[2 * kRetriggerPerBlock + kKeys];
+  } events{};
+
+  bool Open(double rate, const std::vector<uint8_t>* chunk)
+  {
+    plugin = Load();
+    if (!plugin) return false;
+    plugin->SetSampleRate(rate);
+    plugin->SetBlockSize(kBlock);
+    if (chunk) {
+      std::string error;
+      if (!plugin->SetChunk(false, *chunk, &error)) return false;
+    }
+    plugin->Resume();
+    for (int c = 0; c < 4; ++c) {
+      out[c].assign(kBlock, 0.0f);
+      outs[c] = out[c].data();
+    }
+    return true;
+  }
+
+  // One host block: its events, then the audio.
+  template <class Fill>
+  void Block(Fill fill)
+  {
+    int n = 0;
+    auto send = [&](int s, int d1, int d2) {
+      VstMidiEvent& e = midi[n];
+      e = VstMidiEvent{};
+      e.type = kVstMidiType;
+      e.byteSize = sizeof e;
+      e.deltaFrames = n;
+      e.midiData[0] = static_cast<char>(s);
+      e.midiData[1] = static_cast<char>(d1);
+      e.midiData[2] = static_cast<char>(d2);
+      events.events[n] = reinterpret_cast<VstEvent*>(&e);
+      ++n;
+    };
+    fill(passage, send);
+    if (n > 0) {
+      events.numEvents = n;
+      plugin->Dispatch(effProcessEvents, 0, 0, &events);
+    }
+    AEffect* e = plugin->effect();
+    e->processReplacing(e, nullptr, outs, kBlock);
+  }
+};
+
+// Resident size: the first instance brings the library and the shared wave
+// data with it, the next three only their own state.
+void BM_InstanceMemory(benchmark::State& state)
+{
+  double one = 0, four = 0;
+  for (auto _ : state) {
+    const double base = ResidentMiB();
+    std::vector<std::unique_ptr<HostPlugin>> plugins;
+    plugins.push_back(Load());
+    const double afterOne = ResidentMiB();
+    for (int i = 0; i < 3; ++i) plugins.push_back(Load());
+    const double afterFour = ResidentMiB();
+    for (const auto& p : plugins)
+      if (!p) state.SkipWithError("the plug-in did not load");
+    one = afterOne - base;
+    four = afterFour - base;
+  }
+  state.counters["rss_one_MiB"] = one;
+  state.counters["rss_four_MiB"] = four;
+  state.counters["rss_each_further_MiB"] = (four - one) / 3.0;
+}
+// Registered first and run once: later benchmarks leave freed heap pages resident.
+BENCHMARK(BM_InstanceMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_PluginDensePassage(benchmark::State& state)
+{
+  const double rate = static_cast<double>(state.range(0));
+  const Prepared& prepared = Prepare();
+  Rig rig;
+  if (!rig.Open(rate, &prepared.chunk)) {
+    state.SkipWithError("the plug-in did not load or refused the bank");
+    return;
+  }
+  // The same opening without the prepared bank (both slots "No Effect"):
+  // the output must differ, or the effects never reached the plug-in.
+  Rig plain;
+  if (!plain.Open(rate, nullptr)) {
+    state.SkipWithError("the plug-in did not load");
+    return;
+  }
+  double difference = 0;
+  for (int i = 0; i < 51; ++i) {
+    for (Rig* r : {&rig, &plain}) {
+      if (i == 0)
+        r->Block([](Passage& p, auto send) { p.Start(send); });
+      else
+        r->Block([](Passage& p, auto send) { p.Block(send); });
+    }
+    for (int c = 0; c < 2; ++c)
+      for (int k = 0; k < kBlock; ++k) difference += std::fabs(rig.out[c][k] - plain.out[c][k]);
+  }
+  plain.plugin.reset();
+  double energy = 0;
+  for (auto _ : state) {
+    rig.Block([](Passage& p, auto send) { p.Block(send); });
+    benchmark::DoNotOptimize(rig.out[0][kBlock - 1]);
+  }
+  for (float v : rig.out[0]) energy += double(v) * v;
+  const double frames = static_cast<double>(state.iterations()) * kBlock;
+  state.counters["realtime_x"] = benchmark::Counter(frames / rate, benchmark::Counter::kIsRate);
+  state.counters["s_per_host_frame"] =
+      benchmark::Counter(frames, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["voices"] = prepared.voices;
+  state.counters["fx1_type"] = prepared.fx1;
+  state.counters["fx2_type"] = prepared.fx2;
+  state.counters["sounding"] = energy > 0 ? 1 : 0;
+  state.counters["fx_applied"] = difference > 0 ? 1 : 0;
+  state.SetLabel(std::string(GFFxTypeName(prepared.fx1)) + " > " + GFFxTypeName(prepared.fx2));
+}
+BENCHMARK(BM_PluginDensePassage)->Arg(44100)->Arg(48000)->Unit(benchmark::kMicrosecond)->MinTime(3.0);
+
+}  // namespace
