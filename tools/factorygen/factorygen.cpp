@@ -323,7 +323,7 @@ const char* const kPadWaves[][4] = {
     {"Air Pad", "Vox2 E", "Drwbar2 4", "Digi 44"},   {"SlowStr", "WarmPad", "Cello", "Sine"}};
 const char* const kHitWaves[] = {"OrchHit", "Conga", "Cowbell", "Tom Hi", "Hit 2", "Zap", "Kalimba At", "Clap"};
 const char* const kOrganWaves[] = {"Drawbar 1", "Drawbar 2", "Drawbar 4", "Drawbar 5", "Drawbar 6", "Drawbar 7",
-                                   "Drawbar 8", "Drwbar2 3", "Drwbar2 6", "PercOrg",   "Organ"};
+                                   "Drawbar 8", "Drwbar2 3", "Drwbar2 6", "PercOrg",   "Drwbar2 1"};
 
 GFPatch LeadPatch(int bank, int i)
 {
@@ -572,7 +572,7 @@ SeqSpec Rhythm(int i)
   static const int kLevels[8] = {99, 70, 85, 70, 95, 70, 85, 75};
   const int w = Wave(Pick(kRhythmWaves, i));
   SeqSpec s;
-  s.name = "Rhy " + Short(w, 4);
+  s.name = "Rh " + Short(w, 5);
   for (int k = 0; k < 8; ++k) s.steps.push_back({w, kSemis[i % 4][k] - 12, 6, 0, kLevels[k]});
   return Loop(s);
 }
@@ -589,7 +589,7 @@ SeqSpec Arp(int i)
   static const char* const kChordNames[8] = {"Maj", "Min", "MjUD", "m7UD", "Sus", "Fif", "Mj7", "Oct"};
   const int w = Wave(Pick(kArpWaves, i));
   SeqSpec s;
-  s.name = std::string("A") + kChordNames[i % 8] + " " + Short(w, 3);
+  s.name = Short(w, 3) + " " + kChordNames[i % 8];
   const int dur = i % 3 == 2 ? 12 : 6;
   for (int semi : kChords[i % 8]) s.steps.push_back({w, semi, dur, 0, 95});
   return Loop(s);
@@ -609,8 +609,9 @@ SeqSpec TimbrePad(int i)
 {
   const char* series = Pick(kMorphSeries, i);
   SeqSpec s;
-  s.name = std::string("P") + series;
-  const int first = 1 + (i / 5) % 2 * 2;
+  const int variant = i / 5 % 2;
+  s.name = std::string(series) + (variant ? " 2" : " 1");
+  const int first = 1 + variant * 2;
   const int dur = 48 + 12 * (i % 3);
   for (int k = 0; k < 5; ++k) s.steps.push_back({MorphWave(series, first + 3 * k), 0, dur, dur, 95});
   return Loop(s, true);
@@ -627,7 +628,9 @@ SeqSpec Gate(int i)
   const auto& pair = kGatePairs[static_cast<size_t>(i) % (sizeof kGatePairs / sizeof kGatePairs[0])];
   const int attack = Wave(pair[0]), loop = Wave(pair[1]);
   SeqSpec s;
-  s.name = "G " + Short(loop, 6);
+  std::string stem = WaveLabel(attack);
+  if (stem.size() > 3 && stem.compare(stem.size() - 3, 3, " At") == 0) stem.resize(stem.size() - 3);
+  s.name = "G " + Squeeze(stem, 6);
   s.steps.push_back({attack, 0, 3, 2, 99});
   s.steps.push_back({loop, 0, 500, 8, 92});
   s.steps.push_back({loop, 0, 120, 0, 92});
@@ -639,7 +642,7 @@ SeqSpec Scan(int i, bool lfo)
 {
   const char* series = Pick(kMorphSeries, i);
   SeqSpec s;
-  s.name = std::string(lfo ? "L" : "W") + series;
+  s.name = std::string(series) + (lfo ? "LF" : "Wh");
   for (int k = 1; k <= 16; ++k) s.steps.push_back({MorphWave(series, k), 0, 12, 12, 95});
   if (lfo) {
     s.modSource = 4;  // LFO 1, swinging around the middle
@@ -679,7 +682,8 @@ struct BankBuilder {
   int bank;
   GFPatchBank patches;
   GFPerformanceBank perfs;
-  std::vector<std::string> stems;  // short label of each patch
+  std::vector<std::string> stems;  // label of each patch's sound without blanks
+  std::string Stem(int patch, size_t n) const { return stems[static_cast<size_t>(patch)].substr(0, n); }
   int perfCount = 0;
 
   GFPart Part(int patch, int fxBus = 50, int level = 99) const
@@ -715,14 +719,14 @@ struct BankBuilder {
 
   void Layer(int a, int b, int fx1, int fx2, int levelB = 85)
   {
-    GFPerformance& p = Begin(stems[a] + "&" + stems[b], fx1, fx2);
+    GFPerformance& p = Begin(Stem(a, 7) + "&" + Stem(b, 7), fx1, fx2);
     p.parts[0] = Part(a, 20);
     p.parts[1] = Part(b, 80, levelB);
   }
 
   void Split(int low, int high)
   {
-    GFPerformance& p = Begin(stems[low] + "/" + stems[high], kEnhancer, kMediumHall);
+    GFPerformance& p = Begin(Stem(low, 7) + "/" + Stem(high, 7), kEnhancer, kMediumHall);
     p.parts[0] = Part(low, 35);
     p.parts[0].keyHi = 59;
     p.parts[1] = Part(high, 65, 92);
@@ -731,7 +735,7 @@ struct BankBuilder {
 
   void VelocitySwitch(int soft, int hard)
   {
-    GFPerformance& p = Begin("Vel " + stems[soft] + "/" + stems[hard], kWetPlate, kEnhancer);
+    GFPerformance& p = Begin("V " + Stem(soft, 6) + "/" + Stem(hard, 6), kWetPlate, kEnhancer);
     p.parts[0] = Part(soft, 40);
     p.parts[0].velHi = 99;
     p.parts[1] = Part(hard, 60);
@@ -740,7 +744,7 @@ struct BankBuilder {
 
   void Echo(int patch, int delay)
   {
-    GFPerformance& p = Begin("Echo " + stems[patch], kPingPong, kMediumHall);
+    GFPerformance& p = Begin("Echo " + Stem(patch, 10), kPingPong, kMediumHall);
     p.parts[0] = Part(patch, 20);
     p.parts[1] = Part(patch, 80, 68);
     GFSetPartDelay(p.parts[1], delay);  // units of 31 samples: 100 is about 0.1 s
@@ -748,7 +752,7 @@ struct BankBuilder {
 
   void Legato(int patch, int octaveLayer)
   {
-    GFPerformance& p = Begin("Mono " + stems[patch], kStereoDelay, kSmallRoom);
+    GFPerformance& p = Begin("Mono " + Stem(patch, 10), kStereoDelay, kSmallRoom);
     p.parts[0] = Part(patch);
     p.parts[0].mode = static_cast<uint8_t>((p.parts[0].mode & 0xC0) | (3 << 2) | 2);  // UNI LEGATO, LAST
     if (octaveLayer) {
@@ -794,7 +798,7 @@ void BuildBank(int bank, GFPerformanceBank& perfsOut, GFPatchBank& patchesOut, G
     b.patches.patch[i] = list[i];
     const int wave0 = GFOscWaveNumber(list[i].osc[0]);
     const std::string stem =
-        wave0 >= kGFFirstRomWave ? Short(wave0, 6) : Squeeze(seqs[static_cast<size_t>(wave0)].name, 6);
+        wave0 >= kGFFirstRomWave ? Short(wave0, 10) : Squeeze(seqs[static_cast<size_t>(wave0)].name, 10);
     b.stems.push_back(stem);
   }
 
