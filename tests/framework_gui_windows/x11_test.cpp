@@ -22,6 +22,7 @@
 #include "framework/VruSystem.h"
 #include "framework/gui/VruBmp.h"
 #include "framework/gui/VruFileDialog.h"
+#include "framework/gui/VruKey.h"
 #include "framework/gui/VruPopupMenu.h"
 #include "framework/gui/VruVstEditor.h"
 #include "framework/gui/VruWindowLayer.h"
@@ -30,6 +31,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 
 extern char** environ;
 
@@ -46,8 +48,25 @@ class Pattern : public CVruWindowLayer {
             0xFF000000u | static_cast<uint32_t>((x * 7) & 0xFF) << 16 | static_cast<uint32_t>((y * 5) & 0xFF) << 8 | 0x40u;
     return true;
   }
-  bool OnVruMouseLButtonDown(CVruMouse*, int x, int y, unsigned) override
+  // Shift+click starts typing into a typing window of the editor.
+  struct Typing : PlatEventSink {
+    std::mutex m;
+    std::string text;
+    void OnPlatChar(int code, unsigned) override
+    {
+      std::lock_guard<std::mutex> lock(m);
+      text.push_back(static_cast<char>(code));
+    }
+  } typing;
+  PlatNativeWindow* input = nullptr;
+  ~Pattern() override { delete input; }
+  bool OnVruMouseLButtonDown(CVruMouse*, int x, int y, unsigned flags) override
   {
+    if (flags & kVruMouseShift) {
+      if (!input) input = PlatCreateInputWindow(GetWindow()->GetNativeWindow(), &typing);
+      CVruKey::SetFocus(this, input);
+      return true;
+    }
     lastX.store(x);
     lastY.store(y);
     clicks.fetch_add(1);
@@ -347,6 +366,21 @@ TEST_F(GuiWinX11, MenuFileChooserAndMessageBoxWorkByMouseAndKeyboard)
   EXPECT_TRUE(WaitFor([&] { return Mapped(dpy, false).size() == before; }));
   uint64_t ticks = editor.GetTickCount();
   EXPECT_TRUE(WaitFor([&] { return editor.GetTickCount() > ticks + 3; }));  // ticking again
+
+  // Typing: Shift+click gives the keyboard to the editor's typing window.
+  KeyCode shift = XKeysymToKeycode(dpy, XK_Shift_L);
+  XTestFakeKeyEvent(dpy, shift, True, CurrentTime);
+  Click(dpy, sx + 20, sy + 5, 1);
+  XTestFakeKeyEvent(dpy, shift, False, CurrentTime);
+  XSync(dpy, False);
+  ASSERT_TRUE(WaitFor([&] { return CVruKey::GetInstance()->GetFocusedListener() == editor.layer; }));
+  XTestFakeMotionEvent(dpy, DefaultScreen(dpy), 600, 460, CurrentTime);  // away from the editor
+  const char* hi[] = {"h", "i", nullptr};
+  Type(dpy, hi);
+  EXPECT_TRUE(WaitFor([&] {
+    std::lock_guard<std::mutex> lock(editor.layer->typing.m);
+    return editor.layer->typing.text == "hi";
+  }));
 
   XCloseDisplay(dpy);
   editor.close();
