@@ -1,7 +1,9 @@
 // Capture and focus hand-over: order of the reports and re-entrancy.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "framework/gui/VruKey.h"
@@ -195,6 +197,29 @@ TEST(GuiWinInputCounts, UninitializeMoreOftenThanInitializeFails)
   EXPECT_TRUE(CVruKey::Initialize());
   EXPECT_TRUE(CVruKey::Uninitialize());
   EXPECT_FALSE(CVruKey::Uninitialize());
+}
+
+TEST(GuiWinInputCounts, EditorsOnSeveralThreadsShareOneInstanceSafely)
+{
+  // Editors open and close on their hosts' threads; the shared objects and
+  // their counts must come out right (and race-free under the thread sanitizer).
+  std::vector<std::thread> threads;
+  std::atomic<int> mismatches{0};
+  for (int t = 0; t < 6; ++t)
+    threads.emplace_back([&] {
+      for (int i = 0; i < 300; ++i) {
+        CVruMouse::Initialize();
+        CVruKey::Initialize();
+        if (!CVruMouse::GetInstance() || !CVruKey::GetInstance()) mismatches.fetch_add(1);
+        CVruKey::Uninitialize();
+        CVruMouse::Uninitialize();
+      }
+    });
+  for (auto& t : threads) t.join();
+  EXPECT_EQ(mismatches.load(), 0);
+  EXPECT_EQ(CVruMouse::GetRefCount(), 0);
+  EXPECT_EQ(CVruKey::GetRefCount(), 0);
+  EXPECT_EQ(CVruMouse::GetInstance(), nullptr);
 }
 
 TEST(GuiWinClicks, SecondPressWithinTimeAndDistanceIsADoubleClick)
