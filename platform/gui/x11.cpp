@@ -47,8 +47,21 @@ std::deque<std::pair<std::string, std::string>> gBoxes;
 std::mutex gPointerMutex;
 std::string gPointerDisplay;  // the display name the last window used
 
-int ErrorHandler(Display*, XErrorEvent* e)
+// The handler is process-wide in Xlib; errors on the host's own connections
+// go on to whatever handler the host had installed.
+std::mutex gDisplayMutex;
+std::vector<Display*> gOurDisplays;
+XErrorHandler gPreviousHandler = nullptr;
+
+bool IsOurDisplay(Display* dpy)
 {
+  std::lock_guard<std::mutex> lock(gDisplayMutex);
+  return std::find(gOurDisplays.begin(), gOurDisplays.end(), dpy) != gOurDisplays.end();
+}
+
+int ErrorHandler(Display* dpy, XErrorEvent* e)
+{
+  if (!IsOurDisplay(dpy) && gPreviousHandler) return gPreviousHandler(dpy, e);
   gLastError.store(e->error_code);
   return 0;
 }
@@ -57,8 +70,26 @@ void InitOnce()
 {
   std::call_once(gInitOnce, [] {
     XInitThreads();
-    XSetErrorHandler(&ErrorHandler);
+    gPreviousHandler = XSetErrorHandler(&ErrorHandler);
   });
+}
+
+void RememberDisplay(Display* dpy)
+{
+  std::lock_guard<std::mutex> lock(gDisplayMutex);
+  gOurDisplays.push_back(dpy);
+}
+
+void ForgetDisplay(Display* dpy)
+{
+  std::lock_guard<std::mutex> lock(gDisplayMutex);
+  gOurDisplays.erase(std::remove(gOurDisplays.begin(), gOurDisplays.end(), dpy), gOurDisplays.end());
+}
+
+void CloseDisplay(Display* dpy)
+{
+  ForgetDisplay(dpy);
+  XCloseDisplay(dpy);
 }
 
 void MessageBoxSink(const char* text, const char* caption)
@@ -191,7 +222,7 @@ class X11Window final : public PlatNativeWindow {
       XDestroyWindow(dpy_, win_);
       XSync(dpy_, False);
     }
-    XCloseDisplay(dpy_);
+    CloseDisplay(dpy_);
     if (wake_[0] >= 0) close(wake_[0]);
     if (wake_[1] >= 0) close(wake_[1]);
     if (--gLiveWindows == 0) PlatSetMessageBoxSink(nullptr);
@@ -495,7 +526,10 @@ Display* OpenDisplay(const char* name = nullptr)
   // A server that resets when its last client leaves refuses connections for
   // a moment; a few quick retries get past that without hiding a missing server.
   for (int attempt = 0; attempt < 10; ++attempt) {
-    if (Display* dpy = XOpenDisplay(name)) return dpy;
+    if (Display* dpy = XOpenDisplay(name)) {
+      RememberDisplay(dpy);
+      return dpy;
+    }
     usleep(5000);
   }
   return nullptr;
@@ -1034,7 +1068,7 @@ bool PlatX11GetCursorPos(int* x, int* y)
   int rx = 0, ry = 0, cx, cy;
   unsigned mask;
   bool ok = XQueryPointer(dpy, DefaultRootWindow(dpy), &root, &child, &rx, &ry, &cx, &cy, &mask);
-  XCloseDisplay(dpy);
+  CloseDisplay(dpy);
   if (!ok) return false;
   *x = rx;
   *y = ry;
@@ -1054,6 +1088,6 @@ PlatFileResult PlatX11RunFileChooser(PlatNativeWindow* owner, const PlatFileRequ
     return r;
   }
   PlatFileResult r = RunChooser(dpy, 0, request);
-  XCloseDisplay(dpy);
+  CloseDisplay(dpy);
   return r;
 }
