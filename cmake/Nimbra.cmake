@@ -91,19 +91,26 @@ const PlatResource* PlatResourceTable(size_t* count)
   target_sources(${target} PRIVATE ${outdir}/resources.S ${outdir}/resources.cpp)
 endfunction()
 
-# nimbra_add_plugin(<target> OUTPUT_NAME <name> SOURCES ...)
-# A VST 2.x shared library in build/plugins, exporting only its entries.
+# nimbra_add_plugin(<target> OUTPUT_NAME <name> SOURCES ... [LIBS ...] [EXPORTS ...])
+# A VST 2.x shared library in build/plugins, exporting only its entries (and,
+# for test plug-ins, the extra C symbols named in EXPORTS).
 function(nimbra_add_plugin target)
-  cmake_parse_arguments(P "" "OUTPUT_NAME" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(P "" "OUTPUT_NAME" "SOURCES;LIBS;EXPORTS" ${ARGN})
   add_library(${target} SHARED ${P_SOURCES})
   target_link_libraries(${target} PRIVATE nimbra_options ${P_LIBS})
   set_target_properties(${target} PROPERTIES
     PREFIX ""
     OUTPUT_NAME ${P_OUTPUT_NAME}
     LIBRARY_OUTPUT_DIRECTORY ${NIMBRA_PLUGIN_DIR})
+  set(exports "")
+  foreach(sym main main_qz VSTPluginMain ${P_EXPORTS})
+    string(APPEND exports "    ${sym};\n")
+  endforeach()
+  set(map ${CMAKE_CURRENT_BINARY_DIR}/${target}-exports.map)
+  file(CONFIGURE OUTPUT ${map} CONTENT "{\n  global:\n${exports}  local:\n    *;\n};\n")
   target_link_options(${target} PRIVATE -Wl,--exclude-libs,ALL -Wl,--no-undefined -Wl,-z,defs
-    -Wl,--version-script=${CMAKE_SOURCE_DIR}/cmake/plugin-exports.map)
-  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/cmake/plugin-exports.map)
+    -Wl,--version-script=${map})
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${map})
 endfunction()
 
 # nimbra_add_test(<name> SOURCES ... LIBS ... [LABELS ...])
