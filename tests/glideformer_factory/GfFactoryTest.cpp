@@ -236,18 +236,20 @@ TEST(GfFactoryImage, EveryBankHoldsEveryArchetype)
     EXPECT_GE(gated, 4);
     EXPECT_GE(scans, 4);
   }
-  // Neighbouring banks share archetypes but not their sounds.
-  for (int b = 1; b < kGFBankCount; ++b) {
-    int same = 0;
-    for (int n = 0; n < kGFPatchesPerBank; ++n) {
-      GFPatch x = *synth->GetStoredPatch(b - 1, n), y = *synth->GetStoredPatch(b, n);
-      for (int k = 0; k < kGFOscCount; ++k) {  // the bank references differ anyway
-        GFSetOscBank(x, k, 0);
-        GFSetOscBank(y, k, 0);
+  // Banks share archetypes but not their sounds.
+  for (int a = 0; a < kGFBankCount; ++a) {
+    for (int b = a + 1; b < kGFBankCount; ++b) {
+      int same = 0;
+      for (int n = 0; n < kGFPatchesPerBank; ++n) {
+        GFPatch x = *synth->GetStoredPatch(a, n), y = *synth->GetStoredPatch(b, n);
+        for (int k = 0; k < kGFOscCount; ++k) {  // the bank references differ anyway
+          GFSetOscBank(x, k, 0);
+          GFSetOscBank(y, k, 0);
+        }
+        same += std::memcmp(&x, &y, sizeof x) == 0;
       }
-      same += std::memcmp(&x, &y, sizeof x) == 0;
+      EXPECT_LT(same, kGFPatchesPerBank / 3) << "banks " << a << " and " << b;
     }
-    EXPECT_LT(same, kGFPatchesPerBank / 3) << "banks " << b - 1 << " and " << b;
   }
 }
 

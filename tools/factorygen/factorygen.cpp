@@ -332,7 +332,7 @@ GFPatch LeadPatch(int bank, int i)
   p.structure = 0;
   for (GFOscillator& o : p.osc) {
     AmpEnv(o, 2, 20, 30, 25, 0, 99, 90, 82);
-    FilterEnv(o, 40 + 4 * (i % 3), 70, 4 + i % 5, 40, 50, 30, 99, 60, 45);
+    FilterEnv(o, 40 + 4 * (i % 3) + 2 * (bank % 3), 70, 4 + i % 5, 40, 50, 30, 99, 60, 45);
     Vibrato(o, 55 + i % 4 * 3, 18, 12 + i % 3 * 4);
     Velocity(o, 30, 40);
     o.bendRange = 2;
@@ -342,11 +342,11 @@ GFPatch LeadPatch(int bank, int i)
 
 GFPatch BassPatch(int bank, int i)
 {
-  const int w = Wave(Pick(kBassWaves, i + 3 * bank));
+  const int w = Wave(Pick(kBassWaves, i + 5 * bank));
   GFPatch p = BlankPatch(bank, w, "Bass " + WaveLabel(w));
   for (GFOscillator& o : p.osc) {
     AmpEnv(o, 0, 30, 40, 8, 99, 99, 90, 85);
-    FilterEnv(o, 22 + 3 * (i % 4), 85, 0, 22 + i % 3 * 6, 40, 15, 99, 35, 25);
+    FilterEnv(o, 22 + 3 * (i % 4), 85, 0, 22 + i % 3 * 6 + bank % 3 * 4, 40, 15, 99, 35, 25);
     Velocity(o, 45, 50);
     o.semi = -12;
   }
@@ -355,7 +355,7 @@ GFPatch BassPatch(int bank, int i)
 
 GFPatch KeysPatch(int bank, int i)
 {
-  const int w = Wave(Pick(kKeyWaves, i + 5 * bank));
+  const int w = Wave(Pick(kKeyWaves, i + 3 * bank));
   GFPatch p = BlankPatch(bank, w, WaveLabel(w) + " Keys");
   for (GFOscillator& o : p.osc) {
     AmpEnv(o, 0, 45, 60, 30, 99, 85, 55, 30);
@@ -396,7 +396,7 @@ GFPatch LayerPatch(int bank, int i)
 // circles A, B, C, D and back for as long as the note is held.
 GFPatch PadPatch(int bank, int i)
 {
-  const auto& set = kPadWaves[static_cast<size_t>(i + 5 * bank) % (sizeof kPadWaves / sizeof kPadWaves[0])];
+  const auto& set = kPadWaves[static_cast<size_t>(i + 3 * bank) % (sizeof kPadWaves / sizeof kPadWaves[0])];
   int w[4];
   for (int k = 0; k < 4; ++k) w[k] = Wave(set[k]);
   GFPatch p = BlankPatch(bank, w[0], "Pad " + WaveLabel(w[0]));
@@ -419,8 +419,9 @@ GFPatch PadPatch(int bank, int i)
   const uint8_t xs[5] = {0, 128, 255, 128, 128}, ys[5] = {128, 0, 128, 255, 128};
   std::memcpy(p.pointX, xs, 5);
   std::memcpy(p.pointY, ys, 5);
-  const uint8_t times[4] = {static_cast<uint8_t>(55 + i * 3), static_cast<uint8_t>(60 + i * 2),
-                            static_cast<uint8_t>(58 + i * 3), 40};
+  const int slower = bank % 4 * 2;
+  const uint8_t times[4] = {static_cast<uint8_t>(55 + i * 3 + slower), static_cast<uint8_t>(60 + i * 2 + slower),
+                            static_cast<uint8_t>(58 + i * 3 + slower), 40};
   std::memcpy(p.times, times, 4);
   p.loop = 4;       // "0<->3"
   p.repeats = 127;  // endless
