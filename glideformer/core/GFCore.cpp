@@ -479,10 +479,14 @@ bool CGFCore::SaveChunk(const char* name, bool isProgram)
 {
   // Written beside the target and renamed over it, so a failed save never
   // destroys the file that was there.
-  char temp[kLastFileSize + 32];
+  // Room for any path the system takes: a temporary's name cut short would
+  // name some other file in the folder, which the rename would then carry
+  // over the target.
+  char temp[4096 + 32];
   try {
     if (!name || !*name) throw "Failed to open file.";
-    std::snprintf(temp, sizeof temp, "%s.%d.tmp", name, static_cast<int>(getpid()));
+    const int length = std::snprintf(temp, sizeof temp, "%s.%d.tmp", name, static_cast<int>(getpid()));
+    if (length < 0 || length >= static_cast<int>(sizeof temp)) throw "Failed to open file.";
     CVruFile file;
     if (!file.Open(temp, 10)) throw "Failed to open file.";
     const bool saved = SaveChunk(&file, isProgram);
@@ -559,6 +563,11 @@ bool CGFCore::LoadChunk(const char* name, bool isProgram)
 void CGFCore::RememberFileName(const char* name, bool isProgram)
 {
   if (isProgram || !name) return;
+  // A path cut to the field's size would name another file: remember none.
+  if (std::strlen(name) >= static_cast<size_t>(kLastFileSize)) {
+    lastBankFile_[0] = '\0';
+    return;
+  }
   CopyText(lastBankFile_, kLastFileSize, name);
 }
 

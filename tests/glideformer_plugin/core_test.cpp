@@ -607,6 +607,37 @@ TEST_F(GfShellFiles, AFailedSaveLeavesTheOldFileAlone)
   EXPECT_EQ(DefaultName(c, false), target);
 }
 
+// Paths longer than the remembered-name field: the save goes through a
+// temporary beside the target, never beside some other file whose name
+// happens to be a prefix of it, and no cut-short path is remembered.
+TEST_F(GfShellFiles, LongPathsNeverNameAnotherFile)
+{
+  CGFCore& c = core();
+  std::string folder = dir_.path();
+  while (folder.size() < 900) {
+    folder += "/" + std::string(200, 'd');
+    ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+  }
+  const std::string target = folder + "/" + std::string(1100 - folder.size() - 5, 'b') + ".fxb";
+  ASSERT_EQ(target.size(), 1100u);
+  // Every prefix of the target and its temporary that a fixed-size buffer
+  // could cut it to, as a file of its own in the same folder.
+  std::vector<std::string> victims;
+  for (size_t cut = folder.size() + 2; cut < target.size(); ++cut) victims.push_back(target.substr(0, cut));
+  const Bytes precious = {'k', 'e', 'e', 'p'};
+  for (const std::string& v : victims) WriteFile(v, precious);
+
+  ASSERT_TRUE(c.SaveChunk(target.c_str(), false));
+  EXPECT_EQ(ReadFile(target), ReadFile(bankPath_));
+  for (const std::string& v : victims) ASSERT_EQ(ReadFile(v), precious) << v.size();
+  EXPECT_EQ(DefaultName(c, false), "");
+
+  auto other = Fresh();
+  ASSERT_TRUE(other->LoadChunk(bankPath_.c_str(), false));
+  ASSERT_TRUE(other->LoadChunk(target.c_str(), false));
+  EXPECT_EQ(DefaultName(*other, false), "");  // not bankPath_, and not a cut-short target
+}
+
 TEST_F(GfShellFiles, DefaultFileNames)
 {
   auto other = Fresh();
