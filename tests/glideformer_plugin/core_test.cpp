@@ -535,6 +535,15 @@ TEST_F(GfShellFiles, BadFilesAreRefusedAndChangeNothing)
   }
   EXPECT_FALSE(other->LoadChunk(dir_.File("missing.fxb").c_str(), false));
   EXPECT_FALSE(other->LoadChunk(static_cast<const char*>(nullptr), false));
+
+  // The host's chunk: what the synthesizer refuses is answered false and
+  // nobody hears of a loaded bank.
+  Bytes chunk = state;
+  std::memcpy(chunk.data(), "GFAX", 4);
+  EXPECT_FALSE(other->SetBankChunk(chunk.data(), static_cast<int>(chunk.size())));
+  EXPECT_FALSE(other->SetBankChunk(state.data(), 1000));
+  EXPECT_FALSE(other->SetBankChunk(nullptr, static_cast<int>(state.size())));
+  EXPECT_EQ(ChunkOf(*other), state);
   EXPECT_TRUE(rec.Take().empty());
   other->RemoveListener(&rec);
 }
