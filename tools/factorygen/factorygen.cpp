@@ -14,6 +14,7 @@
 // written; any violation ends the program with a message and exit code 1.
 //
 // Usage: gf_factorygen <output file>
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -795,6 +796,12 @@ void BuildBank(int bank, GFPerformanceBank& perfsOut, GFPatchBank& patchesOut, G
     return;
   }
   for (size_t i = 0; i < list.size(); ++i) {
+    // Each bank voices its patches a little differently: a release a few
+    // steps longer or shorter, so banks that share an archetype and a wave
+    // still hold their own sounds.
+    const int shift = (bank * 5 + static_cast<int>(i)) % 7 - 3;
+    for (GFOscillator& o : list[i].osc)
+      o.ampTimes[3] = static_cast<uint8_t>(std::clamp(o.ampTimes[3] + shift, 0, 99));
     Finish(list[i]);
     b.patches.patch[i] = list[i];
     const int wave0 = GFOscWaveNumber(list[i].osc[0]);
