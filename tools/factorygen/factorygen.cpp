@@ -657,8 +657,8 @@ SeqSpec Scan(int i, bool lfo)
   return s;
 }
 
-// Sequence numbers by kind.
-constexpr int kSeqBeat = 0, kSeqRhythm = 4, kSeqArp = 8, kSeqPad = 16, kSeqGate = 22, kSeqScanWheel = 27,
+// Sequence numbers by kind (the pitched rhythm loops sit at 4..7).
+constexpr int kSeqBeat = 0, kSeqArp = 8, kSeqPad = 16, kSeqGate = 22, kSeqScanWheel = 27,
               kSeqScanLfo = 30;
 
 std::vector<SeqSpec> BankSequences(int bank)
