@@ -808,6 +808,10 @@ TEST(GfShellVst, OutputPairFollowsTheLoadedBank)
     vst->processReplacing(nullptr, outs, 256);
   };
 
+  // The setting the core read before the VST object existed holds from the first block.
+  block();
+  EXPECT_EQ(vst->GetResampler()->GetChannelCount(), core->GetOutput34() ? 4 : 2);
+
   for (int on : {1, 0, 1}) {
     chunk[kOutput34Offset] = static_cast<uint8_t>(on);
     Bytes file(kBankHeader, 0);
