@@ -104,6 +104,7 @@ const Prepared& Prepare()
     engines.Create();
     CGFSynth synth(&host, GFBuiltInFactoryImage(), &engines, &engines);
     engines.SetSynth(&synth);
+    synth.SetSampleRate(31250.0f);  // as the plug-in runs it behind its converter
     synth.SetBlockSize(32);
     synth.selectPerformance(0, 0);
     const int bank = synth.getCurrentBank(), perf = synth.getCurrentPerformance();
