@@ -9,6 +9,7 @@
 #include <set>
 #include <string>
 #include <vector>
+#include <unistd.h>
 
 #include "tools/host/host.h"
 
@@ -243,4 +244,52 @@ TEST(GfPlugin, ExportsOnlyTheEntries)
   }
   pclose(f);
   EXPECT_EQ(symbols, (std::set<std::string>{"VSTPluginMain", "main"}));
+}
+
+// "GLIDEFORMER.fxb" beside the library replaces the user banks at start-up.
+TEST(GfPlugin, LoadsTheDefaultBankBesideTheLibrary)
+{
+  std::string error;
+  std::vector<uint8_t> chunk;
+  {
+    auto p = Load();
+    ASSERT_TRUE(p);
+    ASSERT_TRUE(p->GetChunk(false, &chunk, &error)) << error;
+  }
+  // Rename stored performance 0 of bank RAM1 inside the chunk.
+  const char name[16] = "From The File  ";
+  std::memcpy(chunk.data() + 16, name, 16);
+
+  char folder[] = "/tmp/gf-default-bank-XXXXXX";
+  ASSERT_NE(mkdtemp(folder), nullptr);
+  const std::string lib = std::string(folder) + "/Glideformer.so";
+  const std::string bank = std::string(folder) + "/GLIDEFORMER.fxb";
+  ASSERT_EQ(std::system(("cp '" + std::string(kPlugin) + "' '" + lib + "'").c_str()), 0);
+  {
+    std::vector<uint8_t> file(160, 0);
+    auto be32 = [&](size_t at, uint32_t v) {
+      for (int i = 0; i < 4; ++i) file[at + size_t(i)] = static_cast<uint8_t>(v >> (24 - 8 * i));
+    };
+    std::memcpy(file.data(), "CcnK", 4);
+    std::memcpy(file.data() + 8, "FBCh", 4);
+    be32(12, 1);
+    be32(16, static_cast<uint32_t>(VstFourCC("QZGF")));
+    be32(20, 1);
+    be32(24, 50);
+    be32(156, static_cast<uint32_t>(chunk.size()));
+    file.insert(file.end(), chunk.begin(), chunk.end());
+    FILE* f = std::fopen(bank.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    ASSERT_EQ(std::fwrite(file.data(), 1, file.size(), f), file.size());
+    std::fclose(f);
+  }
+  {
+    auto p = HostPlugin::Load(lib, HostConfig{}, &error);
+    ASSERT_TRUE(p) << error;
+    p->Dispatch(effSetProgram, 0, 0);
+    EXPECT_EQ(p->ProgramName(0), "From The File  ");
+  }
+  std::remove(bank.c_str());
+  std::remove(lib.c_str());
+  rmdir(folder);
 }
