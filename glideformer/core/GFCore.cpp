@@ -113,7 +113,11 @@ int CGFCore::GetUniqueID() { return static_cast<int>(VstFourCC("QZGF")); }
 void CGFCore::SetParameter(int part, int index, float value, int flag)
 {
   if (part != 0 || index != 0) return;
-  synth_->SetMasterVolume(value);
+  {
+    // The level reaches the effect section's change queue, which the render reads.
+    Guard guard(*this);
+    synth_->SetMasterVolume(value);
+  }
   NotifyParameterSet(0, 0, value, flag);
 }
 
