@@ -155,6 +155,18 @@ Display* Open(const std::string& name)
   return nullptr;
 }
 
+// The test's own connection looks at windows of other clients that may be
+// gone by the time it asks; such errors are expected. Installed once, before
+// the first window of the backend, whose handler passes errors on connections
+// it does not own on to this one.
+int IgnoreErrors(Display*, XErrorEvent*) { return 0; }
+void InstallTestErrorHandler()
+{
+  static bool installed = false;
+  if (!installed) XSetErrorHandler(&IgnoreErrors);
+  installed = true;
+}
+
 bool WaitFor(const std::function<bool()>& done)
 {
   // A generous limit: only a broken setup runs into it.
@@ -173,6 +185,7 @@ class GuiWinX11 : public ::testing::Test {
     for (const char* dir : {"/usr/bin/", "/usr/local/bin/", "/bin/"})
       if (access((std::string(dir) + "Xvfb").c_str(), X_OK) == 0) xvfb = std::string(dir) + "Xvfb";
     if (xvfb.empty()) GTEST_SKIP() << "Xvfb is not installed";
+    InstallTestErrorHandler();
     for (int n = 90 + (getpid() % 50); n < 400; ++n) {
       std::string sock = "/tmp/.X11-unix/X" + std::to_string(n);
       std::string lock = "/tmp/.X" + std::to_string(n) + "-lock";
