@@ -32,6 +32,8 @@ bool CVruCtrlKeyboard::Create(const CVruCtrlKeyboardParam* param, int32_t id1, i
   if (w == 0) w = m_param.keys->GetWidth();
   if (h == 0) h = m_param.keys->GetHeight() / 8;
   VruSetRect(&m_rc, m_param.x, m_param.y, m_param.x + w, m_param.y + h);
+  m_iMapWidth = w;
+  m_iMapHeight = h;
   m_id1 = id1;
   m_id2 = id2;
   m_segments.assign(m_param.segmentCount > 0 ? static_cast<size_t>(m_param.segmentCount) : 0,
@@ -46,6 +48,7 @@ bool CVruCtrlKeyboard::Create(const CVruCtrlKeyboardParam* param, int32_t id1, i
 void CVruCtrlKeyboard::Destroy()
 {
   CVruCtrl::Destroy();
+  m_iMapWidth = m_iMapHeight = 0;
   m_segments.clear();
   m_segments.shrink_to_fit();
 }
@@ -58,7 +61,7 @@ uint32_t CVruCtrlKeyboard::GetSegmentState(int segment) const
 
 int CVruCtrlKeyboard::KeyAt(int x, int y) const
 {
-  const int w = m_rc.right - m_rc.left, h = m_rc.bottom - m_rc.top;
+  const int w = m_iMapWidth, h = m_iMapHeight;
   if (!m_param.hitMap || x < 0 || y < 0 || x >= w || y >= h) return kNoKey;
   const int key = m_param.hitMap[static_cast<size_t>(y) * w + x];
   // A byte that names no key of this keyboard counts as none.
@@ -95,7 +98,7 @@ void CVruCtrlKeyboard::SetValue(int value, bool redraw)
 
 void CVruCtrlKeyboard::Draw(CVruContext* context)
 {
-  if (!context || !m_param.keys || !m_param.segments) return;
+  if (!m_bShown || !context || !m_param.keys || !m_param.segments) return;
   const int h = m_rc.bottom - m_rc.top;
   for (size_t i = 0; i < m_segments.size(); ++i) {
     uint32_t& state = m_segments[i];

@@ -65,6 +65,10 @@ class CVruCtrlKeyboard : public CVruCtrl {
   int m_iKeyUnder = kNoKey;
   int m_iLastKey = kNoKey;
   std::vector<uint32_t> m_segments;
+  // The hit map's own size: the control's size at Create, whatever Move or
+  // Resize do later.
+  int m_iMapWidth = 0;
+  int m_iMapHeight = 0;
   int m_iDrawnLeft = 0;
   int m_iDrawnRight = 0;
 };

@@ -267,6 +267,34 @@ TEST_F(GuiCtlStrip, KeyboardShowsNotesSetByTheOwner)
   EXPECT_FALSE(broken.Create(nullptr, 0, 0));
 }
 
+// The hit map is laid out for the size the keyboard was created with; moving
+// or resizing the control does not change which byte belongs to which pixel,
+// and a hidden keyboard paints nothing.
+TEST_F(GuiCtlStrip, KeyboardHitMapKeepsItsLayoutAndHiddenKeyboardDrawsNothing)
+{
+  KeyboardRig rig;
+  CVruCtrlKeyboard kb;
+  ASSERT_TRUE(kb.Create(&rig.param, 1, 0));
+  layer->AddCtrl(&kb, false);
+  ASSERT_TRUE(kb.Resize(24, 8, false));
+  const struct {
+    int x, y, key;
+  } cases[] = {{4, 0, 1}, {0, 3, 0}, {5, 3, 2}, {9, 2, 3}, {15, 0, -1}, {2, 5, -1}, {23, 7, -1}};
+  for (const auto& c : cases) EXPECT_EQ(kb.HitTestKeyMap(c.x, c.y), c.key) << c.x << "," << c.y;
+
+  CVruCtrlKeyboard hidden;
+  rig.param.x = 0;
+  rig.param.y = 0;
+  ASSERT_TRUE(hidden.Create(&rig.param, 1, 0));
+  layer->AddCtrl(&hidden, false);
+  const uint32_t before = LayerPixel(1, 1);
+  hidden.Draw(layer->GetOffscreenContext());
+  EXPECT_EQ(LayerPixel(1, 1), before);
+  EXPECT_NE(hidden.GetSegmentState(0) & 0x80000000u, 0u);  // still waiting to be drawn
+  hidden.Show(true);
+  EXPECT_EQ(LayerPixel(1, 1), FrameColour(0));
+}
+
 TEST_F(GuiCtlStrip, KeyboardSlidePlaysNewNoteBeforeOldStops)
 {
   KeyboardRig rig;
