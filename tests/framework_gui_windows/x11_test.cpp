@@ -6,6 +6,7 @@
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <fcntl.h>
@@ -186,25 +187,35 @@ class GuiWinX11 : public ::testing::Test {
       if (access((std::string(dir) + "Xvfb").c_str(), X_OK) == 0) xvfb = std::string(dir) + "Xvfb";
     if (xvfb.empty()) GTEST_SKIP() << "Xvfb is not installed";
     InstallTestErrorHandler();
-    for (int n = 90 + (getpid() % 50); n < 400; ++n) {
-      std::string sock = "/tmp/.X11-unix/X" + std::to_string(n);
-      std::string lock = "/tmp/.X" + std::to_string(n) + "-lock";
-      struct stat st {};
-      if (stat(sock.c_str(), &st) == 0 || stat(lock.c_str(), &st) == 0) continue;
-      display = ":" + std::to_string(n);
-      break;
-    }
-    ASSERT_FALSE(display.empty());
-    std::vector<std::string> args = {xvfb, display, "-screen", "0", "640x480x24", "-nolisten", "tcp", "-noreset"};
+    // Xvfb picks a free display itself and writes its number into the pipe,
+    // so tests started at the same moment never share a server.
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    std::vector<std::string> args = {xvfb, "-displayfd", std::to_string(fds[1]), "-screen", "0", "640x480x24",
+                                     "-nolisten", "tcp", "-noreset"};
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
     posix_spawn_file_actions_t fa;
     posix_spawn_file_actions_init(&fa);
+    posix_spawn_file_actions_addclose(&fa, fds[0]);
     posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
-    ASSERT_EQ(posix_spawn(&server, xvfb.c_str(), &fa, nullptr, argv.data(), environ), 0);
+    const int spawned = posix_spawn(&server, xvfb.c_str(), &fa, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&fa);
+    close(fds[1]);
+    ASSERT_EQ(spawned, 0);
+    std::string number;
+    pollfd pfd{fds[0], POLLIN, 0};
+    while (number.find('\n') == std::string::npos && poll(&pfd, 1, 10000) > 0) {
+      char buf[16];
+      const ssize_t n = read(fds[0], buf, sizeof buf);
+      if (n <= 0) break;
+      number.append(buf, static_cast<size_t>(n));
+    }
+    close(fds[0]);
+    ASSERT_FALSE(number.empty() || number[0] < '0' || number[0] > '9') << "Xvfb gave no display";
+    display = ":" + number.substr(0, number.find('\n'));
     setenv("DISPLAY", display.c_str(), 1);
     ASSERT_TRUE(WaitFor([&] {
       Display* d = XOpenDisplay(display.c_str());
