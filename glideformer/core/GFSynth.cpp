@@ -117,6 +117,7 @@ void CGFSynth::ClearEditBuffers()
 
 void CGFSynth::PushSettingsToEngine()
 {
+  m_engine = m_settings;
   if (!m_voice) return;
   const GFSystemSettings& s = m_settings;
   for (int i = 0; i < 4; ++i) m_voice->SetControllerNumber(i, s.controllerNumbers[i]);
@@ -250,6 +251,7 @@ void CGFSynth::OnBendRangeFromMidi(int range)
 {
   if (m_host) m_host->NotifyPitchBendRange(range);
   m_settings.pitchBendRange = range;
+  m_engine.pitchBendRange = range;
 }
 
 bool CGFSynth::EnableProgramChange(int flag)
@@ -496,45 +498,49 @@ bool CGFSynth::setControllerNumber(int index, int cc)
 {
   if (index < 0 || index > 3 || cc < 0 || cc > 95) return false;
   m_settings.controllerNumbers[index] = cc;
+  m_engine.controllerNumbers[index] = cc;
   if (m_voice) m_voice->SetControllerNumber(index, cc);
   return true;
 }
 
 int CGFSynth::getControllerNumber(int index) const
 {
-  return (index >= 0 && index <= 3) ? m_settings.controllerNumbers[index] : -1;
+  return (index >= 0 && index <= 3) ? m_engine.controllerNumbers[index] : -1;
 }
 
 bool CGFSynth::setControllerPolarity(int index, int on)
 {
   if (index < 0 || index > 1) return false;
   m_settings.controllerPolarities[index] = on != 0;
+  m_engine.controllerPolarities[index] = on != 0;
   if (m_voice) m_voice->SetControllerPolarity(index, on != 0);
   return true;
 }
 
 int CGFSynth::getControllerPolarity(int index) const
 {
-  return (index >= 0 && index <= 1) ? m_settings.controllerPolarities[index] : -1;
+  return (index >= 0 && index <= 1) ? m_engine.controllerPolarities[index] : -1;
 }
 
 bool CGFSynth::setMidiReceiveFilter(int index, int on)
 {
   if (index < 0 || index > 2) return false;
   m_settings.receiveFilters[index] = on != 0;
+  m_engine.receiveFilters[index] = on != 0;
   if (m_voice) m_voice->SetMidiReceiveFilter(index, on != 0);
   return true;
 }
 
 int CGFSynth::getMidiReceiveFilter(int index) const
 {
-  return (index >= 0 && index <= 2) ? m_settings.receiveFilters[index] : -1;
+  return (index >= 0 && index <= 2) ? m_engine.receiveFilters[index] : -1;
 }
 
 bool CGFSynth::setMasterTune(float hz)
 {
   if (!(hz >= 420.0f && hz <= 460.0f)) return false;
   m_settings.masterTune = hz;
+  m_engine.masterTune = hz;
   if (m_voice) m_voice->SetMasterTune(hz, hz * kTuneRatioPerHz);
   return true;
 }
@@ -543,6 +549,7 @@ bool CGFSynth::setTranspose(int semitones)
 {
   if (semitones < -24 || semitones > 24) return false;
   m_settings.transpose = semitones;
+  m_engine.transpose = semitones;
   if (m_voice) {
     m_voice->SetTranspose(semitones);
     m_voice->AllSoundOff();
@@ -553,6 +560,7 @@ bool CGFSynth::setTranspose(int semitones)
 bool CGFSynth::setWaveSeqSync(int on)
 {
   m_settings.waveSeqSync = on != 0;
+  m_engine.waveSeqSync = on != 0;
   if (m_voice) m_voice->SetWaveSeqSync(on != 0);
   return true;
 }
@@ -561,6 +569,7 @@ bool CGFSynth::setPitchBendRange(int semitones)
 {
   if (semitones < 0 || semitones > 12) return false;
   m_settings.pitchBendRange = semitones;
+  m_engine.pitchBendRange = semitones;
   if (m_voice) m_voice->SetPitchBendRange(semitones);
   return true;
 }
@@ -569,6 +578,7 @@ bool CGFSynth::setUserScaleNote(int scale, int note, int value)
 {
   if (scale < 0 || scale > 11 || note < 0 || note > 11) return false;
   m_settings.userScales[scale][note] = value;
+  m_engine.userScales[scale][note] = value;
   if (m_voice) m_voice->SetUserScaleNote(scale, note, value);
   return true;
 }
@@ -576,12 +586,13 @@ bool CGFSynth::setUserScaleNote(int scale, int note, int value)
 int CGFSynth::getUserScaleNote(int scale, int note) const
 {
   if (scale < 0 || scale > 11 || note < 0 || note > 11) return -1;
-  return m_settings.userScales[scale][note];
+  return m_engine.userScales[scale][note];
 }
 
 bool CGFSynth::setJoystickPolarity(int value)
 {
   m_settings.joystickPolarity = value != 0;
+  m_engine.joystickPolarity = value;
   if (m_voice) m_voice->SetJoystickPolarity(value);
   return true;
 }

@@ -97,17 +97,17 @@ public:
   bool setMidiReceiveFilter(int index, int on);
   int getMidiReceiveFilter(int index) const;
   bool setMasterTune(float hz);
-  float getMasterTune() const { return m_settings.masterTune; }
+  float getMasterTune() const { return m_engine.masterTune; }
   bool setTranspose(int semitones);
-  int getTranspose() const { return m_settings.transpose; }
+  int getTranspose() const { return m_engine.transpose; }
   bool setWaveSeqSync(int on);
-  int getWaveSeqSync() const { return m_settings.waveSeqSync; }
+  int getWaveSeqSync() const { return m_engine.waveSeqSync; }
   bool setPitchBendRange(int semitones);
-  int getPitchBendRange() const { return m_settings.pitchBendRange; }
+  int getPitchBendRange() const { return m_engine.pitchBendRange; }
   bool setUserScaleNote(int scale, int note, int value);
   int getUserScaleNote(int scale, int note) const;
   bool setJoystickPolarity(int value);
-  int getJoystickPolarity() const { return m_settings.joystickPolarity; }
+  int getJoystickPolarity() const { return m_engine.joystickPolarity; }
   bool setCurrentPart(int part);
   bool setCurrentOsc(int osc);
   bool setPartMuteMask(int mask);
@@ -265,6 +265,10 @@ private:
   char m_romWaveNames[kGFRomWaveCount][kGFRomWaveNameSize];
 
   GFSystemSettings m_settings;
+  // The global settings as the voice engine holds them. The getters answer
+  // these: a bank chunk may leave a value out of range in m_settings (and
+  // save it again) while the engine keeps the one in force.
+  GFSystemSettings m_engine;
 
   GFPerformance m_perfEdit;
   GFFxSettings m_perfEditFx;

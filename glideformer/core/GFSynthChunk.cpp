@@ -64,42 +64,52 @@ void CGFSynth::WriteGlobalBlock(uint8_t* g) const
 void CGFSynth::ApplyGlobalBlock(const uint8_t* g)
 {
   GFSystemSettings& s = m_settings;
+  GFSystemSettings& e = m_engine;
   const float volume = FloatFromBits(GFGetLE32(g + 0));
   const float tune = FloatFromBits(GFGetLE32(g + 4));
   s.masterVolume = volume;
   s.masterTune = tune;
   for (int i = 0; i < 4; ++i) {
     s.controllerNumbers[i] = LE(g, 8 + 4 * i);
-    if (m_voice && s.controllerNumbers[i] >= 0 && s.controllerNumbers[i] <= 95)
-      m_voice->SetControllerNumber(i, s.controllerNumbers[i]);
+    if (s.controllerNumbers[i] >= 0 && s.controllerNumbers[i] <= 95) {
+      e.controllerNumbers[i] = s.controllerNumbers[i];
+      if (m_voice) m_voice->SetControllerNumber(i, s.controllerNumbers[i]);
+    }
   }
   for (int i = 0; i < 2; ++i) {
-    s.controllerPolarities[i] = LE(g, 24 + 4 * i) != 0;
+    s.controllerPolarities[i] = e.controllerPolarities[i] = LE(g, 24 + 4 * i) != 0;
     if (m_voice) m_voice->SetControllerPolarity(i, s.controllerPolarities[i]);
   }
   for (int i = 0; i < 3; ++i) {
-    s.receiveFilters[i] = LE(g, 32 + 4 * i) != 0;
+    s.receiveFilters[i] = e.receiveFilters[i] = LE(g, 32 + 4 * i) != 0;
     if (m_voice) m_voice->SetMidiReceiveFilter(i, s.receiveFilters[i]);
   }
   s.transpose = LE(g, 44);
   s.pitchBendRange = LE(g, 48);
-  s.waveSeqSync = LE(g, 52) != 0;
+  s.waveSeqSync = e.waveSeqSync = LE(g, 52) != 0;
   for (int sc = 0; sc < 12; ++sc)
     for (int n = 0; n < 12; ++n) {
-      s.userScales[sc][n] = LE(g, 56 + 4 * (12 * sc + n));
+      s.userScales[sc][n] = e.userScales[sc][n] = LE(g, 56 + 4 * (12 * sc + n));
       if (m_voice) m_voice->SetUserScaleNote(sc, n, s.userScales[sc][n]);
     }
   const int32_t joy = LE(g, 632);
   s.joystickPolarity = joy != 0;
+  e.joystickPolarity = joy;
+  const bool tuneOk = tune >= 420.0f && tune <= 460.0f;
+  const bool transposeOk = s.transpose >= -24 && s.transpose <= 24;
+  const bool bendOk = s.pitchBendRange >= 0 && s.pitchBendRange <= 12;
+  if (tuneOk) e.masterTune = tune;
+  if (transposeOk) e.transpose = s.transpose;
+  if (bendOk) e.pitchBendRange = s.pitchBendRange;
   if (m_voice) {
     m_voice->SetWaveSeqSync(s.waveSeqSync);
     m_voice->SetJoystickPolarity(joy);
-    if (tune >= 420.0f && tune <= 460.0f) m_voice->SetMasterTune(tune, tune * 0.0022727272f);
-    if (s.transpose >= -24 && s.transpose <= 24) {
+    if (tuneOk) m_voice->SetMasterTune(tune, tune * 0.0022727272f);
+    if (transposeOk) {
       m_voice->SetTranspose(s.transpose);
       m_voice->AllSoundOff();
     }
-    if (s.pitchBendRange >= 0 && s.pitchBendRange <= 12) m_voice->SetPitchBendRange(s.pitchBendRange);
+    if (bendOk) m_voice->SetPitchBendRange(s.pitchBendRange);
   }
   if (m_fx && volume >= 0.0f && volume <= 1.0f) m_fx->SetMasterLevel(volume, 0);
 }

@@ -186,6 +186,8 @@ TEST(GfCoreChunk, OutOfRangeValuesAreKeptOrRepaired)
   std::memcpy(&bits, &tune, 4);
   GFSetLE32(g + 4, bits);
   GFSetLE32(g + 44, 40);  // transpose out of range
+  GFSetLE32(g + 48, 13);  // pitch-bend range out of range
+  GFSetLE32(g + 8, 99);   // MIDI Controller 1 out of range
   uint8_t* sel = c.data() + kGFChunkSelectionOffset;
   sel[0] = 11;            // bank
   sel[2] = 9;             // current part
@@ -207,10 +209,27 @@ TEST(GfCoreChunk, OutOfRangeValuesAreKeptOrRepaired)
 
   SynthRig b;
   ASSERT_TRUE(b.s().setBankChunk(c.data(), c.size()));
-  EXPECT_FLOAT_EQ(b.s().getMasterTune(), 470.0f);  // kept as read
-  EXPECT_FLOAT_EQ(b.voice.tuneHz, 440.0f);         // not applied
-  EXPECT_EQ(b.s().getTranspose(), 40);
-  EXPECT_EQ(b.voice.transpose, 0);
+  // The settings keep what was read (and save it again); the engine and
+  // the getters, which answer the engine's copy, keep the values in force.
+  const struct {
+    const char* what;
+    double inForce, getter, engine;
+  } held[] = {
+      {"master tune", 440.0, b.s().getMasterTune(), b.voice.tuneHz},
+      {"transpose", 0, static_cast<double>(b.s().getTranspose()), static_cast<double>(b.voice.transpose)},
+      {"bend range", 2, static_cast<double>(b.s().getPitchBendRange()), static_cast<double>(b.voice.bendRange)},
+      {"controller 1", 1, static_cast<double>(b.s().getControllerNumber(0)),
+       static_cast<double>(b.voice.controllers[0])},
+  };
+  EXPECT_FLOAT_EQ(b.s().settings().masterTune, 470.0f);
+  EXPECT_EQ(b.s().settings().transpose, 40);
+  EXPECT_EQ(b.s().settings().pitchBendRange, 13);
+  EXPECT_EQ(b.s().settings().controllerNumbers[0], 99);
+  for (const auto& h : held) {
+    EXPECT_DOUBLE_EQ(h.getter, h.inForce) << h.what;
+    EXPECT_DOUBLE_EQ(h.engine, h.inForce) << h.what;
+  }
+  EXPECT_EQ(GFGetLE32(Chunk(b.s()).data() + kGFChunkGlobalOffset + 4), bits);
   EXPECT_EQ(b.s().getCurrentBank(), 0);
   EXPECT_EQ(b.s().getCurrentPart(), 0);
   EXPECT_EQ(b.s().getCurrentOsc(), 0);
