@@ -12,6 +12,7 @@ constexpr uint32_t kFtz = 0x8000;
 constexpr uint32_t kDaz = 0x0040;
 constexpr uint32_t kRoundMask = 0x6000;
 constexpr uint32_t kRoundZero = 0x6000;
+constexpr uint32_t kAllExceptionsMasked = 0x1F80;
 
 bool DazSupported()
 {
@@ -25,7 +26,8 @@ PlatFpModeGuard::PlatFpModeGuard(const PlatFpMode& mode)
 {
 #if defined(__x86_64__) || defined(__i386__)
   saved_ = _mm_getcsr();
-  uint32_t csr = saved_ & ~(kFtz | kDaz | kRoundMask);
+  // Every exception masked: a host that unmasked one must not trap inside the engines.
+  uint32_t csr = (saved_ & ~(kFtz | kDaz | kRoundMask)) | kAllExceptionsMasked;
   if (mode.flushToZero) csr |= kFtz;
   if (mode.denormalsAreZero && DazSupported()) csr |= kDaz;
   if (mode.rounding == PlatRounding::TowardZero) csr |= kRoundZero;

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <limits>
 
+#include <xmmintrin.h>
+
 #include "platform/aligned.h"
 #include "platform/clock.h"
 #include "platform/cpu.h"
@@ -42,6 +44,17 @@ TEST(Platform, FpModeGuardSetsAndRestoresTheControlWord)
     EXPECT_LT(third * three, 1.0f);
   }
   EXPECT_EQ(PlatFpControlWord(), before);
+
+  // A host that unmasked the divide-by-zero exception does not trap inside.
+  _mm_setcsr(before & ~0x0200u);
+  {
+    PlatFpModeGuard guard(PlatFpMode{});
+    EXPECT_EQ(PlatFpControlWord() & 0x1F80u, 0x1F80u);
+    volatile float zero = 0.0f, one = 1.0f;
+    EXPECT_TRUE(std::isinf(one / zero));
+  }
+  EXPECT_EQ(PlatFpControlWord() & 0x0200u, 0u);
+  _mm_setcsr(before);
 }
 
 TEST(Platform, CpuFeaturesNeverReportBitTwo)
