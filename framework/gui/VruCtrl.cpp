@@ -1,5 +1,6 @@
 #include "framework/gui/VruCtrl.h"
 
+#include "framework/gui/VruBmp.h"
 #include "framework/gui/VruWindow.h"
 #include "framework/gui/VruWindowLayer.h"
 
@@ -228,4 +229,15 @@ void CVruCtrl::ReleaseCaptureIfHeld()
 void CVruCtrl::DropKeyFocus()
 {
   if (CVruKey::GetInstance()) CVruKey::ReleaseFocus();
+}
+
+void CVruCtrl::PlaceOnStrip(int x, int y, int width, int height, const CVruBmp* strip, int framesInStrip,
+                            int32_t id1, int32_t id2)
+{
+  if (framesInStrip < 1) framesInStrip = 1;
+  if (width == 0 && strip) width = strip->GetWidth();
+  if (height == 0 && strip) height = strip->GetHeight() / framesInStrip;
+  VruSetRect(&m_rc, x, y, x + width, y + height);
+  m_id1 = id1;
+  m_id2 = id2;
 }

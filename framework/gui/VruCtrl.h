@@ -139,6 +139,11 @@ class CVruCtrl : public CVruMouseGroup, public CVruKeyListener {
   static void DropKeyFocus();
   // Redraws the old rectangle after a move or resize.
   bool Relocate(const VruRect& old, bool redraw);
+  // Places a filmstrip control at (x, y) and takes its identifiers: a width
+  // or height of 0 comes from the strip, whose height holds `framesInStrip`
+  // frames.
+  void PlaceOnStrip(int x, int y, int width, int height, const CVruBmp* strip, int framesInStrip, int32_t id1,
+                    int32_t id2);
 
   bool m_bCreated = false;
   VruRect m_rc;

@@ -18,12 +18,7 @@ bool CVruCtrlButton::Create(const CVruCtrlButtonParam* param, int32_t id1, int32
   if (!param) return false;
   m_param = *param;
   const int count = m_param.count > 0 ? m_param.count : 1;
-  int w = m_param.width, h = m_param.height;
-  if (w == 0 && m_param.bitmap) w = m_param.bitmap->GetWidth();
-  if (h == 0 && m_param.bitmap) h = m_param.bitmap->GetHeight() / (2 * count);
-  VruSetRect(&m_rc, m_param.x, m_param.y, m_param.x + w, m_param.y + h);
-  m_id1 = id1;
-  m_id2 = id2;
+  PlaceOnStrip(m_param.x, m_param.y, m_param.width, m_param.height, m_param.bitmap, 2 * count, id1, id2);
   m_uPressed = 0;
   m_bDirty = true;
   m_bCreated = true;  // so that Move, Resize and the destructor's Destroy work

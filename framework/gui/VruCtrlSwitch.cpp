@@ -25,12 +25,7 @@ bool CVruCtrlSwitch::Create(const CVruCtrlSwitchParam* param, int32_t id1, int32
   if (!param || !param->bitmap) return false;
   m_param = *param;
   const int count = m_param.count > 0 ? m_param.count : 1;
-  int w = m_param.width, h = m_param.height;
-  if (w == 0) w = m_param.bitmap->GetWidth();
-  if (h == 0) h = m_param.bitmap->GetHeight() / (2 * count);
-  VruSetRect(&m_rc, m_param.x, m_param.y, m_param.x + w, m_param.y + h);
-  m_id1 = id1;
-  m_id2 = id2;
+  PlaceOnStrip(m_param.x, m_param.y, m_param.width, m_param.height, m_param.bitmap, 2 * count, id1, id2);
   m_iMin = 0;
   m_iMax = count - 1;
   m_uPressed = 0;

@@ -34,12 +34,7 @@ bool CVruCtrlWheel::Create(const CVruCtrlWheelParam* param, int32_t id1, int32_t
   if (!param || !param->bitmap) return false;
   m_param = *param;
   const int frames = m_param.frames > 0 ? m_param.frames : 1;
-  int w = m_param.width, h = m_param.height;
-  if (w == 0) w = m_param.bitmap->GetWidth();
-  if (h == 0) h = m_param.bitmap->GetHeight() / frames;
-  VruSetRect(&m_rc, m_param.x, m_param.y, m_param.x + w, m_param.y + h);
-  m_id1 = id1;
-  m_id2 = id2;
+  PlaceOnStrip(m_param.x, m_param.y, m_param.width, m_param.height, m_param.bitmap, frames, id1, id2);
   m_iMin = m_param.minimum;
   m_iMax = m_param.maximum;
   m_bDirty = true;
