@@ -1,8 +1,12 @@
 #pragma once
-#include <atomic>
-#include <semaphore>
+#include <condition_variable>
+#include <mutex>
 
 // The framework's lock: a counting semaphore (maximum 32767), not re-entrant.
+// Built on a mutex and a condition variable: the standard library's
+// counting_semaphore of this toolchain can miss a wake-up and leave a waiter
+// asleep with the count available. The mutex is held only to change the
+// count, never while the semaphore itself is held.
 class CVruSemaphore {
  public:
   static constexpr int kMax = 32767;
@@ -17,8 +21,9 @@ class CVruSemaphore {
   bool Release();  // false past the maximum count
 
  private:
-  std::counting_semaphore<kMax> sem_;
-  std::atomic<int> count_;
+  std::mutex mutex_;
+  std::condition_variable available_;
+  int count_;
 };
 
 // Holds a semaphore for a scope.
