@@ -91,17 +91,24 @@ const PlatResource* PlatResourceTable(size_t* count)
   target_sources(${target} PRIVATE ${outdir}/resources.S ${outdir}/resources.cpp)
 endfunction()
 
-# nimbra_add_plugin(<target> OUTPUT_NAME <name> SOURCES ... [LIBS ...] [EXPORTS ...])
-# A VST 2.x shared library in build/plugins, exporting only its entries (and,
-# for test plug-ins, the extra C symbols named in EXPORTS).
+# nimbra_add_plugin(<target> OUTPUT_NAME <name> [TEST] SOURCES ... [LIBS ...] [EXPORTS ...])
+# A VST 2.x shared library exporting only its entries (and, for test plug-ins,
+# the extra C symbols named in EXPORTS). Products land in build/plugins, the
+# folder a user copies from; TEST plug-ins in build/testplugins, so they never
+# show up in a host's list.
 function(nimbra_add_plugin target)
-  cmake_parse_arguments(P "" "OUTPUT_NAME" "SOURCES;LIBS;EXPORTS" ${ARGN})
+  cmake_parse_arguments(P "TEST" "OUTPUT_NAME" "SOURCES;LIBS;EXPORTS" ${ARGN})
+  if(P_TEST)
+    set(dir ${CMAKE_BINARY_DIR}/testplugins)
+  else()
+    set(dir ${NIMBRA_PLUGIN_DIR})
+  endif()
   add_library(${target} SHARED ${P_SOURCES})
   target_link_libraries(${target} PRIVATE nimbra_options ${P_LIBS})
   set_target_properties(${target} PROPERTIES
     PREFIX ""
     OUTPUT_NAME ${P_OUTPUT_NAME}
-    LIBRARY_OUTPUT_DIRECTORY ${NIMBRA_PLUGIN_DIR})
+    LIBRARY_OUTPUT_DIRECTORY ${dir})
   set(exports "")
   foreach(sym main main_qz VSTPluginMain ${P_EXPORTS})
     string(APPEND exports "    ${sym};\n")

@@ -5,6 +5,7 @@ NIMBRA_PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libsndfile1-dev libpng-dev libx11-dev libxtst-dev
   xvfb xauth amsynth
+  libpugixml-dev libcairo2-dev libfreetype-dev fonts-dejavu-core xfonts-base
 )
 
 nimbra_install_packages() {

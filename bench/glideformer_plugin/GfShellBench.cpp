@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "glideformer/core/GFEngines.h"
+#include "glideformer/shell/GFEngines.h"
 #include "glideformer/core/GFSynth.h"
 #include "glideformer/fx/GFFxTypes.h"
 #include "tools/host/host.h"

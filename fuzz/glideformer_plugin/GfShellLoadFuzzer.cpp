@@ -11,7 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "glideformer/core/GFCore.h"
+#include "glideformer/shell/GFCore.h"
 
 namespace {
 

@@ -5,12 +5,14 @@
 #include <memory>
 #include <vector>
 
+#include "glideformer/shell/GFEditorLink.h"
+
 class CGFCore;
 class CVruWindow;
 class CVruWindowLayer;
 class CVruSemaphore;
 
-class CGFEditorBase {
+class CGFEditorBase : public CGFEditorLink {
  public:
   // The editor's size: that of its background.
   static constexpr int kWidth = 792;
@@ -21,13 +23,6 @@ class CGFEditorBase {
   CGFEditorBase(const CGFEditorBase&) = delete;
   CGFEditorBase& operator=(const CGFEditorBase&) = delete;
 
-  // From the last of `length` characters backwards, blanks become terminators
-  // until the first character that is not a blank.
-  static void TrimTrailingBlanks(char* buffer, int length);
-  // Every terminator among the first `length` characters becomes a blank and
-  // the character after them the terminator (the buffer holds length + 1).
-  static void PadWithBlanks(char* buffer, int length);
-
   // Creates the pages on the window GetWindow gives; false when one fails.
   virtual bool Initialize();
   // Removes every page from the window and destroys it.
@@ -35,14 +30,6 @@ class CGFEditorBase {
   // The periodic pass (editor thread, every 16 ms) under the editor lock.
   virtual void OnIdle();
   virtual CVruWindow* GetWindow() = 0;
-
-  virtual void OnPerfParamModified(int bank, int number, bool modified) { (void)bank, (void)number, (void)modified; }
-  virtual void OnPatchParamModified(int part, int bank, int number, bool modified)
-  {
-    (void)part, (void)bank, (void)number, (void)modified;
-  }
-  virtual void OnWaveSeqParamModified(int bank, int number, bool modified) { (void)bank, (void)number, (void)modified; }
-  virtual void OnPitchBendRangeChanged(int semitones) { (void)semitones; }
 
   void SetCore(CGFCore* core) { core_ = core; }
   CGFCore* GetCore() const { return core_; }

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "glideformer/core/GFNumeric.h"
+#include "glideformer/numeric/GFNumeric.h"
 #include "glideformer/fx/GFFxMemory.h"
 #include "glideformer/fx/GFFxTables.h"
 

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "framework/VruSystem.h"
-#include "glideformer/core/GFNumeric.h"
+#include "glideformer/numeric/GFNumeric.h"
 #include "glideformer/fx/GFFxMemory.h"
 #include "glideformer/fx/GFFxTables.h"
 

@@ -14,7 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/vst2/vst2.h"
-#include "tests/framework_core/testplug/TestPlugHooks.h"
+#include "tests/framework_core/testplug/FwCoreTestPlugHooks.h"
 
 namespace {
 

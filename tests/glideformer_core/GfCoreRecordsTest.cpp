@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "glideformer/core/GFNumeric.h"
+#include "glideformer/numeric/GFNumeric.h"
 #include "glideformer/core/GFRecords.h"
 
 TEST(GfCoreNumeric, StepConversions)

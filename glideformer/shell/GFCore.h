@@ -28,7 +28,7 @@
 class CGFEngines;
 class CGFSynth;
 class CGFVst;
-class CGFEditorBase;
+class CGFEditorLink;
 
 class CGFCore : public CVruVstCore, public CVruSeqPlayerListener, public IGFSynthHost {
  public:
@@ -110,7 +110,7 @@ class CGFCore : public CVruVstCore, public CVruSeqPlayerListener, public IGFSynt
   void NotifyPitchBendRange(int semitones) override;
 
   void SetVst(CGFVst* vst);
-  void SetEditor(CGFEditorBase* editor) { editor_ = editor; }
+  void SetEditor(CGFEditorLink* editor) { editor_ = editor; }
   CGFSynth* GetSynth() { return synth_; }
   CVruSemaphore* GetLock() { return lock_; }
 
@@ -145,7 +145,7 @@ class CGFCore : public CVruVstCore, public CVruSeqPlayerListener, public IGFSynt
   std::atomic<std::thread::id> lockOwner_{};
   CVruSeqPlayer* songPlayer_ = nullptr;
   std::mutex songMutex_;
-  CGFEditorBase* editor_ = nullptr;
+  CGFEditorLink* editor_ = nullptr;
   bool output34_ = false;
   CGFVst* vst_ = nullptr;
 };

@@ -6,8 +6,8 @@
 #include <cmath>
 #include <cstring>
 
-#include "tests/host/host_test_util.h"
-#include "tests/host/hosttest_probe.h"
+#include "tests/host/HostTestUtil.h"
+#include "tests/host/HostTestProbe.h"
 #include "tools/host/host.h"
 
 namespace {

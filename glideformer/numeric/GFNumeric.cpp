@@ -1,4 +1,4 @@
-#include "glideformer/core/GFNumeric.h"
+#include "glideformer/numeric/GFNumeric.h"
 
 #include <cmath>
 

@@ -1,5 +1,5 @@
 // Bitmap-strip controls driven through the window's mouse routing.
-#include "gui_fixture.h"
+#include "GuiCtlFixture.h"
 
 #include "framework/gui/VruCtrlButton.h"
 #include "framework/gui/VruCtrlKeyboard.h"

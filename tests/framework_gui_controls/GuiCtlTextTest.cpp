@@ -1,6 +1,6 @@
 // Text fields: typing through the key focus, caret blink, hold and drag,
 // and the static text.
-#include "gui_fixture.h"
+#include "GuiCtlFixture.h"
 
 #include <string>
 

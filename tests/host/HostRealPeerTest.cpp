@@ -6,7 +6,7 @@
 
 #include <cmath>
 
-#include "tests/host/host_test_util.h"
+#include "tests/host/HostTestUtil.h"
 #include "tools/host/wav.h"
 
 namespace {

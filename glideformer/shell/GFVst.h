@@ -6,14 +6,19 @@
 #include <memory>
 
 #include "framework/core/VruVst.h"
-#include "glideformer/core/GFResampler.h"
+#include "glideformer/shell/GFResampler.h"
 
 class CGFCore;
+class CGFEditorLink;
 
 class CGFVst : public CVruVst {
  public:
   CGFVst(audioMasterCallback audioMaster, CGFCore* core);
   ~CGFVst() override;
+
+  // Gives the object its editor (owned from now on, deleted first on
+  // destruction) and the core the editor's notification link.
+  void AttachEditor(AEffEditor* editorObject, CGFEditorLink* link);
 
   bool IsValid() const { return resampler_ && resampler_->IsValid(); }
 
@@ -59,6 +64,3 @@ class CGFVst : public CVruVst {
   std::atomic<bool> outputsPending_{false};
   std::atomic<bool> output34_{false};
 };
-
-// The plug-in's entry: builds core, VST object and converter.
-AEffect* GFCreatePlugin(audioMasterCallback audioMaster);

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "tests/host/host_test_util.h"
+#include "tests/host/HostTestUtil.h"
 #include "tools/host/smf.h"
 
 using hosttest::File;

@@ -105,7 +105,7 @@ TEST(Platform, ModulePathNamesThisExecutable)
 {
   char path[4096];
   ASSERT_TRUE(PlatModulePath(path, sizeof path));
-  EXPECT_NE(std::strstr(path, "platform_tests"), nullptr);
+  EXPECT_NE(std::strstr(path, "PlatformTests"), nullptr);
   char tiny[4];
   EXPECT_FALSE(PlatModulePath(tiny, sizeof tiny));
   EXPECT_FALSE(PlatModulePath(nullptr, 10));

@@ -1,8 +1,9 @@
 // The plug-in's editor object on the framework's editor window, headless.
 #include <gtest/gtest.h>
 
-#include "glideformer/core/GFVst.h"
-#include "glideformer/core/GFVstEditor.h"
+#include "glideformer/GFCreate.h"
+#include "glideformer/shell/GFVst.h"
+#include "glideformer/editor/GFVstEditor.h"
 #include "platform/gui/headless.h"
 
 namespace {

@@ -26,10 +26,10 @@
 #include <vector>
 
 #include "framework/VruFile.h"
-#include "glideformer/core/GFCore.h"
+#include "glideformer/shell/GFCore.h"
 #include "glideformer/core/GFSynth.h"
 #include "glideformer/core/GFSysEx.h"
-#include "glideformer/core/GFVst.h"
+#include "glideformer/shell/GFVst.h"
 
 // Under the address sanitizer a request above 1 GiB is a reported error, so
 // a loader that allocated a chunk size taken from a file before checking it

@@ -1,5 +1,5 @@
 // Layers in a window: composition order, hit testing, capture, destruction.
-#include "gui_fixture.h"
+#include "GuiCtlFixture.h"
 
 #include "framework/gui/VruCtrlButton.h"
 

@@ -1,4 +1,4 @@
 // The plug-in's exported entry.
-#include "glideformer/core/GFVst.h"
+#include "glideformer/GFCreate.h"
 
 NIMBRA_VST2_ENTRY_MAIN(GFCreatePlugin)

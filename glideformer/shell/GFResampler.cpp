@@ -1,4 +1,4 @@
-#include "glideformer/core/GFResampler.h"
+#include "glideformer/shell/GFResampler.h"
 
 #include <cmath>
 #include <cstring>

@@ -1,16 +1,16 @@
-#include "glideformer/core/GFCore.h"
+#include "glideformer/shell/GFCore.h"
 
 #include <cstdio>
 #include <cstring>
 #include <unistd.h>
 
 #include "framework/VruSystem.h"
-#include "glideformer/core/GFEngines.h"
+#include "glideformer/shell/GFEngines.h"
 #include "glideformer/core/GFSynth.h"
 #include "glideformer/core/GFSysEx.h"
 #include "glideformer/voice/GFWaveCatalog.h"
-#include "glideformer/core/GFVst.h"
-#include "glideformer/editor/GFEditorBase.h"
+#include "glideformer/shell/GFVst.h"
+#include "glideformer/shell/GFEditorLink.h"
 
 namespace {
 
@@ -164,8 +164,8 @@ void CGFCore::SetProgramName(const char* name)
   if (!name) return;
   char buffer[16] = {};
   std::strncpy(buffer, name, 15);
-  CGFEditorBase::TrimTrailingBlanks(buffer, 15);
-  CGFEditorBase::PadWithBlanks(buffer, 15);
+  CGFEditorLink::TrimTrailingBlanks(buffer, 15);
+  CGFEditorLink::PadWithBlanks(buffer, 15);
   char readBack[16] = {};
   {
     Guard guard(*this);

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "tests/host/host_test_util.h"
+#include "tests/host/HostTestUtil.h"
 #include "tools/host/wav.h"
 
 using hosttest::TempPath;
@@ -113,9 +113,6 @@ TEST(HostCli, RefusalsExitNonZeroWithAMessage)
       {"chunk " + kFx + " --entry main_qz --save " + TempPath("c.chunk"), 1, "no bank chunk"},
       // Not refusals, but worth a word: inputs the plug-in cannot take.
       {"render " + kSynth + " --in " + in48k + " --out " + out, 0, "has no inputs"},
-#ifndef NIMBRA_HOST_HAS_EDITOR
-      {"editor " + kSynth, 2, "editor support is not built"},
-#endif
   };
   for (const auto& c : cases) {
     const hosttest::RunResult r = hosttest::Run(kExe, c.args);

@@ -1,4 +1,4 @@
-#include "glideformer/core/GFEngines.h"
+#include "glideformer/shell/GFEngines.h"
 
 #include "framework/VruSystem.h"
 #include "glideformer/core/GFSynth.h"

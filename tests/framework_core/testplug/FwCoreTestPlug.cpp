@@ -7,7 +7,7 @@
 
 #include "framework/core/VruVst.h"
 #include "framework/core/VruVstCore.h"
-#include "tests/framework_core/testplug/TestPlugHooks.h"
+#include "tests/framework_core/testplug/FwCoreTestPlugHooks.h"
 
 namespace {
 

@@ -1,13 +1,12 @@
-#include "glideformer/core/GFVst.h"
+#include "glideformer/shell/GFVst.h"
 
 #include <cmath>
 #include <cstring>
 #include <new>
 
 #include "framework/VruSystem.h"
-#include "glideformer/core/GFCore.h"
+#include "glideformer/shell/GFCore.h"
 #include "glideformer/core/GFSynth.h"
-#include "glideformer/core/GFVstEditor.h"
 #include "glideformer/fx/GFFxTables.h"
 
 CGFVst::CGFVst(audioMasterCallback audioMaster, CGFCore* core) : CVruVst(audioMaster, core), gfCore_(core)
@@ -25,14 +24,16 @@ CGFVst::CGFVst(audioMasterCallback audioMaster, CGFCore* core) : CVruVst(audioMa
   isSynth();
   setProgram(0);
   suspend();
+}
 
-  auto* ed = new (std::nothrow) CGFVstEditor(this);
-  setEditor(ed);
+void CGFVst::AttachEditor(AEffEditor* editorObject, CGFEditorLink* link)
+{
+  setEditor(editorObject);
   // The pages of the instrument's panel are not built yet: hosts are not told
   // there is an editor, so none ever shows an empty window. The offline host
   // and the tests still open it.
   SetFlag(effFlagsHasEditor, false);
-  core->SetEditor(ed);
+  gfCore_->SetEditor(link);
 }
 
 CGFVst::~CGFVst()

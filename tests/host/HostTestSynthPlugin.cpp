@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "platform/vst2/audioeffectx.h"
-#include "tests/host/hosttest_probe.h"
+#include "tests/host/HostTestProbe.h"
 
 namespace {
 

@@ -1,9 +1,13 @@
 // Builds the plug-in: core, VST object (with its converter) and editor.
+#include "glideformer/GFCreate.h"
+
 #include <memory>
+#include <new>
 
 #include "framework/VruSystem.h"
-#include "glideformer/core/GFCore.h"
-#include "glideformer/core/GFVst.h"
+#include "glideformer/editor/GFVstEditor.h"
+#include "glideformer/shell/GFCore.h"
+#include "glideformer/shell/GFVst.h"
 
 AEffect* GFCreatePlugin(audioMasterCallback audioMaster)
 {
@@ -17,7 +21,9 @@ AEffect* GFCreatePlugin(audioMasterCallback audioMaster)
     vst = new CGFVst(audioMaster, core);
     if (!vst->IsValid()) throw "Failed to create VST instance.";
     core->SetVst(vst);
-    if (!vst->getEditor()) throw "Failed to create VST editor.";
+    auto* editor = new (std::nothrow) CGFVstEditor(vst);
+    if (!editor) throw "Failed to create VST editor.";
+    vst->AttachEditor(editor, editor);
     return vst->getAeffect();
   } catch (const char* e) {
     VruTrace("main() - %s", e);

@@ -127,3 +127,28 @@ TEST(VruSemaphore, ReleaseStopsAtTheMaximum)
   EXPECT_TRUE(s.Wait());
   EXPECT_TRUE(s.Release());
 }
+
+// Threads that take and give the lock back-to-back, one of them waiting and
+// the others trying, as the audio thread and the editor do with the core
+// lock: every handover must wake the waiter, so the loop always ends and
+// the count comes out whole.
+TEST(VruSemaphore, HandoversUnderContentionNeverLoseAWakeUp)
+{
+  CVruSemaphore s(0, 1);
+  long shared = 0;
+  constexpr int kRounds = 20000;
+  auto worker = [&](bool tryFirst) {
+    for (int i = 0; i < kRounds; ++i) {
+      if (!(tryFirst && s.TryWait())) s.Wait();
+      ++shared;
+      s.Release();
+    }
+  };
+  std::thread a(worker, false), b(worker, true), c(worker, false);
+  a.join();
+  b.join();
+  c.join();
+  EXPECT_EQ(shared, 3L * kRounds);
+  EXPECT_TRUE(s.TryWait());
+  EXPECT_FALSE(s.TryWait());
+}

@@ -5,7 +5,7 @@
 #include <random>
 #include <vector>
 
-#include "glideformer/core/GFResampler.h"
+#include "glideformer/shell/GFResampler.h"
 
 namespace {
 

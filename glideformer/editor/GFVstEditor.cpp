@@ -1,8 +1,8 @@
-#include "glideformer/core/GFVstEditor.h"
+#include "glideformer/editor/GFVstEditor.h"
 
 #include "framework/VruSystem.h"
-#include "glideformer/core/GFCore.h"
-#include "glideformer/core/GFVst.h"
+#include "glideformer/shell/GFCore.h"
+#include "glideformer/shell/GFVst.h"
 
 CGFVstEditor::CGFVstEditor(AudioEffect* effect) : CVruVstEditor(effect)
 {

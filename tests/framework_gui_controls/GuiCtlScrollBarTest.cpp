@@ -1,5 +1,5 @@
 // Scroll bar geometry, hit parts, repeats and thumb drag.
-#include "gui_fixture.h"
+#include "GuiCtlFixture.h"
 
 #include "framework/gui/VruCtrlScrollBar.h"
 
