@@ -1,7 +1,12 @@
 #include "glideformer/fx/GFFxTypes.h"
 
+#include "glideformer/fx/GFFxDelayDistortion.h"
+#include "glideformer/fx/GFFxDelayPhaser.h"
+#include "glideformer/fx/GFFxDistortionFilterEq.h"
 #include "glideformer/fx/GFFxExciterEq.h"
 #include "glideformer/fx/GFFxNoEffect.h"
+#include "glideformer/fx/GFFxStereoModPanEq.h"
+#include "glideformer/fx/GFFxStereoPhaser.h"
 
 namespace {
 
@@ -54,13 +59,13 @@ const TypeEntry kTypes[kGFFxTypeCount] = {
     {"Stereo flanger 2", nullptr},
     {"Crossover flanger", nullptr},
     {"Stereo enhancer", &Make<CGFFxExciterEq>},
-    {"Distortion", nullptr},
-    {"Overdrive", nullptr},
-    {"Stereo phaser 1", nullptr},
-    {"Stereo phaser 2", nullptr},
+    {"Distortion", &Make<CGFFxDistortionFilterEq1>},
+    {"Overdrive", &Make<CGFFxDistortionFilterEq2>},
+    {"Stereo phaser 1", &Make<CGFFxStereoPhaser1>},
+    {"Stereo phaser 2", &Make<CGFFxStereoPhaser2>},
     {"Stereo rotary speaker", nullptr},
-    {"Stereo mod", nullptr},
-    {"Quadrature mod", nullptr},
+    {"Stereo mod", &Make<CGFFxStereoModPanEq1>},
+    {"Quadrature mod", &Make<CGFFxStereoModPanEq2>},
     {"Stereo parametric equalizer", nullptr},
     {"Chorus - stereo delay", nullptr},
     {"Flanger - stereo delay", nullptr},
@@ -68,9 +73,9 @@ const TypeEntry kTypes[kGFFxTypeCount] = {
     {"Delay/room", nullptr},
     {"Delay/chorus", nullptr},
     {"Delay/flanger", nullptr},
-    {"Delay/distortion", nullptr},
-    {"Delay/overdrive", nullptr},
-    {"Delay/phaser", nullptr},
+    {"Delay/distortion", &Make<CGFFxDelayDistortion1>},
+    {"Delay/overdrive", &Make<CGFFxDelayDistortion2>},
+    {"Delay/phaser", &Make<CGFFxDelayPhaser>},
     {"Delay/rotary", nullptr},
     {"PitchShifter", nullptr},
     {"Modulatable pitch shifter", nullptr},

@@ -13,7 +13,16 @@
 // removes its types from this list; nothing here may pretend to be done.
 static const std::set<int> kStillMissing = {
     1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27,
-    29, 30, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40, 41, 42, 43, 44, 45, 46, 47, 48, 49, 50, 51, 52, 53, 54, 55};
+    33, 36, 37, 38, 39, 40, 41, 42, 46, 47, 48, 49, 50, 51, 52, 53, 54, 55};
+
+// What silence may leave at an output. The distortion's shaper answers a zero
+// input with a small constant (its own tests pin it down); at full "Level"
+// and +12 dB it stays below 1e-4.
+static float SilenceBound(int type)
+{
+  const bool shaper = type == 29 || type == 30 || type == 43 || type == 44;
+  return shaper ? 1e-4f : 1e-6f;
+}
 
 TEST(GfFxTypes, NamesAndMissingAlgorithms)
 {
@@ -79,12 +88,23 @@ TEST_P(GfFxEveryType, NoiseStaysFiniteAndSilenceStaysSilent)
       }
       ASSERT_EQ(r.fx.ActiveEffect(slot), r.fx.Instance(slot, type));
       r.Fill(0.0f, 0.0f, 0.0f, 0.0f);
-      r.Settle(400);  // the tail
+      // The tail: silence in until the outputs have stayed quiet for longer
+      // than the longest delay line (1 s), within 20 s.
+      constexpr int kQuietBlocks = 1100;
+      int quiet = 0;
+      for (int n = 0; n < 20000 && quiet < kQuietBlocks; ++n) {
+        r.Block();
+        float peak = 0.0f;
+        for (int c = 0; c < 4; ++c)
+          for (int i = 0; i < 32; ++i) peak = std::fmax(peak, std::fabs(r.out[c][i]));
+        quiet = peak < SilenceBound(type) ? quiet + 1 : 0;
+      }
+      ASSERT_EQ(quiet, kQuietBlocks) << "the tail does not end: " << type << " slot " << slot;
       for (int n = 0; n < 20; ++n) {
         r.Block();
         for (int c = 0; c < 4; ++c)
           for (int i = 0; i < 32; ++i) {
-            ASSERT_LT(std::fabs(r.out[c][i]), 1e-6f) << type << " slot " << slot;
+            ASSERT_LT(std::fabs(r.out[c][i]), SilenceBound(type)) << type << " slot " << slot;
             ASSERT_NE(std::fpclassify(r.out[c][i]), FP_SUBNORMAL) << type << " slot " << slot;
           }
       }

@@ -1,0 +1,191 @@
+#include "glideformer/fx/GFFxDistortionFilterEq.h"
+
+const float GFFxEdgeBoostTable[11] = {0.0f,         0.08203125f, 0.19921875f,  0.30078125f,
+                                      0.400390625f, 0.5f,        0.599609375f, 0.69921875f,
+                                      0.80078125f,  0.900390625f, 0.998046875f};
+
+float GFFxEdgeDrive(int edge)
+{
+  int e = edge - 1;
+  if (e < 0) e = 0;
+  if (e > 110) e = 110;
+  const int k = e < 100 ? e : 100;
+  const float g = 1.0f + GFFxLimitGain(static_cast<float>(k) * 0.01f);
+  const float h = 1.0f + GFFxEdgeBoostTable[e - k];
+  const float g2 = g * g;
+  return -kGFFxUpper * (g2 * g2) * (h * h);
+}
+
+namespace {
+
+const GFFxDistortionVoicing kDistortion = {
+    {{0, 10, 10}, {0, 1, 0}, {1, 111, 111}, {0, 100, 5}, {0, 100, 80}, {0, 100, 10}, {-12, 12, 2}, {-12, 12, -12}},
+    {{-15, 15, 0}, {-15, 15, 5}, {-15, 15, 0}},
+    {0, 5, 0},  // slot 1 "ENV"
+};
+const GFFxDistortionVoicing kOverdrive = {
+    {{0, 10, 10}, {0, 1, 0}, {1, 111, 50}, {0, 100, 45}, {0, 100, 0}, {0, 100, 20}, {-12, 12, 3}, {-12, 12, -3}},
+    {{-15, 15, 0}, {-15, 15, 0}, {-15, 15, 0}},
+    {0, 0, 0},
+};
+
+const char* const kNames[CGFFxDistortionFilterEq::kOwnCount] = {
+    "Dry/Wet Mix", "Footswitch", "Edge", "Hot Spot", "Resonance", "Level", "Low EQ", "High EQ"};
+
+// The shelves use the 1 kHz corner only.
+constexpr int kShelfCorner = 17;
+
+}  // namespace
+
+CGFFxDistortionFilterEq::CGFFxDistortionFilterEq(GFFxWorkBlock* block, int queueCapacity,
+                                                 const GFFxDistortionVoicing& voicing)
+    : CGFFxRangedAlgorithm(block, queueCapacity, voicing.params, kOwnCount), voicing_(voicing)
+{
+  if (block_) PlaceState();
+}
+
+CGFFxDistortionFilterEq1::CGFFxDistortionFilterEq1(GFFxWorkBlock* block, int queueCapacity)
+    : CGFFxDistortionFilterEq(block, queueCapacity, kDistortion)
+{
+}
+
+CGFFxDistortionFilterEq2::CGFFxDistortionFilterEq2(GFFxWorkBlock* block, int queueCapacity)
+    : CGFFxDistortionFilterEq(block, queueCapacity, kOverdrive)
+{
+}
+
+void CGFFxDistortionFilterEq::PlaceState()
+{
+  state_ = reinterpret_cast<GFFxDistortionState*>(block_->effect);
+  Common().inputGain[0] = Common().inputGain[1] = 1.0f;
+  hotSpot_ = voicing_.params[kHotSpot - kMix].def;
+  level_ = voicing_.params[kLevel - kMix].def;
+  footswitchEnable_ = voicing_.params[kFootswitch - kMix].def;
+}
+
+void CGFFxDistortionFilterEq::AttachWorkBlock(GFFxWorkBlock* block)
+{
+  CGFFxAlgorithm::AttachWorkBlock(block);
+  if (block_) PlaceState();
+}
+
+void CGFFxDistortionFilterEq::Reset()
+{
+  CGFFxAlgorithm::Reset();
+  GFFxDistortionState& s = *state_;
+  s.resIn = s.ap1 = s.ap2 = s.spare0 = 0.0f;
+  s.eqIn = s.eqLow = s.eqHigh = s.spare2 = 0.0f;
+  s.lowpass = 0.0f;
+}
+
+void CGFFxDistortionFilterEq::Activate()
+{
+  CGFFxAlgorithm::Activate();
+  std::memset(static_cast<void*>(state_), 0, sizeof(GFFxDistortionState));
+  state_->ceiling = kGFFxShapeCeiling;
+  Reset();
+}
+
+float CGFFxDistortionFilterEq::SetParameter(int index, float x, int time)
+{
+  if (index < kGFFxParamFirstOwn) {
+    const float r = CGFFxAlgorithm::SetParameter(index, x, time);
+    if (index == kGFFxParamFootswitch) ApplyFootswitch(time);
+    if (index >= 8 && index <= 10) UpdateHotSpot(time);
+    if (index >= 12 && index <= 14) UpdateLevel(time);
+    return r;
+  }
+  const int k = OwnSlot(index);
+  if (k < 0) return x;
+  const int v = StoreOwn(k, x);
+  GFFxDistortionState& s = *state_;
+  switch (index) {
+    case kMix: QueuePushFloat(time, &s.wetAmount, GFFxWetCurve[v]); break;
+    case kFootswitch:
+      footswitchEnable_ = v;
+      ApplyFootswitch(time);
+      break;
+    case kEdge: QueuePushFloat(time, &s.drive, GFFxEdgeDrive(v)); break;
+    case kHotSpot:
+      hotSpot_ = v;
+      UpdateHotSpot(time);
+      break;
+    case kResonance: QueuePushFloat(time, &s.resonance, -GFFxLimitGain(static_cast<float>(v) * 0.01f)); break;
+    case kLevel:
+      level_ = v;
+      UpdateLevel(time);
+      break;
+    case kLowEq:
+    case kHighEq: {
+      float b, cc, d;
+      const bool low = index == kLowEq;
+      if (low)
+        GFLowShelfCoefs(&b, &cc, &d, v, kShelfCorner);
+      else
+        GFHighShelfCoefs(&b, &cc, &d, v, kShelfCorner);
+      QueuePushFloat(time, low ? &s.lowZero : &s.highZero, cc);
+      QueuePushFloat(time, low ? &s.lowPole : &s.highPole, -kGFFxPoleScale * b);
+      QueuePushFloat(time, low ? &s.lowGain : &s.highGain, d + 1.0f);
+      break;
+    }
+    default: break;
+  }
+  return values_[k];
+}
+
+// ENABLE with the footswitch released bypasses the effect through the common
+// Dry/Wet; otherwise the effect is fully in. An instance fading out keeps its
+// Dry/Wet at 0: the footswitch reaches fading instances too, and lifting the
+// wet level there would hold the type switch off for as long as it stays up.
+void CGFFxDistortionFilterEq::ApplyFootswitch(int time)
+{
+  const bool bypass = (footswitchEnable_ == 1 && Common().footswitch == 0) || IsFading();
+  CGFFxAlgorithm::SetParameter(kGFFxParamDryWet, bypass ? 0.0f : 1.0f, time);
+}
+
+void CGFFxDistortionFilterEq::UpdateHotSpot(int time)
+{
+  const float h = GFFxClip(GFFxModOffset(Common(), 1) + static_cast<float>(hotSpot_) * 0.01f, 0.001953125f, 1.0f);
+  GFFxCommonState& c = Common();
+  QueuePushFloat(time, &c.levelInc[1], (1.0f - c.levelCoef[1]) * (h - 1.0f));
+}
+
+void CGFFxDistortionFilterEq::UpdateLevel(int time)
+{
+  GFFxCommonState& c = Common();
+  const float x = static_cast<float>(level_) * 0.1f;
+  int i = static_cast<int>(x);
+  if (i > 10) i = 10;
+  const float curve = GFFxWetCurve[i] + (GFFxWetCurve[i + 1] - GFFxWetCurve[i]) * (x - static_cast<float>(i));
+  const float l = GFFxClip(curve + GFFxModOffset(c, 2), 0.0f, kGFFxUpper);
+  QueuePushFloat(time, &c.levelInc[2], (1.0f - c.levelCoef[2]) * l);
+}
+
+float CGFFxDistortionFilterEq::CommonDefault(int index)
+{
+  if (index == 8 || index == 12)
+    return GFNormalize(static_cast<float>(voicing_.modSource[index / 4 - 1]), 0.0f, 15.0f);
+  if (index == 9 || index == 13) {
+    const GFFxRange& r = voicing_.modAmount[index / 4 - 1];
+    return GFNormalize(static_cast<float>(r.def), static_cast<float>(r.min), static_cast<float>(r.max));
+  }
+  return CGFFxAlgorithm::GetParameterDefault(index);
+}
+
+const char* CGFFxDistortionFilterEq::OwnName(int k) { return kNames[k]; }
+
+const char* CGFFxDistortionFilterEq::OwnLabel(int k) { return k + kMix >= kLowEq ? "dB" : ""; }
+
+const char* CGFFxDistortionFilterEq::ModTargetName(int slot)
+{
+  return slot == 1 ? "Hot Spot" : (slot == 2 ? "Level" : nullptr);
+}
+
+void CGFFxDistortionFilterEq::OwnDisplay(int k, int v, char* out)
+{
+  switch (k + kMix) {
+    case kMix: GFFxFormatMix(v, 0, 10, out); break;
+    case kFootswitch: std::snprintf(out, kGFFxTextSize, "%s", v == 1 ? "ENABLE" : "DISABLE"); break;
+    default: GFFxFormatInt(v, out); break;
+  }
+}
