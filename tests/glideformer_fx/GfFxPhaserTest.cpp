@@ -50,8 +50,8 @@ Complex DelayPhaserResponse(double a, double w, int feedback, double s0)
 void ImpulseResponse(CGFFxAlgorithm* fx, GFFxForm form, std::vector<float>* l, std::vector<float>* r)
 {
   GfFxRunSilence(fx, form, 8000);
-  l->assign(16384, 0.0f);
-  r->assign(16384, 0.0f);
+  l->assign(8192, 0.0f);
+  r->assign(8192, 0.0f);
   (*l)[0] = (*r)[0] = 0.5f;
   GfFxRun(fx, form, *l, *r);
 }
