@@ -32,9 +32,6 @@ const GFFxDistortionVoicing kOverdrive = {
 const char* const kNames[CGFFxDistortionFilterEq::kOwnCount] = {
     "Dry/Wet Mix", "Footswitch", "Edge", "Hot Spot", "Resonance", "Level", "Low EQ", "High EQ"};
 
-// The shelves use the 1 kHz corner only.
-constexpr int kShelfCorner = 17;
-
 }  // namespace
 
 CGFFxDistortionFilterEq::CGFFxDistortionFilterEq(GFFxWorkBlock* block, int queueCapacity,
@@ -117,15 +114,11 @@ float CGFFxDistortionFilterEq::SetParameter(int index, float x, int time)
       break;
     case kLowEq:
     case kHighEq: {
-      float b, cc, d;
       const bool low = index == kLowEq;
-      if (low)
-        GFLowShelfCoefs(&b, &cc, &d, v, kShelfCorner);
-      else
-        GFHighShelfCoefs(&b, &cc, &d, v, kShelfCorner);
-      QueuePushFloat(time, low ? &s.lowZero : &s.highZero, cc);
-      QueuePushFloat(time, low ? &s.lowPole : &s.highPole, -kGFFxPoleScale * b);
-      QueuePushFloat(time, low ? &s.lowGain : &s.highGain, d + 1.0f);
+      const GFFxShelfStage st = GFFxShelf(low, v);
+      QueuePushFloat(time, low ? &s.lowZero : &s.highZero, st.zero);
+      QueuePushFloat(time, low ? &s.lowPole : &s.highPole, st.pole);
+      QueuePushFloat(time, low ? &s.lowGain : &s.highGain, st.gain);
       break;
     }
     default: break;
@@ -133,15 +126,7 @@ float CGFFxDistortionFilterEq::SetParameter(int index, float x, int time)
   return values_[k];
 }
 
-// ENABLE with the footswitch released bypasses the effect through the common
-// Dry/Wet; otherwise the effect is fully in. An instance fading out keeps its
-// Dry/Wet at 0: the footswitch reaches fading instances too, and lifting the
-// wet level there would hold the type switch off for as long as it stays up.
-void CGFFxDistortionFilterEq::ApplyFootswitch(int time)
-{
-  const bool bypass = (footswitchEnable_ == 1 && Common().footswitch == 0) || IsFading();
-  CGFFxAlgorithm::SetParameter(kGFFxParamDryWet, bypass ? 0.0f : 1.0f, time);
-}
+void CGFFxDistortionFilterEq::ApplyFootswitch(int time) { ApplyFootswitchSetting(footswitchEnable_, time); }
 
 void CGFFxDistortionFilterEq::UpdateHotSpot(int time)
 {
@@ -163,13 +148,7 @@ void CGFFxDistortionFilterEq::UpdateLevel(int time)
 
 float CGFFxDistortionFilterEq::CommonDefault(int index)
 {
-  if (index == 8 || index == 12)
-    return GFNormalize(static_cast<float>(voicing_.modSource[index / 4 - 1]), 0.0f, 15.0f);
-  if (index == 9 || index == 13) {
-    const GFFxRange& r = voicing_.modAmount[index / 4 - 1];
-    return GFNormalize(static_cast<float>(r.def), static_cast<float>(r.min), static_cast<float>(r.max));
-  }
-  return CGFFxAlgorithm::GetParameterDefault(index);
+  return GFFxModSlotDefault(index, voicing_.modSource, voicing_.modAmount, CGFFxAlgorithm::GetParameterDefault(index));
 }
 
 const char* CGFFxDistortionFilterEq::OwnName(int k) { return kNames[k]; }

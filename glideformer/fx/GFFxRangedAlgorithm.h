@@ -34,6 +34,35 @@ inline float GFFxModOffset(const GFFxCommonState& c, int k)
   return static_cast<float>(GFFxWidenAmount(GFFxAmountStep(c, k))) * 0.0625f * (kGFFxModScale * c.modCurrent[k]);
 }
 
+// One first-order 1 kHz shelf stage in the loops' form
+// e = (x + zero * x1) * gain + pole * e1; each stage carries a gain of one half.
+struct GFFxShelfStage {
+  float zero, pole, gain;
+};
+inline GFFxShelfStage GFFxShelf(bool low, int dB)
+{
+  constexpr int kCorner = 17;  // 1 kHz
+  float b, c, d;
+  if (low)
+    GFLowShelfCoefs(&b, &c, &d, dB, kCorner);
+  else
+    GFHighShelfCoefs(&b, &c, &d, dB, kCorner);
+  return {c, b * -kGFFxPoleScale, d + 1.0f};
+}
+
+// Defaults of modulation slots 1 and 2 (indices 8, 9, 12, 13) from a type's
+// tables, indexed by slot: sources normalized by 15, amounts on their range.
+// Other indices answer `otherwise`.
+inline float GFFxModSlotDefault(int index, const int32_t* sources, const GFFxRange* amounts, float otherwise)
+{
+  if (index == 8 || index == 12) return GFNormalize(static_cast<float>(sources[index / 4 - 1]), 0.0f, 15.0f);
+  if (index == 9 || index == 13) {
+    const GFFxRange& r = amounts[index / 4 - 1];
+    return GFNormalize(static_cast<float>(r.def), static_cast<float>(r.min), static_cast<float>(r.max));
+  }
+  return otherwise;
+}
+
 // One LFO read on the 20-bit phase convention, with the fraction scale the
 // effect keeps in its state.
 inline float GFFxLfoAt(const float* table, uint32_t index, float fraction)
@@ -179,6 +208,16 @@ class CGFFxRangedAlgorithm : public CGFFxAlgorithmImpl<Derived> {
     float wet = GFFxWetCurve[i] + (GFFxWetCurve[i + 1] - GFFxWetCurve[i]) * (x - static_cast<float>(i));
     wet = GFFxClip(wet + c.modCurrent[0] * kGFFxModScale * this->amountScale0_, 0.0f, kGFFxUpper);
     this->QueuePushFloat(time, &c.levelInc[0], (1.0f - c.levelCoef[0]) * wet);
+  }
+  // The "Footswitch" setting of the types that have one: ENABLE with the
+  // footswitch released bypasses the effect through the common Dry/Wet,
+  // otherwise the effect is fully in. An instance fading out keeps its
+  // Dry/Wet at 0: the footswitch reaches fading instances too, and lifting
+  // the wet level there would hold the type switch off as long as it stays.
+  void ApplyFootswitchSetting(int enable, int time)
+  {
+    const bool bypass = (enable == 1 && this->Common().footswitch == 0) || this->IsFading();
+    CGFFxAlgorithm::SetParameter(kGFFxParamDryWet, bypass ? 0.0f : 1.0f, time);
   }
   // Level k of the loops without the bias term; the bias step per form.
   template <class Form>

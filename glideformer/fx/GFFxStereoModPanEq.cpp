@@ -10,8 +10,6 @@ const char* const kNames[CGFFxStereoModPanEq::kOwnCount] = {"Dry/Wet Mix", "Lfo 
                                                             "High EQ"};
 
 constexpr int kQuarterCycle = 32;  // of the 128-step LFO table
-// The shelves use the 1 kHz corner only.
-constexpr int kShelfCorner = 17;
 
 }  // namespace
 
@@ -93,19 +91,13 @@ float CGFFxStereoModPanEq::SetParameter(int index, float x, int time)
       break;
     case kLowEq:
     case kHighEq: {
-      float b, cc, d;
-      const int stage = index == kLowEq ? 0 : 2;
-      if (stage == 0)
-        GFLowShelfCoefs(&b, &cc, &d, v, kShelfCorner);
-      else
-        GFHighShelfCoefs(&b, &cc, &d, v, kShelfCorner);
-      float* gain = stage == 0 ? s.lowGain : s.highGain;
-      QueuePushFloat(time, &s.zero[stage], cc);
-      QueuePushFloat(time, &s.zero[stage + 1], cc);
-      QueuePushFloat(time, &s.pole[stage], b * -kGFFxPoleScale);
-      QueuePushFloat(time, &s.pole[stage + 1], b * -kGFFxPoleScale);
-      QueuePushFloat(time, &gain[0], d + 1.0f);
-      QueuePushFloat(time, &gain[1], d + 1.0f);
+      const bool low = index == kLowEq;
+      const GFFxShelfStage st = GFFxShelf(low, v);
+      const int stage = low ? 0 : 2;
+      float* gain = low ? s.lowGain : s.highGain;
+      for (int ch = 0; ch < 2; ++ch) QueuePushFloat(time, &s.zero[stage + ch], st.zero);
+      for (int ch = 0; ch < 2; ++ch) QueuePushFloat(time, &s.pole[stage + ch], st.pole);
+      for (int ch = 0; ch < 2; ++ch) QueuePushFloat(time, &gain[ch], st.gain);
       break;
     }
     default: break;

@@ -145,13 +145,7 @@ float CGFFxStereoPhaser::SetParameter(int index, float x, int time)
   return values_[k];
 }
 
-// As in the distortion: ENABLE with the footswitch released bypasses the
-// effect, and an instance fading out stays faded whatever the footswitch does.
-void CGFFxStereoPhaser::UpdateFootswitch(int time)
-{
-  const bool bypass = (footswitchEnable_ == 1 && Common().footswitch == 0) || IsFading();
-  CGFFxAlgorithm::SetParameter(kGFFxParamDryWet, bypass ? 0.0f : 1.0f, time);
-}
+void CGFFxStereoPhaser::UpdateFootswitch(int time) { ApplyFootswitchSetting(footswitchEnable_, time); }
 
 // Center sets the upper end of the sweep; the bound u keeps its lower end at
 // or above -0.9765625.
@@ -207,13 +201,7 @@ void CGFFxStereoPhaser::UpdateManualSweep(int time)
 
 float CGFFxStereoPhaser::CommonDefault(int index)
 {
-  if (index == 8 || index == 12)
-    return GFNormalize(static_cast<float>(voicing_.modSource[index / 4 - 1]), 0.0f, 15.0f);
-  if (index == 9 || index == 13) {
-    const GFFxRange& r = voicing_.modAmount[index / 4 - 1];
-    return GFNormalize(static_cast<float>(r.def), static_cast<float>(r.min), static_cast<float>(r.max));
-  }
-  return CGFFxAlgorithm::GetParameterDefault(index);
+  return GFFxModSlotDefault(index, voicing_.modSource, voicing_.modAmount, CGFFxAlgorithm::GetParameterDefault(index));
 }
 
 const char* CGFFxStereoPhaser::OwnName(int k) { return kNames[k]; }
