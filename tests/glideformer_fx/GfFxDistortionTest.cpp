@@ -18,7 +18,7 @@ namespace {
 constexpr double kUpper = 0.998046875;
 constexpr double kCeiling = 0.990234375;
 
-// The soft clipper as its curve is specified, in double precision.
+// The soft clipper's curve, in double precision.
 double Shape(double w, double drive)
 {
   const double t = kUpper + std::max(std::fabs(w) * drive, -kUpper);
