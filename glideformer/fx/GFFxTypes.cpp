@@ -1,7 +1,15 @@
 #include "glideformer/fx/GFFxTypes.h"
 
+#include "glideformer/fx/GFFxDelayRotarySpeaker.h"
 #include "glideformer/fx/GFFxExciterEq.h"
+#include "glideformer/fx/GFFxModPitchShiftDelay.h"
 #include "glideformer/fx/GFFxNoEffect.h"
+#include "glideformer/fx/GFFxRotarySpeaker.h"
+#include "glideformer/fx/GFFxSmallVocoder.h"
+#include "glideformer/fx/GFFxSteVocDly.h"
+#include "glideformer/fx/GFFxStereoComp.h"
+#include "glideformer/fx/GFFxStereoParametricEq.h"
+#include "glideformer/fx/GFFxStereoPitchShifter.h"
 
 namespace {
 
@@ -58,10 +66,10 @@ const TypeEntry kTypes[kGFFxTypeCount] = {
     {"Overdrive", nullptr},
     {"Stereo phaser 1", nullptr},
     {"Stereo phaser 2", nullptr},
-    {"Stereo rotary speaker", nullptr},
+    {"Stereo rotary speaker", &Make<CGFFxRotarySpeaker>},
     {"Stereo mod", nullptr},
     {"Quadrature mod", nullptr},
-    {"Stereo parametric equalizer", nullptr},
+    {"Stereo parametric equalizer", &Make<CGFFxStereoParametricEq>},
     {"Chorus - stereo delay", nullptr},
     {"Flanger - stereo delay", nullptr},
     {"Delay/hall", nullptr},
@@ -71,16 +79,16 @@ const TypeEntry kTypes[kGFFxTypeCount] = {
     {"Delay/distortion", nullptr},
     {"Delay/overdrive", nullptr},
     {"Delay/phaser", nullptr},
-    {"Delay/rotary", nullptr},
-    {"PitchShifter", nullptr},
-    {"Modulatable pitch shifter", nullptr},
-    {"Stereo Compressor/Limiter", nullptr},
-    {"Small vocoder 1", nullptr},
-    {"Small vocoder 2", nullptr},
-    {"Small vocoder 3", nullptr},
-    {"Small vocoder 4", nullptr},
-    {"Stereo vocoder - delay 1", nullptr},
-    {"Stereo vocoder - delay 2", nullptr},
+    {"Delay/rotary", &Make<CGFFxDelayRotarySpeaker>},
+    {"PitchShifter", &Make<CGFFxStereoPitchShifter>},
+    {"Modulatable pitch shifter", &Make<CGFFxModPitchShiftDelay>},
+    {"Stereo Compressor/Limiter", &Make<CGFFxStereoComp>},
+    {"Small vocoder 1", &Make<CGFFxSmallVocoder1>},
+    {"Small vocoder 2", &Make<CGFFxSmallVocoder2>},
+    {"Small vocoder 3", &Make<CGFFxSmallVocoder3>},
+    {"Small vocoder 4", &Make<CGFFxSmallVocoder4>},
+    {"Stereo vocoder - delay 1", &Make<CGFFxSteVocDly1>},
+    {"Stereo vocoder - delay 2", &Make<CGFFxSteVocDly2>},
 };
 
 }  // namespace

@@ -13,7 +13,7 @@
 // removes its types from this list; nothing here may pretend to be done.
 static const std::set<int> kStillMissing = {
     1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27,
-    29, 30, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40, 41, 42, 43, 44, 45, 46, 47, 48, 49, 50, 51, 52, 53, 54, 55};
+    29, 30, 31, 32, 34, 35, 37, 38, 39, 40, 41, 42, 43, 44, 45};
 
 TEST(GfFxTypes, NamesAndMissingAlgorithms)
 {
@@ -79,7 +79,15 @@ TEST_P(GfFxEveryType, NoiseStaysFiniteAndSilenceStaysSilent)
       }
       ASSERT_EQ(r.fx.ActiveEffect(slot), r.fx.Instance(slot, type));
       r.Fill(0.0f, 0.0f, 0.0f, 0.0f);
-      r.Settle(400);  // the tail
+      // The tail: long delays with feedback need a few seconds to die away.
+      const auto quiet = [&r] {
+        for (int c = 0; c < 4; ++c)
+          for (int i = 0; i < 32; ++i)
+            if (!(std::fabs(r.out[c][i]) < 1e-6f)) return false;
+        return true;
+      };
+      r.Settle(400);
+      ASSERT_GT(r.BlocksUntil(quiet, 20000), 0) << type << " slot " << slot;
       for (int n = 0; n < 20; ++n) {
         r.Block();
         for (int c = 0; c < 4; ++c)
