@@ -161,6 +161,9 @@ void CGFFxSmallVocoder::Render(float** in, float** out, int frames, int pair)
   GFFxLanes env = GFFxLoadLanes(s.env);
   float pre[4] = {s.preMem[0], s.preMem[1], s.preMem[2], s.preMem[3]};
   uint32_t pos = s.ringPos;
+  // The levels, too, stay in registers (timed changes write only their
+  // increments).
+  float s0 = c.level[0], s1 = c.level[1];
   for (int i = 0; i < frames; ++i) {
     QueueRun(i);
     // Every bus sample of this frame is read before the pair is written,
@@ -185,10 +188,9 @@ void CGFFxSmallVocoder::Render(float** in, float** out, int frames, int pair)
     m1 = y;
     env = GFFxBiasLanes<Form>(GFFxLaneAbs(envScale * y) + env * envDecay);
 
-    c.level[0] = GFFxSmooth(c.level[0], c.levelCoef[0], c.levelInc[0]);
-    c.level[1] = GFFxSmooth(c.level[1], c.levelCoef[1], c.levelInc[1]);
-    const float s0 = c.level[0];
-    const float sib = c.level[1] * ring[(pos + kGFFxSibilanceDelay) & 127u].mod;
+    s0 = GFFxSmooth(s0, c.levelCoef[0], c.levelInc[0]);
+    s1 = GFFxSmooth(s1, c.levelCoef[1], c.levelInc[1]);
+    const float sib = s1 * ring[(pos + kGFFxSibilanceDelay) & 127u].mod;
 
     const GFFxLanes yc = GFFxBiasLanes<Form>(carGain * last.car + a2 * c2 + a1 * c1);
     c2 = c1;
@@ -208,6 +210,8 @@ void CGFFxSmallVocoder::Render(float** in, float** out, int frames, int pair)
   GFFxStoreLanes(s.env, env);
   for (int k = 0; k < 4; ++k) s.preMem[k] = pre[k];
   s.ringPos = pos;
+  c.level[0] = s0;
+  c.level[1] = s1;
 }
 
 GFFX_INSTANTIATE_RENDER(CGFFxSmallVocoder);

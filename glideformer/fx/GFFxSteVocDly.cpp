@@ -154,6 +154,9 @@ void CGFFxSteVocDly::Render(float** in, float** out, int frames, int pair)
   float pre[4] = {s.preMem[0], s.preMem[1], s.preMem[2], s.preMem[3]};
   float prevA = s.prevSum[0], prevB = s.prevSum[1];
   uint32_t pos = s.pos;
+  // The levels, too, stay in registers (timed changes write only their
+  // increments).
+  float s0 = c.level[0], s1 = c.level[1];
   constexpr uint32_t kLineMask = kGFSteVocDlyFrames - 1;
   for (int i = 0; i < frames; ++i) {
     QueueRun(i);
@@ -182,10 +185,9 @@ void CGFFxSteVocDly::Render(float** in, float** out, int frames, int pair)
     envA = GFFxBiasLanes<Form>(GFFxLaneAbs(envScaleA * yA) + envA * envDecay);
     envB = GFFxBiasLanes<Form>(GFFxLaneAbs(envScaleB * yB) + envB * envDecay);
 
-    c.level[0] = GFFxSmooth(c.level[0], c.levelCoef[0], c.levelInc[0]);
-    c.level[1] = GFFxSmooth(c.level[1], c.levelCoef[1], c.levelInc[1]);
-    const float s0 = c.level[0];
-    const float sib = c.level[1] * ring[(pos + kGFFxSibilanceDelay) & 127u].mod;
+    s0 = GFFxSmooth(s0, c.levelCoef[0], c.levelInc[0]);
+    s1 = GFFxSmooth(s1, c.levelCoef[1], c.levelInc[1]);
+    const float sib = s1 * ring[(pos + kGFFxSibilanceDelay) & 127u].mod;
 
     const GFFxLanes ycA = GFFxBiasLanes<Form>(carGainA * last.car + a2A * cA2 + a1A * cA1);
     const GFFxLanes ycB = GFFxBiasLanes<Form>(carGainB * last.car + a2B * cB2 + a1B * cB1);
@@ -233,6 +235,8 @@ void CGFFxSteVocDly::Render(float** in, float** out, int frames, int pair)
   s.prevSum[0] = prevA;
   s.prevSum[1] = prevB;
   s.pos = pos;
+  c.level[0] = s0;
+  c.level[1] = s1;
 }
 
 GFFX_INSTANTIATE_RENDER(CGFFxSteVocDly);

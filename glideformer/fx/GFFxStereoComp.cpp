@@ -26,6 +26,8 @@ constexpr float kCap = 0.9999981f;  // 1 - 2^-19
 constexpr float kGateDecay = 0.966796875f;
 
 float Limit(float v) { return GFFxClip(v, -kGFFxUpper, kGFFxUpper); }
+// min(v, cap); a NaN gives the cap.
+inline float Cap(float v) { return v < kCap ? v : kCap; }
 
 inline float Select(float x, uint32_t mask)
 {
@@ -116,34 +118,44 @@ void CGFFxStereoComp::Render(float** in, float** out, int frames, int pair)
   float* inR = in[pair + 1];
   float* outL = out[pair];
   float* outR = out[pair + 1];
+  // The recursive states stay in registers for the block; the settings are
+  // read every frame (timed changes write them).
+  float y1 = s.y1, y2 = s.y2, g = s.g, comp = s.comp, gate = s.gate;
+  float level = c.level[0];
   for (int i = 0; i < frames; ++i) {
     QueueRun(i);
-    float bus[4];
-    for (int b = 0; b < 4; ++b) bus[b] = GFFxFlushInput<Form>(in[b] + i);
+    // Branch-free selection: every source is read, the masks pick.
+    float sum = 0.0f;
+    for (int b = 0; b < 4; ++b) {
+      const float x = GFFxFlushInput<Form>(in[b] + i);
+      sum += Select(x, s.mask[2 + b]) + Select(x, s.mask[6 + b]);
+    }
     const float xL = GFFxFlushInput<Form>(inL + i);
     const float xR = GFFxFlushInput<Form>(inR + i);
-    // Branch-free selection: every source is read, the masks pick.
-    float sum = Select(xL, s.mask[0]) + Select(xR, s.mask[1]);
-    for (int b = 0; b < 4; ++b) sum += Select(bus[b], s.mask[2 + b]);
-    for (int b = 0; b < 4; ++b) sum += Select(bus[b], s.mask[6 + b]);
+    sum += Select(xL, s.mask[0]) + Select(xR, s.mask[1]);
     const float control = std::fabs(sum) * s.inScale;
 
-    const float y = GFFxBias<Form>(s.a1 * s.y1 + s.a2 * s.y2 + s.sens * control);
-    s.y2 = s.y1;
-    s.y1 = y;
-    s.g = GFFxBias<Form>(y + (s.g - y) * s.smoothCoef);
-    const float open = s.g + s.gateOffset;
-    s.gate = GFFxBias<Form>(std::fmin(kCap, 4.0f * (open > 0.0f ? open : 0.0f) + kGateDecay * s.gate));
-    s.comp = GFFxBias<Form>(std::fmin(kCap, s.ratio * s.g + kGFFxUpper * (kGFFxUpper - s.g) * s.comp + s.thresh));
-    const float gain = s.gate * s.output * s.comp;
+    const float y = GFFxBias<Form>(s.a1 * y1 + s.a2 * y2 + s.sens * control);
+    y2 = y1;
+    y1 = y;
+    g = GFFxBias<Form>(y + (g - y) * s.smoothCoef);
+    const float open = g + s.gateOffset;
+    gate = GFFxBias<Form>(Cap(4.0f * (open > 0.0f ? open : 0.0f) + kGateDecay * gate));
+    comp = GFFxBias<Form>(Cap(s.ratio * g + kGFFxUpper * (kGFFxUpper - g) * comp + s.thresh));
+    const float gain = gate * s.output * comp;
 
-    c.level[0] = GFFxSmooth(c.level[0], c.levelCoef[0], c.levelInc[0]);
-    const float w = c.level[0];
-    const float yL = GFFxBias<Form>(GFFxClip(xL * kGFFxUpper + (gain * xL - xL) * w, -1.0f, 1.0f));
-    const float yR = GFFxBias<Form>(GFFxClip(xR * kGFFxUpper + (gain * xR - xR) * w, -1.0f, 1.0f));
+    level = GFFxSmooth(level, c.levelCoef[0], c.levelInc[0]);
+    const float yL = GFFxBias<Form>(GFFxClip(xL * kGFFxUpper + (gain * xL - xL) * level, -1.0f, 1.0f));
+    const float yR = GFFxBias<Form>(GFFxClip(xR * kGFFxUpper + (gain * xR - xR) * level, -1.0f, 1.0f));
     GFFxStore<Adding>(outL + i, yL);
     GFFxStore<Adding>(outR + i, yR);
   }
+  s.y1 = y1;
+  s.y2 = y2;
+  s.g = g;
+  s.comp = comp;
+  s.gate = gate;
+  c.level[0] = level;
 }
 
 GFFX_INSTANTIATE_RENDER(CGFFxStereoComp);

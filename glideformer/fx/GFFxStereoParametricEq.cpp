@@ -168,32 +168,45 @@ void CGFFxStereoParametricEq::Render(float** in, float** out, int frames, int pa
   GFFxCommonState& c = Common();
   float* inCh[2] = {in[pair], in[pair + 1]};
   float* outCh[2] = {out[pair], out[pair + 1]};
+  // Filter memories and levels stay in registers for the block; the
+  // coefficients are read every frame (timed changes write them).
+  float pu[2] = {s.u[0], s.u[1]}, pv[2] = {s.v[0], s.v[1]}, pz[2] = {s.z[0], s.z[1]};
+  float pp[2] = {s.p[0], s.p[1]}, ps[2] = {s.s[0], s.s[1]}, pt[2] = {s.t[0], s.t[1]};
+  float wet = c.level[0], m = c.level[1];
   for (int i = 0; i < frames; ++i) {
     QueueRun(i);
     // No bias in these smoothers; the bias step keeps a level that glides
     // to 0 from ending in denormals.
-    c.level[0] = GFFxBias<Form>(c.level[0] * c.levelCoef[0] + c.levelInc[0]);
-    c.level[1] = GFFxBias<Form>(c.level[1] * c.levelCoef[1] + c.levelInc[1]);
-    const float wet = c.level[0];
-    const float m = c.level[1];
+    wet = GFFxBias<Form>(wet * c.levelCoef[0] + c.levelInc[0]);
+    m = GFFxBias<Form>(m * c.levelCoef[1] + c.levelInc[1]);
     for (int ch = 0; ch < 2; ++ch) {
       const float x = GFFxFlushInput<Form>(inCh[ch] + i);
-      const float u = GFFxClip(x + s.midWidth[ch] * s.z[ch], -1.0f, kLoopLimit);
-      const float v = GFFxBias<Form>(kPole * (m * u + s.u[ch] + m * s.v[ch]));
-      const float z = GFFxBias<Form>(kPole * (m * v + s.v[ch] + m * s.z[ch]));
-      s.u[ch] = u;
-      s.v[ch] = v;
-      s.z[ch] = z;
+      const float u = GFFxClip(x + s.midWidth[ch] * pz[ch], -1.0f, kLoopLimit);
+      const float v = GFFxBias<Form>(kPole * (m * u + pu[ch] + m * pv[ch]));
+      const float z = GFFxBias<Form>(kPole * (m * v + pv[ch] + m * pz[ch]));
+      pu[ch] = u;
+      pv[ch] = v;
+      pz[ch] = z;
       const float p = x + s.midGain[ch] * z;
-      const float lo = GFFxBias<Form>(s.lowD[ch] * (p + s.lowC[ch] * s.p[ch]) + s.lowB[ch] * s.s[ch]);
-      const float hi = GFFxBias<Form>(s.highD[ch] * (lo + s.highC[ch] * s.s[ch]) + s.highB[ch] * s.t[ch]);
-      s.p[ch] = p;
-      s.s[ch] = lo;
-      s.t[ch] = hi;
+      const float lo = GFFxBias<Form>(s.lowD[ch] * (p + s.lowC[ch] * pp[ch]) + s.lowB[ch] * ps[ch]);
+      const float hi = GFFxBias<Form>(s.highD[ch] * (lo + s.highC[ch] * ps[ch]) + s.highB[ch] * pt[ch]);
+      pp[ch] = p;
+      ps[ch] = lo;
+      pt[ch] = hi;
       const float y = GFFxBias<Form>(GFFxClip(kGFFxUpper * x + wet * (4.0f * hi - x), -1.0f, 1.0f));
       GFFxStore<Adding>(outCh[ch] + i, y);
     }
   }
+  for (int ch = 0; ch < 2; ++ch) {
+    s.u[ch] = pu[ch];
+    s.v[ch] = pv[ch];
+    s.z[ch] = pz[ch];
+    s.p[ch] = pp[ch];
+    s.s[ch] = ps[ch];
+    s.t[ch] = pt[ch];
+  }
+  c.level[0] = wet;
+  c.level[1] = m;
 }
 
 GFFX_INSTANTIATE_RENDER(CGFFxStereoParametricEq);
