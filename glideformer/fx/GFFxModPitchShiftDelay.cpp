@@ -17,8 +17,6 @@ constexpr float kLoopLow = -1.0f;
 constexpr float kLoopHigh = 0.9999980926513672f;
 constexpr float kSweep = 896.0f;
 
-inline float Lerp(const float* t, uint32_t i, float f) { return t[i] + (t[i + 1] - t[i]) * f; }
-
 }  // namespace
 
 const int32_t GFMaxShiftTable[25] = {589, 554, 517, 477, 436, 392, 345, 296, 243, 181, 127, 66,  0,
@@ -146,13 +144,9 @@ void CGFFxModPitchShiftDelay::Render(float** in, float** out, int frames, int pa
   for (int i = 0; i < frames; ++i) {
     QueueRun(i);
     const float x[2] = {GFFxFlushInput<Form>(inL + i), GFFxFlushInput<Form>(inR + i)};
-    s.phase += s.increment;
-    const uint32_t idx = (s.phase >> 13) & 127u;
-    const uint32_t idx2 = (idx + 64u) & 127u;
-    const float frac = static_cast<float>(s.phase & 8191u) * s.fracScale;
-    const float d1 = Lerp(GFPitchRampTable, idx, frac);
-    const float d2 = Lerp(GFPitchRampTable, idx2, frac);
-    const float w2 = Lerp(GFFxTriangleTable, idx2, frac);
+    // Only grain 2's weight is used: the grains crossfade.
+    const GFPitchGrains gr = GFPitchGrainStep(&s.phase, s.increment, s.fracScale);
+    const float d1 = gr.d1, d2 = gr.d2, w2 = gr.w2;
 
     const uint32_t cw = s.counter & (kGFModPitchFrames - 1);
     for (int ch = 0; ch < 2; ++ch) {

@@ -168,20 +168,9 @@ void CGFFxSmallVocoder::Render(float** in, float** out, int frames, int pair)
     QueueRun(i);
     // Every bus sample of this frame is read before the pair is written,
     // so in-place processing still sees the unprocessed buses.
-    const GFFxLanes buses = {GFFxFlushInput<Form>(bus[0] + i), GFFxFlushInput<Form>(bus[1] + i),
-                             GFFxFlushInput<Form>(bus[2] + i), GFFxFlushInput<Form>(bus[3] + i)};
+    const GFFxVocoderRingEntry last = GFFxVocoderFront<Form>(s, bus, i, pre, ring, pos);
     const float xL = GFFxFlushInput<Form>(dryL + i);
     const float xR = GFFxFlushInput<Form>(dryR + i);
-    const float mod = GFFxSelectBus(buses, s.modMask) * s.sens[0];
-    const float car = GFFxSelectBus(buses, s.carMask) * s.sens[1];
-    const float mF = s.pre[0] * mod + s.pre[2] * pre[2];
-    const float cF = s.pre[1] * car + s.pre[3] * pre[3];
-    pre[2] = pre[0];
-    pre[3] = pre[1];
-    pre[0] = mod;
-    pre[1] = car;
-    ring[pos & 127u] = GFFxVocoderRingEntry{mF, cF};
-    const GFFxVocoderRingEntry last = ring[(pos + 1u) & 127u];
 
     const GFFxLanes y = GFFxBiasLanes<Form>(modGain * last.mod + a2 * m2 + a1 * m1);
     m2 = m1;

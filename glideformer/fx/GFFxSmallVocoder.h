@@ -73,6 +73,29 @@ struct GFFxVocoderRingEntry {
   float car;
 };
 
+// Front end of one frame, shared by both vocoders: the four bus samples
+// (flushed per form) pass the masks into modulator and carrier, the
+// pre-filter 0.25 x[n] - 0.25 x[n-2] runs on both (pre: n-1 and n-2 of
+// each), the pair goes into the ring at pos, and the pair written one frame
+// earlier comes back.
+template <class Form, class State>
+inline GFFxVocoderRingEntry GFFxVocoderFront(const State& s, float* const* bus, int i, float pre[4],
+                                             GFFxVocoderRingEntry* ring, uint32_t pos)
+{
+  const GFFxLanes buses = {GFFxFlushInput<Form>(bus[0] + i), GFFxFlushInput<Form>(bus[1] + i),
+                           GFFxFlushInput<Form>(bus[2] + i), GFFxFlushInput<Form>(bus[3] + i)};
+  const float mod = GFFxSelectBus(buses, s.modMask) * s.sens[0];
+  const float car = GFFxSelectBus(buses, s.carMask) * s.sens[1];
+  const float mF = s.pre[0] * mod + s.pre[2] * pre[2];
+  const float cF = s.pre[1] * car + s.pre[3] * pre[3];
+  pre[2] = pre[0];
+  pre[3] = pre[1];
+  pre[0] = mod;
+  pre[1] = car;
+  ring[pos & 127u] = GFFxVocoderRingEntry{mF, cF};
+  return ring[(pos + 1u) & 127u];
+}
+
 struct alignas(16) GFSmallVocoderState {
   float weight[4];
   int32_t modMask[4];   // A..D

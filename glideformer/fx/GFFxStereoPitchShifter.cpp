@@ -22,8 +22,6 @@ struct Ramp {
 constexpr Ramp kRamp;
 
 // Linear interpolation of a 129-entry table at index i, fraction f.
-inline float Lerp(const float* t, uint32_t i, float f) { return t[i] + (t[i + 1] - t[i]) * f; }
-
 }  // namespace
 
 const float* const GFPitchRampTable = kRamp.v;
@@ -136,14 +134,8 @@ void CGFFxStereoPitchShifter::Render(float** in, float** out, int frames, int pa
     QueueRun(i);
     const float xL = GFFxFlushInput<Form>(inL + i);
     const float xR = GFFxFlushInput<Form>(inR + i);
-    s.phase += s.increment;
-    const uint32_t idx = (s.phase >> 13) & 127u;
-    const uint32_t idx2 = (idx + 64u) & 127u;
-    const float frac = static_cast<float>(s.phase & 8191u) * s.fracScale;
-    const float d1 = Lerp(GFPitchRampTable, idx, frac);
-    const float d2 = Lerp(GFPitchRampTable, idx2, frac);
-    const float w1 = Lerp(GFFxTriangleTable, idx, frac);
-    const float w2 = Lerp(GFFxTriangleTable, idx2, frac);
+    const GFPitchGrains gr = GFPitchGrainStep(&s.phase, s.increment, s.fracScale);
+    const float d1 = gr.d1, d2 = gr.d2, w1 = gr.w1, w2 = gr.w2;
 
     const uint32_t cw = s.counter & (kGFPitchShiftFrames - 1);
     mem[2 * cw] = xL;

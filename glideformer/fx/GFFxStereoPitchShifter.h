@@ -20,6 +20,25 @@ struct alignas(16) GFPitchShiftState {
 // the modulatable pitch shifter.
 extern const float* const GFPitchRampTable;
 
+// One frame of the grains, shared with the modulatable pitch shifter: the
+// phase advances, then grain 1 at the phase and grain 2 half a cycle on
+// give their ramps (read positions) and triangle weights.
+struct GFPitchGrains {
+  float d1, d2;  // GFPitchRampTable
+  float w1, w2;  // GFFxTriangleTable
+};
+inline GFPitchGrains GFPitchGrainStep(uint32_t* phase, uint32_t increment, float fracScale)
+{
+  *phase += increment;
+  const uint32_t i = (*phase >> 13) & 127u;
+  const uint32_t j = (i + 64u) & 127u;
+  const float f = static_cast<float>(*phase & 8191u) * fracScale;
+  const float* ramp = GFPitchRampTable;
+  const float* tri = GFFxTriangleTable;
+  return GFPitchGrains{ramp[i] + (ramp[i + 1] - ramp[i]) * f, ramp[j] + (ramp[j + 1] - ramp[j]) * f,
+                       tri[i] + (tri[i + 1] - tri[i]) * f, tri[j] + (tri[j + 1] - tri[j]) * f};
+}
+
 constexpr int kGFPitchShiftFrames = 16384;
 // The delay memory lies at word 208 of the work block.
 constexpr size_t kGFPitchShiftMemoryOffset = (208 - 108) * 4;
