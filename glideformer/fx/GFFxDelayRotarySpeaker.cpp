@@ -131,6 +131,7 @@ void CGFFxDelayRotarySpeaker::Render(float** in, float** out, int frames, int pa
   float* inR = in[pair + 1];
   float* outL = out[pair];
   float* outR = out[pair + 1];
+  float s0 = c.level[0];  // timed changes write only its increment
   for (int i = 0; i < frames; ++i) {
     QueueRun(i);
     const float xL = GFFxFlushInput<Form>(inL + i);
@@ -156,14 +157,14 @@ void CGFFxDelayRotarySpeaker::Render(float** in, float** out, int frames, int pa
     const float tap = line[(wp + static_cast<uint32_t>(s.delayOffset)) & mask];
     line[wp & mask] = GFFxBias<Form>(GFFxClip(xL + s.delayFeedback * tap, -1.0f, kLineHigh));
 
-    c.level[0] = GFFxSmooth(c.level[0], c.levelCoef[0], c.levelInc[0]);
-    const float s0 = c.level[0];
+    s0 = GFFxSmooth(s0, c.levelCoef[0], c.levelInc[0]);
     const float yL = kGFFxUpper * xL + s0 * s.delayMix * (tap - xL);
     const float yR = kGFFxUpper * xR + s0 * (rot - xR);
     GFFxStore<Adding>(outL + i, GFFxBias<Form>(GFFxClip(yL, -1.0f, 1.0f)));
     GFFxStore<Adding>(outR + i, GFFxBias<Form>(GFFxClip(yR, -1.0f, 1.0f)));
     s.writePos = wp - 1u;
   }
+  c.level[0] = s0;
 }
 
 GFFX_INSTANTIATE_RENDER(CGFFxDelayRotarySpeaker);

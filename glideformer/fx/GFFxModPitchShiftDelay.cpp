@@ -141,6 +141,8 @@ void CGFFxModPitchShiftDelay::Render(float** in, float** out, int frames, int pa
   float* inR = in[pair + 1];
   float* outL = out[pair];
   float* outR = out[pair + 1];
+  // The levels stay in registers (timed changes write only their increments).
+  float g0 = c.level[0], g1 = c.level[1], g2 = c.level[2];
   for (int i = 0; i < frames; ++i) {
     QueueRun(i);
     const float x[2] = {GFFxFlushInput<Form>(inL + i), GFFxFlushInput<Form>(inR + i)};
@@ -154,10 +156,9 @@ void CGFFxModPitchShiftDelay::Render(float** in, float** out, int frames, int pa
       mem[2 * cw + ch] = GFFxClip(fb, kLoopLow, kLoopHigh);
     }
 
-    for (int k = 0; k < 3; ++k) c.level[k] = GFFxSmooth(c.level[k], c.levelCoef[k], c.levelInc[k]);
-    const float g0 = c.level[0];
-    const float g1 = c.level[1];
-    const float g2 = c.level[2];
+    g0 = GFFxSmooth(g0, c.levelCoef[0], c.levelInc[0]);
+    g1 = GFFxSmooth(g1, c.levelCoef[1], c.levelInc[1]);
+    g2 = GFFxSmooth(g2, c.levelCoef[2], c.levelInc[2]);
     s.depth = GFFxBias<Form>(g2 + (s.depth - g2) * s.depthCoef);
     const float S = s.depth * s.sweep;
 
@@ -194,6 +195,9 @@ void CGFFxModPitchShiftDelay::Render(float** in, float** out, int frames, int pa
     GFFxStore<Adding>(outR + i, oR);
     s.counter -= 1u;
   }
+  c.level[0] = g0;
+  c.level[1] = g1;
+  c.level[2] = g2;
 }
 
 GFFX_INSTANTIATE_RENDER(CGFFxModPitchShiftDelay);

@@ -140,6 +140,7 @@ void CGFFxRotarySpeaker::Render(float** in, float** out, int frames, int pair)
   float* const ring = s.ring;
   float* inCh[2] = {in[pair], in[pair + 1]};
   float* outCh[2] = {out[pair], out[pair + 1]};
+  float s0 = c.level[0];  // timed changes write only its increment
   for (int i = 0; i < frames; ++i) {
     QueueRun(i);
     const float xIn[2] = {GFFxFlushInput<Form>(inCh[0] + i), GFFxFlushInput<Form>(inCh[1] + i)};
@@ -153,8 +154,7 @@ void CGFFxRotarySpeaker::Render(float** in, float** out, int frames, int pair)
     const float angle[2] = {C, S};
     const float reflect[2] = {ring[(wp + kReflectL) & 127u], ring[(wp + kReflectR) & 127u]};
     const float A[2] = {kAmplitude * C * 0.5f * (reflect[0] - s.q[0]), kAmplitude * S * 0.5f * (reflect[1] + s.q[1])};
-    c.level[0] = GFFxSmooth(c.level[0], c.levelCoef[0], c.levelInc[0]);
-    const float s0 = c.level[0];
+    s0 = GFFxSmooth(s0, c.levelCoef[0], c.levelInc[0]);
     for (int ch = 0; ch < 2; ++ch) {
       const float T = GFFxHornTap(ring, wp, kTapBase, s.depth[ch] * angle[ch]);
       s.q[ch] = T;
@@ -165,6 +165,7 @@ void CGFFxRotarySpeaker::Render(float** in, float** out, int frames, int pair)
     }
     s.writePos = wp - 1u;
   }
+  c.level[0] = s0;
 }
 
 GFFX_INSTANTIATE_RENDER(CGFFxRotarySpeaker);

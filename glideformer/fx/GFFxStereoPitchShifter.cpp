@@ -130,6 +130,7 @@ void CGFFxStereoPitchShifter::Render(float** in, float** out, int frames, int pa
   float* inR = in[pair + 1];
   float* outL = out[pair];
   float* outR = out[pair + 1];
+  float g = c.level[0];  // timed changes write only its increment
   for (int i = 0; i < frames; ++i) {
     QueueRun(i);
     const float xL = GFFxFlushInput<Form>(inL + i);
@@ -157,14 +158,14 @@ void CGFFxStereoPitchShifter::Render(float** in, float** out, int frames, int pa
     const float wetL = (1.0f - w2) * tap[0] + (1.0f - w1) * tap[2];
     const float wetR = (1.0f - w2) * tap[1] + (1.0f - w1) * tap[3];
 
-    c.level[0] = GFFxSmooth(c.level[0], c.levelCoef[0], c.levelInc[0]);
-    const float g = c.level[0];
+    g = GFFxSmooth(g, c.levelCoef[0], c.levelInc[0]);
     const float yL = GFFxBias<Form>(GFFxClip((wetL - xL) * g + xL * kGFFxUpper, -1.0f, 1.0f));
     const float yR = GFFxBias<Form>(GFFxClip((wetR - xR) * g + xR * kGFFxUpper, -1.0f, 1.0f));
     GFFxStore<Adding>(outL + i, yL);
     GFFxStore<Adding>(outR + i, yR);
     s.counter -= 1u;
   }
+  c.level[0] = g;
 }
 
 GFFX_INSTANTIATE_RENDER(CGFFxStereoPitchShifter);
