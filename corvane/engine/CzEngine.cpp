@@ -359,13 +359,13 @@ void CCorvaneEngine::SetParameter(int /*frame*/, int index, float value)
 {
   if (index < 0 || index >= ENG_PARAM_COUNT) return;
   if (!std::isfinite(value)) value = 0.0f;
-  CzApplyParameter(*s_, index, CzFlush(value));
+  CzApplyParameter(*s_, index, CzFlushValue(value));
 }
 
 void CCorvaneEngine::SetTuning(int index, float value)
 {
   if (!std::isfinite(value)) value = 0.0f;
-  value = CzFlush(value);
+  value = CzFlushValue(value);
   CzEngineState& s = *s_;
   if (index == 0) {
     s.masterTune = (value - 0.5f) / 11.0f + 1.0f;
@@ -394,7 +394,7 @@ void CCorvaneEngine::SetMgTempoSync(bool on) { s_->mgTempoSync = on; }
 
 void CCorvaneEngine::SetSyncedMgRate(float increment)
 {
-  increment = CzFlush(increment);
+  increment = CzFlushValue(increment);
   if (increment >= -0.5f && increment <= 0.5f) s_->syncedMgIncrement = increment;
 }
 
@@ -441,7 +441,7 @@ void CCorvaneEngine::QueueExtModValue(int which, float value, int frame)
 {
   if (which < 0 || which > 1) return;
   if (!std::isfinite(value)) value = 0.0f;
-  QueueEvent(frame, EV_EXT_MOD_VALUE, static_cast<uint32_t>(which), FloatBits(CzFlush(value)));
+  QueueEvent(frame, EV_EXT_MOD_VALUE, static_cast<uint32_t>(which), FloatBits(CzFlushValue(value)));
 }
 
 void CCorvaneEngine::QueueArpClockMode(int frame, bool external)
@@ -453,7 +453,7 @@ void CCorvaneEngine::QueueArpTick(int frame) { QueueEvent(frame, EV_ARP_TICK, 0,
 
 void CCorvaneEngine::QueueMgPhase(float phase, int frame)
 {
-  phase = CzFlush(phase);
+  phase = CzFlushValue(phase);
   if (phase >= 0.0f && phase <= 1.0f) QueueEvent(frame, EV_MG_PHASE, FloatBits(phase), 0);
 }
 

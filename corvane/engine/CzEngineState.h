@@ -273,9 +273,15 @@ void CzBuildWavetables();
 // ---------------------------------------------------------------------------
 // Helpers shared by the stages.
 
-// (x + 1) - 1 in single precision: drops what lies below the last bit of 1.
-// Without -ffast-math the compiler keeps it as written.
+// (x + 1) - 1 in single precision: drops what lies below the last bit of 1,
+// so recursive values never decay into denormals. Without -ffast-math the
+// compiler keeps it as written.
 inline float CzFlush(float x) { return (x + 1.0f) - 1.0f; }
+
+// The same in extended precision for values arriving from outside: residues
+// near zero (and denormals) become 0, every other value stays exact, so a
+// value on a switch threshold lands where it says.
+inline float CzFlushValue(float x) { return static_cast<float>((static_cast<double>(x) + 1.0) - 1.0); }
 
 inline float CzClamp(float x, float lo, float hi) { return x < lo ? lo : (x > hi ? hi : x); }
 
