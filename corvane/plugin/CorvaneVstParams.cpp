@@ -16,14 +16,12 @@ namespace {
 using K = CzParamKind;
 using D = CzParamDisplay;
 
-constexpr int kParamVcoOctave = 2;
 constexpr int kParamArpeggio = 13;
 constexpr int kParamFxMode = 28;
 constexpr int kParamFxSpeed = 29;
 constexpr int kParamPitchBend = 30;
 constexpr int kParamModulation = 31;
 constexpr int kParamHold = 32;
-constexpr int kParamKeyAssign = 33;
 constexpr int kParamTempo = 50;
 constexpr int kParamMidiSync = 51;
 constexpr int kParamMgKeySync = 56;
@@ -40,7 +38,6 @@ constexpr int kParamExtMod1Source = 74;
 constexpr int kParamExtMod2Source = 75;
 constexpr int kParamAcceptEdit = 94;
 constexpr int kParamChannelX = 95;
-static_assert(kParamVcoOctave == 2 && kParamFxSpeed == 29);
 
 const char* const kOctave[] = {"16'", " 8'", " 4'"};
 const char* const kWave[] = {"SAW", " PW", "PWM"};
