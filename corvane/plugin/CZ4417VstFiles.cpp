@@ -97,7 +97,8 @@ bool CZ4417Vst::ReadChunkFile(CVruFile& file, bool isPreset, unsigned char** chu
   b.header = static_cast<unsigned char*>(VruAlloc(headerSize));
   if (!b.header) throw "Not enough memory for loding a bank file.";
   if (file.Read(b.header, headerSize) != headerSize) throw "The file you specified is invalid.";
-  if (cz::GetBE32(b.header) != cz::FourCC("CcnK")) throw "The file you specified is invalid. (not a VST program/bank file)";
+  if (cz::GetBE32(b.header) != cz::FourCC("CcnK"))
+    throw "The file you specified is invalid. (not a VST program/bank file)";
   if (cz::GetBE32(b.header + 8) != KindWord(isPreset)) throw "The file you specified is invalid. (bad header ID)";
   if (!IsAcceptedFxId(static_cast<VstInt32>(cz::GetBE32(b.header + 16))))
     throw "The file you specified is invalid. (FX ID is not match)";

@@ -50,7 +50,8 @@ const char* const kOutputSwitch[] = {" OFF", "LOW ", "HIGH"};
 const char* const kMgDest[] = {"VCA", "VCF", "VCO"};
 const char* const kFxMode[] = {"     OFF", "  CHORUS", "   PHASE", "ENSEMBLE"};
 const char* const kKeyAssign[] = {" CHORD", "UNISON", "  POLY"};
-const char* const kBaseNotes[] = {"1/1  ", "1/2  ", "1/2T ", "1/4  ", "1/4T ", "1/8  ", "1/8T ", "1/16 ", "1/16T", "1/32 "};
+const char* const kBaseNotes[] = {"1/1  ", "1/2  ", "1/2T ", "1/4  ", "1/4T ",
+                                  "1/8  ", "1/8T ", "1/16 ", "1/16T", "1/32 "};
 const char* const kExtSources[] = {"None", "Velocity", "KBD Track", "Pressure", "Pitch Bend"};
 
 // Base notes counted in 24ths of a quarter note, whole note to 32nd.

@@ -280,7 +280,8 @@ TEST(CzPluginFiles, FilesThatAreRefused)
   EXPECT_FALSE(b.vst->LoadChunkFromMemory(fxp.data(), fxp.size() - 1, true, true));
   ASSERT_EQ(PlatMessageBoxLog().size(), 1u);
   EXPECT_EQ(PlatMessageBoxLog()[0].caption, "Test");
-  EXPECT_EQ(PlatMessageBoxLog()[0].text, "CZ4417Vst::LoadChunkFromMemory() - The data you specified is invalid. (No VST file)");
+  EXPECT_EQ(PlatMessageBoxLog()[0].text,
+            "CZ4417Vst::LoadChunkFromMemory() - The data you specified is invalid. (No VST file)");
   EXPECT_FALSE(b.vst->LoadChunkFromMemory(fxp.data(), 10, true, true));
   EXPECT_FALSE(b.vst->LoadChunkFromResource(1, false, true));
 }

@@ -23,27 +23,6 @@ namespace {
 
 const char* kPlugin = CZ_PLUGIN_PATH;
 
-std::unique_ptr<HostPlugin> Load(const std::string& path = kPlugin, HostConfig config = {})
-{
-  std::string error;
-  auto p = HostPlugin::Load(path, config, &error);
-  EXPECT_TRUE(p) << error;
-  return p;
-}
-
-double Rms(const std::vector<float>& x, size_t from, size_t to)
-{
-  to = std::min(to, x.size());
-  double s = 0;
-  for (size_t i = from; i < to; ++i) s += double(x[i]) * x[i];
-  return to > from ? std::sqrt(s / double(to - from)) : 0.0;
-}
-
-bool AllFinite(const std::vector<float>& x)
-{
-  return std::all_of(x.begin(), x.end(), [](float v) { return std::isfinite(v); });
-}
-
 // A copy of the library in a scratch folder, with files put beside it.
 class Folder {
  public:
@@ -64,6 +43,36 @@ class Folder {
  private:
   std::string path_;
 };
+
+// The library alone, without the factory bank the build puts beside it:
+// these tests meet the built-in programs, whatever the bank holds.
+const std::string& BareLibrary()
+{
+  static const Folder folder;
+  static const std::string path = folder.Library();
+  return path;
+}
+
+std::unique_ptr<HostPlugin> Load(const std::string& path = BareLibrary(), HostConfig config = {})
+{
+  std::string error;
+  auto p = HostPlugin::Load(path, config, &error);
+  EXPECT_TRUE(p) << error;
+  return p;
+}
+
+double Rms(const std::vector<float>& x, size_t from, size_t to)
+{
+  to = std::min(to, x.size());
+  double s = 0;
+  for (size_t i = from; i < to; ++i) s += double(x[i]) * x[i];
+  return to > from ? std::sqrt(s / double(to - from)) : 0.0;
+}
+
+bool AllFinite(const std::vector<float>& x)
+{
+  return std::all_of(x.begin(), x.end(), [](float v) { return std::isfinite(v); });
+}
 
 void Write(const std::string& path, const std::vector<uint8_t>& bytes)
 {
