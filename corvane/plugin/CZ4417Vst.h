@@ -114,6 +114,9 @@ class CZ4417Vst : public AudioEffectX {
   void AllSoundOff(int deltaFrames);
   void AllNotesOff(int deltaFrames);
   void ResetHeldNotes();
+  // Notes struck while the output was muted for a switch are lost to the
+  // voice reset at the switch; this plays those still down again.
+  void ReplayNotesOfTheMute();
   int GetControllerOfParam(int parameter);
   void AssignControllerToParam(int parameter, int controller);
   int GetParamOfController(int controller);
@@ -211,6 +214,8 @@ class CZ4417Vst : public AudioEffectX {
   int heldKeyCount_ = 0;
   int keyCount_[128] = {};
   int soundingCount_[128] = {};
+  bool struckInMute_[128] = {};
+  int struckVelocity_[128] = {};
   int controllerValues_[128] = {};
   int channelPressure_ = 0;
   int pitchBend_ = 8192;

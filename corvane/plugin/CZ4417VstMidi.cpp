@@ -109,6 +109,10 @@ void CZ4417Vst::MidiProcNoteOn(int key, int velocity, int deltaFrames)
   if (IsMgKeySync() ? firstOfPhrase : !noteSinceReset_) MgKeySync(deltaFrames);
   if (IsArpKeySync() ? firstOfPhrase : !noteSinceReset_) ArpKeySync(deltaFrames);
   if (engine_) engine_->QueueNote(deltaFrames, key, velocity);
+  if (fadeState_ == 1) {
+    struckInMute_[key] = true;
+    struckVelocity_[key] = velocity;
+  }
   if (editorLink_) editorLink_->OnNoteOn(key, velocity);
   noteSinceReset_ = true;
 }
@@ -180,6 +184,15 @@ void CZ4417Vst::ResetHeldNotes()
   heldKeyCount_ = 0;
   std::memset(keyCount_, 0, sizeof keyCount_);
   std::memset(soundingCount_, 0, sizeof soundingCount_);
+  std::memset(struckInMute_, 0, sizeof struckInMute_);
+}
+
+void CZ4417Vst::ReplayNotesOfTheMute()
+{
+  for (int key = 0; key < 128; ++key) {
+    if (struckInMute_[key] && soundingCount_[key] > 0 && engine_) engine_->QueueNote(0, key, struckVelocity_[key]);
+    struckInMute_[key] = false;
+  }
 }
 
 void CZ4417Vst::AllSoundOff(int deltaFrames)

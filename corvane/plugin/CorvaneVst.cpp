@@ -298,6 +298,7 @@ void CCorvaneVst::OnFadeSwitch()
   }
   engine_->SetChordMemory(editBuffer_.chordMemory, editBuffer_.chordCount);
   engine_->SetParameter(0, ENG_ASSIGN_CHORD + k, 1.0f);
+  ReplayNotesOfTheMute();
 }
 
 uint32_t CCorvaneVst::GetEngineVersionTag() { return engine_->GetVersionTag(); }

@@ -329,13 +329,13 @@ TEST(CzPluginHost, ProgramSwitchingFadesOutAndBackIn)
   const auto ms = [&](double t) { return static_cast<int64_t>(static_cast<double>(at) + rate * t / 1000.0); };
   std::vector<std::vector<float>> out;
   std::string error;
-  std::vector<HostMidiEvent> events = {{0, {0x90, 60, 110}}, {at, {0xC0, 1, 0}}, {ms(45), {0x90, 64, 110}}};
+  std::vector<HostMidiEvent> events = {{0, {0x90, 60, 110}}, {at, {0xC0, 1, 0}}, {ms(5), {0x90, 64, 110}}};
   ASSERT_TRUE(HostRenderToBuffers(*p, events, static_cast<int64_t>(rate), {}, &out, &error)) << error;
   const std::vector<float>& l = out[0];
   const auto window = [&](double from, double to) { return Rms(l, size_t(ms(from)), size_t(ms(to))); };
   EXPECT_GT(window(-40, 0), 1e-3);     // sounding before
   EXPECT_LT(window(21.5, 40), 1e-6);   // silent after the 20 ms fade, through the hold
-  EXPECT_GT(window(80, 200), 1e-3);    // the new program plays again
+  EXPECT_GT(window(80, 200), 1e-3);    // the key struck during the mute sounds with the new program
   EXPECT_EQ(p->Dispatch(effGetProgram), 1);
 }
 

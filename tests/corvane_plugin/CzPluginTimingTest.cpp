@@ -128,6 +128,39 @@ TEST(CzPluginTiming, MuteSwitchHoldDefersEngineChanges)
   EXPECT_EQ(in.vst->GetFadeState(), 2);
 }
 
+// Keys struck while the output is muted for a switch are played again after
+// it: the voice reset at the switch would otherwise swallow them.
+TEST(CzPluginTiming, NotesStruckDuringTheMuteSoundAfterTheSwitch)
+{
+  Instance in;
+  in.Dispatch(effMainsChanged, 0, 1);
+  in.Dispatch(effSetProgram, 0, 3);
+  ASSERT_EQ(in.vst->GetFadeState(), 1);
+  in.Midi(0x90, 60, 90, 5);
+  in.Midi(0x90, 64, 80, 6);
+  in.Midi(0x80, 64, 0, 7);  // released before the switch: gone
+  in.engine->calls.clear();
+  in.Render(882, 882);
+  ASSERT_EQ(in.vst->GetFadeState(), 2);
+  bool reset = false;
+  std::vector<EngineCall> replayed;
+  for (const EngineCall& c : in.engine->calls) {
+    if (c.kind == EngineCall::kResetVoices) reset = true;
+    if (c.kind == EngineCall::kNote) {
+      EXPECT_TRUE(reset) << "replayed before the reset";
+      replayed.push_back(c);
+    }
+  }
+  ASSERT_EQ(replayed.size(), 1u);
+  EXPECT_EQ(replayed[0].a, 60);
+  EXPECT_EQ(replayed[0].value, 90.0f);
+  // Only once: the next switch replays nothing.
+  in.engine->calls.clear();
+  in.Dispatch(effSetProgram, 0, 4);
+  in.Render(882, 882);
+  EXPECT_TRUE(in.engine->Of(EngineCall::kNote).empty());
+}
+
 TEST(CzPluginTiming, ResumeAppliesTheProgramBeforeTheFirstBlock)
 {
   Instance in;
