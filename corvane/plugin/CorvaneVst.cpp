@@ -159,6 +159,9 @@ VstIntPtr CCorvaneVst::dispatcher(VstInt32 opcode, VstInt32 index, VstIntPtr val
   switch (opcode) {
     case effGetMidiProgramName: return getMidiProgramName(index, static_cast<MidiProgramName*>(ptr));
     case effGetCurrentMidiProgram: return -1;
+    // Every program request reaches the plug-in: one outside the programs
+    // changes nothing but still hands the host a pending display update.
+    case effSetProgram: setProgram(static_cast<VstInt32>(value)); return 0;
     default: return AudioEffectX::dispatcher(opcode, index, value, ptr, opt);
   }
 }

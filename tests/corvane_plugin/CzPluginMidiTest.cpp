@@ -172,6 +172,13 @@ TEST(CzPluginMidi, ProgramChanges)
   in.Dispatch(effProcessEvents, 0, 0, &list);
   EXPECT_EQ(in.vst->getProgram(), 4);
   EXPECT_EQ(Host().displayUpdates, 1);
+  // A program request outside the programs changes nothing but still flushes.
+  in.vst->RequestDisplayUpdate(false);
+  in.Dispatch(effSetProgram, 0, 40);
+  EXPECT_EQ(in.vst->getProgram(), 4);
+  EXPECT_EQ(Host().displayUpdates, 2);
+  in.Dispatch(effSetProgram, 0, 40);
+  EXPECT_EQ(Host().displayUpdates, 2);
 }
 
 TEST(CzPluginMidi, PressureBendAndControllerSourcesFeedTheExternalModulations)
