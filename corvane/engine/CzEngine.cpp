@@ -77,18 +77,15 @@ void FillStageSlots(CzEngineState& s, CzEngineBuild requested)
   s.voiceControlStage = set->updateVoiceControl;
   s.mgStage = CzTickMg;
   s.envelopeStage = CzTickEnvelopes;
-  s.vcoStage = CzRunVco;
+  s.vcoStage = set->runVco;
   s.vcfStage = set->runVcf;
   for (int i = 0; i < 9; ++i) s.vcoRenderers[i] = set->renderers[i];
-  s.vcaRoutines[0] = CzRunVcaGate;
-  s.vcaRoutines[1] = CzRunVcaGateMg;
-  s.vcaRoutines[2] = CzRunVcaEg;
-  s.vcaRoutines[3] = CzRunVcaEgMg;
+  for (int i = 0; i < 4; ++i) s.vcaRoutines[i] = set->vca[i];
   s.fxRoutines[0] = CzFxOff;
   s.fxRoutines[1] = CzFxChorus;
   s.fxRoutines[2] = CzFxPhase;
   s.fxRoutines[3] = set->fxEnsemble;
-  s.vcaStage = CzRunVcaEg;
+  s.vcaStage = s.vcaRoutines[2];
   s.vcoRenderer = s.vcoRenderers[0];
   s.fxStage = s.fxSelected = CzFxOff;
 }

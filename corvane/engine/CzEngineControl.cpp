@@ -64,6 +64,8 @@ void CzTickEnvelopes(CzEngineState& s)
   for (int bi = 0; bi < s.blockCount; ++bi) {
     VoiceBlock& b = s.voiceBlocks[bi];
     for (int l = 0; l < kCzLanes; ++l) {
+      // An idle voice with its gate closed has nothing left to move.
+      if (b.state[l] == kCzVoiceIdle && b.gateLevel[l] == 0.0f) continue;
       float eg = b.egLevel[l];
       bool gateUp = false;
       switch (b.state[l]) {

@@ -359,11 +359,15 @@ inline float CzSoftClip(float x)
 }
 
 // Stages with a scalar (lane by lane) and a vector (four lanes) build.
+// The amplifier and the phase advance have one arithmetic for every build;
+// the vector set does it four lanes at a time, with the same result.
 struct CzStageSet {
   CzStage updateVoiceControl;
   CzStage runVcf;
   CzStage fxEnsemble;
   CzStage renderers[9];
+  CzStage runVco;   // the current renderer, then the phase advance
+  CzStage vca[4];   // gate, gate + MG, EG, EG + MG
 };
 const CzStageSet& CzScalarStages();
 // Null when the vector build is not available on this target.

@@ -160,6 +160,90 @@ void RunVcfVector(CzEngineState& s)
   }
 }
 
+// The scalar build's phase advance, lane by lane arithmetic in four lanes.
+void RunVcoVector(CzEngineState& s)
+{
+  s.vcoRenderer(s);
+  for (int bi = 0; bi < s.blockCount; ++bi) {
+    VoiceBlock& b = s.voiceBlocks[bi];
+    if (b.activeMask == 0) continue;
+    const __m128 keep = SoundingMask(b);
+    const __m128 pitch = Load(b.pitch);
+    Lanes n, k;
+    const __m128i ni = _mm_cvttps_epi32(pitch);
+    _mm_store_si128(reinterpret_cast<__m128i*>(n.i), ni);
+    __m128i ki = _mm_cvttps_epi32(_mm_mul_ps(Splat(128.0f), _mm_sub_ps(pitch, _mm_cvtepi32_ps(ni))));
+    const __m128i top = _mm_set1_epi32(127);
+    const __m128i over = _mm_cmpgt_epi32(ki, top);
+    ki = _mm_or_si128(_mm_and_si128(over, top), _mm_andnot_si128(over, ki));
+    _mm_store_si128(reinterpret_cast<__m128i*>(k.i), ki);
+    const __m128 fine = _mm_setr_ps(s.fineTune[k.i[0]], s.fineTune[k.i[1]], s.fineTune[k.i[2]], s.fineTune[k.i[3]]);
+    const __m128 inc = _mm_setr_ps(s.noteIncrement[n.i[0]], s.noteIncrement[n.i[1]], s.noteIncrement[n.i[2]],
+                                   s.noteIncrement[n.i[3]]);
+    __m128 phase = _mm_add_ps(Load(b.phase), _mm_mul_ps(fine, inc));
+    phase = _mm_sub_ps(phase, _mm_and_ps(_mm_cmpge_ps(phase, Splat(8192.0f)), Splat(8192.0f)));
+    StoreKept(b.phase, keep, phase);
+  }
+}
+
+// The scalar amplifier four lanes at a time. Lanes that are idle or silent
+// add +0, and the sums run over the voices in the scalar build's order, so
+// the result is the same to the bit.
+template <bool Eg, bool Tremolo>
+void RunVcaVector(CzEngineState& s)
+{
+  const float* sm = s.smoothed;
+  const float* curve = s.vcaCurve;
+  const float X1 = sm[kCzSmExtValue1] - 1.5f;
+  const float X2 = sm[kCzSmExtValue2] - 1.5f;
+  const float makeup = CzClamp(1.0f + (sm[kCzSmResonance] - 6.0f), 1.0f, 2.02f);
+  const float V = (sm[kCzSmExt1Pw + kCzModVca] - 2.0f) * X1 + (sm[kCzSmExt2Pw + kCzModVca] - 2.0f) * X2;
+  const float Mt = Tremolo ? s.mgFadeSmoothed * s.mgTriangleSmoothed : 0.0f;
+  const float D = Tremolo ? (sm[kCzSmMgLevel] - 1.0f) + 2.0f * ((sm[kCzSmExt1Pw + kCzModMg] - 2.0f) * X1 +
+                                                             (sm[kCzSmExt2Pw + kCzModMg] - 2.0f) * X2)
+                          : 0.0f;
+  const __m128 zero = _mm_setzero_ps(), one = Splat(1.0f), full = Splat(500.0f);
+  const __m128i side1 = _mm_set1_epi32(1), side2 = _mm_set1_epi32(2), centre = _mm_setzero_si128();
+  float S1 = 0.0f, S2 = 0.0f;
+  for (int bi = 0; bi < s.blockCount; ++bi) {
+    const VoiceBlock& b = s.voiceBlocks[bi];
+    if (b.activeMask == 0) continue;
+    const __m128 keep = SoundingMask(b);
+    __m128 gain = _mm_add_ps(_mm_add_ps(Splat(0.5f + V), Load(b.extMod1[kCzModVca])), Load(b.extMod2[kCzModVca]));
+    gain = Clamp(gain, Splat(1e-5f), one);
+    __m128 e = _mm_mul_ps(full, Load(Eg ? b.egLevel : b.gateLevel));
+    if (Tremolo) {
+      const __m128 d =
+          Clamp(_mm_add_ps(_mm_add_ps(Splat(D), Load(b.extMod1[kCzModMg])), Load(b.extMod2[kCzModMg])), zero, one);
+      e = _mm_mul_ps(e, _mm_add_ps(one, _mm_mul_ps(d, Splat(Mt))));
+    }
+    const __m128 onCurve = _mm_cmplt_ps(e, full);
+    const __m128 ec = _mm_min_ps(e, Splat(499.0f));
+    Lanes idx;
+    _mm_store_si128(reinterpret_cast<__m128i*>(idx.i), _mm_cvttps_epi32(ec));
+    const __m128 level = Gather2(curve, idx, _mm_sub_ps(e, Trunc(ec)));
+    gain = _mm_mul_ps(gain, Select(onCurve, level, one));
+    gain = _mm_mul_ps(gain, Splat(makeup));
+    __m128 y = _mm_mul_ps(gain, Load(b.stage4));
+    y = _mm_and_ps(y, _mm_and_ps(keep, _mm_cmpgt_ps(e, Splat(1e-5f))));
+    const __m128i side = _mm_load_si128(reinterpret_cast<const __m128i*>(b.spreadSide));
+    const __m128 isCentre = _mm_castsi128_ps(_mm_cmpeq_epi32(side, centre));
+    const __m128 to1 = _mm_or_ps(isCentre, _mm_castsi128_ps(_mm_cmpeq_epi32(side, side1)));
+    const __m128 to2 = _mm_or_ps(isCentre, _mm_castsi128_ps(_mm_cmpeq_epi32(side, side2)));
+    alignas(16) float y1[4], y2[4];
+    _mm_store_ps(y1, _mm_and_ps(y, to1));
+    _mm_store_ps(y2, _mm_and_ps(y, to2));
+    S1 = (((S1 + y1[0]) + y1[1]) + y1[2]) + y1[3];
+    S2 = (((S2 + y2[0]) + y2[1]) + y2[2]) + y2[3];
+  }
+  const float spread = sm[kCzSmUnisonSpread] - 1.0f;
+  const float p = (1.0f - spread) * 0.5f;
+  const float q = 1.0f - p;
+  const float att = sm[kCzSmAttenuator];
+  s.mixLeft = CzFlush((p * S1 + q * S2) * att * 3.0f);
+  s.mixRight = CzFlush((q * S1 + p * S2) * att * 3.0f);
+}
+
 // ---------------------------------------------------------------------------
 
 inline __m128 Shape4(__m128 q)
@@ -225,6 +309,8 @@ const CzStageSet* CzVectorStages()
       FxEnsembleVector,
       {RenderVector<0, 0>, RenderVector<0, 1>, RenderVector<0, 2>, RenderVector<1, 0>, RenderVector<1, 1>,
        RenderVector<1, 2>, RenderVector<2, 0>, RenderVector<2, 1>, RenderVector<2, 2>},
+      RunVcoVector,
+      {RunVcaVector<false, false>, RunVcaVector<false, true>, RunVcaVector<true, false>, RunVcaVector<true, true>},
   };
   return &set;
 }

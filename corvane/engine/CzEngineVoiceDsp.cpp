@@ -167,6 +167,8 @@ const CzStageSet& CzScalarStages()
       CzFxEnsembleScalar,
       {RenderScalar<0, 0>, RenderScalar<0, 1>, RenderScalar<0, 2>, RenderScalar<1, 0>, RenderScalar<1, 1>,
        RenderScalar<1, 2>, RenderScalar<2, 0>, RenderScalar<2, 1>, RenderScalar<2, 2>},
+      CzRunVco,
+      {CzRunVcaGate, CzRunVcaGateMg, CzRunVcaEg, CzRunVcaEgMg},
   };
   return set;
 }

@@ -9,8 +9,10 @@ using namespace cztest;
 namespace {
 
 // One sounding lane with a fixed filter output, at neutral settings.
+enum { kGate = 0, kGateMg = 1, kEg = 2, kEgMg = 3 };
+
 struct AmpLane {
-  AmpLane() : engine(MakeEngine()), s(engine->State()), b(s.voiceBlocks[0])
+  explicit AmpLane(CzEngineBuild build) : engine(MakeEngine(build)), s(engine->State()), b(s.voiceBlocks[0])
   {
     b.state[0] = kCzVoiceSustain;
     b.activeMask = 1;
@@ -20,11 +22,13 @@ struct AmpLane {
     s.smoothed[kCzSmAttenuator] = 1.0f;
     s.smoothed[kCzSmUnisonSpread] = 1.0f;
   }
-  float Left(CzStage routine)
+  // The build's amplifier routine: 0 gate, 1 gate + MG, 2 EG, 3 EG + MG.
+  float Left(int routine)
   {
-    routine(s);
+    s.vcaRoutines[routine](s);
     return s.mixLeft;
   }
+  void Run(int routine) { s.vcaRoutines[routine](s); }
   std::unique_ptr<CCorvaneEngine> engine;
   CzEngineState& s;
   VoiceBlock& b;
@@ -37,100 +41,108 @@ struct AmpLane {
 
 TEST(CzEngineAmp, LevelCurveOfTheEnvelope)
 {
-  AmpLane a;
-  const float* curve = CzVcaCurve();
-  // Full level: 0.5 x 3 x the filter output; the curve is skipped at 1.
-  EXPECT_MIX(a.Left(CzRunVcaEg), 0.5f * 0.1f * 3.0f);
-  a.b.egLevel[0] = 0.5f;
-  EXPECT_MIX(a.Left(CzRunVcaEg), 0.5f * curve[250] * 0.1f * 3.0f);
-  a.b.egLevel[0] = 0.2005f;  // between entries
-  const float e = 500.0f * 0.2005f;
-  const int i = static_cast<int>(e);
-  EXPECT_MIX(a.Left(CzRunVcaEg), 0.5f * (curve[i] + (curve[i + 1] - curve[i]) * (e - i)) * 0.1f * 3.0f);
-  a.b.egLevel[0] = 33.0f / 500.0f;  // at or below 33/500: silent
-  EXPECT_EQ(a.Left(CzRunVcaEg), 0.0f);
-  // GATE routines read the gate level instead.
-  a.b.gateLevel[0] = 1.0f;
-  EXPECT_MIX(a.Left(CzRunVcaGate), 0.15f);
-  a.b.gateLevel[0] = 0.0f;
-  a.b.egLevel[0] = 1.0f;
-  EXPECT_EQ(a.Left(CzRunVcaGate), 0.0f);
+  for (CzEngineBuild build : {CzEngineBuild::Scalar, CzEngineBuild::Sse}) {
+    AmpLane a(build);
+    const float* curve = CzVcaCurve();
+    // Full level: 0.5 x 3 x the filter output; the curve is skipped at 1.
+    EXPECT_MIX(a.Left(kEg), 0.5f * 0.1f * 3.0f);
+    a.b.egLevel[0] = 0.5f;
+    EXPECT_MIX(a.Left(kEg), 0.5f * curve[250] * 0.1f * 3.0f);
+    a.b.egLevel[0] = 0.2005f;  // between entries
+    const float e = 500.0f * 0.2005f;
+    const int i = static_cast<int>(e);
+    EXPECT_MIX(a.Left(kEg), 0.5f * (curve[i] + (curve[i + 1] - curve[i]) * (e - i)) * 0.1f * 3.0f);
+    a.b.egLevel[0] = 33.0f / 500.0f;  // at or below 33/500: silent
+    EXPECT_EQ(a.Left(kEg), 0.0f);
+    // GATE routines read the gate level instead.
+    a.b.gateLevel[0] = 1.0f;
+    EXPECT_MIX(a.Left(kGate), 0.15f);
+    a.b.gateLevel[0] = 0.0f;
+    a.b.egLevel[0] = 1.0f;
+    EXPECT_EQ(a.Left(kGate), 0.0f);
+  }
 }
 
 TEST(CzEngineAmp, MakeUpGainModulationAndAttenuator)
 {
-  AmpLane a;
-  a.s.smoothed[kCzSmResonance] = 6.5f;  // make-up 1.5
-  EXPECT_MIX(a.Left(CzRunVcaEg), 0.15f * 1.5f);
-  a.s.smoothed[kCzSmResonance] = 9.0f;  // capped at 2.02
-  EXPECT_MIX(a.Left(CzRunVcaEg), 0.15f * 2.02f);
-  a.s.smoothed[kCzSmResonance] = 6.0f;
-  a.b.extMod1[kCzModVca][0] = 0.25f;  // gain 0.75
-  EXPECT_MIX(a.Left(CzRunVcaEg), 0.75f * 0.1f * 3.0f);
-  a.b.extMod2[kCzModVca][0] = 5.0f;  // held at 1
-  EXPECT_MIX(a.Left(CzRunVcaEg), 0.3f);
-  a.b.extMod1[kCzModVca][0] = a.b.extMod2[kCzModVca][0] = 0.0f;
-  a.s.extModSource[0] = 3;  // a continuous source acts on every voice
-  a.s.smoothed[kCzSmExt1Pw + kCzModVca] = 2.0f - 0.4f;
-  a.s.smoothed[kCzSmExtValue1] = 1.5f + 1.0f;
-  EXPECT_MIX(a.Left(CzRunVcaEg), 0.1f * 0.1f * 3.0f);
-  a.s.smoothed[kCzSmExtValue1] = 1.5f;
-  a.s.smoothed[kCzSmAttenuator] = a.s.attenuatorSteps[10];  // +10 dB
-  EXPECT_MIX(a.Left(CzRunVcaEg), 0.15f * a.s.attenuatorSteps[10]);
+  for (CzEngineBuild build : {CzEngineBuild::Scalar, CzEngineBuild::Sse}) {
+    AmpLane a(build);
+    a.s.smoothed[kCzSmResonance] = 6.5f;  // make-up 1.5
+    EXPECT_MIX(a.Left(kEg), 0.15f * 1.5f);
+    a.s.smoothed[kCzSmResonance] = 9.0f;  // capped at 2.02
+    EXPECT_MIX(a.Left(kEg), 0.15f * 2.02f);
+    a.s.smoothed[kCzSmResonance] = 6.0f;
+    a.b.extMod1[kCzModVca][0] = 0.25f;  // gain 0.75
+    EXPECT_MIX(a.Left(kEg), 0.75f * 0.1f * 3.0f);
+    a.b.extMod2[kCzModVca][0] = 5.0f;  // held at 1
+    EXPECT_MIX(a.Left(kEg), 0.3f);
+    a.b.extMod1[kCzModVca][0] = a.b.extMod2[kCzModVca][0] = 0.0f;
+    a.s.extModSource[0] = 3;  // a continuous source acts on every voice
+    a.s.smoothed[kCzSmExt1Pw + kCzModVca] = 2.0f - 0.4f;
+    a.s.smoothed[kCzSmExtValue1] = 1.5f + 1.0f;
+    EXPECT_MIX(a.Left(kEg), 0.1f * 0.1f * 3.0f);
+    a.s.smoothed[kCzSmExtValue1] = 1.5f;
+    a.s.smoothed[kCzSmAttenuator] = a.s.attenuatorSteps[10];  // +10 dB
+    EXPECT_MIX(a.Left(kEg), 0.15f * a.s.attenuatorSteps[10]);
+  }
 }
 
 TEST(CzEngineAmp, TremoloAtFullDepthSilencesAtTheTriangleLow)
 {
-  AmpLane a;
-  a.b.egLevel[0] = 0.5f;
-  a.s.smoothed[kCzSmMgLevel] = 2.0f;  // full depth
-  a.s.mgFadeSmoothed = 1.0f;
-  a.s.mgTriangleSmoothed = -1.0f;
-  EXPECT_EQ(a.Left(CzRunVcaEgMg), 0.0f);
-  a.s.mgTriangleSmoothed = 1.0f;  // doubled level: the curve stops at 1
-  EXPECT_MIX(a.Left(CzRunVcaEgMg), 0.15f);
-  a.s.mgTriangleSmoothed = 0.0f;
-  EXPECT_MIX(a.Left(CzRunVcaEgMg), a.Left(CzRunVcaEg));
-  a.s.mgFadeSmoothed = 0.0f;  // still in the MG delay
-  a.s.mgTriangleSmoothed = -1.0f;
-  EXPECT_MIX(a.Left(CzRunVcaEgMg), a.Left(CzRunVcaEg));
+  for (CzEngineBuild build : {CzEngineBuild::Scalar, CzEngineBuild::Sse}) {
+    AmpLane a(build);
+    a.b.egLevel[0] = 0.5f;
+    a.s.smoothed[kCzSmMgLevel] = 2.0f;  // full depth
+    a.s.mgFadeSmoothed = 1.0f;
+    a.s.mgTriangleSmoothed = -1.0f;
+    EXPECT_EQ(a.Left(kEgMg), 0.0f);
+    a.s.mgTriangleSmoothed = 1.0f;  // doubled level: the curve stops at 1
+    EXPECT_MIX(a.Left(kEgMg), 0.15f);
+    a.s.mgTriangleSmoothed = 0.0f;
+    EXPECT_MIX(a.Left(kEgMg), a.Left(kEg));
+    a.s.mgFadeSmoothed = 0.0f;  // still in the MG delay
+    a.s.mgTriangleSmoothed = -1.0f;
+    EXPECT_MIX(a.Left(kEgMg), a.Left(kEg));
+  }
 }
 
 TEST(CzEngineAmp, UnisonSidesAndSpread)
 {
-  AmpLane a;
-  VoiceBlock& b = a.b;
-  b.state[1] = kCzVoiceSustain;
-  b.activeMask = 3;
-  b.stage4[1] = 0.2f;
-  b.egLevel[1] = 1.0f;
-  b.spreadSide[0] = 1;
-  b.spreadSide[1] = 2;
-  // Spread 0: both sides in both channels at half weight.
-  CzRunVcaEg(a.s);
-  EXPECT_MIX(a.s.mixLeft, (0.5f * 0.05f + 0.5f * 0.1f) * 3.0f);
-  EXPECT_MIX(a.s.mixRight, a.s.mixLeft);
-  // Spread 1: side 2 on the left, side 1 on the right.
-  a.s.smoothed[kCzSmUnisonSpread] = 2.0f;
-  CzRunVcaEg(a.s);
-  EXPECT_MIX(a.s.mixLeft, 0.1f * 3.0f);
-  EXPECT_MIX(a.s.mixRight, 0.05f * 3.0f);
-  // A centre voice reaches both channels at full weight whatever the spread.
-  b.spreadSide[0] = 0;
-  b.spreadSide[1] = 7;  // not a side: silent
-  CzRunVcaEg(a.s);
-  EXPECT_MIX(a.s.mixLeft, 0.15f);
-  EXPECT_MIX(a.s.mixRight, 0.15f);
-  // Idle lanes contribute nothing.
-  b.spreadSide[1] = 0;
-  b.state[1] = kCzVoiceIdle;
-  CzRunVcaEg(a.s);
-  EXPECT_MIX(a.s.mixLeft, 0.15f);
+  for (CzEngineBuild build : {CzEngineBuild::Scalar, CzEngineBuild::Sse}) {
+    AmpLane a(build);
+    VoiceBlock& b = a.b;
+    b.state[1] = kCzVoiceSustain;
+    b.activeMask = 3;
+    b.stage4[1] = 0.2f;
+    b.egLevel[1] = 1.0f;
+    b.spreadSide[0] = 1;
+    b.spreadSide[1] = 2;
+    // Spread 0: both sides in both channels at half weight.
+    a.Run(kEg);
+    EXPECT_MIX(a.s.mixLeft, (0.5f * 0.05f + 0.5f * 0.1f) * 3.0f);
+    EXPECT_MIX(a.s.mixRight, a.s.mixLeft);
+    // Spread 1: side 2 on the left, side 1 on the right.
+    a.s.smoothed[kCzSmUnisonSpread] = 2.0f;
+    a.Run(kEg);
+    EXPECT_MIX(a.s.mixLeft, 0.1f * 3.0f);
+    EXPECT_MIX(a.s.mixRight, 0.05f * 3.0f);
+    // A centre voice reaches both channels at full weight whatever the spread.
+    b.spreadSide[0] = 0;
+    b.spreadSide[1] = 7;  // not a side: silent
+    a.Run(kEg);
+    EXPECT_MIX(a.s.mixLeft, 0.15f);
+    EXPECT_MIX(a.s.mixRight, 0.15f);
+    // Idle lanes contribute nothing.
+    b.spreadSide[1] = 0;
+    b.state[1] = kCzVoiceIdle;
+    a.Run(kEg);
+    EXPECT_MIX(a.s.mixLeft, 0.15f);
+  }
 }
 
 TEST(CzEngineAmp, SoftClipOfTheVoiceSum)
 {
-  AmpLane a;
+  AmpLane a(CzEngineBuild::Scalar);
   a.s.crossfadeGain = 1.0f;
   static const struct {
     float in, out;

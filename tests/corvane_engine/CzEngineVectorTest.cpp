@@ -215,7 +215,7 @@ TEST(CzEngineVector, IdleLanesKeepTheirStateInEveryBuild)
     e->QueueNoteOff(0, 64, 0);
     Render(*e, 4000);
     ASSERT_EQ(VoiceState(*e, 1), kCzVoiceIdle);
-    e->QueueNote(0, 67, 100);  // takes slot 1 (lowest silent)... no: slot 1 is free and silent
+    e->QueueNote(0, 67, 100);  // slot 1 again: the lowest free slot whose voice has finished
     Render(*e, 20);
     e->QueueNoteOff(0, 67, 0);
     Render(*e, 100);
