@@ -76,22 +76,23 @@ void CZ4417Vst::getParameterDisplay(VstInt32 index, char* text)
   GetParamDisplay(index, getParameter(index), text);
 }
 
-void CZ4417Vst::process(float** inputs, float** outputs, VstInt32 frames)
-{
-  if (frames <= 0 || !outputs) return;
-  CVruSemaphoreLock hold(lock_);
-  UpdateThreadPause pause(editorLink_);
-  PlatFpModeGuard fp(kRenderFpMode);
-  DoProcess(inputs, outputs, frames);
-}
+void CZ4417Vst::process(float** inputs, float** outputs, VstInt32 frames) { Render(inputs, outputs, frames, false); }
 
 void CZ4417Vst::processReplacing(float** inputs, float** outputs, VstInt32 frames)
 {
+  Render(inputs, outputs, frames, true);
+}
+
+void CZ4417Vst::Render(float** inputs, float** outputs, int frames, bool replacing)
+{
   if (frames <= 0 || !outputs) return;
   CVruSemaphoreLock hold(lock_);
   UpdateThreadPause pause(editorLink_);
   PlatFpModeGuard fp(kRenderFpMode);
-  DoProcessReplacing(inputs, outputs, frames);
+  if (replacing)
+    DoProcessReplacing(inputs, outputs, frames);
+  else
+    DoProcess(inputs, outputs, frames);
 }
 
 VstInt32 CZ4417Vst::processEvents(VstEvents* events)

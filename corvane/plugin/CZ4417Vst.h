@@ -206,6 +206,7 @@ class CZ4417Vst : public AudioEffectX {
   void MidiProcDamperChanged(bool down, int deltaFrames);
   void MidiProcResetAllControllers(int deltaFrames);
   void SetSampleRateLocked(float rate);
+  void Render(float** inputs, float** outputs, int frames, bool replacing);
   void SettleFade();
   bool ReadChunkFile(CVruFile& file, bool isPreset, unsigned char** chunk, uint32_t* chunkSize);
 

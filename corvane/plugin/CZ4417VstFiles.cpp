@@ -49,6 +49,18 @@ bool CzOpenRegularFile(CVruFile& file, const char* path, int mode)
   return file.Open(path, mode);
 }
 
+void CzOpenBesideLibrary(CVruFile& file, const char* name)
+{
+  char folder[1024];
+  char path[1056];
+  if (!VruWin32GetModuleDirectory(folder, sizeof folder)) throw "Failed to call VruWin32GetModuleDirectory().";
+  if (!VruJoinPath(path, sizeof path, folder, name)) throw "Out of memory.";
+  if (!CzOpenRegularFile(file, path, CVruFile::kRead | CVruFile::kBinary)) {
+    VruTrace("File = %s", name);
+    throw "Failed to open file.";
+  }
+}
+
 bool CZ4417Vst::SaveChunk(CVruFile& file, bool isPreset)
 {
   Blocks b;
@@ -244,17 +256,10 @@ void CZ4417Vst::GetDefaultFileName(char* text, int maxLen, bool isPreset)
 bool CZ4417Vst::LoadPresetBank()
 {
   char name[32] = {};
-  char path[1056];
   CVruFile file;
   try {
     GetPresetBankFileName(name, sizeof name);
-    char folder[1024];
-    if (!VruWin32GetModuleDirectory(folder, sizeof folder)) throw "Failed to call VruWin32GetModuleDirectory().";
-    if (!VruJoinPath(path, sizeof path, folder, name)) throw "Out of memory.";
-    if (!CzOpenRegularFile(file, path, CVruFile::kRead | CVruFile::kBinary)) {
-      VruTrace("File = %s", name);
-      throw "Failed to open file.";
-    }
+    CzOpenBesideLibrary(file, name);
     if (!LoadChunk(file, false, false)) {
       VruTrace("File = %s", name);
       throw "Failed to load chunk.";

@@ -327,17 +327,10 @@ bool CZ4417Vst::LoadCCMapFromFile(CVruFile& file, bool testOnly)
 bool CZ4417Vst::LoadPresetCCMap()
 {
   char name[32] = {};
-  char path[1056];
   CVruFile file;
   try {
     GetPresetControllerMapFileName(name, sizeof name);
-    char folder[1024];
-    if (!VruWin32GetModuleDirectory(folder, sizeof folder)) throw "Failed to call VruWin32GetModuleDirectory().";
-    if (!VruJoinPath(path, sizeof path, folder, name)) throw "Out of memory.";
-    if (!CzOpenRegularFile(file, path, CVruFile::kRead | CVruFile::kBinary)) {
-      VruTrace("File = %s", name);
-      throw "Failed to open file.";
-    }
+    CzOpenBesideLibrary(file, name);
     if (!LoadCCMapFromFile(file, false)) {
       VruTrace("CC Map File = %s", name);
       throw "Failed to load CC Map.";

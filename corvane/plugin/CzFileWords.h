@@ -34,3 +34,6 @@ inline uint32_t GetBE32(const unsigned char* p)
 // Opens a path with the file's mode; for reading only a regular file is
 // opened (a device or a pipe where a file is expected is refused).
 bool CzOpenRegularFile(CVruFile& file, const char* path, int mode);
+// Opens the file of that name in the library's folder for reading; throws
+// the failure's message (after the trace "File = %s" for a missing file).
+void CzOpenBesideLibrary(CVruFile& file, const char* name);

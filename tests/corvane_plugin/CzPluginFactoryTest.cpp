@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/corvane_plugin/CzPluginFixture.h"
 #include "tools/corvanegen/CzFactoryBank.h"
 #include "tools/host/host.h"
 
@@ -18,23 +19,11 @@ namespace {
 const char* kPlugin = CZ_PLUGIN_PATH;
 const char* kBank = CZ_FACTORY_BANK_PATH;
 
-std::vector<uint8_t> ReadAll(const char* path)
-{
-  std::vector<uint8_t> bytes;
-  FILE* f = std::fopen(path, "rb");
-  if (!f) return bytes;
-  unsigned char buf[65536];
-  size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) bytes.insert(bytes.end(), buf, buf + n);
-  std::fclose(f);
-  return bytes;
-}
-
 }  // namespace
 
 TEST(CzPluginFactory, TheGeneratedBankKeepsTheRules)
 {
-  const std::vector<uint8_t> file = ReadAll(kBank);
+  const std::vector<uint8_t> file = cztest::ReadFile(kBank);
   std::string why;
   EXPECT_TRUE(CzCheckFactoryBank(file, &why)) << why;
   // The generator is deterministic: building again gives the same file.

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "corvane/plugin/CorvaneVst.h"
+#include "corvane/plugin/CzFileWords.h"
 #include "glideformer/numeric/GFNumeric.h"
 
 namespace {
@@ -190,19 +191,6 @@ bool Fail(std::string* why, const std::string& text)
   return false;
 }
 
-void PutBE32(uint8_t* p, uint32_t v)
-{
-  p[0] = static_cast<uint8_t>(v >> 24);
-  p[1] = static_cast<uint8_t>(v >> 16);
-  p[2] = static_cast<uint8_t>(v >> 8);
-  p[3] = static_cast<uint8_t>(v);
-}
-
-uint32_t GetBE32(const uint8_t* p)
-{
-  return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | p[3];
-}
-
 constexpr size_t kHeader = 160;
 
 }  // namespace
@@ -211,8 +199,8 @@ bool CzCheckFactoryBank(const std::vector<uint8_t>& file, std::string* why)
 {
   if (file.size() != kHeader + kCzBankChunkSize) return Fail(why, "the bank file has the wrong size");
   if (std::memcmp(file.data(), "CcnK", 4) != 0 || std::memcmp(file.data() + 8, "FBCh", 4) != 0 ||
-      GetBE32(file.data() + 16) != static_cast<uint32_t>(CCorvaneVst::kUniqueId) ||
-      GetBE32(file.data() + 24) != kCzNumPrograms || GetBE32(file.data() + 156) != kCzBankChunkSize)
+      cz::GetBE32(file.data() + 16) != static_cast<uint32_t>(CCorvaneVst::kUniqueId) ||
+      cz::GetBE32(file.data() + 24) != kCzNumPrograms || cz::GetBE32(file.data() + 156) != kCzBankChunkSize)
     return Fail(why, "the bank file header is not the plug-in's");
   CzBankImage image;
   std::memcpy(&image, file.data() + kHeader, sizeof image);
@@ -263,11 +251,11 @@ bool CzBuildFactoryBank(std::vector<uint8_t>* file, std::string* why)
   file->assign(kHeader, 0);
   std::memcpy(file->data(), "CcnK", 4);
   std::memcpy(file->data() + 8, "FBCh", 4);
-  PutBE32(file->data() + 12, 1);
-  PutBE32(file->data() + 16, static_cast<uint32_t>(CCorvaneVst::kUniqueId));
-  PutBE32(file->data() + 20, 1);
-  PutBE32(file->data() + 24, kCzNumPrograms);
-  PutBE32(file->data() + 156, static_cast<uint32_t>(chunk.size()));
+  cz::PutBE32(file->data() + 12, 1);
+  cz::PutBE32(file->data() + 16, static_cast<uint32_t>(CCorvaneVst::kUniqueId));
+  cz::PutBE32(file->data() + 20, 1);
+  cz::PutBE32(file->data() + 24, kCzNumPrograms);
+  cz::PutBE32(file->data() + 156, static_cast<uint32_t>(chunk.size()));
   file->insert(file->end(), chunk.begin(), chunk.end());
 
   // The plug-in's own loader takes it and changes nothing.
