@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "glideformer/numeric/GFNumeric.h"
+#include "platform/fp_mode.h"
 #include "tests/corvane_plugin/CzPluginFixture.h"
 
 using cztest::EngineCall;
@@ -197,4 +198,25 @@ TEST(CzPluginTiming, SampleRates)
   EXPECT_EQ(in.vst->getBlockSize(), 300);
   ASSERT_EQ(in.engine->Of(EngineCall::kSampleRate).size(), 1u);
   EXPECT_EQ(in.engine->Of(EngineCall::kSampleRate)[0].value, 48000.0f);
+}
+
+// Rendering leaves the floating-point mode of the host's thread as it was.
+TEST(CzPluginTiming, RenderingLeavesTheHostsFloatingPointMode)
+{
+  CCorvaneVst vst([](AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void*, float) -> VstIntPtr {
+    return opcode == audioMasterVersion ? 2400 : 0;
+  });
+  vst.resume();
+  std::vector<float> l(64), r(64);
+  float* out[2] = {l.data(), r.data()};
+  const uint32_t before = PlatFpControlWord();
+  {
+    // A host that flushes nothing.
+    PlatFpModeGuard host(PlatFpMode{PlatRounding::Nearest, false, false});
+    const uint32_t hostWord = PlatFpControlWord();
+    vst.processReplacing(nullptr, out, 64);
+    vst.process(nullptr, out, 64);
+    EXPECT_EQ(PlatFpControlWord(), hostWord);
+  }
+  EXPECT_EQ(PlatFpControlWord(), before);
 }
