@@ -140,7 +140,9 @@ struct alignas(16) VoiceBlock {
 //          (stands for the x87 build).
 //  Sse:    four lanes at once; truncating rounding, no flush.
 //  Sse2:   four lanes at once; round to nearest with flush-to-zero and
-//          denormals-are-zero.
+//          denormals-are-zero (truncating where the processor lacks
+//          denormals-are-zero).
+// Every render restores the caller's floating-point mode.
 enum class CzEngineBuild : int { Auto = -1, Scalar = 0, Sse = 1, Sse2 = 2 };
 
 struct CzEngineOptions {

@@ -32,39 +32,78 @@ float BitsFloat(uint32_t u)
 // Engines created without a seed still start from different phases.
 std::atomic<uint32_t> gSeedCounter{0x2545F491u};
 
-// Processor features: SSE, SSE2, and whether the MXCSR takes the
-// denormals-are-zero bit (bit 6 of the FXSAVE MXCSR mask).
+// Processor probes. The trial instructions need no guard here: on x86-64
+// every processor and operating system runs SSE and SSE2, and on 32-bit x86
+// the CPUID bits answer for them.
+int ProbeCpuid()
+{
+#if defined(__x86_64__) || defined(__i386__)
+  return __get_cpuid_max(0, nullptr) != 0 ? 1 : 0;
+#else
+  return 0;
+#endif
+}
+
+int ProbeSse()
+{
+#if defined(__x86_64__)
+  return 1;
+#elif defined(__i386__)
+  unsigned a, b, c, d;
+  return __get_cpuid(1, &a, &b, &c, &d) && (d & (1u << 25)) ? 1 : 0;
+#else
+  return 0;
+#endif
+}
+
+int ProbeSse2()
+{
+#if defined(__x86_64__)
+  return 1;
+#elif defined(__i386__)
+  unsigned a, b, c, d;
+  return __get_cpuid(1, &a, &b, &c, &d) && (d & (1u << 26)) ? 1 : 0;
+#else
+  return 0;
+#endif
+}
+
+// Whether the MXCSR takes the denormals-are-zero bit: bit 6 of the MXCSR
+// mask that FXSAVE stores at byte 28.
+int ProbeDenormalsAreZero()
+{
+#if defined(__x86_64__) || defined(__i386__)
+  alignas(16) unsigned char area[512];
+  std::memset(area, 0, sizeof area);
+  __builtin_ia32_fxsave(area);
+  uint32_t mask = 0;
+  std::memcpy(&mask, area + 28, sizeof mask);
+  return (mask & (1u << 6)) != 0 ? 1 : 0;
+#else
+  return 0;
+#endif
+}
+
 void DetectCpu(CzEngineState& s)
 {
   s.hasSse = s.hasSse2 = s.useMxcsr = false;
 #if defined(__x86_64__) || defined(__i386__)
+  if (!ProbeCpuid()) return;
   unsigned a = 0, b = 0, c = 0, d = 0;
-  if (__get_cpuid(0, &a, &b, &c, &d) && a >= 1 && __get_cpuid(1, &a, &b, &c, &d)) {
-    s.hasSse = (d & (1u << 25)) != 0;
-    if (d & (1u << 26)) {
-      s.hasSse2 = true;
-      alignas(16) unsigned char area[512];
-      std::memset(area, 0, sizeof area);
-      __builtin_ia32_fxsave(area);
-      uint32_t mask = 0;
-      std::memcpy(&mask, area + 28, sizeof mask);
-      s.useMxcsr = (mask & (1u << 6)) != 0;
-    }
+  __cpuid(0, a, b, c, d);
+  if (a < 1) return;
+  __cpuid(1, a, b, c, d);
+  if (d & (1u << 25)) s.hasSse = ProbeSse() != 0;
+  if (d & (1u << 26)) {
+    s.hasSse2 = ProbeSse2() != 0;
+    s.useMxcsr = ProbeDenormalsAreZero() != 0;
   }
 #endif
 }
 
-PlatFpMode ModeOf(CzEngineBuild build)
-{
-  if (build == CzEngineBuild::Sse2) return PlatFpMode{PlatRounding::Nearest, true, true};
-  return PlatFpMode{PlatRounding::TowardZero, false, false};
-}
-
 void FillStageSlots(CzEngineState& s, CzEngineBuild requested)
 {
-  CzEngineBuild build = requested;
-  if (build == CzEngineBuild::Auto)
-    build = s.hasSse2 ? CzEngineBuild::Sse2 : (s.hasSse ? CzEngineBuild::Sse : CzEngineBuild::Scalar);
+  CzEngineBuild build = CzChooseBuild(s, requested);
   const CzStageSet* set = &CzScalarStages();
   if (build != CzEngineBuild::Scalar) {
     if (const CzStageSet* v = CzVectorStages())
@@ -186,6 +225,18 @@ void ApplyConstructionDefaults(CzEngineState& s)
 
 }  // namespace
 
+CzEngineBuild CzChooseBuild(const CzEngineState& s, CzEngineBuild requested)
+{
+  if (requested != CzEngineBuild::Auto) return requested;
+  return s.hasSse2 ? CzEngineBuild::Sse2 : (s.hasSse ? CzEngineBuild::Sse : CzEngineBuild::Scalar);
+}
+
+PlatFpMode CzRenderMode(const CzEngineState& s)
+{
+  if (s.build == CzEngineBuild::Sse2 && s.useMxcsr) return PlatFpMode{PlatRounding::Nearest, true, true};
+  return PlatFpMode{PlatRounding::TowardZero, false, false};
+}
+
 // ---------------------------------------------------------------------------
 // Events.
 
@@ -292,7 +343,7 @@ void CCorvaneEngine::Render(float** outputs, int frames)
 {
   if (frames <= 0) return;
   CzEngineState& s = *s_;
-  PlatFpModeGuard guard(ModeOf(s.build));
+  PlatFpModeGuard guard(CzRenderMode(s));
   float* outL = outputs[0];
   float* outR = outputs[1];
   const uint32_t last = static_cast<uint32_t>(frames - 1);

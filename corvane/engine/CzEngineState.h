@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "corvane/engine/CorvaneEngine.h"
+#include "platform/fp_mode.h"
 
 constexpr int kCzMaxVoices = 32;
 constexpr int kCzMaxBlocks = 8;
@@ -295,6 +296,15 @@ float CzLookup(const float* table, float v);
 void CzSetSampleRateTables(CzEngineState& s, float fs);
 void CzBuildFineTune(CzEngineState& s);
 void CzFillShapeCurve(CzEngineState& s);
+
+// The processor form: the build a request and the processor's features give
+// (SSE2, else SSE, else scalar), and the floating-point mode a render runs
+// in. The SSE2 build on a processor that takes denormals-are-zero rounds to
+// nearest and flushes denormals; every other build truncates without
+// flushing, as the x87 control word of the original forms set it (on this
+// target the SSE unit does all the float work).
+CzEngineBuild CzChooseBuild(const CzEngineState& s, CzEngineBuild requested);
+PlatFpMode CzRenderMode(const CzEngineState& s);
 
 // Events.
 void CzDispatchDueEvents(CzEngineState& s, uint32_t frame);

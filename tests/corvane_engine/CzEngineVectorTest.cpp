@@ -134,6 +134,34 @@ TEST(CzEngineVector, AutomaticChoiceOnThisProcessor)
 #endif
 }
 
+TEST(CzEngineVector, BuildAndModeFollowTheProcessorFeatures)
+{
+  CzEngineState s;  // only the feature flags are read
+  static const struct {
+    bool sse, sse2, daz;
+    CzEngineBuild build;
+    bool nearest;
+  } kCases[] = {
+      {false, false, false, CzEngineBuild::Scalar, false},
+      {true, false, false, CzEngineBuild::Sse, false},
+      {true, true, false, CzEngineBuild::Sse2, false},  // no denormals-are-zero: the truncating path
+      {true, true, true, CzEngineBuild::Sse2, true},
+  };
+  for (const auto& c : kCases) {
+    s.hasSse = c.sse;
+    s.hasSse2 = c.sse2;
+    s.useMxcsr = c.daz;
+    s.build = CzChooseBuild(s, CzEngineBuild::Auto);
+    EXPECT_EQ(s.build, c.build);
+    const PlatFpMode m = CzRenderMode(s);
+    EXPECT_EQ(m.rounding == PlatRounding::Nearest, c.nearest);
+    EXPECT_EQ(m.flushToZero, c.nearest);
+    EXPECT_EQ(m.denormalsAreZero, c.nearest);
+  }
+  s.hasSse = s.hasSse2 = true;
+  EXPECT_EQ(CzChooseBuild(s, CzEngineBuild::Scalar), CzEngineBuild::Scalar);  // a test may ask
+}
+
 TEST(CzEngineVector, SseBuildMatchesTheScalarBuildExactly)
 {
   for (const Scene& sc : kScenes) {
