@@ -2,6 +2,7 @@
 
 #include "glideformer/fx/GFFxExciterEq.h"
 #include "glideformer/fx/GFFxNoEffect.h"
+#include "glideformer/fx/GFFxReverbEq.h"
 
 namespace {
 
@@ -26,15 +27,15 @@ struct TypeEntry {
 // Adding an algorithm: its class, and its creation function in its row here.
 const TypeEntry kTypes[kGFFxTypeCount] = {
     {"No Effect", &Make<CGFFxNoEffect>},
-    {"Small hall reverb", nullptr},
-    {"Medium hall reverb", nullptr},
-    {"Large hall reverb", nullptr},
-    {"Small room reverb", nullptr},
-    {"Large room reverb", nullptr},
-    {"Live Stage", nullptr},
-    {"Wet plate reverb", nullptr},
-    {"Dry plate reverb", nullptr},
-    {"Spring reverb", nullptr},
+    {"Small hall reverb", &Make<CGFFxReverbEq1>},
+    {"Medium hall reverb", &Make<CGFFxReverbEq2>},
+    {"Large hall reverb", &Make<CGFFxReverbEq3>},
+    {"Small room reverb", &Make<CGFFxReverbEq4>},
+    {"Large room reverb", &Make<CGFFxReverbEq5>},
+    {"Live Stage", &Make<CGFFxReverbEq6>},
+    {"Wet plate reverb", &Make<CGFFxReverbEq7>},
+    {"Dry plate reverb", &Make<CGFFxReverbEq8>},
+    {"Spring reverb", &Make<CGFFxReverbEq9>},
     {"Early reflections 1", nullptr},
     {"Early reflections 2", nullptr},
     {"Early reflections 3", nullptr},

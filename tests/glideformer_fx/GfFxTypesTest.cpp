@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 #include <set>
 #include <string>
 
@@ -12,8 +13,29 @@
 // The types whose algorithms are still to be written. Adding an algorithm
 // removes its types from this list; nothing here may pretend to be done.
 static const std::set<int> kStillMissing = {
-    1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27,
+    10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27,
     29, 30, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40, 41, 42, 43, 44, 45, 46, 47, 48, 49, 50, 51, 52, 53, 54, 55};
+
+// Blocks of silence after which the tail of a type at its default settings
+// has died away: 400 unless the type rings longer (the reverbs ring for
+// seconds; each figure is the longest measured over both slots and the
+// three forms, with half as much again for margin).
+int TailBlocks(int type)
+{
+  static const std::map<int, int> kLongTails = {
+      {1, 4900},   // Small hall reverb
+      {2, 7500},   // Medium hall reverb
+      {3, 10700},  // Large hall reverb
+      {4, 1500},   // Small room reverb
+      {5, 2600},   // Large room reverb
+      {6, 3700},   // Live Stage
+      {7, 6500},   // Wet plate reverb
+      {8, 3500},   // Dry plate reverb
+      {9, 5500},   // Spring reverb
+  };
+  const auto it = kLongTails.find(type);
+  return it == kLongTails.end() ? 400 : it->second;
+}
 
 TEST(GfFxTypes, NamesAndMissingAlgorithms)
 {
@@ -49,10 +71,13 @@ TEST(GfFxTypes, BothSlotsHoldEveryTypeAndMissingOnesPassThrough)
         EXPECT_EQ(dynamic_cast<CGFFxNoEffect*>(fx), nullptr) << s << " " << t;
     }
   // A type whose algorithm is missing behaves as No Effect in its slot.
+  int missing = 1;
+  while (missing < kGFFxTypeCount && GFFxTypeImplemented(missing)) ++missing;
+  if (missing == kGFFxTypeCount) return;
   r.Fill(0.25f, -0.25f, 0.0f, 0.0f);
-  r.fx.SetTargetParameterValue(kGFFxTargetProcessor, kGFFxProcFx1Select, 3, 0);
+  r.fx.SetTargetParameterValue(kGFFxTargetProcessor, kGFFxProcFx1Select, missing, 0);
   r.Settle(300);
-  EXPECT_EQ(r.fx.SelectedType(0), 3);
+  EXPECT_EQ(r.fx.SelectedType(0), missing);
   EXPECT_NEAR(r.out[0][9], 0.25, 1e-4);
   EXPECT_NEAR(r.out[1][9], -0.25, 1e-4);
 }
@@ -79,7 +104,7 @@ TEST_P(GfFxEveryType, NoiseStaysFiniteAndSilenceStaysSilent)
       }
       ASSERT_EQ(r.fx.ActiveEffect(slot), r.fx.Instance(slot, type));
       r.Fill(0.0f, 0.0f, 0.0f, 0.0f);
-      r.Settle(400);  // the tail
+      r.Settle(TailBlocks(type));  // the tail
       for (int n = 0; n < 20; ++n) {
         r.Block();
         for (int c = 0; c < 4; ++c)

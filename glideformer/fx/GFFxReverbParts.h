@@ -1,0 +1,332 @@
+#pragma once
+// Building blocks of the reverb family (reverb with EQ, early reflections,
+// gated reverb, delay plus reverb).
+//
+// The reverbs run a block as a few runs of at most 32 frames. Within a run
+// every coefficient is constant (a run ends where the next timed change falls
+// due) and no recirculating delay is shorter than the run, so each stage of
+// the network can be computed for the whole run before the next one: the
+// recursive stages (shelves, envelope, comb damping) are short scalar loops,
+// everything else is a fixed 32-lane loop over run buffers that the compiler
+// vectorizes. The lanes past the run's end are computed on zeros and never
+// stored. Delay lines are planar, one line per delay, written at a position
+// that rises by one per frame; a read with delay d reads the value written d
+// frames earlier, so the reads of one run are one contiguous stretch of the
+// line (two at the wrap). The arithmetic per frame is the same as a frame by
+// frame loop would do.
+#include <cstdint>
+#include <cstring>
+
+#include "glideformer/fx/GFFxAlgorithm.h"
+
+constexpr int kGFFxRunFrames = 32;
+constexpr float kGFFxCombHigh = 0.9999980926513672f;  // upper limit of a comb's input
+constexpr float kGFFxPoleScale = -0.966796875f;       // shelf feedback scale
+
+// A buffer of one run.
+struct alignas(32) GFFxRunBuf {
+  float v[kGFFxRunFrames];
+  float& operator[](int j) { return v[j]; }
+  float operator[](int j) const { return v[j]; }
+};
+
+// Clip written as two selects so that it vectorizes; a NaN passes as in
+// GFFxClip.
+inline float GFFxClipSel(float x, float lo, float hi)
+{
+  x = x < lo ? lo : x;
+  x = x > hi ? hi : x;
+  return x;
+}
+
+// dst[j] = line[(start + j) & mask] for j < n, zeros after.
+inline void GFFxReadRun(const float* line, uint32_t mask, uint32_t start, int n, GFFxRunBuf& dst)
+{
+  start &= mask;
+  const uint32_t room = mask + 1u - start;
+  const uint32_t first = static_cast<uint32_t>(n) < room ? static_cast<uint32_t>(n) : room;
+  std::memcpy(dst.v, line + start, first * sizeof(float));
+  if (first < static_cast<uint32_t>(n)) std::memcpy(dst.v + first, line, (static_cast<uint32_t>(n) - first) * sizeof(float));
+  if (n < kGFFxRunFrames) std::memset(dst.v + n, 0, static_cast<size_t>(kGFFxRunFrames - n) * sizeof(float));
+}
+
+// line[(start + j) & mask] = src[j] for j < n.
+inline void GFFxWriteRun(float* line, uint32_t mask, uint32_t start, int n, const GFFxRunBuf& src)
+{
+  start &= mask;
+  const uint32_t room = mask + 1u - start;
+  const uint32_t first = static_cast<uint32_t>(n) < room ? static_cast<uint32_t>(n) : room;
+  std::memcpy(line + start, src.v, first * sizeof(float));
+  if (first < static_cast<uint32_t>(n)) std::memcpy(line, src.v + first, (static_cast<uint32_t>(n) - first) * sizeof(float));
+}
+
+// x, or 0 when it lies below the form's input threshold.
+template <class Form>
+inline float GFFxFlushValue(float x)
+{
+  uint32_t bits;
+  std::memcpy(&bits, &x, sizeof bits);
+  return ((bits >> 23) & 0xFFu) < Form::kFlushExponent ? 0.0f : x;
+}
+
+// Reads n input frames of a pair, flushing tiny values in the input buffers
+// themselves as the form asks.
+template <class Form>
+inline void GFFxTakeInputs(float* inL, float* inR, int n, GFFxRunBuf& xl, GFFxRunBuf& xr)
+{
+  std::memcpy(xl.v, inL, static_cast<size_t>(n) * sizeof(float));
+  std::memcpy(xr.v, inR, static_cast<size_t>(n) * sizeof(float));
+  if (n < kGFFxRunFrames) {
+    std::memset(xl.v + n, 0, static_cast<size_t>(kGFFxRunFrames - n) * sizeof(float));
+    std::memset(xr.v + n, 0, static_cast<size_t>(kGFFxRunFrames - n) * sizeof(float));
+  }
+  if constexpr (Form::kFlush) {
+    for (int j = 0; j < kGFFxRunFrames; ++j) {
+      xl[j] = GFFxFlushValue<Form>(xl[j]);
+      xr[j] = GFFxFlushValue<Form>(xr[j]);
+    }
+    std::memcpy(inL, xl.v, static_cast<size_t>(n) * sizeof(float));
+    std::memcpy(inR, xr.v, static_cast<size_t>(n) * sizeof(float));
+  }
+}
+
+// Smooths the wet level (level 0) over n frames; m[j] is frame j's level.
+inline void GFFxWetRun(GFFxCommonState& c, int n, GFFxRunBuf& m)
+{
+  float level = c.level[0];
+  const float coef = c.levelCoef[0];
+  const float inc = c.levelInc[0];
+  for (int j = 0; j < n; ++j) {
+    level = GFFxSmooth(level, coef, inc);
+    m[j] = level;
+  }
+  for (int j = n; j < kGFFxRunFrames; ++j) m[j] = 0.0f;
+  c.level[0] = level;
+}
+
+// Two first-order shelves in series (a low then a high shelf, or any pair of
+// sections of the same form): y = h1 (x + b1 x1) + a1 y1, z = h2 (y + b2 y1)
+// + a2 z1, where z1 is the previous z.
+struct GFFxShelfPair {
+  float b1, a1, b2, a2, h1, h2;
+  float x1, y1;  // previous input and previous first-section output
+};
+
+// z[j] for j < n from x (zeros after); zPrev is the previous run's last z.
+template <class Form>
+inline void GFFxShelfRun(GFFxShelfPair& s, const GFFxRunBuf& x, int n, float zPrev, GFFxRunBuf& z)
+{
+  float x1 = s.x1, y1 = s.y1, z1 = zPrev;
+  for (int j = 0; j < n; ++j) {
+    const float y = GFFxBias<Form>(s.h1 * (x[j] + s.b1 * x1) + s.a1 * y1);
+    z1 = GFFxBias<Form>(s.h2 * (y + s.b2 * y1) + s.a2 * z1);
+    z[j] = z1;
+    x1 = x[j];
+    y1 = y;
+  }
+  for (int j = n; j < kGFFxRunFrames; ++j) z[j] = 0.0f;
+  s.x1 = x1;
+  s.y1 = y1;
+}
+
+// Shelf coefficients of a gain step at the 1 kHz corner.
+void GFFxLowShelf(int gain, float* b, float* a, float* h);
+void GFFxHighShelf(int gain, float* b, float* a, float* h);
+
+// One all-pass section on a run: w = in - g l (stored into the delay), out =
+// l + g w, with l the delay's output.
+template <class Form>
+inline void GFFxAllpassRun(const GFFxRunBuf& in, const GFFxRunBuf& l, float g, GFFxRunBuf& w, GFFxRunBuf& out)
+{
+  for (int j = 0; j < kGFFxRunFrames; ++j) {
+    const float v = GFFxBias<Form>(in[j] - g * l[j]);
+    w[j] = v;
+    out[j] = l[j] + g * v;
+  }
+}
+
+// acc[j] = acc[j] + g * t[j].
+inline void GFFxAddScaled(GFFxRunBuf& acc, const GFFxRunBuf& t, float g)
+{
+  for (int j = 0; j < kGFFxRunFrames; ++j) acc[j] = acc[j] + g * t[j];
+}
+
+// The wet/dry mix of one channel: clip(x * 0.998046875 + (wet - x) * m), the
+// bias step, then written or added into out[0..n).
+template <class Form, bool Adding>
+inline void GFFxMixOut(float* out, const GFFxRunBuf& x, const GFFxRunBuf& wet, const GFFxRunBuf& m, int n)
+{
+  GFFxRunBuf v;
+  for (int j = 0; j < kGFFxRunFrames; ++j)
+    v[j] = GFFxBias<Form>(GFFxClipSel(x[j] * kGFFxUpper + (wet[j] - x[j]) * m[j], -1.0f, 1.0f));
+  if (n == kGFFxRunFrames) {
+    for (int j = 0; j < kGFFxRunFrames; ++j) GFFxStore<Adding>(out + j, v[j]);
+  } else {
+    for (int j = 0; j < n; ++j) GFFxStore<Adding>(out + j, v[j]);
+  }
+}
+
+// Damped combs: for each comb k, v = clip(d + f_k r_k, -1, 0.9999981) with r_k
+// the comb's output at its length, then the damping low-pass s = a_k s' + b_k
+// v (s' the previous s), which is what the comb stores. kCombs lanes run side
+// by side in the one recursive loop.
+template <class Form, int kCombs>
+inline void GFFxCombRun(const GFFxRunBuf& d, const GFFxRunBuf* r, const float* f, const float* a, const float* b,
+                        float* last, int n, GFFxRunBuf* s)
+{
+  GFFxRunBuf v[kCombs];
+  for (int k = 0; k < kCombs; ++k)
+    for (int j = 0; j < kGFFxRunFrames; ++j) v[k][j] = GFFxClipSel(d[j] + f[k] * r[k][j], -1.0f, kGFFxCombHigh);
+  float st[kCombs];
+  for (int k = 0; k < kCombs; ++k) st[k] = last[k];
+  for (int j = 0; j < n; ++j)
+    for (int k = 0; k < kCombs; ++k) {
+      st[k] = GFFxBias<Form>(a[k] * st[k] + b[k] * v[k][j]);
+      s[k][j] = st[k];
+    }
+  for (int k = 0; k < kCombs; ++k) last[k] = st[k];
+}
+
+// End of the run that starts at frame i: at most `cap` frames, not past the
+// block, and ending where the next pending timed change falls due.
+inline int GFFxRunEnd(const CGFFxChangeQueue& queue, int i, int frames, int cap)
+{
+  int end = frames - i > cap ? i + cap : frames;
+  const int next = queue.NextTime(end);
+  if (next > i && next < end) end = next;
+  return end;
+}
+
+// Comb feedback and damping of the four combs per step 0..15 of "Decay Time"
+// and "HF Damping", in 512ths.
+struct GFFxDecayTable {
+  int16_t decay[4][16];
+  int16_t damping[4][16];
+};
+// Step of a 0..99 setting: (v * 164) >> 10.
+inline int GFFxDecayStep(int v) { return (v * 164) >> 10; }
+
+// Pre-delay tap in frames: p + trunc((31.25 c + 100) * 0.01f), with the
+// single-precision 0.01 and the product in double precision.
+int GFFxPreDelayTap(int preFrames, float tapTime);
+
+// A pointer into the effect area rounded up to a cache line.
+inline float* GFFxLineStart(unsigned char* p)
+{
+  const uintptr_t a = (reinterpret_cast<uintptr_t>(p) + 63u) & ~static_cast<uintptr_t>(63u);
+  return reinterpret_cast<float*>(a);
+}
+
+// ---------------------------------------------------------------------------
+// Own parameters from a {min, max, default} table: the conversions, values,
+// defaults, names, labels and integer displays every reverb shares.
+struct GFFxRange {
+  int32_t min, max, def;
+};
+
+// Helpers of the table base (GFFxReverbParts.cpp).
+float GFFxRangeNormal(const GFFxRange& r, int v);  // GFNormalize over the range
+int GFFxRangeStep(const GFFxRange& r, float x);    // GFNormalToStep over the range
+void GFFxFormatStep(const GFFxRange& r, float x, char* out);
+void GFFxCopyText(const char* text, char* out);    // at most kGFFxTextSize - 1 characters
+
+struct GFFxOwnTable {
+  const GFFxRange* ranges;  // per type
+  const char* const* names;
+  const char* const* labels;
+};
+
+template <class Derived, int kOwn>
+class CGFFxTableAlgorithm : public CGFFxAlgorithmImpl<Derived> {
+  using Base = CGFFxAlgorithmImpl<Derived>;
+
+ public:
+  CGFFxTableAlgorithm(GFFxWorkBlock* block, int queueCapacity, const GFFxOwnTable& table, float dryWetDefault)
+      : Base(block, queueCapacity), table_(table), dryWetDefault_(dryWetDefault)
+  {
+    for (int k = 0; k < kOwn; ++k) values_[k] = Normal(k, table_.ranges[k].def);
+  }
+
+  float ValueToNormal(int index, int value) override
+  {
+    if (index < kGFFxParamFirstOwn) return CGFFxAlgorithm::ValueToNormal(index, value);
+    const int k = Own(index);
+    return k < 0 ? 0.0f : Normal(k, value);
+  }
+  int NormalToValue(int index, float x) override
+  {
+    if (index < kGFFxParamFirstOwn) return CGFFxAlgorithm::NormalToValue(index, x);
+    const int k = Own(index);
+    return k < 0 ? 0 : Step(k, x);
+  }
+  float GetParameter(int index) override
+  {
+    if (index < kGFFxParamFirstOwn) return CGFFxAlgorithm::GetParameter(index);
+    const int k = Own(index);
+    return k < 0 ? 0.0f : values_[k];
+  }
+  float GetParameterDefault(int index) override
+  {
+    if (index == kGFFxParamDryWet) return dryWetDefault_ / 100.0f;
+    if (index < kGFFxParamFirstOwn) return CGFFxAlgorithm::GetParameterDefault(index);
+    const int k = Own(index);
+    return k < 0 ? 0.0f : Normal(k, table_.ranges[k].def);
+  }
+  void GetParameterLabel(int index, char* out) override
+  {
+    out[0] = '\0';
+    const int k = Own(index);
+    if (k >= 0) GFFxCopyText(table_.labels[k], out);
+  }
+  void GetParameterName(int index, char* out) override
+  {
+    if (index < kGFFxParamFirstOwn) {
+      CGFFxAlgorithm::GetParameterName(index, out);
+      return;
+    }
+    out[0] = '\0';
+    const int k = Own(index);
+    if (k >= 0) GFFxCopyText(table_.names[k], out);
+  }
+  void GetParameterDisplay(int index, char* out, float x) override
+  {
+    if (index < kGFFxParamFirstOwn) {
+      CGFFxAlgorithm::GetParameterDisplay(index, out, x);
+      return;
+    }
+    out[0] = '\0';
+    const int k = Own(index);
+    if (k >= 0) GFFxFormatStep(table_.ranges[k], x, out);
+  }
+
+ protected:
+  // Own slot of an index, -1 outside.
+  static int Own(int index)
+  {
+    const int k = index - kGFFxParamFirstOwn;
+    return (k >= 0 && k < kOwn) ? k : -1;
+  }
+  float Normal(int k, int v) const { return GFFxRangeNormal(table_.ranges[k], v); }
+  int Step(int k, float x) const { return GFFxRangeStep(table_.ranges[k], x); }
+  // The integer step of x, whose quantized normal value becomes the
+  // parameter's value.
+  int Take(int k, float x)
+  {
+    const int v = Step(k, x);
+    values_[k] = Normal(k, v);
+    return v;
+  }
+
+  GFFxOwnTable table_;
+  float dryWetDefault_;  // percent
+  float values_[kOwn];
+};
+
+// The six process forms of an algorithm whose Render is defined in its .cpp.
+#define GFFX_INSTANTIATE_RENDER(Class)                                               \
+  template void Class::Render<GFFxFormX87, true>(float**, float**, int, int);      \
+  template void Class::Render<GFFxFormSSE, true>(float**, float**, int, int);      \
+  template void Class::Render<GFFxFormSSE2, true>(float**, float**, int, int);     \
+  template void Class::Render<GFFxFormX87, false>(float**, float**, int, int);     \
+  template void Class::Render<GFFxFormSSE, false>(float**, float**, int, int);     \
+  template void Class::Render<GFFxFormSSE2, false>(float**, float**, int, int)
