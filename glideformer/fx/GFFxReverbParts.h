@@ -151,6 +151,17 @@ inline void GFFxAddScaled(GFFxRunBuf& acc, const GFFxRunBuf& t, float g)
   for (int j = 0; j < kGFFxRunFrames; ++j) acc[j] = acc[j] + g * t[j];
 }
 
+// Writes or adds v[0..n) into out.
+template <bool Adding>
+inline void GFFxStoreRun(float* out, const GFFxRunBuf& v, int n)
+{
+  if (n == kGFFxRunFrames) {
+    for (int j = 0; j < kGFFxRunFrames; ++j) GFFxStore<Adding>(out + j, v[j]);
+  } else {
+    for (int j = 0; j < n; ++j) GFFxStore<Adding>(out + j, v[j]);
+  }
+}
+
 // The wet/dry mix of one channel: clip(x * 0.998046875 + (wet - x) * m), the
 // bias step, then written or added into out[0..n).
 template <class Form, bool Adding>
@@ -159,11 +170,7 @@ inline void GFFxMixOut(float* out, const GFFxRunBuf& x, const GFFxRunBuf& wet, c
   GFFxRunBuf v;
   for (int j = 0; j < kGFFxRunFrames; ++j)
     v[j] = GFFxBias<Form>(GFFxClipSel(x[j] * kGFFxUpper + (wet[j] - x[j]) * m[j], -1.0f, 1.0f));
-  if (n == kGFFxRunFrames) {
-    for (int j = 0; j < kGFFxRunFrames; ++j) GFFxStore<Adding>(out + j, v[j]);
-  } else {
-    for (int j = 0; j < n; ++j) GFFxStore<Adding>(out + j, v[j]);
-  }
+  GFFxStoreRun<Adding>(out, v, n);
 }
 
 // Damped combs: for each comb k, v = clip(d + f_k r_k, -1, 0.9999981) with r_k

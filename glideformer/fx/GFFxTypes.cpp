@@ -1,6 +1,9 @@
 #include "glideformer/fx/GFFxTypes.h"
 
+#include "glideformer/fx/GFFxDelayReverb.h"
+#include "glideformer/fx/GFFxEarlyRef.h"
 #include "glideformer/fx/GFFxExciterEq.h"
+#include "glideformer/fx/GFFxGateRev.h"
 #include "glideformer/fx/GFFxNoEffect.h"
 #include "glideformer/fx/GFFxReverbEq.h"
 
@@ -36,11 +39,11 @@ const TypeEntry kTypes[kGFFxTypeCount] = {
     {"Wet plate reverb", &Make<CGFFxReverbEq7>},
     {"Dry plate reverb", &Make<CGFFxReverbEq8>},
     {"Spring reverb", &Make<CGFFxReverbEq9>},
-    {"Early reflections 1", nullptr},
-    {"Early reflections 2", nullptr},
-    {"Early reflections 3", nullptr},
-    {"Forward gated reverb", nullptr},
-    {"Reverse gated reverb", nullptr},
+    {"Early reflections 1", &Make<CGFFxEarlyRef1>},
+    {"Early reflections 2", &Make<CGFFxEarlyRef2>},
+    {"Early reflections 3", &Make<CGFFxEarlyRef3>},
+    {"Forward gated reverb", &Make<CGFFxGateRev1>},
+    {"Reverse gated reverb", &Make<CGFFxGateRev2>},
     {"Stereo Delay", nullptr},
     {"Ping-pong delay", nullptr},
     {"Dual mono delay", nullptr},
@@ -65,8 +68,8 @@ const TypeEntry kTypes[kGFFxTypeCount] = {
     {"Stereo parametric equalizer", nullptr},
     {"Chorus - stereo delay", nullptr},
     {"Flanger - stereo delay", nullptr},
-    {"Delay/hall", nullptr},
-    {"Delay/room", nullptr},
+    {"Delay/hall", &Make<CGFFxDelayReverb1>},
+    {"Delay/room", &Make<CGFFxDelayReverb2>},
     {"Delay/chorus", nullptr},
     {"Delay/flanger", nullptr},
     {"Delay/distortion", nullptr},

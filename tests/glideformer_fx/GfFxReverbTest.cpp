@@ -40,7 +40,7 @@ GfFxPtr<CGFFxAlgorithm> MakeReverb(int type, const Setting& s)
 // computed from the parameter values as described.
 class RefReverb {
  public:
-  RefReverb(int type, const Setting& s) : v_(GFFxReverbVoicingOf(type)) { Set(s); }
+  RefReverb(int type, const Setting& s, GFFxForm form) : v_(GFFxReverbVoicingOf(type)), wet_(form, s.dryWet) { Set(s); }
 
   void Set(const Setting& s)
   {
@@ -67,7 +67,7 @@ class RefReverb {
     bL_ = c, aL_ = b * -0.966796875, hL_ = d + 1.0;
     GFHighShelfCoefs(&b, &c, &d, s.high, 17);
     bH_ = c, aH_ = b * -0.966796875, hH_ = d + 1.0;
-    wet_.target = GfFxWetTarget(s.dryWet);
+    wet_.SetTarget(s.dryWet);
   }
 
   void Frame(double inL, double inR, float* outL, float* outR)
@@ -122,6 +122,7 @@ class RefReverb {
 
  private:
   const GFFxReverbVoicing& v_;
+  GfFxRefLevel wet_;
   std::vector<double> pre_ = std::vector<double>(16384, 0.0);
   std::vector<double> ap_ = std::vector<double>(4096 * 4, 0.0);
   std::vector<double> comb_ = std::vector<double>(8192 * 4, 0.0);
@@ -130,7 +131,6 @@ class RefReverb {
   int tap_[4] = {};
   double f_[4] = {}, a_[4] = {}, b_[4] = {}, refl_[4] = {};
   double bL_ = 0, aL_ = 0, hL_ = 0, bH_ = 0, aH_ = 0, hH_ = 0;
-  GfFxRefLevel wet_;
 };
 
 // A noise burst followed by its tail.
@@ -182,9 +182,9 @@ TEST_P(GfFxReverb, MatchesReferenceModelAtSeveralSettings)
     ASSERT_TRUE(fx);
     const GfFxStereo in = Burst(3000, 24000, 7u + c.type);
     const GfFxStereo got = GfFxRunBlocks(fx.get(), c.form, in);
-    RefReverb ref(c.type, s);
+    RefReverb ref(c.type, s, c.form);
     const GfFxStereo want = ref.Run(in);
-    EXPECT_LT(GfFxMaxDiff(got, want), 1e-4) << "pre " << s.pre << " decay " << s.decay;
+    EXPECT_LT(GfFxMaxDiff(got, want), 1e-5) << "pre " << s.pre << " decay " << s.decay;
     EXPECT_GT(GfFxPeak(want, 3000), 1e-3);  // the tail is there to compare
   }
 }
@@ -213,7 +213,7 @@ TEST_P(GfFxReverb, DecayRateOfTheEnergyEnvelopeFollowsTheModel)
     GfFxStereo in(131072);
     in.l[0] = in.r[0] = 0.5f;
     const GfFxStereo got = GfFxRunBlocks(fx.get(), c.form, in);
-    RefReverb ref(c.type, s);
+    RefReverb ref(c.type, s, c.form);
     const GfFxStereo want = ref.Run(in);
     const double rateGot = GfFxDecayDbPerSecond(got.l, 2048, 6.0, 36.0);
     const double rateWant = GfFxDecayDbPerSecond(want.l, 2048, 6.0, 36.0);
@@ -240,7 +240,7 @@ TEST_P(GfFxReverb, PreDelayPlacesTheFirstReflection)
     GfFxStereo in(4096 + 16384);
     in.l[4096] = in.r[4096] = 0.5f;
     const GfFxStereo out = GfFxRunBlocks(fx.get(), c.form, in);
-    RefReverb ref(c.type, s);
+    RefReverb ref(c.type, s, c.form);
     // The first wet frame: the earliest of the three reflections and the
     // feed's way through the combs to the nearest output tap.
     const int p = static_cast<int>(pre * 31.25);
@@ -261,7 +261,7 @@ TEST_P(GfFxReverb, ParameterTimedInsideABlockActsOnItsFrame)
   Setting s = Defaults(c.type);
   s.dryWet = 100;
   auto fx = MakeReverb(c.type, s);
-  RefReverb ref(c.type, s);
+  RefReverb ref(c.type, s, c.form);
   const GfFxStereo in = GfFxNoiseSignal(32 * 200, 0.4f, 11u);
   GfFxStereo got(in.size()), want(in.size());
   GfFxStereo buf = in;
@@ -291,7 +291,7 @@ TEST_P(GfFxReverb, ParameterTimedInsideABlockActsOnItsFrame)
       ref.Frame(in.l[f], in.r[f], &want.l[f], &want.r[f]);
     }
   }
-  EXPECT_LT(GfFxMaxDiff(got, want), 1e-4);
+  EXPECT_LT(GfFxMaxDiff(got, want), 1e-5);
 }
 
 INSTANTIATE_TEST_SUITE_P(GfFx, GfFxReverb, ::testing::ValuesIn(AllCases()), CaseName);

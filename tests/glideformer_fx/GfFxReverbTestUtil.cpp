@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "glideformer/fx/GFFxTables.h"
+#include "glideformer/numeric/GFNumeric.h"
 
 void GfFxSet(CGFFxAlgorithm* fx, int index, int value, int time)
 {
@@ -87,10 +88,33 @@ double GfFxDecayDbPerSecond(const std::vector<float>& x, size_t from, double sta
   return (n * sxy - sx * sy) / (n * sxx - sx * sx);
 }
 
-double GfFxWetTarget(int percent)
+void GfFxRefLevel::SetTarget(int percent)
 {
-  const double x = percent / 10.0;
+  const float x = static_cast<float>(percent) / 100.0f * 10.0f;
   const int i = std::min(10, static_cast<int>(x));
-  const double w = GFFxWetCurve[i] + (double(GFFxWetCurve[i + 1]) - GFFxWetCurve[i]) * (x - i);
-  return std::min(w, 0.998046875);
+  float t = GFFxWetCurve[i] + (GFFxWetCurve[i + 1] - GFFxWetCurve[i]) * (x - static_cast<float>(i));
+  t = std::min(t, kGFFxUpper);
+  inc_ = GFFxSmoothInc(kGFFxCoef, t);
 }
+
+double GfFxRefLevel::Next()
+{
+  PlatFpModeGuard mode(GfFxModeOf(form_));
+  level_ = GFFxSmooth(level_, kGFFxCoef, inc_);
+  return level_;
+}
+
+GfFxRefShelves GfFxRefShelvesOf(int low, int high)
+{
+  GfFxRefShelves s;
+  float b, c, d;
+  GFLowShelfCoefs(&b, &c, &d, low, 17);
+  s.b1 = c, s.a1 = b * -0.966796875, s.h1 = d + 1.0;
+  GFHighShelfCoefs(&b, &c, &d, high, 17);
+  s.b2 = c, s.a2 = b * -0.966796875, s.h2 = d + 1.0;
+  return s;
+}
+
+double GfFxRefMix(double in, double wet, double m) { return std::clamp(in * 0.998046875 + (wet - in) * m, -1.0, 1.0); }
+
+const int kGfFxReverbFamily[16] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 39, 40};

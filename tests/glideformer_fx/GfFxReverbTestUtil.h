@@ -56,14 +56,32 @@ int GfFxFirstAbove(const std::vector<float>& x, size_t from, double eps);
 // fewer than 8 windows lie between.
 double GfFxDecayDbPerSecond(const std::vector<float>& x, size_t from, double startDb, double endDb);
 
-// The wet level the base settles on for a Dry/Wet of `percent` (no
-// modulation), and a smoother for it as the effects run one.
-double GfFxWetTarget(int percent);
-struct GfFxRefLevel {
-  double level = 0.0, target = 0.0;
-  double Next()
-  {
-    level = 0.995 * level + 0.005 * target;
-    return level;
-  }
+// The wet level as the base smooths it: the target it computes for a Dry/Wet
+// of `percent` (no modulation), stepped in single precision under the form's
+// floating-point mode, so that a model's mix sees the very levels the effect
+// sees (the smoother's rounding settles some 1e-5 away from the target).
+class GfFxRefLevel {
+ public:
+  GfFxRefLevel(GFFxForm form, int percent) : form_(form) { SetTarget(percent); }
+  void SetTarget(int percent);
+  double Next();
+
+ private:
+  GFFxForm form_;
+  float level_ = 0.0f;
+  float inc_;
 };
+
+// Coefficients of the low and high shelf at gain steps `low`, `high` (1 kHz
+// corner): {b1, a1, h1, b2, a2, h2} of y = h1 (x + b1 x1) + a1 y1 and
+// z = h2 (y + b2 y1) + a2 z1.
+struct GfFxRefShelves {
+  double b1, a1, h1, b2, a2, h2;
+};
+GfFxRefShelves GfFxRefShelvesOf(int low, int high);
+
+// The wet/dry mix of one channel, clipped.
+double GfFxRefMix(double in, double wet, double m);
+
+// Every type of the family, in type order.
+extern const int kGfFxReverbFamily[16];

@@ -13,8 +13,8 @@
 // The types whose algorithms are still to be written. Adding an algorithm
 // removes its types from this list; nothing here may pretend to be done.
 static const std::set<int> kStillMissing = {
-    10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27,
-    29, 30, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40, 41, 42, 43, 44, 45, 46, 47, 48, 49, 50, 51, 52, 53, 54, 55};
+    15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27,
+    29, 30, 31, 32, 33, 34, 35, 36, 37, 38, 41, 42, 43, 44, 45, 46, 47, 48, 49, 50, 51, 52, 53, 54, 55};
 
 // Blocks of silence after which the tail of a type at its default settings
 // has died away: 400 unless the type rings longer (the reverbs ring for
@@ -32,6 +32,11 @@ int TailBlocks(int type)
       {7, 6500},   // Wet plate reverb
       {8, 3500},   // Dry plate reverb
       {9, 5500},   // Spring reverb
+      {10, 1200},  // Early reflections 1
+      {11, 1200},  // Early reflections 2
+      {12, 1200},  // Early reflections 3
+      {39, 56000},  // Delay/hall
+      {40, 5200},  // Delay/room
   };
   const auto it = kLongTails.find(type);
   return it == kLongTails.end() ? 400 : it->second;
