@@ -257,7 +257,7 @@ void CGFFxDelayReverb::RenderRun(float* inL, float* inR, float* outL, float* out
     GFFxReadRun(s.comb[k], kComb, p - static_cast<uint32_t>(s.combLen[k]), n, r[k]);
     last[k] = s.comb[k][(p - 1u) & kComb];
   }
-  GFFxCombRun<Form, 4>(d, r, s.decay, s.dampA, s.dampB, last, n, sk);
+  GFFxCombRun<Form>(d, r, s.decay, s.dampA, s.dampB, last, n, sk);
   for (int k = 0; k < 4; ++k) GFFxWriteRun(s.comb[k], kComb, p, n, sk[k]);
 
   // The output all-pass over the comb taps, and the reflections.

@@ -374,7 +374,7 @@ void CGFFxReverbEq::RenderRun(float* inL, float* inR, float* outL, float* outR, 
     GFFxReadRun(s.comb[k], kComb, p - static_cast<uint32_t>(s.combLen[k]), n, r[k]);
     last[k] = s.comb[k][(p - 1u) & kComb];
   }
-  GFFxCombRun<Form, 4>(d, r, s.decay, s.dampA, s.dampB, last, n, sk);
+  GFFxCombRun<Form>(d, r, s.decay, s.dampA, s.dampB, last, n, sk);
   for (int k = 0; k < 4; ++k) GFFxWriteRun(s.comb[k], kComb, p, n, sk[k]);
 
   // Output taps and the two output all-passes.

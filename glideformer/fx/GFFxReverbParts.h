@@ -44,6 +44,12 @@ inline void GFFxReadRun(const float* line, uint32_t mask, uint32_t start, int n,
 {
   start &= mask;
   const uint32_t room = mask + 1u - start;
+  if (n == kGFFxRunFrames && room >= static_cast<uint32_t>(kGFFxRunFrames)) {
+    // The usual case, one whole run without the wrap: a fixed copy the
+    // compiler keeps inline.
+    std::memcpy(dst.v, line + start, sizeof dst.v);
+    return;
+  }
   const uint32_t first = static_cast<uint32_t>(n) < room ? static_cast<uint32_t>(n) : room;
   std::memcpy(dst.v, line + start, first * sizeof(float));
   if (first < static_cast<uint32_t>(n)) std::memcpy(dst.v + first, line, (static_cast<uint32_t>(n) - first) * sizeof(float));
@@ -55,6 +61,10 @@ inline void GFFxWriteRun(float* line, uint32_t mask, uint32_t start, int n, cons
 {
   start &= mask;
   const uint32_t room = mask + 1u - start;
+  if (n == kGFFxRunFrames && room >= static_cast<uint32_t>(kGFFxRunFrames)) {
+    std::memcpy(line + start, src.v, sizeof src.v);
+    return;
+  }
   const uint32_t first = static_cast<uint32_t>(n) < room ? static_cast<uint32_t>(n) : room;
   std::memcpy(line + start, src.v, first * sizeof(float));
   if (first < static_cast<uint32_t>(n)) std::memcpy(line, src.v + first, (static_cast<uint32_t>(n) - first) * sizeof(float));
@@ -173,25 +183,31 @@ inline void GFFxMixOut(float* out, const GFFxRunBuf& x, const GFFxRunBuf& wet, c
   GFFxStoreRun<Adding>(out, v, n);
 }
 
-// Damped combs: for each comb k, v = clip(d + f_k r_k, -1, 0.9999981) with r_k
-// the comb's output at its length, then the damping low-pass s = a_k s' + b_k
-// v (s' the previous s), which is what the comb stores. kCombs lanes run side
-// by side in the one recursive loop.
-template <class Form, int kCombs>
+// Four damped combs: for each comb k, v = clip(d + f_k r_k, -1, 0.9999981)
+// with r_k the comb's output at its length, then the damping low-pass
+// s = a_k s' + b_k v (s' the previous s), which is what the comb stores. The
+// four recursions run side by side in one loop, each in a register.
+template <class Form>
 inline void GFFxCombRun(const GFFxRunBuf& d, const GFFxRunBuf* r, const float* f, const float* a, const float* b,
                         float* last, int n, GFFxRunBuf* s)
 {
-  GFFxRunBuf v[kCombs];
-  for (int k = 0; k < kCombs; ++k)
+  GFFxRunBuf v[4];
+  for (int k = 0; k < 4; ++k)
     for (int j = 0; j < kGFFxRunFrames; ++j) v[k][j] = GFFxClipSel(d[j] + f[k] * r[k][j], -1.0f, kGFFxCombHigh);
-  float st[kCombs];
-  for (int k = 0; k < kCombs; ++k) st[k] = last[k];
-  for (int j = 0; j < n; ++j)
-    for (int k = 0; k < kCombs; ++k) {
-      st[k] = GFFxBias<Form>(a[k] * st[k] + b[k] * v[k][j]);
-      s[k][j] = st[k];
-    }
-  for (int k = 0; k < kCombs; ++k) last[k] = st[k];
+  float s0 = last[0], s1 = last[1], s2 = last[2], s3 = last[3];
+  const float a0 = a[0], a1 = a[1], a2 = a[2], a3 = a[3];
+  const float b0 = b[0], b1 = b[1], b2 = b[2], b3 = b[3];
+  for (int j = 0; j < n; ++j) {
+    s0 = GFFxBias<Form>(a0 * s0 + b0 * v[0][j]);
+    s1 = GFFxBias<Form>(a1 * s1 + b1 * v[1][j]);
+    s2 = GFFxBias<Form>(a2 * s2 + b2 * v[2][j]);
+    s3 = GFFxBias<Form>(a3 * s3 + b3 * v[3][j]);
+    s[0][j] = s0;
+    s[1][j] = s1;
+    s[2][j] = s2;
+    s[3][j] = s3;
+  }
+  last[0] = s0, last[1] = s1, last[2] = s2, last[3] = s3;
 }
 
 // End of the run that starts at frame i: at most `cap` frames, not past the
