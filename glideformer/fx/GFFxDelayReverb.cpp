@@ -87,17 +87,10 @@ void CGFFxDelayReverb::PlaceState()
 {
   state_ = reinterpret_cast<GFFxDelayReverbState*>(block_->effect);
   float* line = GFFxLineStart(block_->effect + sizeof(GFFxDelayReverbState));
-  state_->pre = line;
-  line += kPreFrames;
-  for (float*& ap : state_->ap) {
-    ap = line;
-    line += kApFrames;
-  }
-  for (float*& comb : state_->comb) {
-    comb = line;
-    line += kCombFrames;
-  }
-  state_->delay = line;
+  state_->pre = GFFxTakeLine(line, kPreFrames);
+  for (float*& ap : state_->ap) ap = GFFxTakeLine(line, kApFrames);
+  for (float*& comb : state_->comb) comb = GFFxTakeLine(line, kCombFrames);
+  state_->delay = GFFxTakeLine(line, kDelayFrames);
   Common().inputGain[0] = Common().inputGain[1] = 1.0f;
 }
 
@@ -196,14 +189,10 @@ float CGFFxDelayReverb::SetParameter(int index, float x, int time)
       break;
     }
     case 25:
-      for (int c = 0; c < 4; ++c) QueuePushFloat(time, &s.decay[c], vc.table.decay[c][step] / 512.0f);
+      QueueDecay(time, vc.table, step, s.decay);
       break;
     case 26:
-      for (int c = 0; c < 4; ++c) {
-        const float a = vc.table.damping[c][step] / 512.0f;
-        QueuePushFloat(time, &s.dampA[c], a);
-        QueuePushFloat(time, &s.dampB[c], kGFFxUpper - a);
-      }
+      QueueDamping(time, vc.table, step, s.dampA, s.dampB);
       break;
     default: break;
   }
@@ -213,13 +202,9 @@ float CGFFxDelayReverb::SetParameter(int index, float x, int time)
 template <class Form, bool Adding>
 void CGFFxDelayReverb::Render(float** in, float** out, int frames, int pair)
 {
-  int i = 0;
-  while (i < frames) {
-    QueueRun(i);
-    const int end = GFFxRunEnd(queue_, i, frames, state_->runCap);
-    RenderRun<Form, Adding>(in[pair] + i, in[pair + 1] + i, out[pair] + i, out[pair + 1] + i, end - i);
-    i = end;
-  }
+  ForEachRun(frames, [this] { return state_->runCap; }, [&](int i, int n) {
+    RenderRun<Form, Adding>(in[pair] + i, in[pair + 1] + i, out[pair] + i, out[pair + 1] + i, n);
+  });
 }
 
 template <class Form, bool Adding>
@@ -251,24 +236,12 @@ void CGFFxDelayReverb::RenderRun(float* inL, float* inR, float* outL, float* out
   GFFxWriteRun(s.ap[2], kAp, p, n, w);
 
   // Damped combs.
-  GFFxRunBuf r[4], sk[4];
-  float last[4];
-  for (int k = 0; k < 4; ++k) {
-    GFFxReadRun(s.comb[k], kComb, p - static_cast<uint32_t>(s.combLen[k]), n, r[k]);
-    last[k] = s.comb[k][(p - 1u) & kComb];
-  }
-  GFFxCombRun<Form>(d, r, s.decay, s.dampA, s.dampB, last, n, sk);
-  for (int k = 0; k < 4; ++k) GFFxWriteRun(s.comb[k], kComb, p, n, sk[k]);
+  GFFxRunBuf sk[4];
+  GFFxCombStage<Form>(s.comb, kComb, p, n, s.combLen, d, s.decay, s.dampA, s.dampB, sk);
 
-  // The output all-pass over the comb taps, and the reflections.
-  GFFxRunBuf sum, t, o1, wetR;
-  for (int k = 0; k < 4; ++k) {
-    GFFxReadRun(s.comb[k], kComb, p - static_cast<uint32_t>(s.combTap[k]), n, t);
-    if (k == 0)
-      for (int j = 0; j < kGFFxRunFrames; ++j) sum[j] = s.outGain[0] * t[j];
-    else
-      GFFxAddScaled(sum, t, s.outGain[k]);
-  }
+  // The output all-pass over one tap of every comb, and the reflections.
+  GFFxRunBuf sum, o1, wetR;
+  GFFxTapSum(s.comb, false, kComb, p, n, s.combTap, s.outGain, 1, 4, sum);
   GFFxAllpassRun<Form>(sum, l[1], s.apGain[1], w, o1);
   GFFxWriteRun(s.ap[1], kAp, p, n, w);
   for (int j = 0; j < kGFFxRunFrames; ++j) wetR[j] = o1[j] + (s.reflGain[0] * tb[j] + s.reflGain[1] * tc[j]);

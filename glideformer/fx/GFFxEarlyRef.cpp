@@ -71,12 +71,8 @@ void CGFFxEarlyRef::PlaceState()
 {
   state_ = reinterpret_cast<GFFxEarlyRefState*>(block_->effect);
   float* line = GFFxLineStart(block_->effect + sizeof(GFFxEarlyRefState));
-  state_->line = line;
-  line += kLineFrames;
-  for (float*& ap : state_->ap) {
-    ap = line;
-    line += kApFrames;
-  }
+  state_->line = GFFxTakeLine(line, kLineFrames);
+  for (float*& ap : state_->ap) ap = GFFxTakeLine(line, kApFrames);
   Common().inputGain[0] = Common().inputGain[1] = 1.0f;
 }
 
@@ -131,22 +127,12 @@ float CGFFxEarlyRef::SetParameter(int index, float x, int time)
       UpdateTapDelays(time);
       for (int a = 0; a < 4; ++a) QueuePushInt(time, &s.apLen[a], GFFxEchoAllpassLength(GFFxEchoAllpassTimes[a], decay_));
       break;
-    case 22: {
-      float b, a, h;
-      GFFxLowShelf(v, &b, &a, &h);
-      QueuePushFloat(time, &s.shelf.b1, b);
-      QueuePushFloat(time, &s.shelf.a1, a);
-      QueuePushFloat(time, &s.shelf.h1, h);
+    case 22:
+      QueueShelf(time, s.shelf, false, v);
       break;
-    }
-    case 23: {
-      float b, a, h;
-      GFFxHighShelf(v, &b, &a, &h);
-      QueuePushFloat(time, &s.shelf.b2, b);
-      QueuePushFloat(time, &s.shelf.a2, a);
-      QueuePushFloat(time, &s.shelf.h2, h);
+    case 23:
+      QueueShelf(time, s.shelf, true, v);
       break;
-    }
     default: break;
   }
   return values_[k];
@@ -155,16 +141,12 @@ float CGFFxEarlyRef::SetParameter(int index, float x, int time)
 template <class Form, bool Adding>
 void CGFFxEarlyRef::Render(float** in, float** out, int frames, int pair)
 {
-  int i = 0;
-  while (i < frames) {
-    QueueRun(i);
-    // The all-passes recirculate: a run is never longer than the shortest.
-    const GFFxEarlyRefState& s = *state_;
-    const int cap = std::max(1, std::min({kGFFxRunFrames, s.apLen[0], s.apLen[1], s.apLen[2], s.apLen[3]}));
-    const int end = GFFxRunEnd(queue_, i, frames, cap);
-    RenderRun<Form, Adding>(in[pair] + i, in[pair + 1] + i, out[pair] + i, out[pair + 1] + i, end - i);
-    i = end;
-  }
+  // The all-passes recirculate: a run is never longer than the shortest.
+  const GFFxEarlyRefState& s = *state_;
+  auto cap = [&s] { return std::min({s.apLen[0], s.apLen[1], s.apLen[2], s.apLen[3]}); };
+  ForEachRun(frames, cap, [&](int i, int n) {
+    RenderRun<Form, Adding>(in[pair] + i, in[pair + 1] + i, out[pair] + i, out[pair + 1] + i, n);
+  });
 }
 
 template <class Form, bool Adding>
@@ -182,13 +164,8 @@ void CGFFxEarlyRef::RenderRun(float* inL, float* inR, float* outL, float* outR, 
   GFFxWetRun(Common(), n, m);
 
   // The echoes, in order.
-  GFFxRunBuf acc, t;
-  GFFxReadRun(s.line, kLine, p - static_cast<uint32_t>(s.echoDelay[0]), n, t);
-  for (int j = 0; j < kGFFxRunFrames; ++j) acc[j] = s.echoGain[0] * t[j];
-  for (int e = 1; e < kGFFxEchoCount; ++e) {
-    GFFxReadRun(s.line, kLine, p - static_cast<uint32_t>(s.echoDelay[e]), n, t);
-    GFFxAddScaled(acc, t, s.echoGain[e]);
-  }
+  GFFxRunBuf acc;
+  GFFxTapSum(&s.line, true, kLine, p, n, s.echoDelay, s.echoGain, 1, kGFFxEchoCount, acc);
 
   // Two all-passes in series, then one per side from the same signal.
   GFFxRunBuf l[4], w, y0, y1, wetL, wetR;

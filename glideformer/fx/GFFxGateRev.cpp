@@ -47,12 +47,8 @@ void CGFFxGateRev::PlaceState()
 {
   state_ = reinterpret_cast<GFFxGateRevState*>(block_->effect);
   float* line = GFFxLineStart(block_->effect + sizeof(GFFxGateRevState));
-  state_->line = line;
-  line += kLineFrames;
-  for (float*& ap : state_->ap) {
-    ap = line;
-    line += kApFrames;
-  }
+  state_->line = GFFxTakeLine(line, kLineFrames);
+  for (float*& ap : state_->ap) ap = GFFxTakeLine(line, kApFrames);
 }
 
 void CGFFxGateRev::InitGateState()
@@ -208,7 +204,7 @@ void CGFFxGateRev::Render(float** in, float** out, int frames, int pair)
     }
     QueueRun(i);
     const GFFxGateRevState& s = *state_;
-    const int cap = std::max(1, std::min({kGFFxRunFrames, s.apLen[0], s.apLen[1], s.apLen[2], s.apLen[3]}));
+    const int cap = std::min({s.apLen[0], s.apLen[1], s.apLen[2], s.apLen[3]});
     int end = GFFxRunEnd(queue_, i, frames, cap);
     if (closeAt_ > i && closeAt_ < end) end = closeAt_;
     RenderRun<Form, Adding>(in[pair] + i, in[pair + 1] + i, out[pair] + i, out[pair + 1] + i, end - i);
@@ -239,12 +235,7 @@ void CGFFxGateRev::RenderRun(float* inL, float* inR, float* outL, float* outR, i
 
   // The burst.
   GFFxRunBuf acc;
-  GFFxReadRun(s.line, kLine, p - static_cast<uint32_t>(s.tapDelay[0]), n, t);
-  for (int j = 0; j < kGFFxRunFrames; ++j) acc[j] = s.tapGain[0] * t[j];
-  for (int k = 1; k < kGFFxEchoCount; ++k) {
-    GFFxReadRun(s.line, kLine, p - static_cast<uint32_t>(s.tapDelay[k]), n, t);
-    GFFxAddScaled(acc, t, s.tapGain[k]);
-  }
+  GFFxTapSum(&s.line, true, kLine, p, n, s.tapDelay, s.tapGain, 1, kGFFxEchoCount, acc);
 
   // Two diffusers, the gate again, then one all-pass per side.
   GFFxRunBuf l[4], w, o0, o1, y, wetL, wetR;

@@ -220,16 +220,9 @@ void CGFFxReverbEq::PlaceState()
 {
   state_ = reinterpret_cast<GFFxReverbState*>(block_->effect);
   float* line = GFFxLineStart(block_->effect + sizeof(GFFxReverbState));
-  state_->pre = line;
-  line += kPreFrames;
-  for (float*& ap : state_->ap) {
-    ap = line;
-    line += kApFrames;
-  }
-  for (float*& comb : state_->comb) {
-    comb = line;
-    line += kCombFrames;
-  }
+  state_->pre = GFFxTakeLine(line, kPreFrames);
+  for (float*& ap : state_->ap) ap = GFFxTakeLine(line, kApFrames);
+  for (float*& comb : state_->comb) comb = GFFxTakeLine(line, kCombFrames);
   Common().inputGain[0] = Common().inputGain[1] = 1.0f;
 }
 
@@ -286,7 +279,7 @@ float CGFFxReverbEq::SetParameter(int index, float x, int time)
       break;
     }
     case 21:  // Decay Time
-      for (int c = 0; c < 4; ++c) QueuePushFloat(time, &s.decay[c], vc.table.decay[c][step] / 512.0f);
+      QueueDecay(time, vc.table, step, s.decay);
       break;
     case 22: {  // E/R Level
       const float level = GFFxReverbErLevels[v];
@@ -298,28 +291,14 @@ float CGFFxReverbEq::SetParameter(int index, float x, int time)
       break;
     }
     case 23:  // HF Damping
-      for (int c = 0; c < 4; ++c) {
-        const float a = vc.table.damping[c][step] / 512.0f;
-        QueuePushFloat(time, &s.dampA[c], a);
-        QueuePushFloat(time, &s.dampB[c], kGFFxUpper - a);
-      }
+      QueueDamping(time, vc.table, step, s.dampA, s.dampB);
       break;
-    case 24: {  // Low EQ
-      float b, a, h;
-      GFFxLowShelf(v, &b, &a, &h);
-      QueuePushFloat(time, &s.shelf.b1, b);
-      QueuePushFloat(time, &s.shelf.a1, a);
-      QueuePushFloat(time, &s.shelf.h1, h);
+    case 24:  // Low EQ
+      QueueShelf(time, s.shelf, false, v);
       break;
-    }
-    case 25: {  // High EQ
-      float b, a, h;
-      GFFxHighShelf(v, &b, &a, &h);
-      QueuePushFloat(time, &s.shelf.b2, b);
-      QueuePushFloat(time, &s.shelf.a2, a);
-      QueuePushFloat(time, &s.shelf.h2, h);
+    case 25:  // High EQ
+      QueueShelf(time, s.shelf, true, v);
       break;
-    }
     default: break;
   }
   return values_[k];
@@ -328,13 +307,9 @@ float CGFFxReverbEq::SetParameter(int index, float x, int time)
 template <class Form, bool Adding>
 void CGFFxReverbEq::Render(float** in, float** out, int frames, int pair)
 {
-  int i = 0;
-  while (i < frames) {
-    QueueRun(i);
-    const int end = GFFxRunEnd(queue_, i, frames, state_->runCap);
-    RenderRun<Form, Adding>(in[pair] + i, in[pair + 1] + i, out[pair] + i, out[pair + 1] + i, end - i);
-    i = end;
-  }
+  ForEachRun(frames, [this] { return state_->runCap; }, [&](int i, int n) {
+    RenderRun<Form, Adding>(in[pair] + i, in[pair + 1] + i, out[pair] + i, out[pair + 1] + i, n);
+  });
 }
 
 template <class Form, bool Adding>
@@ -368,29 +343,13 @@ void CGFFxReverbEq::RenderRun(float* inL, float* inR, float* outL, float* outR, 
   GFFxWriteRun(s.ap[1], kAp, p, n, w);
 
   // Damped combs.
-  GFFxRunBuf r[4], sk[4];
-  float last[4];
-  for (int k = 0; k < 4; ++k) {
-    GFFxReadRun(s.comb[k], kComb, p - static_cast<uint32_t>(s.combLen[k]), n, r[k]);
-    last[k] = s.comb[k][(p - 1u) & kComb];
-  }
-  GFFxCombRun<Form>(d, r, s.decay, s.dampA, s.dampB, last, n, sk);
-  for (int k = 0; k < 4; ++k) GFFxWriteRun(s.comb[k], kComb, p, n, sk[k]);
+  GFFxRunBuf sk[4];
+  GFFxCombStage<Form>(s.comb, kComb, p, n, s.combLen, d, s.decay, s.dampA, s.dampB, sk);
 
-  // Output taps and the two output all-passes.
-  GFFxRunBuf sumL, sumR, t, u, oL, oR;
-  for (int k = 0; k < 4; ++k) {
-    GFFxReadRun(s.comb[k], kComb, p - static_cast<uint32_t>(s.tapL[k]), n, t);
-    if (k == 0)
-      for (int j = 0; j < kGFFxRunFrames; ++j) sumL[j] = s.outGain[0] * t[j];
-    else
-      GFFxAddScaled(sumL, t, s.outGain[2 * k]);
-    GFFxReadRun(s.comb[k], kComb, p - static_cast<uint32_t>(s.tapR[k]), n, t);
-    if (k == 0)
-      for (int j = 0; j < kGFFxRunFrames; ++j) sumR[j] = s.outGain[1] * t[j];
-    else
-      GFFxAddScaled(sumR, t, s.outGain[2 * k + 1]);
-  }
+  // Output taps, one of every comb per side, and the two output all-passes.
+  GFFxRunBuf sumL, sumR, u, oL, oR;
+  GFFxTapSum(s.comb, false, kComb, p, n, s.tapL, s.outGain, 2, 4, sumL);
+  GFFxTapSum(s.comb, false, kComb, p, n, s.tapR, s.outGain + 1, 2, 4, sumR);
   GFFxAllpassRun<Form>(sumL, l[2], s.apGain[2], u, oL);
   GFFxWriteRun(s.ap[2], kAp, p, n, u);
   GFFxAllpassRun<Form>(sumR, l[3], s.apGain[3], u, oR);

@@ -210,10 +210,51 @@ inline void GFFxCombRun(const GFFxRunBuf& d, const GFFxRunBuf* r, const float* f
   last[0] = s0, last[1] = s1, last[2] = s2, last[3] = s3;
 }
 
-// End of the run that starts at frame i: at most `cap` frames, not past the
-// block, and ending where the next pending timed change falls due.
+// The four combs of a run: each read at its length, damped, and the run
+// written back; s receives what was written.
+template <class Form>
+inline void GFFxCombStage(float* const* comb, uint32_t mask, uint32_t p, int n, const int32_t* len,
+                          const GFFxRunBuf& d, const float* decay, const float* dampA, const float* dampB,
+                          GFFxRunBuf* s)
+{
+  GFFxRunBuf r[4];
+  float last[4];
+  for (int k = 0; k < 4; ++k) {
+    GFFxReadRun(comb[k], mask, p - static_cast<uint32_t>(len[k]), n, r[k]);
+    last[k] = comb[k][(p - 1u) & mask];
+  }
+  GFFxCombRun<Form>(d, r, decay, dampA, dampB, last, n, s);
+  for (int k = 0; k < 4; ++k) GFFxWriteRun(comb[k], mask, p, n, s[k]);
+}
+
+// sum[j] = sum over k < count of gain[k * stride] * line_k at delay[k], in
+// order of k; line_k is lines[k], or lines[0] for every k when `oneLine`.
+inline void GFFxTapSum(float* const* lines, bool oneLine, uint32_t mask, uint32_t p, int n, const int32_t* delay,
+                       const float* gain, int stride, int count, GFFxRunBuf& sum)
+{
+  GFFxRunBuf t;
+  GFFxReadRun(lines[0], mask, p - static_cast<uint32_t>(delay[0]), n, t);
+  for (int j = 0; j < kGFFxRunFrames; ++j) sum[j] = gain[0] * t[j];
+  for (int k = 1; k < count; ++k) {
+    GFFxReadRun(lines[oneLine ? 0 : k], mask, p - static_cast<uint32_t>(delay[k]), n, t);
+    GFFxAddScaled(sum, t, gain[k * stride]);
+  }
+}
+
+// Hands out consecutive lines from a cursor into the effect area.
+inline float* GFFxTakeLine(float*& cursor, size_t frames)
+{
+  float* line = cursor;
+  cursor += frames;
+  return line;
+}
+
+// End of the run that starts at frame i: at most `cap` frames (held to
+// 1..32, whatever the state says), not past the block, and ending where the
+// next pending timed change falls due.
 inline int GFFxRunEnd(const CGFFxChangeQueue& queue, int i, int frames, int cap)
 {
+  cap = cap < 1 ? 1 : (cap > kGFFxRunFrames ? kGFFxRunFrames : cap);
   int end = frames - i > cap ? i + cap : frames;
   const int next = queue.NextTime(end);
   if (next > i && next < end) end = next;
@@ -338,6 +379,54 @@ class CGFFxTableAlgorithm : public CGFFxAlgorithmImpl<Derived> {
     const int v = Step(k, x);
     values_[k] = Normal(k, v);
     return v;
+  }
+
+  // The words of the low shelf (the pair's first section) or the high shelf
+  // (its second) at gain step v, timed.
+  void QueueShelf(int time, GFFxShelfPair& pair, bool high, int v)
+  {
+    float b, a, h;
+    if (high) {
+      GFFxHighShelf(v, &b, &a, &h);
+      this->QueuePushFloat(time, &pair.b2, b);
+      this->QueuePushFloat(time, &pair.a2, a);
+      this->QueuePushFloat(time, &pair.h2, h);
+    } else {
+      GFFxLowShelf(v, &b, &a, &h);
+      this->QueuePushFloat(time, &pair.b1, b);
+      this->QueuePushFloat(time, &pair.a1, a);
+      this->QueuePushFloat(time, &pair.h1, h);
+    }
+  }
+  // The four combs' feedback at a "Decay Time" step, timed.
+  void QueueDecay(int time, const GFFxDecayTable& t, int step, float* decay)
+  {
+    for (int c = 0; c < 4; ++c) this->QueuePushFloat(time, &decay[c], t.decay[c][step] / 512.0f);
+  }
+  // The four combs' damping at an "HF Damping" step: feedback a and input
+  // gain 0.998046875 - a, timed.
+  void QueueDamping(int time, const GFFxDecayTable& t, int step, float* dampA, float* dampB)
+  {
+    for (int c = 0; c < 4; ++c) {
+      const float a = t.damping[c][step] / 512.0f;
+      this->QueuePushFloat(time, &dampA[c], a);
+      this->QueuePushFloat(time, &dampB[c], kGFFxUpper - a);
+    }
+  }
+
+  // Calls run(i, n) for the runs of a block: each at most cap() frames
+  // (asked after the changes due at its start are applied) and ending where
+  // the next pending timed change falls due.
+  template <class Cap, class Run>
+  void ForEachRun(int frames, Cap cap, Run run)
+  {
+    int i = 0;
+    while (i < frames) {
+      this->QueueRun(i);
+      const int end = GFFxRunEnd(this->queue_, i, frames, cap());
+      run(i, end - i);
+      i = end;
+    }
   }
 
   GFFxOwnTable table_;

@@ -57,6 +57,36 @@ TEST_P(GfFxReverbFamily, WetZeroLeavesTheDryInputAlone)
   }
 }
 
+TEST_P(GfFxReverbFamily, AddingFormsAddWhatReplacingFormsWrite)
+{
+  for (int type : kGfFxReverbFamily) {
+    auto a = MakeType(type);
+    auto b = MakeType(type);
+    for (CGFFxAlgorithm* fx : {a.get(), b.get()}) {
+      GfFxSet(fx, kGFFxParamDryWet, 60);
+      if (type == 13 || type == 14) GfFxSet(fx, 23, 0);
+    }
+    const GfFxStereo in = GfFxNoiseSignal(32 * 300, 0.5f, 31u);
+    const GfFxStereo before = GfFxNoiseSignal(in.size(), 0.25f, 32u);
+    GfFxStereo inA = in, inB = in, written(in.size()), added = before;
+    for (size_t i = 0; i < in.size(); i += 32) {
+      float* pa[2] = {inA.l.data() + i, inA.r.data() + i};
+      float* pb[2] = {inB.l.data() + i, inB.r.data() + i};
+      float* ow[2] = {written.l.data() + i, written.r.data() + i};
+      float* oa[2] = {added.l.data() + i, added.r.data() + i};
+      a->Run(GetParam(), false, pa, ow, 32, 0);
+      a->FinishBlock();
+      b->Run(GetParam(), true, pb, oa, 32, 0);
+      b->FinishBlock();
+    }
+    PlatFpModeGuard mode(GfFxModeOf(GetParam()));
+    for (size_t i = 0; i < in.size(); ++i) {
+      ASSERT_EQ(added.l[i], before.l[i] + written.l[i]) << "type " << type << " frame " << i;
+      ASSERT_EQ(added.r[i], before.r[i] + written.r[i]) << "type " << type << " frame " << i;
+    }
+  }
+}
+
 TEST_P(GfFxReverbFamily, ResetLeavesNothingToHear)
 {
   for (int type : kGfFxReverbFamily) {
