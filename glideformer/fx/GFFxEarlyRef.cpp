@@ -125,7 +125,8 @@ float CGFFxEarlyRef::SetParameter(int index, float x, int time)
     case 21:
       decay_ = static_cast<float>(v);
       UpdateTapDelays(time);
-      for (int a = 0; a < 4; ++a) QueuePushInt(time, &s.apLen[a], GFFxEchoAllpassLength(GFFxEchoAllpassTimes[a], decay_));
+      for (int a = 0; a < 4; ++a)
+        QueuePushInt(time, &s.apLen[a], GFFxEchoAllpassLength(GFFxEchoAllpassTimes[a], decay_));
       break;
     case 22:
       QueueShelf(time, s.shelf, false, v);

@@ -52,7 +52,8 @@ inline void GFFxReadRun(const float* line, uint32_t mask, uint32_t start, int n,
   }
   const uint32_t first = static_cast<uint32_t>(n) < room ? static_cast<uint32_t>(n) : room;
   std::memcpy(dst.v, line + start, first * sizeof(float));
-  if (first < static_cast<uint32_t>(n)) std::memcpy(dst.v + first, line, (static_cast<uint32_t>(n) - first) * sizeof(float));
+  if (first < static_cast<uint32_t>(n))
+    std::memcpy(dst.v + first, line, (static_cast<uint32_t>(n) - first) * sizeof(float));
   if (n < kGFFxRunFrames) std::memset(dst.v + n, 0, static_cast<size_t>(kGFFxRunFrames - n) * sizeof(float));
 }
 
@@ -67,7 +68,8 @@ inline void GFFxWriteRun(float* line, uint32_t mask, uint32_t start, int n, cons
   }
   const uint32_t first = static_cast<uint32_t>(n) < room ? static_cast<uint32_t>(n) : room;
   std::memcpy(line + start, src.v, first * sizeof(float));
-  if (first < static_cast<uint32_t>(n)) std::memcpy(line, src.v + first, (static_cast<uint32_t>(n) - first) * sizeof(float));
+  if (first < static_cast<uint32_t>(n))
+    std::memcpy(line, src.v + first, (static_cast<uint32_t>(n) - first) * sizeof(float));
 }
 
 // x, or 0 when it lies below the form's input threshold.
@@ -84,19 +86,28 @@ inline float GFFxFlushValue(float x)
 template <class Form>
 inline void GFFxTakeInputs(float* inL, float* inR, int n, GFFxRunBuf& xl, GFFxRunBuf& xr)
 {
-  std::memcpy(xl.v, inL, static_cast<size_t>(n) * sizeof(float));
-  std::memcpy(xr.v, inR, static_cast<size_t>(n) * sizeof(float));
-  if (n < kGFFxRunFrames) {
-    std::memset(xl.v + n, 0, static_cast<size_t>(kGFFxRunFrames - n) * sizeof(float));
-    std::memset(xr.v + n, 0, static_cast<size_t>(kGFFxRunFrames - n) * sizeof(float));
+  const size_t bytes = static_cast<size_t>(n) * sizeof(float);
+  if (n == kGFFxRunFrames) {
+    std::memcpy(xl.v, inL, sizeof xl.v);
+    std::memcpy(xr.v, inR, sizeof xr.v);
+  } else {
+    std::memcpy(xl.v, inL, bytes);
+    std::memcpy(xr.v, inR, bytes);
+    std::memset(xl.v + n, 0, sizeof xl.v - bytes);
+    std::memset(xr.v + n, 0, sizeof xr.v - bytes);
   }
   if constexpr (Form::kFlush) {
     for (int j = 0; j < kGFFxRunFrames; ++j) {
       xl[j] = GFFxFlushValue<Form>(xl[j]);
       xr[j] = GFFxFlushValue<Form>(xr[j]);
     }
-    std::memcpy(inL, xl.v, static_cast<size_t>(n) * sizeof(float));
-    std::memcpy(inR, xr.v, static_cast<size_t>(n) * sizeof(float));
+    if (n == kGFFxRunFrames) {
+      std::memcpy(inL, xl.v, sizeof xl.v);
+      std::memcpy(inR, xr.v, sizeof xr.v);
+    } else {
+      std::memcpy(inL, xl.v, bytes);
+      std::memcpy(inR, xr.v, bytes);
+    }
   }
 }
 

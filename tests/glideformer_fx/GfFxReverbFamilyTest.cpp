@@ -87,6 +87,25 @@ TEST_P(GfFxReverbFamily, AddingFormsAddWhatReplacingFormsWrite)
   }
 }
 
+TEST_P(GfFxReverbFamily, TinyInputsAreFlushedInTheCallersBufferByTheFormsThatFlush)
+{
+  for (int type : kGfFxReverbFamily) {
+    auto fx = MakeType(type);
+    GfFxStereo in(64), out(64);
+    for (size_t i = 0; i < 64; ++i) in.l[i] = in.r[i] = (i & 1) ? 1e-10f : -3e-10f;
+    in.l[5] = 0.25f;  // a normal value stays
+    float* inP[2] = {in.l.data(), in.r.data()};
+    float* outP[2] = {out.l.data(), out.r.data()};
+    fx->Run(GetParam(), false, inP, outP, 64, 0);
+    const bool flushes = GetParam() != GFFxForm::SSE2;
+    for (size_t i = 0; i < 64; ++i) {
+      const float want = i == 5 ? 0.25f : flushes ? 0.0f : ((i & 1) ? 1e-10f : -3e-10f);
+      ASSERT_EQ(in.l[i], want) << "type " << type << " frame " << i;
+      ASSERT_EQ(in.r[i], flushes ? 0.0f : ((i & 1) ? 1e-10f : -3e-10f)) << "type " << type << " frame " << i;
+    }
+  }
+}
+
 TEST_P(GfFxReverbFamily, ResetLeavesNothingToHear)
 {
   for (int type : kGfFxReverbFamily) {
