@@ -132,6 +132,80 @@ void Memory(benchmark::State& state)
   state.counters["MB_queues_all_types"] = 112.0 * sizeof(GFFxTimedChange) * kGFFxQueueCapacity / 1e6;
 }
 
+// ---------------------------------------------------------------------------
+// The reverb family on its own, without the processor around it: one
+// 32-frame block of noise; the same with four timed changes inside the block
+// (each one ends a run of the reverb's loops); and a block of silence deep in
+// the tail, after a minute of silence has let every stored value die away
+// (no slowdown there, in any form).
+constexpr int kReverbFamily[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 39, 40};
+
+struct Alone {
+  GFFxWorkBlock* block = nullptr;
+  CGFFxAlgorithm* fx = nullptr;
+  explicit Alone(int type)
+  {
+    block = GFFxAllocWorkBlock();
+    if (block) GFFxCreateEffect(type, 0, block, kGFFxQueueCapacity, &fx);
+    if (!fx) return;
+    fx->AttachWorkBlock(block);
+    fx->Reset();
+    fx->Activate();
+    for (int i = 2; i < kGFFxParamCount; ++i) fx->SetParameter(i, fx->GetParameterDefault(i), 0);
+    if (type == 13 || type == 14) fx->SetParameter(23, 0.0f, 0);  // the gate open
+  }
+  ~Alone()
+  {
+    delete fx;
+    GFFxFreeWorkBlock(block);
+  }
+  void Block(Buffers& buf, GFFxForm form)
+  {
+    fx->Run(form, false, buf.inP, buf.outP, kBlock, 0);
+    fx->FinishBlock();
+  }
+};
+
+void ReverbBlock(benchmark::State& state, int type, GFFxForm form, int changes, bool deepTail)
+{
+  Alone a(type);
+  Buffers buf(kBlock);  // noise; the input flush leaves it as it is
+  if (!a.fx) {
+    state.SkipWithError("creation failed");
+    return;
+  }
+  for (int n = 0; n < 200; ++n) a.Block(buf, form);
+  if (deepTail) {
+    buf.Silence();
+    for (int n = 0; n < 60 * 31250 / kBlock; ++n) a.Block(buf, form);
+  }
+  int v = 0;
+  for (auto _ : state) {
+    for (int k = 0; k < changes; ++k)
+      a.fx->SetParameter(kGFFxParamDryWet, static_cast<float>((v++ % 90) + 10) / 100.0f, 5 + 8 * k);
+    a.Block(buf, form);
+    benchmark::DoNotOptimize(buf.out[0].data());
+  }
+  state.SetItemsProcessed(state.iterations() * kBlock);
+}
+
+const int kReverbRegistered = [] {
+  for (int type : kReverbFamily) {
+    if (!GFFxTypeImplemented(type)) continue;
+    for (int f = 0; f < 3; ++f) {
+      const GFFxForm form = static_cast<GFFxForm>(f);
+      const std::string tag = "type" + std::to_string(type) + "/" + kFormNames[f];
+      benchmark::RegisterBenchmark(("GfFxReverbBlock/noise/" + tag).c_str(),
+                                   [=](benchmark::State& s) { ReverbBlock(s, type, form, 0, false); });
+      benchmark::RegisterBenchmark(("GfFxReverbBlock/fourChanges/" + tag).c_str(),
+                                   [=](benchmark::State& s) { ReverbBlock(s, type, form, 4, false); });
+      benchmark::RegisterBenchmark(("GfFxReverbBlock/deepTail/" + tag).c_str(),
+                                   [=](benchmark::State& s) { ReverbBlock(s, type, form, 0, true); });
+    }
+  }
+  return 0;
+}();
+
 const int kRegistered = [] {
   for (int type = 0; type < kGFFxTypeCount; ++type) {
     if (!GFFxTypeImplemented(type)) continue;

@@ -171,6 +171,8 @@ class CGFFxChangeQueue {
   void Rebase(int frames);
 
   int Pending() const { return count_ - read_; }
+  // Time of the earliest pending change; `none` when nothing is pending.
+  int NextTime(int none) const { return read_ < count_ ? entries_[read_].time : none; }
   int Capacity() const { return capacity_; }
 
  private:

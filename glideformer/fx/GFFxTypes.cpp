@@ -2,11 +2,15 @@
 
 #include "glideformer/fx/GFFxDelayDistortion.h"
 #include "glideformer/fx/GFFxDelayPhaser.h"
+#include "glideformer/fx/GFFxDelayReverb.h"
 #include "glideformer/fx/GFFxDelayRotarySpeaker.h"
 #include "glideformer/fx/GFFxDistortionFilterEq.h"
+#include "glideformer/fx/GFFxEarlyRef.h"
 #include "glideformer/fx/GFFxExciterEq.h"
+#include "glideformer/fx/GFFxGateRev.h"
 #include "glideformer/fx/GFFxModPitchShiftDelay.h"
 #include "glideformer/fx/GFFxNoEffect.h"
+#include "glideformer/fx/GFFxReverbEq.h"
 #include "glideformer/fx/GFFxRotarySpeaker.h"
 #include "glideformer/fx/GFFxSmallVocoder.h"
 #include "glideformer/fx/GFFxSteVocDly.h"
@@ -39,20 +43,20 @@ struct TypeEntry {
 // Adding an algorithm: its class, and its creation function in its row here.
 const TypeEntry kTypes[kGFFxTypeCount] = {
     {"No Effect", &Make<CGFFxNoEffect>},
-    {"Small hall reverb", nullptr},
-    {"Medium hall reverb", nullptr},
-    {"Large hall reverb", nullptr},
-    {"Small room reverb", nullptr},
-    {"Large room reverb", nullptr},
-    {"Live Stage", nullptr},
-    {"Wet plate reverb", nullptr},
-    {"Dry plate reverb", nullptr},
-    {"Spring reverb", nullptr},
-    {"Early reflections 1", nullptr},
-    {"Early reflections 2", nullptr},
-    {"Early reflections 3", nullptr},
-    {"Forward gated reverb", nullptr},
-    {"Reverse gated reverb", nullptr},
+    {"Small hall reverb", &Make<CGFFxReverbEq1>},
+    {"Medium hall reverb", &Make<CGFFxReverbEq2>},
+    {"Large hall reverb", &Make<CGFFxReverbEq3>},
+    {"Small room reverb", &Make<CGFFxReverbEq4>},
+    {"Large room reverb", &Make<CGFFxReverbEq5>},
+    {"Live Stage", &Make<CGFFxReverbEq6>},
+    {"Wet plate reverb", &Make<CGFFxReverbEq7>},
+    {"Dry plate reverb", &Make<CGFFxReverbEq8>},
+    {"Spring reverb", &Make<CGFFxReverbEq9>},
+    {"Early reflections 1", &Make<CGFFxEarlyRef1>},
+    {"Early reflections 2", &Make<CGFFxEarlyRef2>},
+    {"Early reflections 3", &Make<CGFFxEarlyRef3>},
+    {"Forward gated reverb", &Make<CGFFxGateRev1>},
+    {"Reverse gated reverb", &Make<CGFFxGateRev2>},
     {"Stereo Delay", nullptr},
     {"Ping-pong delay", nullptr},
     {"Dual mono delay", nullptr},
@@ -77,8 +81,8 @@ const TypeEntry kTypes[kGFFxTypeCount] = {
     {"Stereo parametric equalizer", &Make<CGFFxStereoParametricEq>},
     {"Chorus - stereo delay", nullptr},
     {"Flanger - stereo delay", nullptr},
-    {"Delay/hall", nullptr},
-    {"Delay/room", nullptr},
+    {"Delay/hall", &Make<CGFFxDelayReverb1>},
+    {"Delay/room", &Make<CGFFxDelayReverb2>},
     {"Delay/chorus", nullptr},
     {"Delay/flanger", nullptr},
     {"Delay/distortion", &Make<CGFFxDelayDistortion1>},

@@ -45,7 +45,10 @@ TEST(CzEngineThreads, LampsArePolledWhileTheEngineRenders)
       if (arp == 1.0f) lit.fetch_add(1);
     }
   });
+  // A second of sound, then on until the panel thread has had the processor
+  // while the lamp was lit (on a loaded machine it may not get any at first).
   Render(*e, 44100, 128);
+  for (int k = 0; k < 400 && lit.load() == 0; ++k) Render(*e, 4410, 128);
   done = true;
   panel.join();
   EXPECT_EQ(bad.load(), 0);

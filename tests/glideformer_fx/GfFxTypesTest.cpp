@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 #include <set>
 #include <string>
 
@@ -12,8 +13,7 @@
 // The types whose algorithms are still to be written. Adding an algorithm
 // removes its types from this list; nothing here may pretend to be done.
 static const std::set<int> kStillMissing = {
-    1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27,
-    37, 38, 39, 40, 41, 42};
+    15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 37, 38, 41, 42};
 
 // What silence may leave at an output. The distortion's shaper answers a zero
 // input with a small constant (its own tests pin it down); at full "Level"
@@ -22,6 +22,19 @@ static float SilenceBound(int type)
 {
   const bool shaper = type == 29 || type == 30 || type == 43 || type == 44;
   return shaper ? 1e-4f : 1e-6f;
+}
+
+// Blocks of silence within which the tail of a type at its default settings
+// must have died away: 20 s unless the type rings longer (the reverbs ring
+// for seconds; each figure is the longest measured over both slots and the
+// three forms, with half as much again for margin).
+static int TailLimit(int type)
+{
+  static const std::map<int, int> kLongTails = {
+      {39, 56000},  // Delay/hall at its default Decay 99
+  };
+  const auto it = kLongTails.find(type);
+  return it == kLongTails.end() ? 20000 : it->second;
 }
 
 TEST(GfFxTypes, NamesAndMissingAlgorithms)
@@ -58,10 +71,13 @@ TEST(GfFxTypes, BothSlotsHoldEveryTypeAndMissingOnesPassThrough)
         EXPECT_EQ(dynamic_cast<CGFFxNoEffect*>(fx), nullptr) << s << " " << t;
     }
   // A type whose algorithm is missing behaves as No Effect in its slot.
+  int missing = 1;
+  while (missing < kGFFxTypeCount && GFFxTypeImplemented(missing)) ++missing;
+  if (missing == kGFFxTypeCount) return;
   r.Fill(0.25f, -0.25f, 0.0f, 0.0f);
-  r.fx.SetTargetParameterValue(kGFFxTargetProcessor, kGFFxProcFx1Select, 3, 0);
+  r.fx.SetTargetParameterValue(kGFFxTargetProcessor, kGFFxProcFx1Select, missing, 0);
   r.Settle(300);
-  EXPECT_EQ(r.fx.SelectedType(0), 3);
+  EXPECT_EQ(r.fx.SelectedType(0), missing);
   EXPECT_NEAR(r.out[0][9], 0.25, 1e-4);
   EXPECT_NEAR(r.out[1][9], -0.25, 1e-4);
 }
@@ -89,10 +105,10 @@ TEST_P(GfFxEveryType, NoiseStaysFiniteAndSilenceStaysSilent)
       ASSERT_EQ(r.fx.ActiveEffect(slot), r.fx.Instance(slot, type));
       r.Fill(0.0f, 0.0f, 0.0f, 0.0f);
       // The tail: silence in until the outputs have stayed quiet for longer
-      // than the longest delay line (1 s), within 20 s.
+      // than the longest delay line (1 s), within the type's limit.
       constexpr int kQuietBlocks = 1100;
       int quiet = 0;
-      for (int n = 0; n < 20000 && quiet < kQuietBlocks; ++n) {
+      for (int n = 0; n < TailLimit(type) + kQuietBlocks && quiet < kQuietBlocks; ++n) {
         r.Block();
         float peak = 0.0f;
         for (int c = 0; c < 4; ++c)

@@ -1,0 +1,88 @@
+#pragma once
+// Helpers of the reverb-family tests: stand-alone instances driven the way
+// the processor drives them, signals, and measures of a response.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "GfFxTestUtil.h"
+
+// A stereo signal.
+struct GfFxStereo {
+  std::vector<float> l, r;
+  explicit GfFxStereo(size_t n = 0) : l(n, 0.0f), r(n, 0.0f) {}
+  size_t size() const { return l.size(); }
+};
+
+// Deletes with the effects' own operator delete.
+struct GfFxDeleter {
+  void operator()(CGFFxAlgorithm* fx) const { delete fx; }
+};
+template <class T>
+using GfFxPtr = std::unique_ptr<T, GfFxDeleter>;
+
+// A stand-alone instance of T with its own work block, activated with every
+// parameter at its default.
+template <class T>
+GfFxPtr<T> GfFxMake()
+{
+  GfFxPtr<T> fx(new (std::nothrow) T(nullptr, kGFFxQueueCapacity));
+  if (fx) GfFxActivateWithDefaults(fx.get());
+  return fx;
+}
+
+// Sets own or common parameter `index` to the integer `value` at once.
+// Defined with the probe helpers (GfFxProbeUtil.cpp).
+void GfFxSet(CGFFxAlgorithm* fx, int index, int value, int time = 0);
+
+// Runs `in` through the instance in blocks of `block` frames (replacing, pair
+// 0), finishing every block as the processor does; returns the output.
+GfFxStereo GfFxRunBlocks(CGFFxAlgorithm* fx, GFFxForm form, GfFxStereo in, int block = 32);
+
+// Noise in both channels.
+GfFxStereo GfFxNoiseSignal(size_t n, float amplitude, uint32_t seed);
+
+// Largest |a - b| over both channels from frame `from` on.
+double GfFxMaxDiff(const GfFxStereo& a, const GfFxStereo& b, size_t from = 0);
+// Largest |a| over both channels from frame `from` on.
+double GfFxPeak(const GfFxStereo& a, size_t from = 0);
+
+// First frame at or after `from` where |x| exceeds `eps`, -1 if none.
+int GfFxFirstAbove(const std::vector<float>& x, size_t from, double eps);
+
+// Decay rate of a response in dB per second: the slope of a straight line
+// fitted to the energy of 256-frame windows, in dB, between the windows that
+// first fall `startDb` and `endDb` below the loudest window after `from` (or
+// the last window, when the response is not that far down by then); 0 when
+// fewer than 8 windows lie between.
+double GfFxDecayDbPerSecond(const std::vector<float>& x, size_t from, double startDb, double endDb);
+
+// The wet level as the base smooths it: the target it computes for a Dry/Wet
+// of `percent` (no modulation), stepped in single precision under the form's
+// floating-point mode, so that a model's mix sees the very levels the effect
+// sees (the smoother's rounding settles some 1e-5 away from the target).
+class GfFxRefLevel {
+ public:
+  GfFxRefLevel(GFFxForm form, int percent) : form_(form) { SetTarget(percent); }
+  void SetTarget(int percent);
+  double Next();
+
+ private:
+  GFFxForm form_;
+  float level_ = 0.0f;
+  float inc_;
+};
+
+// Coefficients of the low and high shelf at gain steps `low`, `high` (1 kHz
+// corner): {b1, a1, h1, b2, a2, h2} of y = h1 (x + b1 x1) + a1 y1 and
+// z = h2 (y + b2 y1) + a2 z1.
+struct GfFxRefShelves {
+  double b1, a1, h1, b2, a2, h2;
+};
+GfFxRefShelves GfFxRefShelvesOf(int low, int high);
+
+// The wet/dry mix of one channel, clipped.
+double GfFxRefMix(double in, double wet, double m);
+
+// Every type of the family, in type order.
+extern const int kGfFxReverbFamily[16];
