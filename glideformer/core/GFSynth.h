@@ -231,6 +231,8 @@ private:
   GFPatch* PatchOfPart(const GFPart& part);
   bool IsCurrent(int bank, int perf) const;
   bool PartUses(int part, int bank, int patch) const;
+  bool AnyPartOwnsPatch(int bank, int patch) const;
+  void TakePatchEditBuffer(int part, int bank, int patch);
   bool RepointPart(int part);
   bool EnsurePerfEditBuffer();
   bool EnsureWaveSeqEditBuffer(int bank, int seq);

@@ -411,22 +411,22 @@ void CGFCore::SetVst(CGFVst* vst)
 void CGFCore::NotifyEditBuffer(int kind, int a, int b, int c)
 {
   switch (kind) {
-    case 0: VruTrace("[SET PERFORMANCE EDIT BUFFER] Bank:%2d Num:%2d", a, b); break;
-    case 1: VruTrace("[SET PATCH EDIT BUFFER] Part:%d Bank:%2d Num:%2d", a, b, c); break;
-    case 2: VruTrace("[SET WAVESEQ EDIT BUFFER] Bank:%2d Num:%2d", a, b); break;
-    case 3: VruTrace("[CLEAR PERFORMANCE EDIT BUFFER] Bank:%2d Num:%2d", a, b); break;
-    case 4: VruTrace("[CLEAR PATCH EDIT BUFFER] Part:%d Bank:%2d Num:%2d", a, b, c); break;
-    case 5: VruTrace("[CLEAR WAVESEQ EDIT BUFFER] Bank:%2d Num:%2d", a, b); break;
+    case kGFPerfLoaded: VruTrace("[SET PERFORMANCE EDIT BUFFER] Bank:%2d Num:%2d", a, b); break;
+    case kGFPatchLoaded: VruTrace("[SET PATCH EDIT BUFFER] Part:%d Bank:%2d Num:%2d", a, b, c); break;
+    case kGFWaveSeqLoaded: VruTrace("[SET WAVESEQ EDIT BUFFER] Bank:%2d Num:%2d", a, b); break;
+    case kGFPerfDropped: VruTrace("[CLEAR PERFORMANCE EDIT BUFFER] Bank:%2d Num:%2d", a, b); break;
+    case kGFPatchDropped: VruTrace("[CLEAR PATCH EDIT BUFFER] Part:%d Bank:%2d Num:%2d", a, b, c); break;
+    case kGFWaveSeqDropped: VruTrace("[CLEAR WAVESEQ EDIT BUFFER] Bank:%2d Num:%2d", a, b); break;
     default: break;
   }
   if (!editor_) return;
   switch (kind) {
-    case 6: editor_->OnPerfParamModified(a, b, false); break;
-    case 7: editor_->OnPatchParamModified(a, b, c, false); break;
-    case 8: editor_->OnWaveSeqParamModified(a, b, false); break;
-    case 9: editor_->OnPerfParamModified(a, b, true); break;
-    case 10: editor_->OnPatchParamModified(a, b, c, true); break;
-    case 11: editor_->OnWaveSeqParamModified(a, b, true); break;
+    case kGFPerfEqual: editor_->OnPerfParamModified(a, b, false); break;
+    case kGFPatchEqual: editor_->OnPatchParamModified(a, b, c, false); break;
+    case kGFWaveSeqEqual: editor_->OnWaveSeqParamModified(a, b, false); break;
+    case kGFPerfDiffers: editor_->OnPerfParamModified(a, b, true); break;
+    case kGFPatchDiffers: editor_->OnPatchParamModified(a, b, c, true); break;
+    case kGFWaveSeqDiffers: editor_->OnWaveSeqParamModified(a, b, true); break;
     default: break;
   }
 }
