@@ -74,6 +74,7 @@ public:
   void MidiIn(int status, int data1, int data2, int deltaFrames);
   void Reset();
   void SetTempo(float bpm);
+  float GetTempo() const { return m_tempo; }  // the host tempo last passed on, 0 before any
   void SetFxFootswitch(int value, int time);
   void SetFxModSource(int source, float value, int time);
   bool SetMasterVolume(float v);
@@ -255,6 +256,7 @@ private:
   IGFVoiceLink* m_voice;
   IGFFxLink* m_fx;
   float m_sampleRate = 44100.0f;
+  float m_tempo = 0.0f;
   float* m_bus[4] = {};
   int m_blockSize = 0;
 

@@ -223,7 +223,7 @@ void CGFCore::AdoptOutput34FromSynth()
 
 int CGFCore::GetBankChunk(void** data)
 {
-  if (!data) return 0;
+  if (!data) return GetBankChunkSize();  // only the size asked
   const uint8_t* image = nullptr;
   uint32_t size;
   {
@@ -392,6 +392,12 @@ void CGFCore::SetSongTempo(float bpm)
   if (!songMutex_.try_lock()) return;
   if (songPlayer_) songPlayer_->SetFixedTempo(bpm);
   songMutex_.unlock();
+}
+
+float CGFCore::GetSongTempo()
+{
+  std::lock_guard<std::mutex> lock(songMutex_);
+  return songPlayer_ ? songPlayer_->GetFixedTempo() : 0.0f;
 }
 
 void CGFCore::SetOutput34(bool on)

@@ -103,6 +103,7 @@ class CGFCore : public CVruVstCore, public CVruSeqPlayerListener, public IGFSynt
   void StopPreviewSong();
   bool IsPreviewSongPlaying();
   void SetSongTempo(float bpm);
+  float GetSongTempo();  // the player's fixed tempo
 
   void SetOutput34(bool on);
   bool GetOutput34() const { return output34_; }

@@ -438,6 +438,7 @@ TEST_F(GfShellFiles, SavedFilesHaveTheirLayoutAndLoadBack)
   CGFCore& c = core();
   const Bytes chunk = ChunkOf(c);
   ASSERT_EQ(chunk.size(), static_cast<size_t>(c.GetBankChunkSize()));
+  EXPECT_EQ(c.GetBankChunk(nullptr), c.GetBankChunkSize());  // no place for the pointer: the size only
 
   ASSERT_EQ(bank_.size(), kBankHeader + chunk.size());
   EXPECT_EQ(std::memcmp(bank_.data(), "CcnK", 4), 0);
@@ -779,6 +780,16 @@ VstIntPtr RecordingHost(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void*, f
   return 0;
 }
 
+// A host whose transport runs at gHostTime's tempo.
+VstTimeInfo gHostTime{};
+
+VstIntPtr TempoHost(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void*, float)
+{
+  if (opcode == audioMasterVersion) return 2400;
+  if (opcode == audioMasterGetTime) return reinterpret_cast<VstIntPtr>(&gHostTime);
+  return 0;
+}
+
 }  // namespace
 
 TEST(GfShellVst, OutputPairFollowsTheLoadedBank)
@@ -841,4 +852,43 @@ TEST(GfShellVst, OutputPairFollowsTheLoadedBank)
 
   vst->suspend();
   delete vst;  // takes the core with it
+}
+
+// The host's tempo reaches the synthesizer and the demo-song player at the
+// start of every block, held to 20..400 BPM; a tempo the host does not
+// vouch for, or that is not a number, leaves both as they were.
+TEST(GfShellVst, HostTempoIsClampedAndReachesTheSynthesizerAndTheSongPlayer)
+{
+  auto* core = new CGFCore();
+  ASSERT_TRUE(core->IsValid());
+  auto* vst = new CGFVst(TempoHost, core);
+  core->SetVst(vst);
+  vst->setSampleRate(44100.0f);
+  vst->setBlockSize(64);
+  vst->resume();
+  std::vector<float> buf[4];
+  float* outs[4];
+  for (int ch = 0; ch < 4; ++ch) {
+    buf[ch].assign(64, 0.0f);
+    outs[ch] = buf[ch].data();
+  }
+  const struct {
+    double tempo;
+    VstInt32 flags;
+    float expected;
+  } cases[] = {
+      {120.0, kVstTempoValid, 120.0f},  {10.0, kVstTempoValid, 20.0f},   {500.0, kVstTempoValid, 400.0f},
+      {20.0, kVstTempoValid, 20.0f},    {400.0, kVstTempoValid, 400.0f}, {104.5, kVstTempoValid, 104.5f},
+      {-3.0, kVstTempoValid, 20.0f},    {133.0, 0, 20.0f},               {NAN, kVstTempoValid, 20.0f},
+      {87.25, kVstTempoValid | kVstTransportPlaying, 87.25f},
+  };
+  for (const auto& c : cases) {
+    gHostTime.tempo = c.tempo;
+    gHostTime.flags = c.flags;
+    vst->processReplacing(nullptr, outs, 64);
+    EXPECT_FLOAT_EQ(core->GetSynth()->GetTempo(), c.expected) << "host tempo " << c.tempo;
+    EXPECT_FLOAT_EQ(core->GetSongTempo(), c.expected) << "host tempo " << c.tempo;
+  }
+  vst->suspend();
+  delete vst;
 }

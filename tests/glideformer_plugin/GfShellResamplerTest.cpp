@@ -102,7 +102,32 @@ TEST(GfResampler, CoefficientsFormAUnityGainInterpolator)
     EXPECT_LT(sum, 1.02) << "row " << j;
   }
   EXPECT_EQ(r.CoefficientRow(16)[0], 0.0f);  // the tap left of the table
-  EXPECT_EQ(r.CoefficientRow(0)[11], r.CoefficientRow(0)[11]);
+}
+
+// Every tap against the windowed sinc computed here on its own: the half
+// table T[i] = sin(x)/x at x = (192 - i) pi / 16 under the four-term window
+// over i / 386, read forwards for the left twelve taps and backwards for the
+// right twelve.
+TEST(GfResampler, CoefficientsAreTheWindowedSincTable)
+{
+  SineCore core;
+  CGFResampler r(&core);
+  auto half = [](int i) -> double {
+    if (i < 0) return 0.0;
+    const double x = (192 - i) * M_PI / 16.0;
+    const double sinc = i == 192 ? 1.0 : std::sin(x) / x;
+    const double a = 2.0 * M_PI * i / 386.0;
+    return sinc * (0.3635819 - 0.4891775 * std::cos(a) + 0.1365995 * std::cos(2 * a) - 0.0106411 * std::cos(3 * a));
+  };
+  for (int j = 0; j <= 16; ++j)
+    for (int m = 0; m < 24; ++m) {
+      const double want = m < 12 ? half(15 + 16 * m - j) : half(j + 368 - 16 * m);
+      ASSERT_NEAR(r.CoefficientRow(j)[m], want, 1e-7) << "row " << j << " tap " << m;
+    }
+  // Phase 0 has its peak on tap 11 (T[191], a sixteenth of a sample from the
+  // centre) and a zero of the sinc on tap 12 (T[176], a whole sample away).
+  EXPECT_NEAR(r.CoefficientRow(0)[11], 0.99299, 1e-5);
+  EXPECT_NEAR(r.CoefficientRow(0)[12], 0.0, 1e-7);
 }
 
 TEST(GfResampler, RateAndBlockBookkeeping)
