@@ -269,8 +269,10 @@ BENCHMARK(BM_PluginDensePassage)->Arg(44100)->Arg(48000)->Unit(benchmark::kMicro
 
 // A host thread loads the bank chunk again and again (a pause between loads,
 // as a host between two requests); the benchmark thread stands in for the
-// audio thread and takes the core lock over and over. Its longest wait is the
-// longest the load held the lock. One iteration covers 50 loads.
+// audio thread and takes the core lock over and over, spinning on it rather
+// than sleeping, so that its longest wait is the longest the load held the
+// lock and not the time a sleeping thread takes to wake. One iteration
+// covers 50 loads.
 void BM_BankChunkLoadLockHold(benchmark::State& state)
 {
   using Clock = std::chrono::steady_clock;
@@ -281,6 +283,7 @@ void BM_BankChunkLoadLockHold(benchmark::State& state)
     state.SkipWithError("the core did not build");
     return;
   }
+  CVruSemaphore* lock = core.GetLock();
   std::atomic<bool> stop{false}, refused{false};
   std::atomic<int> loads{0};
   std::atomic<int64_t> loadNs{0};
@@ -296,16 +299,24 @@ void BM_BankChunkLoadLockHold(benchmark::State& state)
       std::this_thread::sleep_for(std::chrono::microseconds(500));
     }
   });
-  int64_t longest = 0, total = 0, waits = 0;
+  // Waits of more than a few microseconds met the load holding the lock.
+  constexpr int64_t kMetALoadNs = 3000;
+  int64_t longest = 0, total = 0, waits = 0, metTotal = 0, met = 0;
   for (auto _ : state) {
     const int until = loads.load() + kLoadsPerIteration;
     while (loads.load(std::memory_order_relaxed) < until && !refused.load(std::memory_order_relaxed)) {
       const auto t0 = Clock::now();
-      { CGFCore::Guard guard(core); }
+      while (!lock->TryWait()) {
+      }
+      lock->Release();
       const int64_t ns = std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - t0).count();
       longest = std::max(longest, ns);
       total += ns;
       ++waits;
+      if (ns > kMetALoadNs) {
+        metTotal += ns;
+        ++met;
+      }
     }
   }
   stop = true;
@@ -316,6 +327,7 @@ void BM_BankChunkLoadLockHold(benchmark::State& state)
   }
   state.counters["longest_wait_us"] = static_cast<double>(longest) / 1000.0;
   state.counters["mean_wait_us"] = waits ? static_cast<double>(total) / static_cast<double>(waits) / 1000.0 : 0.0;
+  state.counters["mean_held_wait_us"] = met ? static_cast<double>(metTotal) / static_cast<double>(met) / 1000.0 : 0.0;
   state.counters["load_us"] = static_cast<double>(loadNs.load()) / loads.load() / 1000.0;
   state.counters["loads"] = loads.load();
 }

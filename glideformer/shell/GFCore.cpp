@@ -201,11 +201,13 @@ int CGFCore::GetBank() { return synth_->getCurrentBank(); }
 bool CGFCore::SetBankChunk(const void* data, int size)
 {
   if (!data || size <= 0) return false;
-  bool accepted;
+  // Checked and decoded outside the lock; the render waits only for the copy.
+  GFBankChunkLoad load;
+  if (!CGFSynth::prepareBankChunk(static_cast<const uint8_t*>(data), static_cast<size_t>(size), &load))
+    return false;  // refused: nothing changed, nobody is told
   {
     Guard guard(*this);
-    accepted = synth_->setBankChunk(static_cast<const uint8_t*>(data), static_cast<size_t>(size));
-    if (!accepted) return false;  // refused: nothing changed, nobody is told
+    synth_->commitBankChunk(load);
     selectedBank_ = synth_->getCurrentBank();
     AdoptOutput34FromSynth();
   }
@@ -635,12 +637,17 @@ bool CGFCore::ImportSyx(CVruFile* file, int kind, int bank, int number, bool che
       throw "Different type of SysEx data.";
     }
     if (!checkOnly) {
-      bool imported = false;
+      // Decoded and checked outside the lock; the render waits only for the copy.
+      GFSysExImport prepared;
+      CGFSynth::prepareSysEx(buffer, length, found, bank, number, &prepared);
       {
         Guard guard(*this);
-        synth_->importSysEx(buffer, length, found, bank, number, &imported);
+        synth_->commitSysEx(prepared);
+        lastSysEx_ = prepared.report;
       }
-      if (!imported) throw "Failed to import SysEx data.";
+      VruTrace("CGFCore::ImportSyx() - %d of %d messages taken, %d passed over", prepared.report.taken,
+               prepared.report.messages, prepared.report.skipped);
+      if (!prepared.imported) throw "Failed to import SysEx data.";
     }
     VruFree(buffer);
     return true;
@@ -649,6 +656,12 @@ bool CGFCore::ImportSyx(CVruFile* file, int kind, int bank, int number, bool che
     VruFree(buffer);
     return false;
   }
+}
+
+GFSysExReport CGFCore::GetLastSysExReport()
+{
+  Guard guard(*this);
+  return lastSysEx_;
 }
 
 bool CGFCore::ImportSyx(const char* name, int kind)

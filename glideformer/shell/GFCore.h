@@ -11,7 +11,10 @@
 // voice engine inside the locked render; the lock guard notices that the
 // rendering thread already holds the lock and does not take it again. The
 // render holds the lock for one 32-frame core block (about a millisecond), so
-// the editor and host threads never wait long. The demo-song player has a
+// the editor and host threads never wait long. The other way round, the
+// audio thread never waits for a parse: bank chunks, bank files and SysEx
+// files are checked and decoded into a side copy outside the lock, which is
+// held only to copy the result into the banks. The demo-song player has a
 // small lock of its own, which the audio thread only ever tries: while the
 // editor loads or stops a song, the song simply does not advance that block.
 #include <atomic>
@@ -23,6 +26,7 @@
 #include "framework/VruSemaphore.h"
 #include "framework/core/VruSeqPlayer.h"
 #include "framework/core/VruVstCore.h"
+#include "glideformer/core/GFSynth.h"
 #include "glideformer/core/GFSynthLinks.h"
 
 class CGFEngines;
@@ -89,6 +93,9 @@ class CGFCore : public CVruVstCore, public CVruSeqPlayerListener, public IGFSynt
   virtual void GetPresetFileName(char* buffer, int size);
   virtual bool ImportSyx(CVruFile* file, int kind, int bank, int number, bool checkOnly);
   virtual bool ImportSyx(const char* name, int kind);
+  // What the last SysEx import took (an all-data dump passes over the
+  // chained messages it cannot take and imports the rest).
+  GFSysExReport GetLastSysExReport();
   virtual void AllSoundOffAndReset();
   virtual void ResetLocked();
 
@@ -147,6 +154,7 @@ class CGFCore : public CVruVstCore, public CVruSeqPlayerListener, public IGFSynt
   CVruSeqPlayer* songPlayer_ = nullptr;
   std::mutex songMutex_;
   CGFEditorLink* editor_ = nullptr;
+  GFSysExReport lastSysEx_;
   bool output34_ = false;
   CGFVst* vst_ = nullptr;
 };
