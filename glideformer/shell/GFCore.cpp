@@ -258,10 +258,32 @@ void CGFCore::RenderLocked(float** outputs, int frames, bool replacing)
     songMutex_.unlock();
   }
   Guard guard(*this);
+  PostDueMidi(frames);
   if (replacing)
     synth_->ProcessReplacing(nullptr, outputs, frames);
   else
     synth_->Process(nullptr, outputs, frames);
+  coreFrames_ += static_cast<uint64_t>(frames > 0 ? frames : 0);
+}
+
+// Every message whose time falls in the block about to be rendered goes to
+// the voice engine with its frame in the block; the engine applies it there.
+void CGFCore::PostDueMidi(int frames)
+{
+  const uint64_t end = coreFrames_ + static_cast<uint64_t>(frames > 0 ? frames : 0);
+  while (pendingCount_ > 0) {
+    const TimedMidi& m = pendingMidi_[pendingFirst_];
+    if (m.time >= end) break;
+    const int offset = m.time > coreFrames_ ? static_cast<int>(m.time - coreFrames_) : 0;
+    synth_->MidiIn(m.status, m.data1, m.data2, offset);
+    pendingFirst_ = (pendingFirst_ + 1) % kPendingMidi;
+    --pendingCount_;
+  }
+}
+
+void CGFCore::DropPendingMidi()
+{
+  pendingFirst_ = pendingCount_ = 0;
 }
 
 void CGFCore::MidiIn(int status, int data1, int data2, int delta)
@@ -272,8 +294,23 @@ void CGFCore::MidiIn(int status, int data1, int data2, int delta)
 
 void CGFCore::MidiInUnlocked(int status, int data1, int data2, int delta)
 {
-  (void)delta;  // every message takes effect at the start of the next core block
-  synth_->MidiIn(status, data1, data2, 0);
+  if (pendingCount_ == kPendingMidi) {
+    // More than a ring's worth waiting: the oldest takes effect at once.
+    const TimedMidi& oldest = pendingMidi_[pendingFirst_];
+    synth_->MidiIn(oldest.status, oldest.data1, oldest.data2, 0);
+    pendingFirst_ = (pendingFirst_ + 1) % kPendingMidi;
+    --pendingCount_;
+  }
+  const TimedMidi m{coreFrames_ + static_cast<uint64_t>(delta > 0 ? delta : 0), static_cast<uint8_t>(status),
+                    static_cast<uint8_t>(data1), static_cast<uint8_t>(data2)};
+  // Hosts send their events in time order, so this rarely moves anything.
+  int at = pendingCount_;
+  while (at > 0 && pendingMidi_[(pendingFirst_ + at - 1) % kPendingMidi].time > m.time) {
+    pendingMidi_[(pendingFirst_ + at) % kPendingMidi] = pendingMidi_[(pendingFirst_ + at - 1) % kPendingMidi];
+    --at;
+  }
+  pendingMidi_[(pendingFirst_ + at) % kPendingMidi] = m;
+  ++pendingCount_;
   TrackHeldNotes(status, data1, data2);
   NotifyMidiIn(status, data1, data2, 0);
 }
@@ -310,6 +347,7 @@ void CGFCore::SetBlockSize(int frames)
 void CGFCore::Resume()
 {
   Guard guard(*this);
+  DropPendingMidi();
   synth_->Reset();
 }
 
@@ -324,6 +362,7 @@ void CGFCore::AllSoundOffAndReset()
 void CGFCore::ResetLocked()
 {
   Guard guard(*this);
+  DropPendingMidi();  // the reset empties the engine's queue too
   synth_->Reset();
 }
 

@@ -99,6 +99,10 @@ class CGFCore : public CVruVstCore, public CVruSeqPlayerListener, public IGFSynt
   virtual void AllSoundOffAndReset();
   virtual void ResetLocked();
 
+  // A message with its time: `delta` core frames after the start of the
+  // next core block (0 for the editor's and the demo song's messages; the
+  // converter's for the host's). It reaches the voice engine in the block
+  // that holds that time, at its frame within the block.
   void MidiInUnlocked(int status, int data1, int data2, int delta);
   void TrackHeldNotes(int status, int data1, int data2);
   void OnVruSeqPlayerMidiEvent(const unsigned char* bytes, int length, int delta) override;
@@ -143,6 +147,19 @@ class CGFCore : public CVruVstCore, public CVruSeqPlayerListener, public IGFSynt
   void SetProgramLocked(int program);
   void RenderLocked(float** outputs, int frames, bool replacing);
   void AdoptOutput34FromSynth();
+  void PostDueMidi(int frames);
+  void DropPendingMidi();
+
+  // MIDI waiting for its core block, by time (core frames since the core was
+  // built); ties keep their order of arrival. Guarded by the core lock.
+  struct TimedMidi {
+    uint64_t time;
+    uint8_t status, data1, data2;
+  };
+  static constexpr int kPendingMidi = 1024;
+  TimedMidi pendingMidi_[kPendingMidi] = {};
+  int pendingFirst_ = 0, pendingCount_ = 0;
+  uint64_t coreFrames_ = 0;  // rendered so far
 
   CGFEngines* engines_ = nullptr;
   bool enginesOk_ = false;

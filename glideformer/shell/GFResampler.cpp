@@ -14,6 +14,7 @@
 namespace {
 constexpr float kSatOffset = -0.42264974f;  // 1/sqrt(3) - 1
 constexpr float kSatGainTerm = -0.23831275f;
+constexpr double kMaxEventDelta = 60.0 * 31250.0;
 }  // namespace
 
 struct CGFResampler::State {
@@ -203,6 +204,7 @@ VstInt32 CGFResampler::processEvents(VstEvents* events)
   if (!state_ || !events || !target_) return 1;
   // The host's list is the host's: scaled copies go to the core, in batches.
   State& s = *state_;
+  const int lead = s.filled < kEventLead ? kEventLead - s.filled : 0;
   int total = events->numEvents;
   int i = 0;
   while (i < total) {
@@ -212,7 +214,11 @@ VstInt32 CGFResampler::processEvents(VstEvents* events)
       if (!e) continue;
       if (e->type == kVstMidiType) {
         std::memcpy(&s.scaled[n], e, sizeof(VstMidiEvent));
-        s.scaled[n].deltaFrames = static_cast<VstInt32>(static_cast<float>(e->deltaFrames) * s.ratio);
+        // Truncated toward zero; a frame before the block or absurdly far
+        // past it is held to the block's start or to a minute ahead.
+        double scaled = static_cast<double>(static_cast<float>(e->deltaFrames) * s.ratio);
+        scaled = scaled < 0.0 ? 0.0 : (scaled > kMaxEventDelta ? kMaxEventDelta : scaled);
+        s.scaled[n].deltaFrames = static_cast<VstInt32>(scaled) + lead;
         s.list.events[n] = reinterpret_cast<VstEvent*>(&s.scaled[n]);
         ++n;
       }

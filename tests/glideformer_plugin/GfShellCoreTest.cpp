@@ -290,6 +290,49 @@ TEST_F(GfShellCore, MasterVolumeIsTheOnlyParameter)
   EXPECT_EQ(c.GetNumParams(1), 0);
 }
 
+// A message's delta (core frames after the next core block starts) decides
+// the frame it takes effect at, in whichever later block that falls; the
+// first sounding frame moves with it frame for frame.
+TEST(GfShellCoreTiming, MessagesTakeEffectAtTheirFrame)
+{
+  // A performance whose first part speaks at once (no attack segment): its
+  // first sound is not held back to the next envelope update.
+  int program = -1;
+  {
+    CGFCore c;
+    for (int n = 0; n < CGFCore::kNumPrograms && program < 0; ++n) {
+      const GFPart& part = c.GetSynth()->GetStoredPerformance(0, n)->parts[0];
+      if (part.patchNum < 0) continue;
+      const GFPatch* patch = c.GetSynth()->GetStoredPatch(GFPartBank(part), part.patchNum);
+      if (patch->structure == 0 && patch->osc[0].ampTimes[0] == 0 && patch->osc[0].ampLevels[0] > 0) program = n;
+    }
+  }
+  ASSERT_GE(program, 0) << "no performance in bank 0 starts without an attack";
+  auto onset = [program](int delta) {
+    CGFCore c;
+    c.SetSampleRate(31250.0f);
+    c.SetBlockSize(32);
+    c.SetProgram(program, 0);
+    c.Resume();
+    c.MidiIn(0x90, 60, 120, delta);
+    std::vector<float> buf[4];
+    float* outs[4];
+    for (int ch = 0; ch < 4; ++ch) {
+      buf[ch].assign(32, 0.0f);
+      outs[ch] = buf[ch].data();
+    }
+    for (int block = 0; block < 40; ++block) {
+      c.ProcessReplacing(nullptr, outs, 32);
+      for (int k = 0; k < 32; ++k)
+        if (buf[0][k] != 0.0f || buf[1][k] != 0.0f) return block * 32 + k;
+    }
+    return -1;
+  };
+  const int first = onset(0);
+  ASSERT_GE(first, 0);
+  for (int delta : {1, 5, 31, 32, 33, 77, 100, 640}) EXPECT_EQ(onset(delta), first + delta) << "delta " << delta;
+}
+
 TEST_F(GfShellCore, SuspendSendsOneAllSoundOffAndSilences)
 {
   CGFCore& c = core();

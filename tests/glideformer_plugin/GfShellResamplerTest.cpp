@@ -183,22 +183,41 @@ TEST(GfResampler, ChannelCountClampsAndClearsTheRest)
   EXPECT_GT(ToneAmplitude(out.ch[1], 128, 440.0, 48000.0), 0.2);
 }
 
+// Each event's frame is scaled by the ratio (truncated) and counted from the
+// core's next block, behind what the converter has rendered ahead.
 TEST(GfResampler, EventsAreScaledOnACopy)
 {
   SineCore core;
   CGFResampler r(&core);
   r.setSampleRate(44100.0f);
-  VstMidiEvent ev{};
-  ev.type = kVstMidiType;
-  ev.byteSize = sizeof ev;
-  ev.deltaFrames = 100;
-  VstEvents list{};
-  list.numEvents = 1;
-  list.events[0] = reinterpret_cast<VstEvent*>(&ev);
-  EXPECT_EQ(r.processEvents(&list), 1);
-  ASSERT_EQ(core.deltas.size(), 1u);
-  EXPECT_EQ(core.deltas[0], 70);
-  EXPECT_EQ(ev.deltaFrames, 100);  // the host's event is left as it was
+  r.setBlockSize(512);
+  for (int block = 0; block < 3; ++block) {
+    SCOPED_TRACE("block " + std::to_string(block));
+    VstMidiEvent ev[3]{};
+    struct {
+      VstInt32 numEvents;
+      VstIntPtr reserved;
+      VstEvent* events[3];
+    } three{};
+    const VstInt32 frames[3] = {0, 100, -5};
+    for (int i = 0; i < 3; ++i) {
+      ev[i].type = kVstMidiType;
+      ev[i].byteSize = sizeof ev[i];
+      ev[i].deltaFrames = frames[i];
+      three.events[i] = reinterpret_cast<VstEvent*>(&ev[i]);
+    }
+    three.numEvents = 3;
+    core.deltas.clear();
+    const int lead = CGFResampler::kEventLead - r.GetFilled();
+    EXPECT_GE(lead, 0);
+    EXPECT_EQ(r.processEvents(reinterpret_cast<VstEvents*>(&three)), 1);
+    ASSERT_EQ(core.deltas.size(), 3u);
+    EXPECT_EQ(core.deltas[0], lead);
+    EXPECT_EQ(core.deltas[1], lead + 70);  // 100 x 31,250 / 44,100, truncated
+    EXPECT_EQ(core.deltas[2], lead);       // before the block: at its start
+    EXPECT_EQ(ev[1].deltaFrames, 100);     // the host's event is left as it was
+    RenderWithBlocks(r, {512});
+  }
 }
 
 TEST(GfResampler, KernelsAgree)

@@ -437,13 +437,13 @@ bool HostPlugin::Render(const HostRenderJob& job, std::string* error)
   for (int c = 0; c < numIn; ++c) inPtr[c] = inStore.data() + size_t(c) * block;
   for (int c = 0; c < numOut; ++c) outPtr[c] = outStore.data() + size_t(c) * block;
 
+  // The most events any block can hold: the most within `block` frames.
   size_t maxPerBlock = 0;
-  for (size_t i = 0; i < job.events.size();) {
-    const int64_t b = std::max<int64_t>(0, job.events[i].frame) / block;
-    size_t j = i;
-    while (j < job.events.size() && std::max<int64_t>(0, job.events[j].frame) / block == b) ++j;
+  for (size_t i = 0, j = 0; i < job.events.size(); ++i) {
+    const int64_t from = std::max<int64_t>(0, job.events[i].frame);
+    if (j < i) j = i;
+    while (j < job.events.size() && std::max<int64_t>(0, job.events[j].frame) < from + block) ++j;
     maxPerBlock = std::max(maxPerBlock, j - i);
-    i = j;
   }
   std::vector<VstMidiEvent> midi(std::max<size_t>(maxPerBlock, 1));
   const size_t listBytes = offsetof(VstEvents, events) + sizeof(VstEvent*) * std::max<size_t>(maxPerBlock, 2);
@@ -496,8 +496,12 @@ bool HostPlugin::Render(const HostRenderJob& job, std::string* error)
   int64_t lastReport = 0;
   const int64_t reportEvery = std::max<int64_t>(int64_t(sampleRate_) * 10, 1);
   const bool replacing = effect_->processReplacing && (effect_->flags & effFlagsCanReplacing);
+  size_t blockIndex = 0;
   for (int64_t pos = 0; pos < job.frames;) {
-    const int n = static_cast<int>(std::min<int64_t>(block, job.frames - pos));
+    int length = block;
+    if (!job.blockLengths.empty())
+      length = std::clamp(job.blockLengths[blockIndex++ % job.blockLengths.size()], 1, block);
+    const int n = static_cast<int>(std::min<int64_t>(length, job.frames - pos));
 
     const double ppq = ppqAt(pos, &tempoSeg);
     while (sigSeg + 1 < sigs.size() && sigs[sigSeg + 1].frame <= pos) ++sigSeg;
