@@ -227,9 +227,11 @@ void Velocity(GFOscillator& o, int toAmp, int toFilter)
   o.filterMod[3] = static_cast<int8_t>(toFilter);
 }
 
-const char* const kLeadWaves[] = {"Saw",     "Square",   "Pulse 25", "SynLead", "SqLead",  "SawSq 08",
-                                  "Odd 05",  "Digi 07",  "Vox2 A",   "Reso 06", "Pulse 10", "Comb 12",
-                                  "Sax",     "Trumpet",  "Flute",    "Oboe"};
+// A lead speaks with the key: the wind instruments play their loops, whose
+// sound starts at once, not their multisamples with the blown attack.
+const char* const kLeadWaves[] = {"Saw",     "Square",     "Pulse 25", "SynLead", "SqLead",  "SawSq 08",
+                                  "Odd 05",  "Digi 07",    "Vox2 A",   "Reso 06", "Pulse 10", "Comb 12",
+                                  "Sax Lp",  "Trumpet Lp", "Flute Lp", "Oboe Lp"};
 const char* const kBassWaves[] = {"Saw 2",   "SynBass",  "Square 2", "PickBs", "Fretls",  "SlapBs",
                                   "SubBass", "Pulse2 30", "Tri 2",   "Reso 03", "Digi 15", "Pulse 40"};
 const char* const kKeyWaves[] = {"Soft EP", "Hard EP", "Dyno EP", "Tine EP", "Piano",  "Brt Pno", "Clav",
@@ -255,7 +257,7 @@ GFPatch LeadPatch(int bank, int i)
   GFPatch p = GFBlankPatch(bank, w, ("Lead " + WaveLabel(w)).c_str());
   p.structure = 0;
   for (GFOscillator& o : p.osc) {
-    AmpEnv(o, 2, 20, 30, 25, 0, 99, 90, 82);
+    AmpEnv(o, 0, 20, 30, 25, 99, 99, 90, 82);  // no attack segment: a lead speaks with the key
     FilterEnv(o, 40 + 4 * (i % 3) + 2 * (bank % 3), 70, 4 + i % 5, 40, 50, 30, 99, 60, 45);
     Vibrato(o, 55 + i % 4 * 3, 18, 12 + i % 3 * 4);
     Velocity(o, 30, 40);
