@@ -10,7 +10,13 @@
 #include <set>
 #include <string>
 #include <vector>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 #include "glideformer/core/GFRecords.h"
 #include "glideformer/shell/GFResampler.h"
@@ -295,6 +301,51 @@ TEST(GfPlugin, LoadsTheDefaultBankBesideTheLibrary)
     EXPECT_EQ(p->ProgramName(0), "From The File  ");
   }
   std::remove(bank.c_str());
+  std::remove(lib.c_str());
+  rmdir(folder);
+}
+
+// Something beside the library named like the default bank that is no
+// regular file (a FIFO nobody writes to, a folder) is passed over: the
+// plug-in starts with its factory banks instead of waiting for a writer.
+TEST(GfPlugin, StartsBesideADefaultBankThatIsNoFile)
+{
+  std::string factoryName;
+  {
+    auto p = Load();
+    ASSERT_TRUE(p);
+    factoryName = p->ProgramName(0);
+  }
+  char folder[] = "/tmp/gf-fifo-bank-XXXXXX";
+  ASSERT_NE(mkdtemp(folder), nullptr);
+  const std::string lib = std::string(folder) + "/Glideformer.so";
+  const std::string bank = std::string(folder) + "/GLIDEFORMER.fxb";
+  ASSERT_EQ(std::system(("cp '" + std::string(kPlugin) + "' '" + lib + "'").c_str()), 0);
+  for (const char* kind : {"fifo", "folder"}) {
+    SCOPED_TRACE(kind);
+    ASSERT_EQ(std::string(kind) == "fifo" ? mkfifo(bank.c_str(), 0600) : mkdir(bank.c_str(), 0700), 0);
+    std::atomic<bool> done{false};
+    std::string name, error;
+    std::thread loader([&] {
+      auto p = HostPlugin::Load(lib, HostConfig{}, &error);
+      if (p) name = p->ProgramName(0);
+      done = true;
+    });
+    for (int i = 0; i < 500 && !done; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    const bool hung = !done;
+    if (hung) {
+      // Let a plug-in stuck in the FIFO's open go, so the test can end.
+      const int fd = open(bank.c_str(), O_WRONLY | O_NONBLOCK);
+      if (fd >= 0) close(fd);
+    }
+    loader.join();
+    EXPECT_FALSE(hung) << "the plug-in waited for the FIFO";
+    EXPECT_EQ(name, factoryName) << error;
+    if (std::string(kind) == "fifo")
+      std::remove(bank.c_str());
+    else
+      rmdir(bank.c_str());
+  }
   std::remove(lib.c_str());
   rmdir(folder);
 }
