@@ -172,7 +172,16 @@ std::unique_ptr<HostPlugin> HostPlugin::Load(const std::string& path, const Host
   if (!entry) {
     std::string list;
     for (const std::string& n : names) list += (list.empty() ? "'" : " or '") + n + "'";
-    Fail(error, "plug-in library '" + path + "' has no entry " + list);
+    // The entries it does have, with a hint to use one.
+    std::string found;
+    for (const char* n : {"VSTPluginMain", "main", "main_qz"})
+      if (::dlsym(host->library_, n)) found += (found.empty() ? "'" : ", '") + std::string(n) + "'";
+    std::string why = "plug-in library '" + path + "' has no entry " + list;
+    if (!found.empty()) {
+      const std::string first = found.substr(1, found.find('\'', 1) - 1);
+      why += "; it exports " + found + " (try --entry " + first + ")";
+    }
+    Fail(error, why);
     return nullptr;  // the destructor unloads the library
   }
 
@@ -325,7 +334,9 @@ bool HostPlugin::SetChunk(bool program, const std::vector<uint8_t>& chunk, std::
   if (chunk.empty()) return Fail(error, "the chunk is empty");
   // The plug-in copies what it needs during the call; the buffer is ours.
   std::vector<uint8_t> copy(chunk);
-  Dispatch(effSetChunk, program ? 1 : 0, static_cast<VstIntPtr>(copy.size()), copy.data());
+  if (Dispatch(effSetChunk, program ? 1 : 0, static_cast<VstIntPtr>(copy.size()), copy.data()) == 0)
+    return Fail(error, std::string("the plug-in refused the ") + (program ? "program" : "bank") + " chunk (" +
+                           std::to_string(chunk.size()) + " bytes)");
   return true;
 }
 
@@ -494,7 +505,7 @@ bool HostPlugin::Render(const HostRenderJob& job, std::string* error)
   transportChanged_ = true;
   size_t tempoSeg = 0, sigSeg = 0, next = 0;
   int64_t lastReport = 0;
-  const int64_t reportEvery = std::max<int64_t>(int64_t(sampleRate_) * 10, 1);
+  const int64_t reportEvery = std::max<int64_t>(job.progressFrames > 0 ? job.progressFrames : int64_t(sampleRate_) * 10, 1);
   const bool replacing = effect_->processReplacing && (effect_->flags & effFlagsCanReplacing);
   size_t blockIndex = 0;
   for (int64_t pos = 0; pos < job.frames;) {

@@ -79,8 +79,10 @@ struct HostRenderJob {
   std::function<void(float* const* inputs, int numInputs, int64_t pos, int count)> input;
   // Receives each rendered block; returning false stops the render as failed.
   std::function<bool(const float* const* outputs, int numOutputs, int count)> output;
-  // Called now and then with the frames done.
+  // Called now and then with the frames done: every progressFrames frames
+  // (0: every ten seconds of audio) and at the end.
   std::function<void(int64_t done, int64_t total)> progress;
+  int64_t progressFrames = 0;
 };
 
 class HostPlugin {
