@@ -334,10 +334,14 @@ bool HostPlugin::SetChunk(bool program, const std::vector<uint8_t>& chunk, std::
   if (chunk.empty()) return Fail(error, "the chunk is empty");
   // The plug-in copies what it needs during the call; the buffer is ours.
   std::vector<uint8_t> copy(chunk);
-  if (Dispatch(effSetChunk, program ? 1 : 0, static_cast<VstIntPtr>(copy.size()), copy.data()) == 0)
-    return Fail(error, std::string("the plug-in refused the ") + (program ? "program" : "bank") + " chunk (" +
-                           std::to_string(chunk.size()) + " bytes)");
-  return true;
+  if (Dispatch(effSetChunk, program ? 1 : 0, static_cast<VstIntPtr>(copy.size()), copy.data()) != 0) return true;
+  // An answer of 0 is a refusal, unless the plug-in holds the chunk now:
+  // some plug-ins answer 0 for every chunk they take.
+  std::vector<uint8_t> now;
+  std::string ignored;
+  if (GetChunk(program, &now, &ignored) && now == chunk) return true;
+  return Fail(error, std::string("the plug-in refused the ") + (program ? "program" : "bank") + " chunk (" +
+                         std::to_string(chunk.size()) + " bytes)");
 }
 
 void HostPlugin::SetTempo(double bpm) { config_.tempo = bpm; time_.tempo = bpm; }
