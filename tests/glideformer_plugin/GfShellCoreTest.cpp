@@ -793,6 +793,11 @@ TEST_F(GfShellCore, ImportSyxOfASinglePerformance)
 
   ASSERT_TRUE(c.ImportSyx(path.c_str(), -1));
   EXPECT_EQ(std::memcmp(c.GetSynth()->GetStoredPerformance(1, 10), &perf, sizeof perf), 0);
+  const GFSysExReport report = c.GetLastSysExReport();
+  EXPECT_EQ(report.kind, kGFSysExSinglePerf);
+  EXPECT_EQ(report.messages, 1);
+  EXPECT_EQ(report.taken, 1);
+  EXPECT_EQ(report.skipped, 0);
   char name[16] = {};
   c.GetProgramNameInBank(1, 10, name, sizeof name);
   EXPECT_EQ(std::strncmp(name, "Imported Perf", 13), 0);
