@@ -208,14 +208,22 @@ TEST(GfResampler, EventsAreScaledOnACopy)
     }
     three.numEvents = 3;
     core.deltas.clear();
+    // The core frame the block starts to read at, that many frames later,
+    // counted from the core's next block.
     const int lead = CGFResampler::kEventLead - r.GetFilled();
-    EXPECT_GE(lead, 0);
+    const double phase = r.GetPhase();
+    EXPECT_GT(phase, 0.0);
+    EXPECT_LE(phase, 1.0);
+    EXPECT_GE(lead + static_cast<int>(std::floor(phase)), 0);
     EXPECT_EQ(r.processEvents(reinterpret_cast<VstEvents*>(&three)), 1);
     ASSERT_EQ(core.deltas.size(), 3u);
-    EXPECT_EQ(core.deltas[0], lead);
-    EXPECT_EQ(core.deltas[1], lead + 70);  // 100 x 31,250 / 44,100, truncated
-    EXPECT_EQ(core.deltas[2], lead);       // before the block: at its start
-    EXPECT_EQ(ev[1].deltaFrames, 100);     // the host's event is left as it was
+    const double scaled = static_cast<double>(100.0f * r.GetRatio());  // 70.86
+    EXPECT_EQ(core.deltas[0], lead + static_cast<int>(std::floor(phase)));
+    EXPECT_EQ(core.deltas[1], lead + static_cast<int>(std::floor(phase + scaled)));
+    EXPECT_GE(core.deltas[1] - core.deltas[0], 70);
+    EXPECT_LE(core.deltas[1] - core.deltas[0], 71);
+    EXPECT_EQ(core.deltas[2], core.deltas[0]);  // before the block: at its start
+    EXPECT_EQ(ev[1].deltaFrames, 100);          // the host's event is left as it was
     RenderWithBlocks(r, {512});
   }
 }
