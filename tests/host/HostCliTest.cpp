@@ -388,3 +388,24 @@ TEST(HostWav, DataPastFourGiBIsWrittenAsRf64)
     for (int c = 0; c < 4; ++c) EXPECT_EQ(back[size_t(c)], ch[c]) << c;
   }
 }
+
+// A mixer module given an input with a sample that is not a number renders
+// silence for that sample on every output, never full scale.
+TEST(HostCli, AMixerModuleTakesANonFiniteSampleAsSilence)
+{
+  const std::string module = std::string(NIMBRA_PLUGIN_DIR) + "/faderbank1.so";
+  std::vector<std::vector<float>> in(4, std::vector<float>(4800, 0.125f));
+  for (auto& c : in) c[2400] = NAN;
+  const std::string inPath = TempPath("nan-in.wav"), outPath = TempPath("nan-out.wav");
+  std::string error;
+  ASSERT_TRUE(HostWriteWav(inPath, in, 48000, HostWavFormat::kFloat32, &error)) << error;
+  const hosttest::RunResult r =
+      hosttest::Run(kExe, "render " + module + " --entry main_qz --in " + inPath + " --out " + outPath + " --seconds 0.1");
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  const auto out = ReadWav(outPath);
+  ASSERT_EQ(out.size(), 6u);
+  for (size_t c = 0; c < out.size(); ++c) {
+    EXPECT_EQ(out[c][2400], 0.0f) << "output " << c;
+    for (float v : out[c]) ASSERT_TRUE(std::isfinite(v) && v > -1.0f && v < 1.0f) << "output " << c << " " << v;
+  }
+}
