@@ -443,6 +443,44 @@ TEST(GfShellThreads, SongStartAndStopWhileRendering)
   EXPECT_EQ(core.m_iNotesHeld, 0);
 }
 
+// A host thread loads bank chunks (checked and decoded outside the core
+// lock, copied in under it) and sends timed notes while the audio thread
+// renders; under the thread sanitizer nothing may be reported, and every
+// note still sounds.
+TEST(GfShellThreads, ChunkLoadsAndTimedNotesWhileRendering)
+{
+  CGFCore core;
+  ASSERT_TRUE(core.IsValid());
+  core.SetSampleRate(31250.0f);
+  core.SetBlockSize(32);
+  core.Resume();
+  const Bytes chunk = ChunkOf(core);
+  std::atomic<bool> stop{false};
+  std::atomic<double> loudest{0.0};
+  std::thread audio([&] {
+    float buf[4][32];
+    float* outs[4] = {buf[0], buf[1], buf[2], buf[3]};
+    while (!stop.load(std::memory_order_relaxed)) {
+      core.ProcessReplacing(nullptr, outs, 32);
+      double peak = 0;
+      for (auto& ch : buf)
+        for (float v : ch) peak = std::max(peak, double(std::fabs(v)));
+      if (peak > loudest.load(std::memory_order_relaxed)) loudest.store(peak, std::memory_order_relaxed);
+    }
+  });
+  for (int round = 0; round < 20; ++round) {
+    ASSERT_TRUE(core.SetBankChunk(chunk.data(), static_cast<int>(chunk.size())));
+    for (int k = 0; k < 8; ++k) core.MidiIn(0x90, 48 + k, 100, 17 * k);
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    for (int k = 0; k < 8; ++k) core.MidiIn(0x80, 48 + k, 0, 5 * k);
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  stop = true;
+  audio.join();
+  EXPECT_GT(loudest.load(), 1e-3);
+  EXPECT_EQ(ChunkOf(core), chunk);
+}
+
 // ---------------------------------------------------------------------------
 // Program and bank files.
 
