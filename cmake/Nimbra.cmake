@@ -118,6 +118,10 @@ function(nimbra_add_plugin target)
   target_link_options(${target} PRIVATE -Wl,--exclude-libs,ALL -Wl,--no-undefined -Wl,-z,defs
     -Wl,--version-script=${map})
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${map})
+  # Tests that go over every product (whatever the products are) depend on this list.
+  if(NOT P_TEST)
+    set_property(GLOBAL APPEND PROPERTY NIMBRA_PRODUCT_PLUGINS ${target})
+  endif()
 endfunction()
 
 # nimbra_add_test(<name> SOURCES ... LIBS ... [LABELS ...])

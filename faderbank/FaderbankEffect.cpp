@@ -100,6 +100,10 @@ float Flush(float g) { return g < kFlushBelow ? 0.0f : g; }
 
 float Clip(float v) { return std::min(1.0f, std::max(-1.0f, v)); }
 
+// An input sample that is not a number or infinite is silence: Clip would
+// make full scale of it on every output, sends that are off included.
+float Finite(float x) { return std::isfinite(x) ? x : 0.0f; }
+
 // The gentle saturation of the master: unity gain at +-1, a lift of 1.2383127
 // below the knee.
 float Saturate(float y)
@@ -400,7 +404,7 @@ void FaderbankEffect::Run1(float** in, float** out, int n, float* peaks)
   for (int i = 0; i < n; ++i) {
     // Every input of this frame is read before any output is written, so a
     // host may pass the same buffer for an input and an output.
-    const float inputs[4] = {in[0][i], in[1][i], in[2][i], in[3][i]};
+    const float inputs[4] = {Finite(in[0][i]), Finite(in[1][i]), Finite(in[2][i]), Finite(in[3][i])};
     float s1L = 0.0f, s1R = 0.0f, s2L = 0.0f, s2R = 0.0f, mainL = 0.0f, mainR = 0.0f;
     for (int c = 0; c < 2; ++c) {
       Channel& g = ch[c];
@@ -458,7 +462,7 @@ void FaderbankEffect::Run2(float** in, float** out, int n, float* peaks)
   Load(send, 4, kSlow);
 
   for (int i = 0; i < n; ++i) {
-    const float inL = in[0][i], inR = in[1][i], busL = in[2][i], busR = in[3][i];
+    const float inL = Finite(in[0][i]), inR = Finite(in[1][i]), busL = Finite(in[2][i]), busR = Finite(in[3][i]);
     const float m = mute.v = Flush(mute.Step());
     const float pl = panL.v = Flush(panL.Step());
     const float pr = panR.v = Flush(panR.Step());
@@ -507,8 +511,8 @@ void FaderbankEffect::Run3(float** in, float** out, int n, float* peaks)
   Load(master, 3, kSlow);
 
   for (int i = 0; i < n; ++i) {
-    const float aL = in[0][i], aR = in[1][i], stripInL = in[2][i], stripInR = in[3][i];
-    const float bL = in[4][i], bR = in[5][i];
+    const float aL = Finite(in[0][i]), aR = Finite(in[1][i]), stripInL = Finite(in[2][i]), stripInR = Finite(in[3][i]);
+    const float bL = Finite(in[4][i]), bR = Finite(in[5][i]);
     const float m = mute.v = Flush(mute.Step());
     const float pl = panL.v = Flush(panL.Step());
     const float pr = panR.v = Flush(panR.Step());

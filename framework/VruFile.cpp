@@ -1,5 +1,9 @@
 #include "framework/VruFile.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 CVruFile::~CVruFile()
 {
   if (stream_) std::fclose(stream_);
@@ -9,13 +13,26 @@ bool CVruFile::Open(const char* name, int mode)
 {
   if (stream_ || !name) return false;
   const char* m = nullptr;
+  int flags = O_CLOEXEC | O_NONBLOCK;
   switch (mode & 3) {
-    case kRead: m = "rb"; break;
-    case kWrite: m = "wb"; break;
-    case kUpdate: m = "r+b"; break;
+    case kRead: m = "rb", flags |= O_RDONLY; break;
+    case kWrite: m = "wb", flags |= O_WRONLY | O_CREAT | O_TRUNC; break;
+    case kUpdate: m = "r+b", flags |= O_RDWR; break;
     default: return false;
   }
-  stream_ = std::fopen(name, m);
+  // Only regular files: a FIFO would block the caller (the plug-in's start-up
+  // among them) until someone writes to it, a device would never end. The
+  // open does not wait, and the file's kind is checked before it is used.
+  const int fd = ::open(name, flags, 0666);
+  if (fd < 0) return false;
+  struct stat st;
+  const int status = ::fcntl(fd, F_GETFL);
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || status < 0 || ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK) != 0) {
+    ::close(fd);
+    return false;
+  }
+  stream_ = ::fdopen(fd, m);
+  if (!stream_) ::close(fd);
   return stream_ != nullptr;
 }
 

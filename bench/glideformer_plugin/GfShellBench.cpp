@@ -2,19 +2,25 @@
 // blocks at 44,100 and 48,000 Hz, a dense passage (32 voices held, a few of
 // them retriggered in every block, both effect slots in series). Reports the
 // real-time factor and the cost per host frame. A second benchmark reads the
-// resident size before and after creating one and then four instances.
+// resident size before and after creating one and then four instances. A
+// third measures how long a bank-chunk load keeps the core lock, as the
+// audio thread waiting for it sees it.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "glideformer/shell/GFCore.h"
 #include "glideformer/shell/GFEngines.h"
 #include "glideformer/core/GFSynth.h"
 #include "glideformer/fx/GFFxTypes.h"
@@ -260,5 +266,71 @@ void BM_PluginDensePassage(benchmark::State& state)
   state.SetLabel(std::string(GFFxTypeName(prepared.fx1)) + " > " + GFFxTypeName(prepared.fx2));
 }
 BENCHMARK(BM_PluginDensePassage)->Arg(44100)->Arg(48000)->Unit(benchmark::kMicrosecond)->MinTime(3.0);
+
+// A host thread loads the bank chunk again and again (a pause between loads,
+// as a host between two requests); the benchmark thread stands in for the
+// audio thread and takes the core lock over and over, spinning on it rather
+// than sleeping, so that its longest wait is the longest the load held the
+// lock and not the time a sleeping thread takes to wake. One iteration
+// covers 50 loads.
+void BM_BankChunkLoadLockHold(benchmark::State& state)
+{
+  using Clock = std::chrono::steady_clock;
+  constexpr int kLoadsPerIteration = 50;
+  const Prepared& prepared = Prepare();
+  CGFCore core;
+  if (!core.IsValid()) {
+    state.SkipWithError("the core did not build");
+    return;
+  }
+  CVruSemaphore* lock = core.GetLock();
+  std::atomic<bool> stop{false}, refused{false};
+  std::atomic<int> loads{0};
+  std::atomic<int64_t> loadNs{0};
+  std::thread host([&] {
+    while (!stop.load(std::memory_order_relaxed)) {
+      const auto t0 = Clock::now();
+      if (!core.SetBankChunk(prepared.chunk.data(), static_cast<int>(prepared.chunk.size()))) {
+        refused = true;
+        break;
+      }
+      loadNs += std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - t0).count();
+      ++loads;
+      std::this_thread::sleep_for(std::chrono::microseconds(500));
+    }
+  });
+  // Waits of more than a few microseconds met the load holding the lock.
+  constexpr int64_t kMetALoadNs = 3000;
+  int64_t longest = 0, total = 0, waits = 0, metTotal = 0, met = 0;
+  for (auto _ : state) {
+    const int until = loads.load() + kLoadsPerIteration;
+    while (loads.load(std::memory_order_relaxed) < until && !refused.load(std::memory_order_relaxed)) {
+      const auto t0 = Clock::now();
+      while (!lock->TryWait()) {
+      }
+      lock->Release();
+      const int64_t ns = std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - t0).count();
+      longest = std::max(longest, ns);
+      total += ns;
+      ++waits;
+      if (ns > kMetALoadNs) {
+        metTotal += ns;
+        ++met;
+      }
+    }
+  }
+  stop = true;
+  host.join();
+  if (refused.load() || loads.load() == 0) {
+    state.SkipWithError("the core refused the bank chunk");
+    return;
+  }
+  state.counters["longest_wait_us"] = static_cast<double>(longest) / 1000.0;
+  state.counters["mean_wait_us"] = waits ? static_cast<double>(total) / static_cast<double>(waits) / 1000.0 : 0.0;
+  state.counters["mean_held_wait_us"] = met ? static_cast<double>(metTotal) / static_cast<double>(met) / 1000.0 : 0.0;
+  state.counters["load_us"] = static_cast<double>(loadNs.load()) / loads.load() / 1000.0;
+  state.counters["loads"] = loads.load();
+}
+BENCHMARK(BM_BankChunkLoadLockHold)->Iterations(8)->Unit(benchmark::kMillisecond);
 
 }  // namespace

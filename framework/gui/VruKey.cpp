@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "framework/VruSystem.h"
+#include "framework/gui/VruShared.h"
 #include "platform/gui/native_window.h"
 
 bool CVruKeyListener::OnVruKeyDown(CVruKey*, uintptr_t, intptr_t) { return false; }
@@ -12,13 +13,7 @@ bool CVruKeyListener::OnVruKeyGetFocus(CVruKey*) { return false; }
 bool CVruKeyListener::OnVruKeyLostFocus(CVruKey*) { return false; }
 
 namespace {
-std::recursive_mutex& Lock()
-{
-  static std::recursive_mutex lock;
-  return lock;
-}
-CVruKey* gInstance = nullptr;
-int gRefCount = 0;
+using Shared = CVruShared<CVruKey>;
 }  // namespace
 
 CVruKey::CVruKey() { VruTrace("CVruKey::CVruKey()"); }
@@ -27,49 +22,27 @@ CVruKey::~CVruKey() { VruTrace("CVruKey::~CVruKey()"); }
 bool CVruKey::Initialize()
 {
   VruTrace("CVruKey::Initialize()");
-  std::lock_guard<std::recursive_mutex> lock(Lock());
-  if (!gInstance) gInstance = new CVruKey();
-  ++gRefCount;
-  return gInstance != nullptr;
+  return Shared::Acquire();
 }
 
 bool CVruKey::Uninitialize()
 {
   VruTrace("CVruKey::Uninitialize()");
-  CVruKey* doomed = nullptr;
-  {
-    std::lock_guard<std::recursive_mutex> lock(Lock());
-    if (gRefCount <= 0) return false;
-    if (--gRefCount == 0) {
-      doomed = gInstance;
-      gInstance = nullptr;
-    }
-  }
-  delete doomed;
-  return true;
+  return Shared::Release();
 }
 
-CVruKey* CVruKey::GetInstance()
-{
-  std::lock_guard<std::recursive_mutex> lock(Lock());
-  return gInstance;
-}
-
-int CVruKey::GetRefCount()
-{
-  std::lock_guard<std::recursive_mutex> lock(Lock());
-  return gRefCount;
-}
+CVruKey* CVruKey::GetInstance() { return Shared::Instance(); }
+int CVruKey::GetRefCount() { return Shared::Count(); }
 
 CVruKeyListener* CVruKey::GetFocusedListener() const
 {
-  std::lock_guard<std::recursive_mutex> lock(Lock());
+  std::lock_guard<std::recursive_mutex> lock(Shared::Lock());
   return m_pListener;
 }
 
 VruKeyWindow CVruKey::GetFocusedWindow() const
 {
-  std::lock_guard<std::recursive_mutex> lock(Lock());
+  std::lock_guard<std::recursive_mutex> lock(Shared::Lock());
   return m_hWindow;
 }
 
@@ -79,21 +52,22 @@ void CVruKey::SetFocus(CVruKeyListener* listener, VruKeyWindow window)
            static_cast<unsigned>(reinterpret_cast<uintptr_t>(window)));
   bool hadListener;
   {
-    std::lock_guard<std::recursive_mutex> lock(Lock());
-    if (!gInstance) return;
-    if (gInstance->m_pListener == listener) {
+    std::lock_guard<std::recursive_mutex> lock(Shared::Lock());
+    const CVruKey* self = Shared::Instance();
+    if (!self) return;
+    if (self->m_pListener == listener) {
       VruTrace("CVruKey::SetFocus() - already focused.");
       return;
     }
-    hadListener = gInstance->m_pListener != nullptr;
+    hadListener = self->m_pListener != nullptr;
   }
   // Clearing the system focus first lets the old listener's window end its
   // focus (a text field stops typing) before the new listener hears of it.
   if (hadListener) PlatSetFocus(nullptr);
   CVruKey* self;
   {
-    std::lock_guard<std::recursive_mutex> lock(Lock());
-    self = gInstance;
+    std::lock_guard<std::recursive_mutex> lock(Shared::Lock());
+    self = Shared::Instance();
     if (!self) return;
     self->m_pListener = listener;
     self->m_hWindow = window;
@@ -110,10 +84,11 @@ void CVruKey::ReleaseFocus()
 
 void CVruKey::ForgetListener(CVruKeyListener* listener)
 {
-  std::lock_guard<std::recursive_mutex> lock(Lock());
-  if (gInstance && listener && gInstance->m_pListener == listener) {
-    gInstance->m_pListener = nullptr;
-    gInstance->m_hWindow = nullptr;
+  std::lock_guard<std::recursive_mutex> lock(Shared::Lock());
+  CVruKey* self = Shared::Instance();
+  if (self && listener && self->m_pListener == listener) {
+    self->m_pListener = nullptr;
+    self->m_hWindow = nullptr;
   }
 }
 
@@ -150,7 +125,7 @@ void CVruKey::OnKeyLostFocus()
   if (!l) return;
   l->OnVruKeyLostFocus(this);
   // Forget it unless its handler already gave the focus to someone else.
-  std::lock_guard<std::recursive_mutex> lock(Lock());
+  std::lock_guard<std::recursive_mutex> lock(Shared::Lock());
   if (m_pListener == l) {
     m_pListener = nullptr;
     m_hWindow = nullptr;

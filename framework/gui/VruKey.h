@@ -5,6 +5,8 @@
 
 class CVruKey;
 class PlatNativeWindow;
+template <class T>
+class CVruShared;
 
 // The window a focused listener types through: a framework window's native
 // window or a text field's input window (see platform/gui/native_window.h).
@@ -51,6 +53,7 @@ class CVruKey {
 
  protected:
   CVruKey();
+  friend class CVruShared<CVruKey>;
 
  private:
   CVruKeyListener* m_pListener = nullptr;

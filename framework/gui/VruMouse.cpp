@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "framework/VruSystem.h"
+#include "framework/gui/VruShared.h"
 #include "framework/gui/VruWindow.h"
 #include "platform/gui/native_window.h"
 
@@ -81,13 +82,7 @@ bool VruDispatchMouse(CVruMouseGroup* t, int event, bool parent, CVruMouse* m, i
 // process-wide lock; handlers are always called outside it.
 
 namespace {
-std::recursive_mutex& Lock()
-{
-  static std::recursive_mutex lock;
-  return lock;
-}
-CVruMouse* gInstance = nullptr;
-int gRefCount = 0;
+using Shared = CVruShared<CVruMouse>;
 // Depth of capture-lost calls running on this thread because of a hand-over.
 thread_local int tHandOver = 0;
 
@@ -103,44 +98,15 @@ const PlatCursor kCursorTable[18] = {
 CVruMouse::CVruMouse() = default;
 CVruMouse::~CVruMouse() = default;
 
-bool CVruMouse::Initialize()
-{
-  std::lock_guard<std::recursive_mutex> lock(Lock());
-  if (!gInstance) gInstance = new CVruMouse();
-  ++gRefCount;
-  return gInstance != nullptr;
-}
+bool CVruMouse::Initialize() { return Shared::Acquire(); }
+bool CVruMouse::Uninitialize() { return Shared::Release(); }
 
-bool CVruMouse::Uninitialize()
-{
-  CVruMouse* doomed = nullptr;
-  {
-    std::lock_guard<std::recursive_mutex> lock(Lock());
-    if (gRefCount <= 0) return false;
-    if (--gRefCount == 0) {
-      doomed = gInstance;
-      gInstance = nullptr;
-    }
-  }
-  delete doomed;
-  return true;
-}
-
-CVruMouse* CVruMouse::GetInstance()
-{
-  std::lock_guard<std::recursive_mutex> lock(Lock());
-  return gInstance;
-}
-
-int CVruMouse::GetRefCount()
-{
-  std::lock_guard<std::recursive_mutex> lock(Lock());
-  return gRefCount;
-}
+CVruMouse* CVruMouse::GetInstance() { return Shared::Instance(); }
+int CVruMouse::GetRefCount() { return Shared::Count(); }
 
 CVruMouseGroup* CVruMouse::GetCaptureTarget() const
 {
-  std::lock_guard<std::recursive_mutex> lock(Lock());
+  std::lock_guard<std::recursive_mutex> lock(Shared::Lock());
   return m_pTarget;
 }
 
@@ -154,8 +120,8 @@ void CVruMouse::SetCapture(CVruMouseGroup* target, CVruWindow* window)
   CVruMouse* self;
   CVruMouseGroup* old;
   {
-    std::lock_guard<std::recursive_mutex> lock(Lock());
-    self = gInstance;
+    std::lock_guard<std::recursive_mutex> lock(Shared::Lock());
+    self = Shared::Instance();
     if (!self) return;
     old = self->m_pTarget;
     self->m_pTarget = target;
@@ -175,8 +141,8 @@ bool CVruMouse::ReleaseCapture()
   CVruMouse* self;
   CVruMouseGroup* old;
   {
-    std::lock_guard<std::recursive_mutex> lock(Lock());
-    self = gInstance;
+    std::lock_guard<std::recursive_mutex> lock(Shared::Lock());
+    self = Shared::Instance();
     if (!self) return false;
     old = self->m_pTarget;
     self->m_pTarget = nullptr;
@@ -192,7 +158,7 @@ void CVruMouse::OnCaptureChanged()
 {
   CVruMouseGroup* old;
   {
-    std::lock_guard<std::recursive_mutex> lock(Lock());
+    std::lock_guard<std::recursive_mutex> lock(Shared::Lock());
     old = m_pTarget;
     m_pTarget = nullptr;
   }
@@ -208,28 +174,31 @@ void CVruMouse::SetCursor(int index)
   if (index < 0 || index >= 18) return;
   PlatNativeWindow* native = nullptr;
   {
-    std::lock_guard<std::recursive_mutex> lock(Lock());
-    if (gInstance && gInstance->m_pCursorWindow) native = gInstance->m_pCursorWindow->GetNativeWindow();
+    std::lock_guard<std::recursive_mutex> lock(Shared::Lock());
+    const CVruMouse* self = Shared::Instance();
+    if (self && self->m_pCursorWindow) native = self->m_pCursorWindow->GetNativeWindow();
     if (native) native->SetCursor(kCursorTable[index]);
   }
 }
 
 void CVruMouse::SetCursorWindow(CVruWindow* window)
 {
-  std::lock_guard<std::recursive_mutex> lock(Lock());
+  std::lock_guard<std::recursive_mutex> lock(Shared::Lock());
   m_pCursorWindow = window;
 }
 
 void CVruMouse::ForgetWindow(CVruWindow* window)
 {
-  std::lock_guard<std::recursive_mutex> lock(Lock());
-  if (gInstance && gInstance->m_pCursorWindow == window) gInstance->m_pCursorWindow = nullptr;
+  std::lock_guard<std::recursive_mutex> lock(Shared::Lock());
+  CVruMouse* self = Shared::Instance();
+  if (self && self->m_pCursorWindow == window) self->m_pCursorWindow = nullptr;
 }
 
 void CVruMouse::ForgetTarget(CVruMouseGroup* target)
 {
-  std::lock_guard<std::recursive_mutex> lock(Lock());
-  if (gInstance && gInstance->m_pTarget == target) gInstance->m_pTarget = nullptr;
+  std::lock_guard<std::recursive_mutex> lock(Shared::Lock());
+  CVruMouse* self = Shared::Instance();
+  if (self && self->m_pTarget == target) self->m_pTarget = nullptr;
 }
 
 bool VruGetCursorPos(int* x, int* y) { return PlatGetCursorPos(x, y); }

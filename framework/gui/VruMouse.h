@@ -5,6 +5,8 @@
 
 class CVruMouse;
 class CVruWindow;
+template <class T>
+class CVruShared;
 
 // Modifier flags passed with every mouse event.
 enum VruMouseFlags : unsigned { kVruMouseShift = 1, kVruMouseCtrl = 2, kVruMouseAlt = 4 };
@@ -100,6 +102,7 @@ class CVruMouse {
 
  protected:
   CVruMouse();
+  friend class CVruShared<CVruMouse>;
 
  private:
   CVruMouseGroup* m_pTarget = nullptr;

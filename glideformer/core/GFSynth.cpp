@@ -216,6 +216,7 @@ void CGFSynth::Reset()
 
 void CGFSynth::SetTempo(float bpm)
 {
+  m_tempo = bpm;
   if (m_voice) m_voice->SetTempo(bpm);
 }
 

@@ -13,6 +13,8 @@
 // The object is large (all banks are members): create it on the heap.
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 #include "glideformer/core/GFFactoryData.h"
 #include "glideformer/core/GFFxBlockCodec.h"
@@ -51,6 +53,44 @@ int GFGetPartField(const GFPart& part, int param);
 
 struct VstEvents;
 
+// A bank chunk checked, and its wave sequences validated (or expanded from
+// the compact form), apart from the synthesizer: the costly part of a load
+// runs outside the core lock, and commitBankChunk only copies the result in.
+// `data` stays the caller's and must outlive the commit.
+struct GFBankChunkLoad {
+  const uint8_t* data = nullptr;
+  size_t size = 0;
+  std::unique_ptr<GFWaveSeqBank[]> seqs;           // user banks 0..2 as they will be stored
+  std::unique_ptr<GFPackedWaveSeqBank[]> packed;   // the compact form's banks, derived fields recomputed
+  std::unique_ptr<GFWaveSeqHeader> seqEditHeader;  // the full form's sequence edit buffer,
+  std::unique_ptr<GFStepPool> seqEditPool;         // repaired when it has an owner
+};
+
+// What a SysEx import took: the messages of the file (an all-data dump and
+// those chained behind it), the ones imported and the ones passed over.
+struct GFSysExReport {
+  int kind = -1;  // the answer of importSysEx
+  int messages = 0;
+  int taken = 0;
+  int skipped = 0;
+};
+
+// A SysEx file decoded and checked apart from the synthesizer (the parse and
+// the checksums run outside the core lock); commitSysEx takes it in. Each
+// write is a record, a bank or a group of settings, in the file's order.
+struct GFSysExImport {
+  enum What { kPatch, kPerformance, kPatchBank, kPerformanceBank, kWaveSeqBank, kGlobals, kGlobals2, kScales };
+  struct Write {
+    What what;
+    int bank, number;
+    size_t at, size;  // the decoded bytes in `bytes`
+  };
+  GFSysExReport report;
+  bool imported = false;  // something is taken (the global-settings kinds answer -1 even then)
+  std::vector<Write> writes;
+  std::vector<uint8_t> bytes;
+};
+
 class CGFSynth {
 public:
   explicit CGFSynth(IGFSynthHost* host, const GFFactoryImage& factory = GFFactoryImage{},
@@ -74,6 +114,7 @@ public:
   void MidiIn(int status, int data1, int data2, int deltaFrames);
   void Reset();
   void SetTempo(float bpm);
+  float GetTempo() const { return m_tempo; }  // the host tempo last passed on, 0 before any
   void SetFxFootswitch(int value, int time);
   void SetFxModSource(int source, float value, int time);
   bool SetMasterVolume(float v);
@@ -185,14 +226,23 @@ public:
   // factory image supplies them, whoever owns the wave data may replace them.
   void SetRomWaveNames(const char (*names)[kGFRomWaveNameSize]);
 
-  // Bank chunk ("GFAL").
+  // Bank chunk ("GFAL"). setBankChunk is prepareBankChunk, which reads
+  // nothing of the synthesizer and may run outside the core lock, then
+  // commitBankChunk. A chunk prepare refuses changes nothing.
   uint32_t getBankChunk(const uint8_t** data);
   bool setBankChunk(const uint8_t* data, size_t size);
+  static bool prepareBankChunk(const uint8_t* data, size_t size, GFBankChunkLoad* load);
+  void commitBankChunk(const GFBankChunkLoad& load);
 
   // SysEx import: the kind imported or -1. `imported` tells whether anything
-  // was taken (the global-settings kinds answer -1 even when they were).
+  // was taken (the global-settings kinds answer -1 even when they were);
+  // `report` what the file held and what of it was taken. importSysEx is
+  // prepareSysEx (outside the core lock if need be) then commitSysEx.
   int importSysEx(const uint8_t* data, size_t size, int expectedKind, int bank, int number,
-                  bool* imported = nullptr);
+                  bool* imported = nullptr, GFSysExReport* report = nullptr);
+  static bool prepareSysEx(const uint8_t* data, size_t size, int expectedKind, int bank, int number,
+                           GFSysExImport* out);
+  void commitSysEx(const GFSysExImport& in);
 
   // What the voice engine plays from.
   GFPerformance* const* PerformanceSource() const { return &m_curPerf; }
@@ -231,6 +281,8 @@ private:
   GFPatch* PatchOfPart(const GFPart& part);
   bool IsCurrent(int bank, int perf) const;
   bool PartUses(int part, int bank, int patch) const;
+  bool AnyPartOwnsPatch(int bank, int patch) const;
+  void TakePatchEditBuffer(int part, int bank, int patch);
   bool RepointPart(int part);
   bool EnsurePerfEditBuffer();
   bool EnsureWaveSeqEditBuffer(int bank, int seq);
@@ -243,16 +295,17 @@ private:
   const GFPatch* PatchForRead(int bank, int patch, int fromStored, bool* noRef) const;
   void WaveSeqCopy(int bank, int seq, int fromStored, const GFWaveSeqHeader** h, const GFWaveSeqStep** steps,
                    const char** name) const;
-  int ImportOne(const uint8_t* data, size_t size, int bank, int number, bool dryRun, bool* imported);
+  static int PrepareOne(const uint8_t* data, size_t size, int bank, int number, GFSysExImport* out);
   void ApplyGlobalBlock(const uint8_t* g);
   void WriteGlobalBlock(uint8_t* g) const;
   void ApplySysExGlobals(const uint8_t* g34);
-  void ApplySysExScales(const uint8_t* values145);
+  void ApplySysExScales(const uint8_t* values, int count);
 
   IGFSynthHost* m_host;
   IGFVoiceLink* m_voice;
   IGFFxLink* m_fx;
   float m_sampleRate = 44100.0f;
+  float m_tempo = 0.0f;
   float* m_bus[4] = {};
   int m_blockSize = 0;
 

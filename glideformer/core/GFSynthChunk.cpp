@@ -160,30 +160,67 @@ uint32_t CGFSynth::getBankChunk(const uint8_t** data)
   return kGFChunkFullSize;
 }
 
-bool CGFSynth::setBankChunk(const uint8_t* data, size_t size)
+bool CGFSynth::prepareBankChunk(const uint8_t* data, size_t size, GFBankChunkLoad* load)
 {
-  if (!data) return false;
+  if (!data || !load) return false;
   if (size != kGFChunkFullSize && size != kGFChunkMiddleSize && size != kGFChunkCompactSize) return false;
   if (std::memcmp(data, kChunkMagic, 4) != 0) return false;
+  load->data = data;
+  load->size = size;
+  load->seqs = std::make_unique_for_overwrite<GFWaveSeqBank[]>(kGFUserBankCount);
+  if (size == kGFChunkCompactSize) {
+    load->packed = std::make_unique_for_overwrite<GFPackedWaveSeqBank[]>(kGFUserBankCount);
+    for (int b = 0; b < kGFUserBankCount; ++b) {
+      std::memcpy(&load->packed[b], data + kGFChunkWaveSeqOffset + b * sizeof(GFPackedWaveSeqBank),
+                  sizeof(GFPackedWaveSeqBank));
+      GFExpandWaveSeqBank(load->packed[b], load->seqs[b]);
+    }
+    return true;
+  }
+  for (int b = 0; b < kGFUserBankCount; ++b) {
+    std::memcpy(&load->seqs[b], data + kGFChunkWaveSeqOffset + b * sizeof(GFWaveSeqBank), sizeof(GFWaveSeqBank));
+    GFRepairWaveSeqBank(load->seqs[b]);
+  }
+  if (size != kGFChunkFullSize) return true;
+  load->seqEditHeader = std::make_unique<GFWaveSeqHeader>();
+  load->seqEditPool = std::make_unique<GFStepPool>();
+  std::memcpy(load->seqEditHeader.get(), data + kGFChunkSeqEditHeaderOffset, sizeof(GFWaveSeqHeader));
+  std::memcpy(load->seqEditPool.get(), data + kGFChunkSeqEditPoolOffset, sizeof(GFStepPool));
+  // An empty edit buffer is never played or read; repairing its zeroed pool
+  // would only make the chunk read back differently from what was saved.
+  const uint8_t* sel = data + kGFChunkSelectionOffset;
+  int owner = kGFNoOwner, number = kGFNoOwner;
+  RestoreOwner(static_cast<int8_t>(sel[10]), static_cast<int8_t>(sel[11]), kGFWaveSeqsPerBank, &owner, &number);
+  if (owner >= 0) GFRepairWaveSeq(*load->seqEditHeader, *load->seqEditPool);
+  return true;
+}
+
+bool CGFSynth::setBankChunk(const uint8_t* data, size_t size)
+{
+  GFBankChunkLoad load;
+  if (!prepareBankChunk(data, size, &load)) return false;
+  commitBankChunk(load);
+  return true;
+}
+
+void CGFSynth::commitBankChunk(const GFBankChunkLoad& load)
+{
+  const uint8_t* data = load.data;
+  const size_t size = load.size;
+  if (!data || !load.seqs) return;
   m_auditionActive = false;
   m_savedPerf = nullptr;
   for (int b = 0; b < kGFUserBankCount; ++b) {
     std::memcpy(&m_perfBanks[b], data + kGFChunkPerfOffset + b * sizeof(GFPerformanceBank),
                 sizeof(GFPerformanceBank));
     std::memcpy(&m_patchBanks[b], data + kGFChunkPatchOffset + b * sizeof(GFPatchBank), sizeof(GFPatchBank));
+    std::memcpy(&m_seqBanks[b], &load.seqs[b], sizeof(GFWaveSeqBank));
   }
   if (size == kGFChunkCompactSize) {
-    for (int b = 0; b < kGFUserBankCount; ++b) {
-      std::memcpy(&m_packedBanks[b], data + kGFChunkWaveSeqOffset + b * sizeof(GFPackedWaveSeqBank),
-                  sizeof(GFPackedWaveSeqBank));
-      expandWaveSeqBank(b);
-    }
+    for (int b = 0; b < kGFUserBankCount; ++b)
+      std::memcpy(&m_packedBanks[b], &load.packed[b], sizeof(GFPackedWaveSeqBank));
     ApplyGlobalBlock(data + kGFChunkCompactGlobalOffset);
   } else {
-    for (int b = 0; b < kGFUserBankCount; ++b) {
-      std::memcpy(&m_seqBanks[b], data + kGFChunkWaveSeqOffset + b * sizeof(GFWaveSeqBank), sizeof(GFWaveSeqBank));
-      GFRepairWaveSeqBank(m_seqBanks[b]);
-    }
     ApplyGlobalBlock(data + kGFChunkGlobalOffset);
   }
   if (m_voice) m_voice->AllSoundOff();
@@ -193,7 +230,7 @@ bool CGFSynth::setBankChunk(const uint8_t* data, size_t size)
     m_settings.currentPerfNumber = 0;
     ClearEditBuffers();
     selectPerformance(0, 0);
-    return true;
+    return;
   }
 
   const uint8_t* sel = data + kGFChunkSelectionOffset;
@@ -222,18 +259,39 @@ bool CGFSynth::setBankChunk(const uint8_t* data, size_t size)
   std::memcpy(m_patchEdit, data + kGFChunkPatchEditOffset, sizeof m_patchEdit);
   for (int i = 0; i < kGFFxWordCount; ++i)
     m_perfEditFx.w[i] = static_cast<int32_t>(GFGetBE32(data + kGFChunkFxSettingsOffset + 4 * i));
-  std::memcpy(&m_seqEditHeader, data + kGFChunkSeqEditHeaderOffset, sizeof m_seqEditHeader);
-  std::memcpy(&m_seqEditPool, data + kGFChunkSeqEditPoolOffset, sizeof m_seqEditPool);
+  std::memcpy(&m_seqEditHeader, load.seqEditHeader.get(), sizeof m_seqEditHeader);
+  std::memcpy(&m_seqEditPool, load.seqEditPool.get(), sizeof m_seqEditPool);
   std::memcpy(m_seqEditName, data + kGFChunkSeqEditNameOffset, sizeof m_seqEditName);
-  // An empty edit buffer is never played or read; repairing its zeroed pool
-  // would only make the chunk read back differently from what was saved.
-  if (m_seqOwner.valid()) GFRepairWaveSeq(m_seqEditHeader, m_seqEditPool);
   selectPerformance(bank, number);
-  return true;
 }
 
 // ---------------------------------------------------------------------------
 // SysEx import.
+
+namespace {
+
+// Appends `size` decoded bytes for one write and returns where they start.
+uint8_t* AddWrite(GFSysExImport* out, GFSysExImport::What what, int bank, int number, size_t size)
+{
+  const size_t at = out->bytes.size();
+  out->bytes.resize(at + size);
+  out->writes.push_back({what, bank, number, at, size});
+  return out->bytes.data() + at;
+}
+
+// A packed wave-sequence bank from its nibbles, followed by its stored form.
+void AddWaveSeqBank(GFSysExImport* out, int bank, const uint8_t* nibbles)
+{
+  auto packed = std::make_unique<GFPackedWaveSeqBank>();
+  auto stored = std::make_unique<GFWaveSeqBank>();
+  GFSysExJoinNibbles(nibbles, reinterpret_cast<uint8_t*>(packed.get()), sizeof(GFPackedWaveSeqBank));
+  GFExpandWaveSeqBank(*packed, *stored);
+  uint8_t* dst = AddWrite(out, GFSysExImport::kWaveSeqBank, bank, 0, sizeof *packed + sizeof *stored);
+  std::memcpy(dst, packed.get(), sizeof *packed);
+  std::memcpy(dst + sizeof *packed, stored.get(), sizeof *stored);
+}
+
+}  // namespace
 
 void CGFSynth::ApplySysExGlobals(const uint8_t* g)
 {
@@ -247,14 +305,15 @@ void CGFSynth::ApplySysExGlobals(const uint8_t* g)
   setWaveSeqSync(g[32] != 0);
 }
 
-void CGFSynth::ApplySysExScales(const uint8_t* v)
+void CGFSynth::ApplySysExScales(const uint8_t* v, int count)
 {
-  for (int i = 0; i < 145; ++i) setUserScaleNote(i / 12, i % 12, static_cast<int8_t>(v[i]));
+  for (int i = 0; i < count; ++i) setUserScaleNote(i / 12, i % 12, static_cast<int8_t>(v[i]));
 }
 
-int CGFSynth::ImportOne(const uint8_t* data, size_t size, int bank, int number, bool dryRun, bool* imported)
+// Decodes one message into `out`; the answer is the kind importSysEx gives.
+int CGFSynth::PrepareOne(const uint8_t* data, size_t size, int bank, int number, GFSysExImport* out)
 {
-  *imported = false;
+  ++out->report.messages;
   const int kind = GFSysExKindOf(data, size);
   const GFSysExKindInfo* info = GFSysExKindTable(kind);
   // Nothing is read past the end of what the caller has.
@@ -270,14 +329,10 @@ int CGFSynth::ImportOne(const uint8_t* data, size_t size, int bank, int number, 
       if (bank < 0 || bank >= kGFUserBankCount || number < 0 || number >= limit) return -1;
       uint8_t record[sizeof(GFPatch)];
       if (!GFSysExUnpackNibbles(data + 7, record, info->data)) return -1;
-      if (!dryRun) {
-        if (kind == kGFSysExSinglePatch)
-          std::memcpy(&m_patchBanks[bank].patch[number], record, sizeof(GFPatch));
-        else
-          std::memcpy(&m_perfBanks[bank].perf[number], record, sizeof(GFPerformance));
-      }
-      *imported = true;
-      return kind;
+      std::memcpy(AddWrite(out, kind == kGFSysExSinglePatch ? GFSysExImport::kPatch : GFSysExImport::kPerformance,
+                           bank, number, info->data),
+                  record, info->data);
+      break;
     }
     case kGFSysExAllPatches:
     case kGFSysExAllPerfs:
@@ -286,98 +341,130 @@ int CGFSynth::ImportOne(const uint8_t* data, size_t size, int bank, int number, 
       if (bank < 0 || bank >= kGFUserBankCount) return -1;
       const uint8_t* n = data + 6;
       if (n[2 * info->data + 1] != 0xF7 || !GFSysExChecksumOk(n, 2 * info->data, n[2 * info->data])) return -1;
-      if (!dryRun) {
-        uint8_t* dst = kind == kGFSysExAllPatches  ? reinterpret_cast<uint8_t*>(&m_patchBanks[bank])
-                       : kind == kGFSysExAllPerfs ? reinterpret_cast<uint8_t*>(&m_perfBanks[bank])
-                                                  : reinterpret_cast<uint8_t*>(&m_packedBanks[bank]);
-        GFSysExJoinNibbles(n, dst, info->data);
-        if (kind == kGFSysExWaveSeqs) expandWaveSeqBank(bank);
-      }
-      *imported = true;
-      return kind;
+      if (kind == kGFSysExWaveSeqs)
+        AddWaveSeqBank(out, bank, n);
+      else
+        GFSysExJoinNibbles(n,
+                           AddWrite(out, kind == kGFSysExAllPatches ? GFSysExImport::kPatchBank
+                                                                  : GFSysExImport::kPerformanceBank,
+                                    bank, 0, info->data),
+                           info->data);
+      break;
     }
     case kGFSysExGlobals: {
       uint8_t g[34];
       if (!GFSysExUnpackNibbles(data + 5, g, 34)) return -1;
-      if (!dryRun) ApplySysExGlobals(g);
-      *imported = true;
+      std::memcpy(AddWrite(out, GFSysExImport::kGlobals, 0, 0, sizeof g), g, sizeof g);
+      out->imported = true;
+      ++out->report.taken;
       return -1;
     }
     case kGFSysExGlobals2: {
       uint8_t g[20];
       if (!GFSysExUnpackNibbles(data + 5, g, 20)) return -1;
-      if (!dryRun) {
-        if (g[2] < 96) setControllerNumber(2, g[2]);
-        if (g[3] <= 95) setControllerNumber(3, g[3]);
-        setTranspose(static_cast<int8_t>(g[5]));
-      }
-      *imported = true;
+      std::memcpy(AddWrite(out, GFSysExImport::kGlobals2, 0, 0, sizeof g), g, sizeof g);
+      out->imported = true;
+      ++out->report.taken;
       return -1;
     }
-    case kGFSysExMicroTune: {
+    case kGFSysExMicroTune:
       if (data[296] != 0xF7 || !GFSysExChecksumOk(data + 5, 290, data[295])) return -1;
-      if (!dryRun) {
-        uint8_t v[145];
-        GFSysExJoinNibbles(data + 5, v, 145);
-        ApplySysExScales(v);
-      }
-      *imported = true;
-      return kind;
-    }
+      // The 145th value is refused by the setter: there are 12 x 12 notes.
+      GFSysExJoinNibbles(data + 5, AddWrite(out, GFSysExImport::kScales, 0, 0, 145), 145);
+      break;
     case kGFSysExAllData: {
-      // The chained messages behind the all-data dump are checked before
-      // anything is taken, so a damaged tail leaves everything as it was.
+      // The chained messages behind the all-data dump are checked first: a
+      // tail whose bytes do not hold together leaves everything as it was.
       for (size_t at = kGFSysExAllDataSize; at < size;) {
         size_t msgSize = 0;
         if (!GFSysExValidate(data + at, size - at, &msgSize)) return -1;
-        bool ok = false;
-        const int k = GFSysExKindOf(data + at, msgSize);
-        ImportOne(data + at, msgSize, -1, -1, true, &ok);
-        // Kinds this synthesizer does not take are passed over; a message it
-        // would take but refuses stops the whole import.
-        const bool taken = k <= kGFSysExGlobals2 || k == kGFSysExWaveSeqs || k >= kGFSysExMicroTune;
-        if (!ok && taken) return -1;
         at += msgSize;
-      }
-      if (dryRun) {
-        *imported = true;
-        return kind;
       }
       uint8_t g[34];
       GFSysExJoinNibbles(data + 5, g, 34);
-      ApplySysExGlobals(g);
-      uint8_t v[145];
-      GFSysExJoinNibbles(data + 2827, v, 145);
-      for (int i = 0; i < 144; ++i) setUserScaleNote(i / 12, i % 12, static_cast<int8_t>(v[i]));
-      for (int b = 0; b < 2; ++b) {
-        GFSysExJoinNibbles(data + 3631 + 18100 * b, reinterpret_cast<uint8_t*>(&m_perfBanks[b]),
+      std::memcpy(AddWrite(out, GFSysExImport::kGlobals, 0, 0, sizeof g), g, sizeof g);
+      GFSysExJoinNibbles(data + 2827, AddWrite(out, GFSysExImport::kScales, 0, 0, 144), 144);
+      for (int b = 0; b < 2; ++b)
+        GFSysExJoinNibbles(data + 3631 + 18100 * b, AddWrite(out, GFSysExImport::kPerformanceBank, b, 0,
+                                                             sizeof(GFPerformanceBank)),
                            sizeof(GFPerformanceBank));
-        GFSysExJoinNibbles(data + 39831 + 29820 * b, reinterpret_cast<uint8_t*>(&m_patchBanks[b]),
-                           sizeof(GFPatchBank));
-        GFSysExJoinNibbles(data + 99471 + 17568 * b, reinterpret_cast<uint8_t*>(&m_packedBanks[b]),
-                           sizeof(GFPackedWaveSeqBank));
-        expandWaveSeqBank(b);
-      }
+      for (int b = 0; b < 2; ++b)
+        GFSysExJoinNibbles(data + 39831 + 29820 * b,
+                           AddWrite(out, GFSysExImport::kPatchBank, b, 0, sizeof(GFPatchBank)), sizeof(GFPatchBank));
+      for (int b = 0; b < 2; ++b) AddWaveSeqBank(out, b, data + 99471 + 17568 * b);
+      out->imported = true;
+      ++out->report.taken;
+      // Each chained message is taken as if it came alone; one that holds
+      // together but is refused (a dump aimed at a ROM bank, a kind this
+      // synthesizer does not import) is passed over and the rest go on.
       for (size_t at = kGFSysExAllDataSize; at < size;) {
         size_t msgSize = 0;
         GFSysExValidate(data + at, size - at, &msgSize);
-        bool ok = false;
-        ImportOne(data + at, msgSize, -1, -1, false, &ok);
+        const int taken = out->report.taken;
+        PrepareOne(data + at, msgSize, -1, -1, out);
+        if (out->report.taken == taken) ++out->report.skipped;
         at += msgSize;
       }
-      *imported = true;
       return kind;
     }
     default:
       return -1;
   }
+  out->imported = true;
+  ++out->report.taken;
+  return kind;
 }
 
-int CGFSynth::importSysEx(const uint8_t* data, size_t size, int expectedKind, int bank, int number, bool* imported)
+bool CGFSynth::prepareSysEx(const uint8_t* data, size_t size, int expectedKind, int bank, int number,
+                            GFSysExImport* out)
 {
-  bool ok = false;
-  int result = -1;
-  if (data && expectedKind >= -1 && expectedKind < kGFSysExKindCount) result = ImportOne(data, size, bank, number, false, &ok);
-  if (imported) *imported = ok;
-  return result;
+  if (!out) return false;
+  *out = GFSysExImport{};
+  if (data && expectedKind >= -1 && expectedKind < kGFSysExKindCount)
+    out->report.kind = PrepareOne(data, size, bank, number, out);
+  if (!out->imported) {
+    // Nothing of a refused file is taken, not even what came before the refusal.
+    out->writes.clear();
+    out->bytes.clear();
+    out->report.taken = 0;
+  }
+  return out->imported;
+}
+
+void CGFSynth::commitSysEx(const GFSysExImport& in)
+{
+  if (!in.imported) return;
+  for (const GFSysExImport::Write& w : in.writes) {
+    const uint8_t* b = in.bytes.data() + w.at;
+    switch (w.what) {
+      case GFSysExImport::kPatch: std::memcpy(&m_patchBanks[w.bank].patch[w.number], b, sizeof(GFPatch)); break;
+      case GFSysExImport::kPerformance:
+        std::memcpy(&m_perfBanks[w.bank].perf[w.number], b, sizeof(GFPerformance));
+        break;
+      case GFSysExImport::kPatchBank: std::memcpy(&m_patchBanks[w.bank], b, sizeof(GFPatchBank)); break;
+      case GFSysExImport::kPerformanceBank: std::memcpy(&m_perfBanks[w.bank], b, sizeof(GFPerformanceBank)); break;
+      case GFSysExImport::kWaveSeqBank:
+        std::memcpy(&m_packedBanks[w.bank], b, sizeof(GFPackedWaveSeqBank));
+        std::memcpy(&m_seqBanks[w.bank], b + sizeof(GFPackedWaveSeqBank), sizeof(GFWaveSeqBank));
+        break;
+      case GFSysExImport::kGlobals: ApplySysExGlobals(b); break;
+      case GFSysExImport::kGlobals2:
+        if (b[2] < 96) setControllerNumber(2, b[2]);
+        if (b[3] <= 95) setControllerNumber(3, b[3]);
+        setTranspose(static_cast<int8_t>(b[5]));
+        break;
+      case GFSysExImport::kScales: ApplySysExScales(b, static_cast<int>(w.size)); break;
+    }
+  }
+}
+
+int CGFSynth::importSysEx(const uint8_t* data, size_t size, int expectedKind, int bank, int number, bool* imported,
+                          GFSysExReport* report)
+{
+  GFSysExImport prepared;
+  prepareSysEx(data, size, expectedKind, bank, number, &prepared);
+  commitSysEx(prepared);
+  if (imported) *imported = prepared.imported;
+  if (report) *report = prepared.report;
+  return prepared.report.kind;
 }

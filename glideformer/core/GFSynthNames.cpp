@@ -120,22 +120,11 @@ bool CGFSynth::setPatchName(int bank, int patch, const char* name)
   getStoredPatchName(bank, patch, stored);
   NormalizeCallerName(stored, stored, 15);
   if (std::memcmp(given, stored, 15) == 0) {
-    bool anyOwns = false;
-    for (int p = 0; p < kGFPartCount; ++p) {
-      if (!PartUses(p, bank, patch)) continue;
-      if (m_patchOwner[p].is(bank, patch))
-        anyOwns = true;
-      else
-        Notify(kGFPatchEqual, p, bank, patch);
-    }
-    if (!anyOwns) return false;
+    if (!AnyPartOwnsPatch(bank, patch)) return false;
   }
   for (int p = 0; p < kGFPartCount; ++p) {
     if (!PartUses(p, bank, patch)) continue;
-    if (!m_patchOwner[p].is(bank, patch)) {
-      if (m_patchOwner[p].valid()) Notify(kGFPatchDropped, p, m_patchOwner[p].bank, m_patchOwner[p].number);
-      loadPatchEditBuffer(p, bank, patch);
-    }
+    TakePatchEditBuffer(p, bank, patch);
     std::memcpy(m_patchEdit[p].name, given, 15);
     m_patchEdit[p].name[15] = '\0';
     NotifyPartPatchState(p);

@@ -491,29 +491,41 @@ bool CGFSynth::setPartParameter(int bank, int perf, int part, int param, int val
   return true;
 }
 
+// An edit that leaves a patch as stored changes nothing unless some part
+// already edits it; every part playing it unedited hears that it is equal.
+bool CGFSynth::AnyPartOwnsPatch(int bank, int patch) const
+{
+  bool anyOwns = false;
+  for (int p = 0; p < kGFPartCount; ++p) {
+    if (!PartUses(p, bank, patch)) continue;
+    if (m_patchOwner[p].is(bank, patch))
+      anyOwns = true;
+    else
+      Notify(kGFPatchEqual, p, bank, patch);
+  }
+  return anyOwns;
+}
+
+// Part `part` edits (bank, patch) from now on; the patch it edited before is dropped.
+void CGFSynth::TakePatchEditBuffer(int part, int bank, int patch)
+{
+  if (m_patchOwner[part].is(bank, patch)) return;
+  if (m_patchOwner[part].valid()) Notify(kGFPatchDropped, part, m_patchOwner[part].bank, m_patchOwner[part].number);
+  loadPatchEditBuffer(part, bank, patch);
+}
+
 bool CGFSynth::setPatchParameter(int bank, int patch, int param, int value)
 {
   if (!ValidBank(bank) || patch < 0 || patch >= kGFPatchesPerBank || param < 0 || param >= kGFPatchParamCount)
     return false;
   const int stored = PatchGet(m_patchBanks[bank].patch[patch], param);
   if (stored == value) {
-    bool anyOwns = false;
-    for (int p = 0; p < kGFPartCount; ++p) {
-      if (!PartUses(p, bank, patch)) continue;
-      if (m_patchOwner[p].is(bank, patch))
-        anyOwns = true;
-      else
-        Notify(kGFPatchEqual, p, bank, patch);
-    }
-    if (!anyOwns) return false;
+    if (!AnyPartOwnsPatch(bank, patch)) return false;
   }
   if (!EnsurePerfEditBuffer()) return false;
   for (int p = 0; p < kGFPartCount; ++p) {
     if (!PartUses(p, bank, patch)) continue;
-    if (!m_patchOwner[p].is(bank, patch)) {
-      if (m_patchOwner[p].valid()) Notify(kGFPatchDropped, p, m_patchOwner[p].bank, m_patchOwner[p].number);
-      loadPatchEditBuffer(p, bank, patch);
-    }
+    TakePatchEditBuffer(p, bank, patch);
     PatchSet(m_patchEdit[p], param, value);
     NotifyPartPatchState(p);
   }
@@ -529,25 +541,14 @@ bool CGFSynth::setOscParameter(int bank, int patch, int osc, int param, int valu
   if (param == 3 && (value < 0 || value >= kGFWaveNumberCount)) return false;
   const int stored = OscGet(m_patchBanks[bank].patch[patch], osc, param);
   if (stored == value) {
-    bool anyOwns = false;
-    for (int p = 0; p < kGFPartCount; ++p) {
-      if (!PartUses(p, bank, patch)) continue;
-      if (m_patchOwner[p].is(bank, patch))
-        anyOwns = true;
-      else
-        Notify(kGFPatchEqual, p, bank, patch);
-    }
-    if (!anyOwns) return false;
+    if (!AnyPartOwnsPatch(bank, patch)) return false;
   }
   if (!EnsurePerfEditBuffer()) return false;
   bool any = false;
   for (int p = 0; p < kGFPartCount; ++p) {
     if (!PartUses(p, bank, patch)) continue;
     any = true;
-    if (!m_patchOwner[p].is(bank, patch)) {
-      if (m_patchOwner[p].valid()) Notify(kGFPatchDropped, p, m_patchOwner[p].bank, m_patchOwner[p].number);
-      loadPatchEditBuffer(p, bank, patch);
-    }
+    TakePatchEditBuffer(p, bank, patch);
     GFPatch& e = m_patchEdit[p];
     GFOscillator& o = e.osc[osc];
     if (param == 2) {

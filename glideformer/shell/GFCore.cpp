@@ -201,11 +201,13 @@ int CGFCore::GetBank() { return synth_->getCurrentBank(); }
 bool CGFCore::SetBankChunk(const void* data, int size)
 {
   if (!data || size <= 0) return false;
-  bool accepted;
+  // Checked and decoded outside the lock; the render waits only for the copy.
+  GFBankChunkLoad load;
+  if (!CGFSynth::prepareBankChunk(static_cast<const uint8_t*>(data), static_cast<size_t>(size), &load))
+    return false;  // refused: nothing changed, nobody is told
   {
     Guard guard(*this);
-    accepted = synth_->setBankChunk(static_cast<const uint8_t*>(data), static_cast<size_t>(size));
-    if (!accepted) return false;  // refused: nothing changed, nobody is told
+    synth_->commitBankChunk(load);
     selectedBank_ = synth_->getCurrentBank();
     AdoptOutput34FromSynth();
   }
@@ -223,7 +225,7 @@ void CGFCore::AdoptOutput34FromSynth()
 
 int CGFCore::GetBankChunk(void** data)
 {
-  if (!data) return 0;
+  if (!data) return GetBankChunkSize();  // only the size asked
   const uint8_t* image = nullptr;
   uint32_t size;
   {
@@ -256,10 +258,32 @@ void CGFCore::RenderLocked(float** outputs, int frames, bool replacing)
     songMutex_.unlock();
   }
   Guard guard(*this);
+  PostDueMidi(frames);
   if (replacing)
     synth_->ProcessReplacing(nullptr, outputs, frames);
   else
     synth_->Process(nullptr, outputs, frames);
+  coreFrames_ += static_cast<uint64_t>(frames > 0 ? frames : 0);
+}
+
+// Every message whose time falls in the block about to be rendered goes to
+// the voice engine with its frame in the block; the engine applies it there.
+void CGFCore::PostDueMidi(int frames)
+{
+  const uint64_t end = coreFrames_ + static_cast<uint64_t>(frames > 0 ? frames : 0);
+  while (pendingCount_ > 0) {
+    const TimedMidi& m = pendingMidi_[pendingFirst_];
+    if (m.time >= end) break;
+    const int offset = m.time > coreFrames_ ? static_cast<int>(m.time - coreFrames_) : 0;
+    synth_->MidiIn(m.status, m.data1, m.data2, offset);
+    pendingFirst_ = (pendingFirst_ + 1) % kPendingMidi;
+    --pendingCount_;
+  }
+}
+
+void CGFCore::DropPendingMidi()
+{
+  pendingFirst_ = pendingCount_ = 0;
 }
 
 void CGFCore::MidiIn(int status, int data1, int data2, int delta)
@@ -270,8 +294,23 @@ void CGFCore::MidiIn(int status, int data1, int data2, int delta)
 
 void CGFCore::MidiInUnlocked(int status, int data1, int data2, int delta)
 {
-  (void)delta;  // every message takes effect at the start of the next core block
-  synth_->MidiIn(status, data1, data2, 0);
+  if (pendingCount_ == kPendingMidi) {
+    // More than a ring's worth waiting: the oldest takes effect at once.
+    const TimedMidi& oldest = pendingMidi_[pendingFirst_];
+    synth_->MidiIn(oldest.status, oldest.data1, oldest.data2, 0);
+    pendingFirst_ = (pendingFirst_ + 1) % kPendingMidi;
+    --pendingCount_;
+  }
+  const TimedMidi m{coreFrames_ + static_cast<uint64_t>(delta > 0 ? delta : 0), static_cast<uint8_t>(status),
+                    static_cast<uint8_t>(data1), static_cast<uint8_t>(data2)};
+  // Hosts send their events in time order, so this rarely moves anything.
+  int at = pendingCount_;
+  while (at > 0 && pendingMidi_[(pendingFirst_ + at - 1) % kPendingMidi].time > m.time) {
+    pendingMidi_[(pendingFirst_ + at) % kPendingMidi] = pendingMidi_[(pendingFirst_ + at - 1) % kPendingMidi];
+    --at;
+  }
+  pendingMidi_[(pendingFirst_ + at) % kPendingMidi] = m;
+  ++pendingCount_;
   TrackHeldNotes(status, data1, data2);
   NotifyMidiIn(status, data1, data2, 0);
 }
@@ -308,6 +347,7 @@ void CGFCore::SetBlockSize(int frames)
 void CGFCore::Resume()
 {
   Guard guard(*this);
+  DropPendingMidi();
   synth_->Reset();
 }
 
@@ -322,6 +362,7 @@ void CGFCore::AllSoundOffAndReset()
 void CGFCore::ResetLocked()
 {
   Guard guard(*this);
+  DropPendingMidi();  // the reset empties the engine's queue too
   synth_->Reset();
 }
 
@@ -394,6 +435,12 @@ void CGFCore::SetSongTempo(float bpm)
   songMutex_.unlock();
 }
 
+float CGFCore::GetSongTempo()
+{
+  std::lock_guard<std::mutex> lock(songMutex_);
+  return songPlayer_ ? songPlayer_->GetFixedTempo() : 0.0f;
+}
+
 void CGFCore::SetOutput34(bool on)
 {
   output34_ = on;
@@ -411,22 +458,22 @@ void CGFCore::SetVst(CGFVst* vst)
 void CGFCore::NotifyEditBuffer(int kind, int a, int b, int c)
 {
   switch (kind) {
-    case 0: VruTrace("[SET PERFORMANCE EDIT BUFFER] Bank:%2d Num:%2d", a, b); break;
-    case 1: VruTrace("[SET PATCH EDIT BUFFER] Part:%d Bank:%2d Num:%2d", a, b, c); break;
-    case 2: VruTrace("[SET WAVESEQ EDIT BUFFER] Bank:%2d Num:%2d", a, b); break;
-    case 3: VruTrace("[CLEAR PERFORMANCE EDIT BUFFER] Bank:%2d Num:%2d", a, b); break;
-    case 4: VruTrace("[CLEAR PATCH EDIT BUFFER] Part:%d Bank:%2d Num:%2d", a, b, c); break;
-    case 5: VruTrace("[CLEAR WAVESEQ EDIT BUFFER] Bank:%2d Num:%2d", a, b); break;
+    case kGFPerfLoaded: VruTrace("[SET PERFORMANCE EDIT BUFFER] Bank:%2d Num:%2d", a, b); break;
+    case kGFPatchLoaded: VruTrace("[SET PATCH EDIT BUFFER] Part:%d Bank:%2d Num:%2d", a, b, c); break;
+    case kGFWaveSeqLoaded: VruTrace("[SET WAVESEQ EDIT BUFFER] Bank:%2d Num:%2d", a, b); break;
+    case kGFPerfDropped: VruTrace("[CLEAR PERFORMANCE EDIT BUFFER] Bank:%2d Num:%2d", a, b); break;
+    case kGFPatchDropped: VruTrace("[CLEAR PATCH EDIT BUFFER] Part:%d Bank:%2d Num:%2d", a, b, c); break;
+    case kGFWaveSeqDropped: VruTrace("[CLEAR WAVESEQ EDIT BUFFER] Bank:%2d Num:%2d", a, b); break;
     default: break;
   }
   if (!editor_) return;
   switch (kind) {
-    case 6: editor_->OnPerfParamModified(a, b, false); break;
-    case 7: editor_->OnPatchParamModified(a, b, c, false); break;
-    case 8: editor_->OnWaveSeqParamModified(a, b, false); break;
-    case 9: editor_->OnPerfParamModified(a, b, true); break;
-    case 10: editor_->OnPatchParamModified(a, b, c, true); break;
-    case 11: editor_->OnWaveSeqParamModified(a, b, true); break;
+    case kGFPerfEqual: editor_->OnPerfParamModified(a, b, false); break;
+    case kGFPatchEqual: editor_->OnPatchParamModified(a, b, c, false); break;
+    case kGFWaveSeqEqual: editor_->OnWaveSeqParamModified(a, b, false); break;
+    case kGFPerfDiffers: editor_->OnPerfParamModified(a, b, true); break;
+    case kGFPatchDiffers: editor_->OnPatchParamModified(a, b, c, true); break;
+    case kGFWaveSeqDiffers: editor_->OnWaveSeqParamModified(a, b, true); break;
     default: break;
   }
 }
@@ -629,12 +676,17 @@ bool CGFCore::ImportSyx(CVruFile* file, int kind, int bank, int number, bool che
       throw "Different type of SysEx data.";
     }
     if (!checkOnly) {
-      bool imported = false;
+      // Decoded and checked outside the lock; the render waits only for the copy.
+      GFSysExImport prepared;
+      CGFSynth::prepareSysEx(buffer, length, found, bank, number, &prepared);
       {
         Guard guard(*this);
-        synth_->importSysEx(buffer, length, found, bank, number, &imported);
+        synth_->commitSysEx(prepared);
+        lastSysEx_ = prepared.report;
       }
-      if (!imported) throw "Failed to import SysEx data.";
+      VruTrace("CGFCore::ImportSyx() - %d of %d messages taken, %d passed over", prepared.report.taken,
+               prepared.report.messages, prepared.report.skipped);
+      if (!prepared.imported) throw "Failed to import SysEx data.";
     }
     VruFree(buffer);
     return true;
@@ -643,6 +695,12 @@ bool CGFCore::ImportSyx(CVruFile* file, int kind, int bank, int number, bool che
     VruFree(buffer);
     return false;
   }
+}
+
+GFSysExReport CGFCore::GetLastSysExReport()
+{
+  Guard guard(*this);
+  return lastSysEx_;
 }
 
 bool CGFCore::ImportSyx(const char* name, int kind)

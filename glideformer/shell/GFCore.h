@@ -11,7 +11,10 @@
 // voice engine inside the locked render; the lock guard notices that the
 // rendering thread already holds the lock and does not take it again. The
 // render holds the lock for one 32-frame core block (about a millisecond), so
-// the editor and host threads never wait long. The demo-song player has a
+// the editor and host threads never wait long. The other way round, the
+// audio thread never waits for a parse: bank chunks, bank files and SysEx
+// files are checked and decoded into a side copy outside the lock, which is
+// held only to copy the result into the banks. The demo-song player has a
 // small lock of its own, which the audio thread only ever tries: while the
 // editor loads or stops a song, the song simply does not advance that block.
 #include <atomic>
@@ -23,6 +26,7 @@
 #include "framework/VruSemaphore.h"
 #include "framework/core/VruSeqPlayer.h"
 #include "framework/core/VruVstCore.h"
+#include "glideformer/core/GFSynth.h"
 #include "glideformer/core/GFSynthLinks.h"
 
 class CGFEngines;
@@ -89,9 +93,16 @@ class CGFCore : public CVruVstCore, public CVruSeqPlayerListener, public IGFSynt
   virtual void GetPresetFileName(char* buffer, int size);
   virtual bool ImportSyx(CVruFile* file, int kind, int bank, int number, bool checkOnly);
   virtual bool ImportSyx(const char* name, int kind);
+  // What the last SysEx import took (an all-data dump passes over the
+  // chained messages it cannot take and imports the rest).
+  GFSysExReport GetLastSysExReport();
   virtual void AllSoundOffAndReset();
   virtual void ResetLocked();
 
+  // A message with its time: `delta` core frames after the start of the
+  // next core block (0 for the editor's and the demo song's messages; the
+  // converter's for the host's). It reaches the voice engine in the block
+  // that holds that time, at its frame within the block.
   void MidiInUnlocked(int status, int data1, int data2, int delta);
   void TrackHeldNotes(int status, int data1, int data2);
   void OnVruSeqPlayerMidiEvent(const unsigned char* bytes, int length, int delta) override;
@@ -103,6 +114,7 @@ class CGFCore : public CVruVstCore, public CVruSeqPlayerListener, public IGFSynt
   void StopPreviewSong();
   bool IsPreviewSongPlaying();
   void SetSongTempo(float bpm);
+  float GetSongTempo();  // the player's fixed tempo
 
   void SetOutput34(bool on);
   bool GetOutput34() const { return output34_; }
@@ -135,6 +147,19 @@ class CGFCore : public CVruVstCore, public CVruSeqPlayerListener, public IGFSynt
   void SetProgramLocked(int program);
   void RenderLocked(float** outputs, int frames, bool replacing);
   void AdoptOutput34FromSynth();
+  void PostDueMidi(int frames);
+  void DropPendingMidi();
+
+  // MIDI waiting for its core block, by time (core frames since the core was
+  // built); ties keep their order of arrival. Guarded by the core lock.
+  struct TimedMidi {
+    uint64_t time;
+    uint8_t status, data1, data2;
+  };
+  static constexpr int kPendingMidi = 1024;
+  TimedMidi pendingMidi_[kPendingMidi] = {};
+  int pendingFirst_ = 0, pendingCount_ = 0;
+  uint64_t coreFrames_ = 0;  // rendered so far
 
   CGFEngines* engines_ = nullptr;
   bool enginesOk_ = false;
@@ -146,6 +171,7 @@ class CGFCore : public CVruVstCore, public CVruSeqPlayerListener, public IGFSynt
   CVruSeqPlayer* songPlayer_ = nullptr;
   std::mutex songMutex_;
   CGFEditorLink* editor_ = nullptr;
+  GFSysExReport lastSysEx_;
   bool output34_ = false;
   CGFVst* vst_ = nullptr;
 };

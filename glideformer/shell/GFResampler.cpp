@@ -14,6 +14,7 @@
 namespace {
 constexpr float kSatOffset = -0.42264974f;  // 1/sqrt(3) - 1
 constexpr float kSatGainTerm = -0.23831275f;
+constexpr double kMaxEventDelta = 60.0 * 31250.0;
 }  // namespace
 
 struct CGFResampler::State {
@@ -188,6 +189,7 @@ VstInt32 CGFResampler::GetBlockSize() const { return state_ ? state_->blockSize 
 float CGFResampler::GetRatio() const { return state_ ? state_->ratio : 0.0f; }
 int CGFResampler::GetNeeded() const { return state_ ? state_->needed : 0; }
 int CGFResampler::GetFilled() const { return state_ ? state_->filled : 0; }
+double CGFResampler::GetPhase() const { return state_ ? state_->phase : 0.0; }
 const float* CGFResampler::CoefficientRow(int j) const { return state_ ? state_->coefficients[j] : nullptr; }
 
 void CGFResampler::SetChannelCount(int n)
@@ -212,7 +214,15 @@ VstInt32 CGFResampler::processEvents(VstEvents* events)
       if (!e) continue;
       if (e->type == kVstMidiType) {
         std::memcpy(&s.scaled[n], e, sizeof(VstMidiEvent));
-        s.scaled[n].deltaFrames = static_cast<VstInt32>(static_cast<float>(e->deltaFrames) * s.ratio);
+        // The core frame of the event's host frame: the read position plus
+        // its frame scaled by the ratio, whole frames, a frame before the
+        // block held to its start and one absurdly far past it to a minute
+        // ahead. Counted from the core frame the input buffers start at, it
+        // does not depend on how the host cuts its blocks.
+        double scaled = static_cast<double>(static_cast<float>(e->deltaFrames) * s.ratio);
+        scaled = scaled < 0.0 ? 0.0 : (scaled > kMaxEventDelta ? kMaxEventDelta : scaled);
+        const int at = static_cast<int>(std::floor(s.phase + scaled)) + kEventLead - s.filled;
+        s.scaled[n].deltaFrames = at > 0 ? at : 0;
         s.list.events[n] = reinterpret_cast<VstEvent*>(&s.scaled[n]);
         ++n;
       }

@@ -28,6 +28,15 @@ class CGFResampler {
   static constexpr int kBufferFrames = 146496;
   static constexpr int kHistory = 56;
   static constexpr int kMaxEvents = 1024;  // per forwarded batch
+  // The converter works ahead of the host: when a host block starts, up to
+  // this many core frames past the start of its input buffers are rendered
+  // already (the filter's span and one core block). Each event goes to the
+  // core at the core frame its host frame is read at (the read position plus
+  // its frame scaled by the ratio), this many frames later, counted from the
+  // core's next block: so it can always take effect at its own core frame,
+  // and every event is delayed alike (about 1.5 ms at any host rate,
+  // whatever the block lengths).
+  static constexpr int kEventLead = kTaps + kCoreBlock + 1;
 
   // Which arithmetic the hot loops use; all give the same results up to rounding.
   enum class Kernel { Scalar, Sse, SseShuffle };
@@ -55,6 +64,7 @@ class CGFResampler {
   float GetRatio() const;
   int GetNeeded() const;
   int GetFilled() const;
+  double GetPhase() const;
   static float Saturate(float x);
   const float* CoefficientRow(int j) const;
 

@@ -8,9 +8,11 @@
 #include <algorithm>
 #include <chrono>
 #include <climits>
+#include <cstdint>
 #include <condition_variable>
 #include <cstdlib>
 #include <deque>
+#include <limits>
 #include <mutex>
 #include <set>
 #include <thread>
@@ -133,7 +135,7 @@ class HeadlessWindow final : public PlatNativeWindow {
   }
   void ScreenOrigin(int* x, int* y) const
   {
-    int sx = 0, sy = 0;
+    int64_t sx = 0, sy = 0;
     for (const HeadlessWindow* w = this; w; w = w->parent_) {
       if (w->host_) {
         sx += kHostScreenX;
@@ -143,23 +145,29 @@ class HeadlessWindow final : public PlatNativeWindow {
         sy += w->y_;
       }
     }
-    *x = sx;
-    *y = sy;
+    *x = Saturate(sx);
+    *y = Saturate(sy);
+  }
+  // Sums held to the range of int: a point far outside every window stays
+  // far outside instead of wrapping round.
+  static int Saturate(int64_t v)
+  {
+    return static_cast<int>(std::clamp<int64_t>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
   }
   bool ClientToScreen(int* x, int* y) const override
   {
     int ox, oy;
     ScreenOrigin(&ox, &oy);
-    *x += ox;
-    *y += oy;
+    *x = Saturate(int64_t{*x} + ox);
+    *y = Saturate(int64_t{*y} + oy);
     return true;
   }
   bool ScreenToClient(int* x, int* y) const override
   {
     int ox, oy;
     ScreenOrigin(&ox, &oy);
-    *x -= ox;
-    *y -= oy;
+    *x = Saturate(int64_t{*x} - ox);
+    *y = Saturate(int64_t{*y} - oy);
     return true;
   }
   bool GetParentClientSize(int* width, int* height) const override

@@ -178,8 +178,9 @@ PlatMouseEvent PlatClickTracker::Translate(int button, int action, int x, int y)
   if (action == 2 || button < 0 || button > 2) return PlatMouseEvent::kMove;
   if (action == 1) return kUp[button];
   uint32_t now = PlatTimeMs();
+  // The distance in 64 bits: points at the ends of the int range are far apart, not overflowing.
   bool dbl = !lastWasDouble_ && button == lastButton_ && now - lastTime_ <= 500 &&
-             std::abs(x - lastX_) <= 4 && std::abs(y - lastY_) <= 4;
+             std::llabs(int64_t{x} - lastX_) <= 4 && std::llabs(int64_t{y} - lastY_) <= 4;
   lastButton_ = button;
   lastX_ = x;
   lastY_ = y;

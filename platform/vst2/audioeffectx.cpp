@@ -8,6 +8,55 @@ namespace {
 
 AudioEffect* Self(AEffect* e) { return AudioEffect::FromAeffect(e); }
 
+// Every text a host reads goes through here: the plug-in writes into a roomy
+// zeroed buffer of ours (so a default that writes nothing leaves the empty
+// text, and one that writes too much harms nobody), and the host's buffer
+// receives at most `length` characters and the terminator. Nothing past them
+// is touched, whatever the host's buffer holds.
+constexpr size_t kTextRoom = 512;
+
+struct TextRoom {
+  char text[kTextRoom] = {};
+  void CopyTo(void* ptr, size_t length)
+  {
+    text[kTextRoom - 1] = 0;
+    const size_t n = strnlen(text, length);
+    std::memcpy(ptr, text, n);
+    static_cast<char*>(ptr)[n] = 0;
+  }
+  // The whole window of `length` characters and the terminator, text past an
+  // early terminator included: a plug-in may hide a parameter's name from
+  // hosts as the empty text followed by the name, for its own peers to read.
+  void CopyWindowTo(void* ptr, size_t length)
+  {
+    text[length] = 0;
+    std::memcpy(ptr, text, length + 1);
+  }
+};
+
+template <class Write>
+auto HostText(void* ptr, size_t length, Write write)
+{
+  TextRoom room;
+  const auto answer = write(room.text);
+  room.CopyTo(ptr, length);
+  return answer;
+}
+
+// Pin properties: filled in a zeroed record of ours and copied to the host's
+// only when the plug-in has the pin, with both labels terminated.
+template <class Ask>
+bool HostPin(void* ptr, Ask ask)
+{
+  VstPinProperties pin;
+  std::memset(&pin, 0, sizeof pin);
+  if (!ask(&pin)) return false;
+  pin.label[kVstMaxLabelLen - 1] = 0;
+  pin.shortLabel[kVstMaxShortLabelLen - 1] = 0;
+  std::memcpy(ptr, &pin, sizeof pin);
+  return true;
+}
+
 VstIntPtr DispatcherProc(AEffect* e, VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr, float opt)
 {
   AudioEffect* self = Self(e);
@@ -125,10 +174,22 @@ VstIntPtr AudioEffect::dispatcher(VstInt32 opcode, VstInt32 index, VstIntPtr val
       return 0;
     case effGetProgram: return getProgram();
     case effSetProgramName: if (ptr) setProgramName(static_cast<char*>(ptr)); return 0;
-    case effGetProgramName: if (ptr) getProgramName(static_cast<char*>(ptr)); return 0;
-    case effGetParamLabel: if (ptr) getParameterLabel(index, static_cast<char*>(ptr)); return 0;
-    case effGetParamDisplay: if (ptr) getParameterDisplay(index, static_cast<char*>(ptr)); return 0;
-    case effGetParamName: if (ptr) getParameterName(index, static_cast<char*>(ptr)); return 0;
+    case effGetProgramName:
+      if (ptr) HostText(ptr, kVstMaxProgNameLen, [&](char* t) { getProgramName(t); return 0; });
+      return 0;
+    case effGetParamLabel:
+      if (ptr) HostText(ptr, kVstParamTextLen, [&](char* t) { getParameterLabel(index, t); return 0; });
+      return 0;
+    case effGetParamDisplay:
+      if (ptr) HostText(ptr, kVstParamTextLen, [&](char* t) { getParameterDisplay(index, t); return 0; });
+      return 0;
+    case effGetParamName:
+      if (ptr) {
+        TextRoom room;
+        getParameterName(index, room.text);
+        room.CopyWindowTo(ptr, kVstParamTextLen);
+      }
+      return 0;
     case effSetSampleRate: setSampleRate(opt); return 0;
     case effSetBlockSize: setBlockSize(static_cast<VstInt32>(value)); return 0;
     case effMainsChanged:
@@ -160,18 +221,28 @@ VstIntPtr AudioEffectX::dispatcher(VstInt32 opcode, VstInt32 index, VstIntPtr va
     case effString2Parameter: return ptr ? (string2parameter(index, static_cast<char*>(ptr)) ? 1 : 0) : 0;
     case effGetNumProgramCategories: return getNumCategories();
     case effGetProgramNameIndexed:
-      return ptr ? (getProgramNameIndexed(static_cast<VstInt32>(value), index, static_cast<char*>(ptr)) ? 1 : 0) : 0;
+      if (ptr) {
+        // No such program: the host's text stays as it was.
+        TextRoom room;
+        if (!getProgramNameIndexed(static_cast<VstInt32>(value), index, room.text)) return 0;
+        room.CopyTo(ptr, kVstMaxProgNameLen);
+        return 1;
+      }
+      return 0;
     case effCopyProgram: return copyProgram(index) ? 1 : 0;
     case effGetInputProperties:
-      return ptr ? (getInputProperties(index, static_cast<VstPinProperties*>(ptr)) ? 1 : 0) : 0;
+      return ptr ? (HostPin(ptr, [&](VstPinProperties* p) { return getInputProperties(index, p); }) ? 1 : 0) : 0;
     case effGetOutputProperties:
-      return ptr ? (getOutputProperties(index, static_cast<VstPinProperties*>(ptr)) ? 1 : 0) : 0;
+      return ptr ? (HostPin(ptr, [&](VstPinProperties* p) { return getOutputProperties(index, p); }) ? 1 : 0) : 0;
     case effGetPlugCategory: return getPlugCategory();
     case effSetBlockSizeAndSampleRate: setBlockSizeAndSampleRate(static_cast<VstInt32>(value), opt); return 0;
     case effSetBypass: return setBypass(value != 0) ? 1 : 0;
-    case effGetEffectName: return ptr ? (getEffectName(static_cast<char*>(ptr)) ? 1 : 0) : 0;
-    case effGetVendorString: return ptr ? (getVendorString(static_cast<char*>(ptr)) ? 1 : 0) : 0;
-    case effGetProductString: return ptr ? (getProductString(static_cast<char*>(ptr)) ? 1 : 0) : 0;
+    case effGetEffectName:
+      return ptr ? (HostText(ptr, kVstMaxEffectNameLen, [&](char* t) { return getEffectName(t); }) ? 1 : 0) : 0;
+    case effGetVendorString:
+      return ptr ? (HostText(ptr, kVstMaxVendorStrLen, [&](char* t) { return getVendorString(t); }) ? 1 : 0) : 0;
+    case effGetProductString:
+      return ptr ? (HostText(ptr, kVstMaxProductStrLen, [&](char* t) { return getProductString(t); }) ? 1 : 0) : 0;
     case effGetVendorVersion: return getVendorVersion();
     case effVendorSpecific: return vendorSpecific(index, value, ptr, opt);
     case effCanDo: return ptr ? canDo(static_cast<char*>(ptr)) : 0;

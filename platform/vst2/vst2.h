@@ -286,11 +286,19 @@ struct VstKeyCode {
   unsigned char modifier;
 };
 
-// Text sizes the protocol gives each string.
+// Text sizes the protocol gives each string: at most this many characters,
+// then the terminator (the pin labels are arrays of these sizes, so there the
+// terminator is the last of them).
 enum : int {
   kVstMaxProgNameLen = 24,
   kVstMaxParamStrLen = 8,
   kVstMaxEffectNameLen = 32,
   kVstMaxVendorStrLen = 64,
   kVstMaxProductStrLen = 64,
+  kVstMaxLabelLen = 64,      // VstPinProperties::label
+  kVstMaxShortLabelLen = 8,  // VstPinProperties::shortLabel
+  // Parameter names, labels and displays: hosts give far more room than the
+  // protocol's 8 characters, and names do not fit in 8. Our plug-ins write at
+  // most this many.
+  kVstParamTextLen = 24,
 };

@@ -238,6 +238,30 @@ TEST(FaderbankOutputs, LoudInputsStayWithinFullScale)
   }
 }
 
+// A sample that is not a number, or infinite, is silence on every output;
+// the samples around it pass as ever.
+TEST(FaderbankOutputs, NonFiniteInputsAreSilence)
+{
+  for (M model : {M::kFaderbank1, M::kFaderbank2, M::kFaderbank3}) {
+    for (float bad : {NAN, INFINITY, -INFINITY}) {
+      FaderbankRig rig(model);
+      for (int c = 0; c < kFaderbankMaxInputs; ++c) rig.SetInput(c, 0.25f);
+      rig.Settle();
+      const int n = rig.fx.getAeffect()->numOutputs;
+      std::vector<float> steady(static_cast<size_t>(n));
+      for (int o = 0; o < n; ++o) steady[static_cast<size_t>(o)] = rig.Last(o);
+      for (int c = 0; c < kFaderbankMaxInputs; ++c) rig.in[c][100] = bad;
+      rig.Block();
+      for (int o = 0; o < n; ++o) {
+        const std::vector<float>& out = rig.out[static_cast<size_t>(o)];
+        EXPECT_EQ(out[100], 0.0f) << "model " << int(model) << " output " << o << " input " << bad;
+        EXPECT_NEAR(out[99], steady[static_cast<size_t>(o)], 1e-6f) << "model " << int(model) << " output " << o;
+        EXPECT_NEAR(out[101], steady[static_cast<size_t>(o)], 1e-6f) << "model " << int(model) << " output " << o;
+      }
+    }
+  }
+}
+
 TEST(FaderbankMaster, SaturationKeepsFullScaleAndLiftsQuietSignals)
 {
   struct Case {

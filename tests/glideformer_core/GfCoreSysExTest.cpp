@@ -270,17 +270,54 @@ TEST(GfCoreSysEx, AllDataAndChainedMessages)
     EXPECT_EQ(ChunkOf(s), before);
   }
 
+  // Chained messages that hold together but are not taken are passed over:
+  // a patch aimed at a ROM bank, and a dump kind this synthesizer does not
+  // import; the patch behind them still lands.
+  GFPatch other = patch;
+  std::memcpy(other.name, "Behind The ROM ", 15);
+  const Bytes rom = Dump(0x40, {4, 3}, &patch, sizeof patch);
+  const uint8_t unused[9] = {};
+  const Bytes notImported = Dump(0x61, {}, unused, sizeof unused);
+  const Bytes behind = Dump(0x40, {2, 7}, &other, sizeof other);
   Bytes chain = all;
-  chain.insert(chain.end(), single.begin(), single.end());
+  for (const Bytes* m : {&single, &rom, &notImported, &behind}) chain.insert(chain.end(), m->begin(), m->end());
+  const GFPatch romBefore = *s.GetStoredPatch(4, 3);
   bool ok = false;
-  EXPECT_EQ(Import(s, chain, chain.size(), -1, -1, &ok), 15);
+  GFSysExReport report;
+  EXPECT_EQ(s.importSysEx(chain.data(), chain.size(), -1, -1, -1, &ok, &report), 15);
   EXPECT_TRUE(ok);
+  EXPECT_EQ(report.kind, 15);
+  EXPECT_EQ(report.messages, 5);
+  EXPECT_EQ(report.taken, 3);
+  EXPECT_EQ(report.skipped, 2);
   EXPECT_EQ(std::memcmp(s.GetStoredPerformance(1, 49), &perf, sizeof perf), 0);
   EXPECT_EQ(std::memcmp(s.GetStoredPatch(0, 0), &patch, sizeof patch), 0);
   EXPECT_EQ(std::memcmp(s.GetStoredPatch(2, 3), &patch, sizeof patch), 0);  // the chained dump
+  EXPECT_EQ(std::memcmp(s.GetStoredPatch(2, 7), &other, sizeof other), 0);  // behind the passed-over ones
+  EXPECT_EQ(std::memcmp(s.GetStoredPatch(4, 3), &romBefore, sizeof romBefore), 0);
   EXPECT_EQ(s.getWaveSeqStepCount(1, 4, 1), 3);
   EXPECT_EQ(s.getPitchBendRange(), 12);
   EXPECT_EQ(s.getUserScaleNote(1, 1), 33);
+}
+
+// Preparing reads nothing of the synthesizer and changes nothing; the commit
+// brings exactly what importSysEx brings.
+TEST(GfCoreSysEx, PrepareThenCommitIsTheImport)
+{
+  const GFPatch patch = SomePatch();
+  const GFPerformance perf = SomePerf();
+  auto seqs = SomeSequences();
+  Bytes chain = AllData(perf, patch, *seqs);
+  const Bytes single = Dump(0x40, {2, 3}, &patch, sizeof patch);
+  chain.insert(chain.end(), single.begin(), single.end());
+  SynthRig direct, staged;
+  ASSERT_EQ(direct.s().importSysEx(chain.data(), chain.size(), -1, -1, -1), 15);
+  const auto before = ChunkOf(staged.s());
+  GFSysExImport prepared;
+  ASSERT_TRUE(CGFSynth::prepareSysEx(chain.data(), chain.size(), -1, -1, -1, &prepared));
+  EXPECT_EQ(ChunkOf(staged.s()), before);
+  staged.s().commitSysEx(prepared);
+  EXPECT_EQ(ChunkOf(staged.s()), ChunkOf(direct.s()));
 }
 
 TEST(GfCoreSysEx, EveryKindCutShortIsRefusedWithoutReadingPastIt)

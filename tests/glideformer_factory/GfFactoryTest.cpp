@@ -317,4 +317,58 @@ TEST(GfFactoryRender, EveryRomPerformanceSoundsAtMiddleCWithoutClipping)
   std::printf("bus peaks of the ROM performances: %.3f .. %.3f\n", softest, loudest);
 }
 
+// A lead or a bass speaks as the key goes down: every part of a ROM
+// performance that plays a "Lead" or "Bass" patch (and is not delayed on
+// purpose) reaches a tenth of its peak within 5 ms of the note, alone, with
+// a key and velocity inside its ranges.
+TEST(GfFactoryRender, LeadsAndBassesSpeakAtOnce)
+{
+  ASSERT_EQ(Image().size(), kGFFactoryImageSize);
+  auto synth = LoadSynth();
+  SynthRecordsHost host(*synth);
+  CGFVoiceEngine keeper;
+  ASSERT_TRUE(keeper.LoadWaveData()) << "wave block resource missing";
+  constexpr int kRate = 31250;
+  constexpr int kSpan = kRate / 4;  // the peak is looked for in the first 0.25 s
+  constexpr int kLimit = kRate * 5 / 1000;
+  int checked = 0;
+  double slowest = 0.0;
+  for (int b = 3; b < kGFBankCount; ++b) {
+    for (int n = 0; n < kGFPerfsPerBank; ++n) {
+      const GFPerformance* perf = synth->GetStoredPerformance(b, n);
+      for (int p = 0; p < kGFPartCount; ++p) {
+        const GFPart& part = perf->parts[p];
+        if (part.patchNum < 0 || GFPartDelay(part) > 0) continue;
+        const GFPatch* patch = synth->GetStoredPatch(GFPartBank(part), part.patchNum);
+        if (std::strncmp(patch->name, "Lead ", 5) != 0 && std::strncmp(patch->name, "Bass ", 5) != 0) continue;
+        host.perf = perf;
+        CGFVoiceEngine engine(&host);
+        engine.SetPerformanceSource(&host.perf);
+        engine.SetPartMuteMask(0xFF & ~(1 << p));
+        const int key = std::clamp(60, int(part.keyLow), int(part.keyHi));
+        const int velocity = std::clamp(100, int(part.velLow), int(part.velHi));
+        engine.PostMidi(0x90, static_cast<uint8_t>(key), static_cast<uint8_t>(velocity), 0);
+        std::vector<float> level;
+        float bus[4][32];
+        for (int done = 0; done < kSpan; done += 32) {
+          engine.Render(nullptr, bus[0], bus[1], bus[2], bus[3], 32);
+          for (int k = 0; k < 32; ++k)
+            level.push_back(std::fabs(bus[0][k]) + std::fabs(bus[1][k]) + std::fabs(bus[2][k]) + std::fabs(bus[3][k]));
+        }
+        const float peak = *std::max_element(level.begin(), level.end());
+        ASSERT_GT(peak, 0.0f) << perf->name;
+        const int onset = static_cast<int>(
+            std::find_if(level.begin(), level.end(), [&](float v) { return v >= 0.1f * peak; }) - level.begin());
+        const double ms = 1000.0 * onset / kRate;
+        slowest = std::max(slowest, ms);
+        EXPECT_LE(onset, kLimit) << "bank " << b << " performance " << n << " \"" << perf->name << "\" part " << p
+                                 << " (\"" << patch->name << "\") speaks after " << ms << " ms";
+        ++checked;
+      }
+    }
+  }
+  EXPECT_GT(checked, 8 * 12);  // at least the six leads and six basses of every ROM bank
+  std::printf("%d lead and bass parts checked, the slowest speaks after %.2f ms\n", checked, slowest);
+}
+
 }  // namespace

@@ -290,6 +290,49 @@ TEST_F(GfShellCore, MasterVolumeIsTheOnlyParameter)
   EXPECT_EQ(c.GetNumParams(1), 0);
 }
 
+// A message's delta (core frames after the next core block starts) decides
+// the frame it takes effect at, in whichever later block that falls; the
+// first sounding frame moves with it frame for frame.
+TEST(GfShellCoreTiming, MessagesTakeEffectAtTheirFrame)
+{
+  // A performance whose first part speaks at once (no attack segment): its
+  // first sound is not held back to the next envelope update.
+  int program = -1;
+  {
+    CGFCore c;
+    for (int n = 0; n < CGFCore::kNumPrograms && program < 0; ++n) {
+      const GFPart& part = c.GetSynth()->GetStoredPerformance(0, n)->parts[0];
+      if (part.patchNum < 0) continue;
+      const GFPatch* patch = c.GetSynth()->GetStoredPatch(GFPartBank(part), part.patchNum);
+      if (patch->structure == 0 && patch->osc[0].ampTimes[0] == 0 && patch->osc[0].ampLevels[0] > 0) program = n;
+    }
+  }
+  ASSERT_GE(program, 0) << "no performance in bank 0 starts without an attack";
+  auto onset = [program](int delta) {
+    CGFCore c;
+    c.SetSampleRate(31250.0f);
+    c.SetBlockSize(32);
+    c.SetProgram(program, 0);
+    c.Resume();
+    c.MidiIn(0x90, 60, 120, delta);
+    std::vector<float> buf[4];
+    float* outs[4];
+    for (int ch = 0; ch < 4; ++ch) {
+      buf[ch].assign(32, 0.0f);
+      outs[ch] = buf[ch].data();
+    }
+    for (int block = 0; block < 40; ++block) {
+      c.ProcessReplacing(nullptr, outs, 32);
+      for (int k = 0; k < 32; ++k)
+        if (buf[0][k] != 0.0f || buf[1][k] != 0.0f) return block * 32 + k;
+    }
+    return -1;
+  };
+  const int first = onset(0);
+  ASSERT_GE(first, 0);
+  for (int delta : {1, 5, 31, 32, 33, 77, 100, 640}) EXPECT_EQ(onset(delta), first + delta) << "delta " << delta;
+}
+
 TEST_F(GfShellCore, SuspendSendsOneAllSoundOffAndSilences)
 {
   CGFCore& c = core();
@@ -400,6 +443,44 @@ TEST(GfShellThreads, SongStartAndStopWhileRendering)
   EXPECT_EQ(core.m_iNotesHeld, 0);
 }
 
+// A host thread loads bank chunks (checked and decoded outside the core
+// lock, copied in under it) and sends timed notes while the audio thread
+// renders; under the thread sanitizer nothing may be reported, and every
+// note still sounds.
+TEST(GfShellThreads, ChunkLoadsAndTimedNotesWhileRendering)
+{
+  CGFCore core;
+  ASSERT_TRUE(core.IsValid());
+  core.SetSampleRate(31250.0f);
+  core.SetBlockSize(32);
+  core.Resume();
+  const Bytes chunk = ChunkOf(core);
+  std::atomic<bool> stop{false};
+  std::atomic<double> loudest{0.0};
+  std::thread audio([&] {
+    float buf[4][32];
+    float* outs[4] = {buf[0], buf[1], buf[2], buf[3]};
+    while (!stop.load(std::memory_order_relaxed)) {
+      core.ProcessReplacing(nullptr, outs, 32);
+      double peak = 0;
+      for (auto& ch : buf)
+        for (float v : ch) peak = std::max(peak, double(std::fabs(v)));
+      if (peak > loudest.load(std::memory_order_relaxed)) loudest.store(peak, std::memory_order_relaxed);
+    }
+  });
+  for (int round = 0; round < 20; ++round) {
+    ASSERT_TRUE(core.SetBankChunk(chunk.data(), static_cast<int>(chunk.size())));
+    for (int k = 0; k < 8; ++k) core.MidiIn(0x90, 48 + k, 100, 17 * k);
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    for (int k = 0; k < 8; ++k) core.MidiIn(0x80, 48 + k, 0, 5 * k);
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  stop = true;
+  audio.join();
+  EXPECT_GT(loudest.load(), 1e-3);
+  EXPECT_EQ(ChunkOf(core), chunk);
+}
+
 // ---------------------------------------------------------------------------
 // Program and bank files.
 
@@ -438,6 +519,7 @@ TEST_F(GfShellFiles, SavedFilesHaveTheirLayoutAndLoadBack)
   CGFCore& c = core();
   const Bytes chunk = ChunkOf(c);
   ASSERT_EQ(chunk.size(), static_cast<size_t>(c.GetBankChunkSize()));
+  EXPECT_EQ(c.GetBankChunk(nullptr), c.GetBankChunkSize());  // no place for the pointer: the size only
 
   ASSERT_EQ(bank_.size(), kBankHeader + chunk.size());
   EXPECT_EQ(std::memcmp(bank_.data(), "CcnK", 4), 0);
@@ -749,6 +831,11 @@ TEST_F(GfShellCore, ImportSyxOfASinglePerformance)
 
   ASSERT_TRUE(c.ImportSyx(path.c_str(), -1));
   EXPECT_EQ(std::memcmp(c.GetSynth()->GetStoredPerformance(1, 10), &perf, sizeof perf), 0);
+  const GFSysExReport report = c.GetLastSysExReport();
+  EXPECT_EQ(report.kind, kGFSysExSinglePerf);
+  EXPECT_EQ(report.messages, 1);
+  EXPECT_EQ(report.taken, 1);
+  EXPECT_EQ(report.skipped, 0);
   char name[16] = {};
   c.GetProgramNameInBank(1, 10, name, sizeof name);
   EXPECT_EQ(std::strncmp(name, "Imported Perf", 13), 0);
@@ -776,6 +863,16 @@ VstIntPtr RecordingHost(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void*, f
 {
   if (opcode == audioMasterVersion) return 2400;
   if (opcode == audioMasterGetTime) ++gTimeRequests;
+  return 0;
+}
+
+// A host whose transport runs at gHostTime's tempo.
+VstTimeInfo gHostTime{};
+
+VstIntPtr TempoHost(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void*, float)
+{
+  if (opcode == audioMasterVersion) return 2400;
+  if (opcode == audioMasterGetTime) return reinterpret_cast<VstIntPtr>(&gHostTime);
   return 0;
 }
 
@@ -841,4 +938,43 @@ TEST(GfShellVst, OutputPairFollowsTheLoadedBank)
 
   vst->suspend();
   delete vst;  // takes the core with it
+}
+
+// The host's tempo reaches the synthesizer and the demo-song player at the
+// start of every block, held to 20..400 BPM; a tempo the host does not
+// vouch for, or that is not a number, leaves both as they were.
+TEST(GfShellVst, HostTempoIsClampedAndReachesTheSynthesizerAndTheSongPlayer)
+{
+  auto* core = new CGFCore();
+  ASSERT_TRUE(core->IsValid());
+  auto* vst = new CGFVst(TempoHost, core);
+  core->SetVst(vst);
+  vst->setSampleRate(44100.0f);
+  vst->setBlockSize(64);
+  vst->resume();
+  std::vector<float> buf[4];
+  float* outs[4];
+  for (int ch = 0; ch < 4; ++ch) {
+    buf[ch].assign(64, 0.0f);
+    outs[ch] = buf[ch].data();
+  }
+  const struct {
+    double tempo;
+    VstInt32 flags;
+    float expected;
+  } cases[] = {
+      {120.0, kVstTempoValid, 120.0f},  {10.0, kVstTempoValid, 20.0f},   {500.0, kVstTempoValid, 400.0f},
+      {20.0, kVstTempoValid, 20.0f},    {400.0, kVstTempoValid, 400.0f}, {104.5, kVstTempoValid, 104.5f},
+      {-3.0, kVstTempoValid, 20.0f},    {133.0, 0, 20.0f},               {NAN, kVstTempoValid, 20.0f},
+      {87.25, kVstTempoValid | kVstTransportPlaying, 87.25f},
+  };
+  for (const auto& c : cases) {
+    gHostTime.tempo = c.tempo;
+    gHostTime.flags = c.flags;
+    vst->processReplacing(nullptr, outs, 64);
+    EXPECT_FLOAT_EQ(core->GetSynth()->GetTempo(), c.expected) << "host tempo " << c.tempo;
+    EXPECT_FLOAT_EQ(core->GetSongTempo(), c.expected) << "host tempo " << c.tempo;
+  }
+  vst->suspend();
+  delete vst;
 }

@@ -2,6 +2,7 @@
 // the offline host, every audio-master call recorded.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -9,9 +10,19 @@
 #include <set>
 #include <string>
 #include <vector>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include "glideformer/core/GFRecords.h"
+#include "glideformer/shell/GFResampler.h"
+#include "tests/host/HostTestUtil.h"
 #include "tools/host/host.h"
+#include "tools/host/smf.h"
 
 namespace {
 
@@ -293,3 +304,174 @@ TEST(GfPlugin, LoadsTheDefaultBankBesideTheLibrary)
   std::remove(lib.c_str());
   rmdir(folder);
 }
+
+// Something beside the library named like the default bank that is no
+// regular file (a FIFO nobody writes to, a folder) is passed over: the
+// plug-in starts with its factory banks instead of waiting for a writer.
+TEST(GfPlugin, StartsBesideADefaultBankThatIsNoFile)
+{
+  std::string factoryName;
+  {
+    auto p = Load();
+    ASSERT_TRUE(p);
+    factoryName = p->ProgramName(0);
+  }
+  char folder[] = "/tmp/gf-fifo-bank-XXXXXX";
+  ASSERT_NE(mkdtemp(folder), nullptr);
+  const std::string lib = std::string(folder) + "/Glideformer.so";
+  const std::string bank = std::string(folder) + "/GLIDEFORMER.fxb";
+  ASSERT_EQ(std::system(("cp '" + std::string(kPlugin) + "' '" + lib + "'").c_str()), 0);
+  for (const char* kind : {"fifo", "folder"}) {
+    SCOPED_TRACE(kind);
+    ASSERT_EQ(std::string(kind) == "fifo" ? mkfifo(bank.c_str(), 0600) : mkdir(bank.c_str(), 0700), 0);
+    std::atomic<bool> done{false};
+    std::string name, error;
+    std::thread loader([&] {
+      auto p = HostPlugin::Load(lib, HostConfig{}, &error);
+      if (p) name = p->ProgramName(0);
+      done = true;
+    });
+    for (int i = 0; i < 500 && !done; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    const bool hung = !done;
+    if (hung) {
+      // Let a plug-in stuck in the FIFO's open go, so the test can end.
+      const int fd = open(bank.c_str(), O_WRONLY | O_NONBLOCK);
+      if (fd >= 0) close(fd);
+    }
+    loader.join();
+    EXPECT_FALSE(hung) << "the plug-in waited for the FIFO";
+    EXPECT_EQ(name, factoryName) << error;
+    if (std::string(kind) == "fifo")
+      std::remove(bank.c_str());
+    else
+      rmdir(bank.c_str());
+  }
+  std::remove(lib.c_str());
+  rmdir(folder);
+}
+
+namespace {
+
+// A performance of bank RAM1 that plays one patch on one part, at once: no
+// part delay, one oscillator whose amplitude starts at its full level. Its
+// first sound comes as soon as the note takes effect.
+int ImmediateProgram(HostPlugin& p)
+{
+  std::vector<uint8_t> chunk;
+  std::string error;
+  if (!p.GetChunk(false, &chunk, &error) || chunk.size() < kGFChunkPatchOffset + 3 * sizeof(GFPatchBank)) return -1;
+  GFPerformanceBank perfs;
+  std::memcpy(&perfs, chunk.data() + kGFChunkPerfOffset, sizeof perfs);
+  for (int n = 0; n < 50; ++n) {
+    const GFPart* only = nullptr;
+    int parts = 0;
+    for (const GFPart& part : perfs.perf[n].parts)
+      if (part.patchNum >= 0) {
+        only = &part;
+        ++parts;
+      }
+    if (parts != 1 || GFPartDelay(*only) != 0 || GFPartBank(*only) > 2 || only->patchNum >= 35) continue;
+    GFPatch patch;
+    std::memcpy(&patch, chunk.data() + kGFChunkPatchOffset + GFPartBank(*only) * sizeof(GFPatchBank) +
+                            only->patchNum * sizeof(GFPatch),
+                sizeof patch);
+    if (patch.structure == 0 && patch.osc[0].ampTimes[0] == 0 && patch.osc[0].ampLevels[0] >= 90) return n;
+  }
+  return -1;
+}
+
+}  // namespace
+
+// Notes land at their time whatever the host's rate and block lengths: a
+// MIDI file of twelve short notes at uneven times, rendered at five rates in
+// blocks of 1, 31, 512 and 4096 frames and of changing lengths, gives every
+// note's first sound at the file's time plus the instrument's fixed delay,
+// the same for all within 1.1 ms.
+TEST(GfPlugin, NotesLandAtTheirTimeAtEveryRateAndBlockSize)
+{
+  hosttest::Track t;
+  t.Tempo(0, 500000);  // 480 ticks per quarter: a tick is 1.0417 ms
+  std::vector<uint64_t> ticks;
+  uint64_t last = 0;
+  for (int i = 0; i < 12; ++i) {
+    const uint64_t on = 100 + 293 * i + 7 * i * i;
+    t.Event(static_cast<uint32_t>(on - last), {0x90, 45, 110}).Event(48, {0x80, 45, 0});
+    ticks.push_back(on);
+    last = on + 48;
+  }
+  t.End(300);
+  const std::vector<uint8_t> file = hosttest::File(0, 480, {t});
+  SmfSong song;
+  std::string error;
+  ASSERT_TRUE(SmfParse(file.data(), file.size(), &song, &error)) << error;
+
+  struct Config {
+    int rate;
+    const char* blocks;
+    int maxBlock;
+    std::vector<int> lengths;
+  };
+  const std::vector<int> mixed = {1, 64, 333, 2048, 7, 4096, 100, 31, 1000};
+  std::vector<Config> configs;
+  for (int rate : {22050, 44100, 48000, 96000, 192000}) {
+    configs.push_back({rate, "1", 1, {}});
+    configs.push_back({rate, "31", 31, {}});
+    configs.push_back({rate, "512", 512, {}});
+    configs.push_back({rate, "4096", 4096, {}});
+    configs.push_back({rate, "mixed", 4096, mixed});
+  }
+
+  std::vector<double> offsets;  // onset minus the file's time, in ms
+  std::printf("  rate  blocks   first offset   spread (ms)\n");
+  for (const Config& c : configs) {
+    auto p = Load();
+    ASSERT_TRUE(p);
+    const int program = ImmediateProgram(*p);
+    ASSERT_GE(program, 0) << "no performance of RAM1 speaks at once";
+    p->SetSampleRate(c.rate);
+    p->SetBlockSize(c.maxBlock);
+    p->SetProgram(program);
+    p->Resume();
+    int64_t songFrames = 0;
+    HostRenderJob job = HostJobFromSong(song, static_cast<uint32_t>(c.rate), &songFrames);
+    job.frames = songFrames;
+    job.blockLengths = c.lengths;
+    std::vector<float> mono;
+    mono.reserve(static_cast<size_t>(songFrames));
+    job.output = [&mono](const float* const* out, int, int n) {
+      for (int k = 0; k < n; ++k) mono.push_back(std::fabs(out[0][k]) + std::fabs(out[1][k]));
+      return true;
+    };
+    ASSERT_TRUE(p->Render(job, &error)) << error;
+    const SmfTimeMap map(song, static_cast<uint32_t>(c.rate));
+    double lo = 1e9, hi = -1e9;
+    for (uint64_t tick : ticks) {
+      const int64_t at = map.FrameOf(tick);
+      const int64_t span = c.rate / 20;  // 50 ms
+      ASSERT_LT(at + span, static_cast<int64_t>(mono.size()));
+      // The first frame reaching a tenth of the note's peak.
+      float peak = 0.0f;
+      for (int64_t k = at; k < at + span; ++k) peak = std::max(peak, mono[static_cast<size_t>(k)]);
+      ASSERT_GT(peak, 1e-3f) << c.rate << " " << c.blocks << ": silent note at tick " << tick;
+      int64_t onset = at - c.rate / 100;  // from 10 ms before: an early note shows as early
+      while (mono[static_cast<size_t>(onset)] < 0.1f * peak) ++onset;
+      const double ms = 1000.0 * static_cast<double>(onset - at) / c.rate;
+      lo = std::min(lo, ms);
+      hi = std::max(hi, ms);
+      offsets.push_back(ms);
+    }
+    std::printf("%6d  %-6s  %8.3f       %6.3f\n", c.rate, c.blocks, offsets[offsets.size() - ticks.size()], hi - lo);
+  }
+  std::vector<double> sorted = offsets;
+  std::sort(sorted.begin(), sorted.end());
+  const double fixed = sorted[sorted.size() / 2];
+  std::printf("fixed delay %.3f ms, all onsets within %.3f .. %.3f ms of it\n", fixed, sorted.front() - fixed,
+              sorted.back() - fixed);
+  // The converter's lead and the voice's start take about 2.5 ms; the sound
+  // then rises to a tenth of its peak within a few more.
+  const double delay = (CGFResampler::kEventLead - 11 + 32) * 1000.0 / 31250.0;
+  EXPECT_GT(fixed, delay - 1.1);
+  EXPECT_LT(fixed, delay + 5.0);
+  for (double ms : offsets) EXPECT_NEAR(ms, fixed, 1.1);
+}
+

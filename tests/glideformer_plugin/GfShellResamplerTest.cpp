@@ -102,7 +102,32 @@ TEST(GfResampler, CoefficientsFormAUnityGainInterpolator)
     EXPECT_LT(sum, 1.02) << "row " << j;
   }
   EXPECT_EQ(r.CoefficientRow(16)[0], 0.0f);  // the tap left of the table
-  EXPECT_EQ(r.CoefficientRow(0)[11], r.CoefficientRow(0)[11]);
+}
+
+// Every tap against the windowed sinc computed here on its own: the half
+// table T[i] = sin(x)/x at x = (192 - i) pi / 16 under the four-term window
+// over i / 386, read forwards for the left twelve taps and backwards for the
+// right twelve.
+TEST(GfResampler, CoefficientsAreTheWindowedSincTable)
+{
+  SineCore core;
+  CGFResampler r(&core);
+  auto half = [](int i) -> double {
+    if (i < 0) return 0.0;
+    const double x = (192 - i) * M_PI / 16.0;
+    const double sinc = i == 192 ? 1.0 : std::sin(x) / x;
+    const double a = 2.0 * M_PI * i / 386.0;
+    return sinc * (0.3635819 - 0.4891775 * std::cos(a) + 0.1365995 * std::cos(2 * a) - 0.0106411 * std::cos(3 * a));
+  };
+  for (int j = 0; j <= 16; ++j)
+    for (int m = 0; m < 24; ++m) {
+      const double want = m < 12 ? half(15 + 16 * m - j) : half(j + 368 - 16 * m);
+      ASSERT_NEAR(r.CoefficientRow(j)[m], want, 1e-7) << "row " << j << " tap " << m;
+    }
+  // Phase 0 has its peak on tap 11 (T[191], a sixteenth of a sample from the
+  // centre) and a zero of the sinc on tap 12 (T[176], a whole sample away).
+  EXPECT_NEAR(r.CoefficientRow(0)[11], 0.99299, 1e-5);
+  EXPECT_NEAR(r.CoefficientRow(0)[12], 0.0, 1e-7);
 }
 
 TEST(GfResampler, RateAndBlockBookkeeping)
@@ -158,22 +183,49 @@ TEST(GfResampler, ChannelCountClampsAndClearsTheRest)
   EXPECT_GT(ToneAmplitude(out.ch[1], 128, 440.0, 48000.0), 0.2);
 }
 
+// Each event's frame is scaled by the ratio (truncated) and counted from the
+// core's next block, behind what the converter has rendered ahead.
 TEST(GfResampler, EventsAreScaledOnACopy)
 {
   SineCore core;
   CGFResampler r(&core);
   r.setSampleRate(44100.0f);
-  VstMidiEvent ev{};
-  ev.type = kVstMidiType;
-  ev.byteSize = sizeof ev;
-  ev.deltaFrames = 100;
-  VstEvents list{};
-  list.numEvents = 1;
-  list.events[0] = reinterpret_cast<VstEvent*>(&ev);
-  EXPECT_EQ(r.processEvents(&list), 1);
-  ASSERT_EQ(core.deltas.size(), 1u);
-  EXPECT_EQ(core.deltas[0], 70);
-  EXPECT_EQ(ev.deltaFrames, 100);  // the host's event is left as it was
+  r.setBlockSize(512);
+  for (int block = 0; block < 3; ++block) {
+    SCOPED_TRACE("block " + std::to_string(block));
+    VstMidiEvent ev[3]{};
+    struct {
+      VstInt32 numEvents;
+      VstIntPtr reserved;
+      VstEvent* events[3];
+    } three{};
+    const VstInt32 frames[3] = {0, 100, -5};
+    for (int i = 0; i < 3; ++i) {
+      ev[i].type = kVstMidiType;
+      ev[i].byteSize = sizeof ev[i];
+      ev[i].deltaFrames = frames[i];
+      three.events[i] = reinterpret_cast<VstEvent*>(&ev[i]);
+    }
+    three.numEvents = 3;
+    core.deltas.clear();
+    // The core frame the block starts to read at, that many frames later,
+    // counted from the core's next block.
+    const int lead = CGFResampler::kEventLead - r.GetFilled();
+    const double phase = r.GetPhase();
+    EXPECT_GT(phase, 0.0);
+    EXPECT_LE(phase, 1.0);
+    EXPECT_GE(lead + static_cast<int>(std::floor(phase)), 0);
+    EXPECT_EQ(r.processEvents(reinterpret_cast<VstEvents*>(&three)), 1);
+    ASSERT_EQ(core.deltas.size(), 3u);
+    const double scaled = static_cast<double>(100.0f * r.GetRatio());  // 70.86
+    EXPECT_EQ(core.deltas[0], lead + static_cast<int>(std::floor(phase)));
+    EXPECT_EQ(core.deltas[1], lead + static_cast<int>(std::floor(phase + scaled)));
+    EXPECT_GE(core.deltas[1] - core.deltas[0], 70);
+    EXPECT_LE(core.deltas[1] - core.deltas[0], 71);
+    EXPECT_EQ(core.deltas[2], core.deltas[0]);  // before the block: at its start
+    EXPECT_EQ(ev[1].deltaFrames, 100);          // the host's event is left as it was
+    RenderWithBlocks(r, {512});
+  }
 }
 
 TEST(GfResampler, KernelsAgree)

@@ -2,7 +2,13 @@
 // message, and info, render and the chunk options do their work.
 #include <gtest/gtest.h>
 
+#include <pty.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cmath>
+#include <cstring>
 
 #include "tests/host/HostTestUtil.h"
 #include "tools/host/wav.h"
@@ -14,6 +20,7 @@ namespace {
 const std::string kExe = NIMBRA_HOST_EXE;
 const std::string kSynth = NIMBRA_HOSTTEST_SYNTH;
 const std::string kFx = NIMBRA_HOSTTEST_FX;
+const std::string kSwatch = NIMBRA_SWATCH_PLUGIN;
 
 // A one-second phrase: four eighth notes at 120 BPM.
 std::string SongFile()
@@ -50,6 +57,35 @@ float Peak(const std::vector<std::vector<float>>& ch)
 
 }  // namespace
 
+// A MIDI file of 29 bytes whose one event comes 2^28 ticks in: at the
+// default tempo a song of 279,620 seconds.
+std::string EndlessSongFile()
+{
+  hosttest::Track t;
+  t.Delta(0x0FFFFFFF).Raw({0xFF, 0x2F, 0x00});
+  const std::string p = TempPath("endless.mid");
+  hosttest::WriteBytes(p, hosttest::File(0, 480, {t}));
+  return p;
+}
+
+// A WAV file whose header claims `rate`: written at 44.1 kHz, the rate and
+// byte-rate fields changed afterwards.
+std::string WavClaimingRate(const std::string& name, uint32_t rate)
+{
+  std::vector<std::vector<float>> mono(1, std::vector<float>(64, 0.25f));
+  const std::string p = TempPath(name);
+  std::string error;
+  EXPECT_TRUE(HostWriteWav(p, mono, 44100, HostWavFormat::kFloat32, &error)) << error;
+  std::vector<uint8_t> b = hosttest::ReadBytes(p);
+  auto put32 = [&](size_t at, uint32_t v) {
+    for (int i = 0; i < 4; ++i) b[at + size_t(i)] = uint8_t(v >> (8 * i));
+  };
+  put32(24, rate);
+  put32(28, static_cast<uint32_t>(uint64_t(rate) * 4 > 0xFFFFFFFFu ? 0xFFFFFFFFu : rate * 4));
+  hosttest::WriteBytes(p, b);
+  return p;
+}
+
 TEST(HostCli, RefusalsExitNonZeroWithAMessage)
 {
   const std::string song = SongFile();
@@ -67,11 +103,34 @@ TEST(HostCli, RefusalsExitNonZeroWithAMessage)
   ASSERT_TRUE(HostWriteWav(in48k, stereo, 48000, HostWavFormat::kFloat32, &error)) << error;
   const std::string out = TempPath("refused.wav");
   const std::string render = "render " + kSynth + " --midi " + song + " --out " + out;
+  // Hostile files: a folder and a FIFO where files go, a chunk the plug-in
+  // refuses, an input WAV named again (or through a link) as the output,
+  // WAV headers outside the rates a render takes, a song of three days, a
+  // click script near the ends of int.
+  const std::string folder = TempPath("a-folder");
+  mkdir(folder.c_str(), 0700);
+  const std::string fifo = TempPath("a-fifo");
+  mkfifo(fifo.c_str(), 0600);
+  const std::string garbageChunk = TempPath("garbage.chunk");
+  hosttest::WriteBytes(garbageChunk, {'n', 'o', 'p', 'e'});
+  const std::string link = TempPath("in48k-link.wav");
+  std::remove(link.c_str());
+  EXPECT_EQ(symlink(in48k.c_str(), link.c_str()), 0);
+  const std::string oneHz = WavClaimingRate("one-hz.wav", 1), hugeHz = WavClaimingRate("huge-hz.wav", 2147483647u);
+  const std::string endless = EndlessSongFile();
+  const std::string bigClicks = TempPath("big-clicks.txt");
+  const std::string clicks =
+      "click 2147483647 2147483647\n"
+      "drag -2147483648 -2147483648 2147483647 2147483647\n"
+      "dblclick -2147483648 2147483647 right\n"
+      "move 2147483647 -2147483648\n";
+  hosttest::WriteBytes(bigClicks, std::vector<uint8_t>(clicks.begin(), clicks.end()));
+  const std::string editor = "editor " + kSwatch + " --screenshot " + TempPath("shot.png");
 
   const struct {
     std::string args;
     int exitCode;
-    const char* message;
+    std::string message;
   } cases[] = {
       {"", 2, "usage"},
       {"frobnicate", 2, "unknown command"},
@@ -111,8 +170,29 @@ TEST(HostCli, RefusalsExitNonZeroWithAMessage)
       {"chunk " + kSynth, 2, "--save"},
       {"chunk " + kSynth + " --save " + TempPath("c.chunk") + " --program 9", 1, "program 9 does not exist"},
       {"chunk " + kFx + " --entry main_qz --save " + TempPath("c.chunk"), 1, "no bank chunk"},
+      {"render " + kSynth + " --midi " + folder + " --out " + out, 1,
+       "cannot open MIDI file '" + folder + "': Is a directory"},
+      {"render " + kSynth + " --midi " + fifo + " --out " + out, 1, "not a regular file"},
+      {render + " --load-chunk " + folder, 1, "cannot open chunk file '" + folder + "': Is a directory"},
+      {render + " --load-chunk " + fifo, 1, "cannot open chunk file '" + fifo + "': not a regular file"},
+      {"render " + kFx + " --entry main_qz --in " + folder + " --out " + out, 1, "Is a directory"},
+      {"render " + kFx + " --entry main_qz --in " + fifo + " --out " + out, 1, "not a regular file"},
+      {editor + " --clicks " + folder, 1, "cannot open click script '" + folder + "': Is a directory"},
+      {editor + " --clicks " + fifo, 1, "not a regular file"},
+      {render + " --load-chunk " + garbageChunk, 1, "refused the bank chunk"},
+      {"render " + kFx + " --entry main_qz --in " + in48k + " --out " + in48k, 1, "would overwrite it"},
+      {"render " + kFx + " --entry main_qz --in " + in48k + " --out " + link, 1, "would overwrite it"},
+      {"render " + kSynth + " --midi " + song + " --out " + song, 1, "would overwrite it"},
+      {render + " --save-chunk " + out, 1, "name the same file"},
+      {"render " + kFx + " --entry main_qz --in " + oneHz + " --out " + out, 1, "runs at 1 Hz, outside"},
+      {"render " + kFx + " --entry main_qz --in " + hugeHz + " --out " + out, 1, "runs at 2147483647 Hz, outside"},
+      {"render " + kSynth + " --midi " + endless + " --out " + out, 1, "lasts 279620 s, longer than a day"},
+      {"info " + kFx, 1, "it exports 'main_qz' (try --entry main_qz)"},
       // Not refusals, but worth a word: inputs the plug-in cannot take.
       {"render " + kSynth + " --in " + in48k + " --out " + out, 0, "has no inputs"},
+      // Hostile but harmless: a long song rendered in part, clicks far off the window.
+      {"render " + kSynth + " --midi " + endless + " --seconds 0.1 --out " + out, 0, ""},
+      {editor + " --clicks " + bigClicks, 0, ""},
   };
   for (const auto& c : cases) {
     const hosttest::RunResult r = hosttest::Run(kExe, c.args);
@@ -243,4 +323,89 @@ TEST(HostCli, LongRendersReportProgress)
   ASSERT_EQ(r.exitCode, 0) << r.err;
   EXPECT_NE(r.err.find("render:  25%"), std::string::npos) << r.err;
   EXPECT_NE(r.err.find("render: 100% (40.0 of 40.0 s)"), std::string::npos) << r.err;
+}
+
+// On a terminal a render longer than a few seconds keeps one progress line
+// up to date and ends it.
+TEST(HostCli, RendersShowProgressOnATerminal)
+{
+  const std::string out = TempPath("terminal.wav");
+  const std::string args[] = {kExe, "render", kSynth, "--midi", SongFile(), "--seconds", "6",
+                              "--rate", "8000", "--out", out};
+  int master = -1;
+  const pid_t pid = forkpty(&master, nullptr, nullptr, nullptr);
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    std::vector<char*> argv;
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+  std::string seen;
+  char buf[4096];
+  for (ssize_t n; (n = read(master, buf, sizeof buf)) > 0;) seen.append(buf, static_cast<size_t>(n));
+  close(master);
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status)) << seen;
+  EXPECT_EQ(WEXITSTATUS(status), 0) << seen;
+  EXPECT_NE(seen.find("\rrender:  50% (3.0 of 6.0 s)"), std::string::npos) << seen;
+  EXPECT_NE(seen.find("\rrender: 100% (6.0 of 6.0 s)\r\n"), std::string::npos) << seen;
+  EXPECT_NE(seen.find("wrote " + out), std::string::npos) << seen;
+}
+
+// A WAV past 4 GiB of data cannot count its sizes; the writer takes RF64
+// for it (decided from the length it is told), and libsndfile reads it back.
+TEST(HostWav, DataPastFourGiBIsWrittenAsRf64)
+{
+  EXPECT_FALSE(HostWavWriter::NeedsRf64(268400000, 4, HostWavFormat::kFloat32));
+  EXPECT_TRUE(HostWavWriter::NeedsRf64(268500000, 4, HostWavFormat::kFloat32));
+  EXPECT_FALSE(HostWavWriter::NeedsRf64(715800000, 2, HostWavFormat::kPcm24));
+  EXPECT_TRUE(HostWavWriter::NeedsRf64(715900000, 2, HostWavFormat::kPcm24));
+  EXPECT_TRUE(HostWavWriter::NeedsRf64(int64_t{24} * 3600 * 192000, 4, HostWavFormat::kFloat32));  // a day
+
+  for (bool huge : {false, true}) {
+    const std::string path = TempPath(huge ? "rf64.wav" : "riff.wav");
+    HostWavWriter w;
+    std::string error;
+    ASSERT_TRUE(w.Open(path, 4, 48000, HostWavFormat::kFloat32, huge ? 300000000 : 1000, &error)) << error;
+    EXPECT_EQ(w.rf64(), huge);
+    std::vector<float> ch[4];
+    const float* ptr[4];
+    for (int c = 0; c < 4; ++c) {
+      ch[c].resize(1000);
+      for (int i = 0; i < 1000; ++i) ch[c][size_t(i)] = 0.001f * float(i % 100) - 0.05f * float(c);
+      ptr[c] = ch[c].data();
+    }
+    ASSERT_TRUE(w.Write(ptr, 1000));
+    ASSERT_TRUE(w.Close(&error)) << error;
+    const std::vector<uint8_t> bytes = hosttest::ReadBytes(path);
+    ASSERT_GE(bytes.size(), 4u);
+    EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 4), huge ? "RF64" : "RIFF");
+    const auto back = ReadWav(path);
+    ASSERT_EQ(back.size(), 4u);
+    for (int c = 0; c < 4; ++c) EXPECT_EQ(back[size_t(c)], ch[c]) << c;
+  }
+}
+
+// A mixer module given an input with a sample that is not a number renders
+// silence for that sample on every output, never full scale.
+TEST(HostCli, AMixerModuleTakesANonFiniteSampleAsSilence)
+{
+  const std::string module = std::string(NIMBRA_PLUGIN_DIR) + "/faderbank1.so";
+  std::vector<std::vector<float>> in(4, std::vector<float>(4800, 0.125f));
+  for (auto& c : in) c[2400] = NAN;
+  const std::string inPath = TempPath("nan-in.wav"), outPath = TempPath("nan-out.wav");
+  std::string error;
+  ASSERT_TRUE(HostWriteWav(inPath, in, 48000, HostWavFormat::kFloat32, &error)) << error;
+  const hosttest::RunResult r =
+      hosttest::Run(kExe, "render " + module + " --entry main_qz --in " + inPath + " --out " + outPath + " --seconds 0.1");
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  const auto out = ReadWav(outPath);
+  ASSERT_EQ(out.size(), 6u);
+  for (size_t c = 0; c < out.size(); ++c) {
+    EXPECT_EQ(out[c][2400], 0.0f) << "output " << c;
+    for (float v : out[c]) ASSERT_TRUE(std::isfinite(v) && v > -1.0f && v < 1.0f) << "output " << c << " " << v;
+  }
 }

@@ -3,6 +3,8 @@
 // size, the time information seen while rendering, chunks, audio inputs.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cmath>
 #include <cstring>
 
@@ -210,6 +212,40 @@ TEST_P(HostBlockEdges, EventsArriveAtTheirExactFrame)
 }
 
 INSTANTIATE_TEST_SUITE_P(BlockSizes, HostBlockEdges, ::testing::Values(1, 31, 512));
+
+// Blocks of changing lengths, as some hosts call: each block has the next
+// length in turn (held to the block size), and every event still arrives at
+// its frame, in the block that holds it.
+TEST(HostRender, BlocksOfChangingLengths)
+{
+  auto h = LoadSynth();
+  ASSERT_TRUE(h);
+  h->SetSampleRate(48000.0);
+  h->SetBlockSize(512);
+  h->Resume();
+  HostRenderJob job;
+  job.frames = 6000;
+  job.blockLengths = {1, 64, 7, 512, 3, 2000};  // 2000 is held to 512
+  const int64_t frames[] = {0, 1, 2, 64, 65, 71, 72, 583, 584, 587, 1099, 3000, 3001, 5999};
+  for (size_t i = 0; i < std::size(frames); ++i) job.events.push_back(Midi(frames[i], 0x90, uint8_t(40 + i), 100));
+  std::string error;
+  ASSERT_TRUE(h->Render(job, &error)) << error;
+  // The block starts the lengths give: 0, 1, 65, 72, 584, 587, 1099, 1100, ...
+  std::vector<int64_t> starts;
+  for (int64_t at = 0, i = 0; at < job.frames; ++i) {
+    starts.push_back(at);
+    at += std::min<int64_t>(std::min(job.blockLengths[size_t(i) % job.blockLengths.size()], 512), job.frames - at);
+  }
+  const std::vector<HostTestEventLog> log = EventsOf(*h);
+  ASSERT_EQ(log.size(), std::size(frames));
+  for (size_t i = 0; i < log.size(); ++i) {
+    EXPECT_EQ(log[i].frame, frames[i]) << "event " << i;
+    const int64_t start = *(std::upper_bound(starts.begin(), starts.end(), frames[i]) - 1);
+    EXPECT_EQ(log[i].delta, frames[i] - start) << "event " << i;
+    EXPECT_LT(log[i].delta, log[i].blockFrames) << "event " << i;
+    EXPECT_LE(log[i].blockFrames, 512);
+  }
+}
 
 TEST(HostRender, NoteOnsetInTheAudioMatchesItsFrame)
 {

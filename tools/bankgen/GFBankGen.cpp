@@ -1,8 +1,9 @@
 // Build-time generator of the built-in sound data image (see
-// glideformer/core/GFFactoryData.h for its layout). Until the factory sounds
-// are authored, every bank is made from the two "Init Program" templates:
-// performance n of a bank plays patch n mod 35 of the same bank on part 0,
-// every patch is the template patch and the wave sequences are empty.
+// glideformer/core/GFFactoryData.h for its layout) that the record tests
+// use: every bank is made from the two "Init Program" templates (the ones the
+// factory image carries): performance n of a bank plays patch n mod 35 of the
+// same bank on part 0, every patch is the template patch and the wave
+// sequences are empty.
 //
 // Usage: gf_bankgen <output file>
 #include <cstdio>
@@ -11,73 +12,11 @@
 #include <vector>
 
 #include "glideformer/core/GFFactoryData.h"
-#include "glideformer/core/GFFxBlockCodec.h"
 #include "glideformer/core/GFRecords.h"
+#include "glideformer/core/GFTemplates.h"
 #include "glideformer/core/GFWaveSeq.h"
 
 namespace {
-
-void SetName(char* dst, size_t size, const char* text)
-{
-  std::memset(dst, 0, size);
-  std::strncpy(dst, text, size - 1);
-}
-
-GFPerformance MakeInitPerformance()
-{
-  GFPerformance p;
-  std::memset(&p, 0, sizeof p);
-  SetName(p.name, sizeof p.name, "Init Program");
-  GFFxSettings fx;
-  std::memset(&fx, 0, sizeof fx);
-  fx.w[kGFFxRouting] = 0;
-  fx.w[kGFFxFx1Code] = kGFFxCodeOffset;  // "No Effect"
-  fx.w[kGFFxFx2Code] = kGFFxCodeOffset;
-  fx.w[kGFFxMix3Level] = 1;
-  fx.w[kGFFxMix4Level] = 11;
-  GFPackFxBlock(&fx, p.fxBlock);
-  for (GFPart& part : p.parts) {
-    GFSetPartBank(part, 0);
-    part.patchNum = -1;
-    part.level = 99;
-    part.fxBus = 50;
-    part.mode = static_cast<uint8_t>((part.mode & 0xC0) | (1 << 2));  // POLYPHONIC, priority LOW
-    part.keyLow = 0;
-    part.keyHi = 127;
-    part.velLow = 1;
-    part.velHi = 127;
-    part.scale = 0;
-    part.rootKey = 0;
-    part.sustain = 0;
-    GFSetPartDelay(part, 0);
-  }
-  return p;
-}
-
-GFPatch MakeInitPatch()
-{
-  GFPatch p;
-  std::memset(&p, 0, sizeof p);
-  SetName(p.name, sizeof p.name, "Init Program");
-  p.structure = 0;
-  for (int k = 0; k < kGFOscCount; ++k) {
-    GFOscillator& o = p.osc[k];
-    GFSetOscWaveNumber(o, kGFFirstRomWave);
-    GFSetOscBank(p, k, 10);
-    o.slope = 50;
-    o.level = 99;
-    o.cutoff = 99;
-    o.bendRange = -1;
-    for (int8_t& m : o.macros) m = -1;
-    for (uint8_t& l : o.ampLevels) l = 99;
-    o.ampTimes[3] = 20;
-    o.busMask = 1;
-    GFUpdateLfoFade(o, 0);
-    GFUpdateLfoFade(o, 1);
-  }
-  GFUpdateMixEnv(p);
-  return p;
-}
 
 bool Fail(const char* what)
 {
@@ -87,8 +26,8 @@ bool Fail(const char* what)
 
 bool Generate(std::vector<uint8_t>& image)
 {
-  const GFPerformance initPerf = MakeInitPerformance();
-  const GFPatch initPatch = MakeInitPatch();
+  const GFPerformance initPerf = GFInitPerformance();
+  const GFPatch initPatch = GFInitPatch();
   image.clear();
   image.reserve(kGFFactoryImageSize);
   auto append = [&](const void* p, size_t n) {

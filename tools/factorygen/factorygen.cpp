@@ -23,6 +23,7 @@
 #include "glideformer/core/GFFactoryData.h"
 #include "glideformer/core/GFFxBlockCodec.h"
 #include "glideformer/core/GFRecords.h"
+#include "glideformer/core/GFTemplates.h"
 #include "glideformer/core/GFWaveSeq.h"
 #include "glideformer/fx/GFFxTypes.h"
 #include "glideformer/voice/GFWaveCatalog.h"
@@ -182,84 +183,6 @@ void SetEffects(GFPerformance& p, int fx1, int fx2)
 }
 
 // ---------------------------------------------------------------------------
-// Templates.
-
-GFPart PlayablePart(int bank)
-{
-  GFPart part;
-  std::memset(&part, 0, sizeof part);
-  GFSetPartBank(part, bank);
-  part.patchNum = -1;
-  part.level = 99;
-  part.fxBus = 50;
-  part.mode = static_cast<uint8_t>((part.mode & 0xC0) | (1 << 2));  // POLYPHONIC, priority LOW
-  part.keyLow = 0;
-  part.keyHi = 127;
-  part.velLow = 1;
-  part.velHi = 127;
-  GFSetPartDelay(part, 0);
-  return part;
-}
-
-GFPerformance MakeInitPerformance()
-{
-  GFPerformance p;
-  std::memset(&p, 0, sizeof p);
-  SetName(p.name, sizeof p.name, "Init Program");
-  SetEffects(p, kNoEffect, kNoEffect);
-  for (GFPart& part : p.parts) part = PlayablePart(0);
-  return p;
-}
-
-// One oscillator with normal key tracking, an open filter, no modulation
-// and a sustaining amplitude envelope.
-void PlainOsc(GFPatch& p, int k, int bank, int wave)
-{
-  GFOscillator& o = p.osc[k];
-  std::memset(&o, 0, sizeof o);
-  GFSetOscWaveNumber(o, wave);
-  GFSetOscBank(p, k, bank);
-  o.slope = 50;
-  o.level = 99;
-  o.cutoff = 99;
-  o.bendRange = -1;
-  for (int8_t& m : o.macros) m = -1;
-  const uint8_t times[4] = {0, 10, 10, 20};
-  const uint8_t levels[4] = {99, 99, 99, 99};
-  std::memcpy(o.ampTimes, times, 4);
-  std::memcpy(o.ampLevels, levels, 4);
-  o.busMask = 1;
-}
-
-GFPatch BlankPatch(int bank, int wave, const std::string& name)
-{
-  GFPatch p;
-  std::memset(&p, 0, sizeof p);
-  SetName(p.name, sizeof p.name, name);
-  for (int k = 0; k < kGFOscCount; ++k) PlainOsc(p, k, bank, wave);
-  for (uint8_t& t : p.times) t = 20;
-  return p;
-}
-
-// Derived fields last, after every edit.
-void Finish(GFPatch& p)
-{
-  for (GFOscillator& o : p.osc) {
-    GFUpdateLfoFade(o, 0);
-    GFUpdateLfoFade(o, 1);
-  }
-  GFUpdateMixEnv(p);
-}
-
-GFPatch MakeInitPatch()
-{
-  GFPatch p = BlankPatch(10, kGFFirstRomWave, "Init Program");
-  p.structure = 0;
-  Finish(p);
-  return p;
-}
-
-// ---------------------------------------------------------------------------
 // Patch archetypes.
 
 void AmpEnv(GFOscillator& o, int t1, int t2, int t3, int t4, int l0, int l1, int l2, int l3)
@@ -304,9 +227,11 @@ void Velocity(GFOscillator& o, int toAmp, int toFilter)
   o.filterMod[3] = static_cast<int8_t>(toFilter);
 }
 
-const char* const kLeadWaves[] = {"Saw",     "Square",   "Pulse 25", "SynLead", "SqLead",  "SawSq 08",
-                                  "Odd 05",  "Digi 07",  "Vox2 A",   "Reso 06", "Pulse 10", "Comb 12",
-                                  "Sax",     "Trumpet",  "Flute",    "Oboe"};
+// A lead speaks with the key: the wind instruments play their loops, whose
+// sound starts at once, not their multisamples with the blown attack.
+const char* const kLeadWaves[] = {"Saw",     "Square",     "Pulse 25", "SynLead", "SqLead",  "SawSq 08",
+                                  "Odd 05",  "Digi 07",    "Vox2 A",   "Reso 06", "Pulse 10", "Comb 12",
+                                  "Sax Lp",  "Trumpet Lp", "Flute Lp", "Oboe Lp"};
 const char* const kBassWaves[] = {"Saw 2",   "SynBass",  "Square 2", "PickBs", "Fretls",  "SlapBs",
                                   "SubBass", "Pulse2 30", "Tri 2",   "Reso 03", "Digi 15", "Pulse 40"};
 const char* const kKeyWaves[] = {"Soft EP", "Hard EP", "Dyno EP", "Tine EP", "Piano",  "Brt Pno", "Clav",
@@ -329,10 +254,10 @@ const char* const kOrganWaves[] = {"Drawbar 1", "Drawbar 2", "Drawbar 4", "Drawb
 GFPatch LeadPatch(int bank, int i)
 {
   const int w = Wave(Pick(kLeadWaves, i + 5 * bank));
-  GFPatch p = BlankPatch(bank, w, "Lead " + WaveLabel(w));
+  GFPatch p = GFBlankPatch(bank, w, ("Lead " + WaveLabel(w)).c_str());
   p.structure = 0;
   for (GFOscillator& o : p.osc) {
-    AmpEnv(o, 2, 20, 30, 25, 0, 99, 90, 82);
+    AmpEnv(o, 0, 20, 30, 25, 99, 99, 90, 82);  // no attack segment: a lead speaks with the key
     FilterEnv(o, 40 + 4 * (i % 3) + 2 * (bank % 3), 70, 4 + i % 5, 40, 50, 30, 99, 60, 45);
     Vibrato(o, 55 + i % 4 * 3, 18, 12 + i % 3 * 4);
     Velocity(o, 30, 40);
@@ -344,7 +269,7 @@ GFPatch LeadPatch(int bank, int i)
 GFPatch BassPatch(int bank, int i)
 {
   const int w = Wave(Pick(kBassWaves, i + 5 * bank));
-  GFPatch p = BlankPatch(bank, w, "Bass " + WaveLabel(w));
+  GFPatch p = GFBlankPatch(bank, w, ("Bass " + WaveLabel(w)).c_str());
   for (GFOscillator& o : p.osc) {
     AmpEnv(o, 0, 30, 40, 8, 99, 99, 90, 85);
     FilterEnv(o, 22 + 3 * (i % 4), 85, 0, 22 + i % 3 * 6 + bank % 3 * 4, 40, 15, 99, 35, 25);
@@ -357,7 +282,7 @@ GFPatch BassPatch(int bank, int i)
 GFPatch KeysPatch(int bank, int i)
 {
   const int w = Wave(Pick(kKeyWaves, i + 3 * bank));
-  GFPatch p = BlankPatch(bank, w, WaveLabel(w) + " Keys");
+  GFPatch p = GFBlankPatch(bank, w, (WaveLabel(w) + " Keys").c_str());
   for (GFOscillator& o : p.osc) {
     AmpEnv(o, 0, 45, 60, 30, 99, 85, 55, 30);
     o.cutoff = 60;
@@ -372,7 +297,7 @@ GFPatch LayerPatch(int bank, int i)
 {
   const auto& pair = kLayerWaves[static_cast<size_t>(i + 5 * bank) % (sizeof kLayerWaves / sizeof kLayerWaves[0])];
   const int a = Wave(pair[0]), c = Wave(pair[1]);
-  GFPatch p = BlankPatch(bank, a, Short(a, 7) + "+" + Short(c, 7));
+  GFPatch p = GFBlankPatch(bank, a, (Short(a, 7) + "+" + Short(c, 7)).c_str());
   p.structure = 1;
   const int fine = 5 + (i + bank) % 6;
   for (int k = 0; k < kGFOscCount; ++k) {
@@ -400,7 +325,7 @@ GFPatch PadPatch(int bank, int i)
   const auto& set = kPadWaves[static_cast<size_t>(i + 3 * bank) % (sizeof kPadWaves / sizeof kPadWaves[0])];
   int w[4];
   for (int k = 0; k < 4; ++k) w[k] = Wave(set[k]);
-  GFPatch p = BlankPatch(bank, w[0], "Pad " + WaveLabel(w[0]));
+  GFPatch p = GFBlankPatch(bank, w[0], ("Pad " + WaveLabel(w[0])).c_str());
   p.structure = 2;
   for (int k = 0; k < kGFOscCount; ++k) {
     GFOscillator& o = p.osc[k];
@@ -434,7 +359,7 @@ GFPatch PadPatch(int bank, int i)
 // Sequence oscillators: the wave number is a sequence of this bank.
 GFPatch SeqPatch(int bank, int seq, const std::string& seqName, bool lfoScan)
 {
-  GFPatch p = BlankPatch(bank, seq, "Seq " + seqName);
+  GFPatch p = GFBlankPatch(bank, seq, ("Seq " + seqName).c_str());
   for (GFOscillator& o : p.osc) {
     GFSetOscWaveNumber(o, seq);
     AmpEnv(o, 0, 10, 10, 22, 99, 99, 99, 99);
@@ -452,7 +377,7 @@ GFPatch SeqPatch(int bank, int seq, const std::string& seqName, bool lfoScan)
 GFPatch HitPatch(int bank)
 {
   const int w = Wave(Pick(kHitWaves, bank));
-  GFPatch p = BlankPatch(bank, w, "Hit " + WaveLabel(w));
+  GFPatch p = GFBlankPatch(bank, w, ("Hit " + WaveLabel(w)).c_str());
   for (GFOscillator& o : p.osc) {
     AmpEnv(o, 0, 60, 60, 35, 99, 99, 99, 99);
     Velocity(o, 60, 0);
@@ -463,7 +388,7 @@ GFPatch HitPatch(int bank)
 GFPatch OrganPatch(int bank)
 {
   const int w = Wave(Pick(kOrganWaves, bank));
-  GFPatch p = BlankPatch(bank, w, "Organ " + WaveLabel(w));
+  GFPatch p = GFBlankPatch(bank, w, ("Organ " + WaveLabel(w)).c_str());
   for (GFOscillator& o : p.osc) {
     AmpEnv(o, 0, 0, 0, 8, 99, 99, 99, 99);
     o.lfo1.rate = 70;
@@ -690,7 +615,7 @@ struct BankBuilder {
 
   GFPart Part(int patch, int fxBus = 50, int level = 99) const
   {
-    GFPart part = PlayablePart(bank);
+    GFPart part = GFPlayablePart(bank);
     part.patchNum = static_cast<int8_t>(patch);
     part.fxBus = static_cast<int8_t>(fxBus);
     part.level = static_cast<uint8_t>(level);
@@ -713,7 +638,7 @@ struct BankBuilder {
     }
     SetName(p.name, sizeof p.name, n);
     SetEffects(p, fx1, fx2);
-    for (GFPart& part : p.parts) part = PlayablePart(bank);
+    for (GFPart& part : p.parts) part = GFPlayablePart(bank);
     return p;
   }
 
@@ -802,7 +727,7 @@ void BuildBank(int bank, GFPerformanceBank& perfsOut, GFPatchBank& patchesOut, G
     const int shift = (bank * 5 + static_cast<int>(i)) % 7 - 3;
     for (GFOscillator& o : list[i].osc)
       o.ampTimes[3] = static_cast<uint8_t>(std::clamp(o.ampTimes[3] + shift, 0, 99));
-    Finish(list[i]);
+    GFFinishPatch(list[i]);
     b.patches.patch[i] = list[i];
     const int wave0 = GFOscWaveNumber(list[i].osc[0]);
     const std::string stem =
@@ -862,8 +787,8 @@ void BuildBank(int bank, GFPerformanceBank& perfsOut, GFPatchBank& patchesOut, G
 
 bool Generate(std::vector<uint8_t>& image)
 {
-  const GFPerformance initPerf = MakeInitPerformance();
-  const GFPatch initPatch = MakeInitPatch();
+  const GFPerformance initPerf = GFInitPerformance();
+  const GFPatch initPatch = GFInitPatch();
   image.clear();
   image.reserve(kGFFactoryImageSize);
   auto append = [&](const void* p, size_t n) {

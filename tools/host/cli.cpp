@@ -9,7 +9,10 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "tools/host/commands.h"
+#include "tools/host/files.h"
 #include "tools/host/host.h"
 #include "tools/host/smf.h"
 #include "tools/host/wav.h"
@@ -18,6 +21,9 @@ namespace {
 
 constexpr int kExitFailed = 1;
 constexpr int kExitUsage = 2;
+// The longest render: what --seconds takes, and what a song or an input file may ask for.
+constexpr double kMaxSeconds = 86400.0;
+constexpr long kMinRate = 1000, kMaxRate = 768000;
 
 int Failed(const std::string& what)
 {
@@ -53,8 +59,9 @@ bool ParseDouble(const char* text, double lo, double hi, double* out)
   return true;
 }
 
-bool ReadFile(const std::string& path, std::vector<uint8_t>* bytes, std::string* error)
+bool ReadFile(const std::string& path, const std::string& what, std::vector<uint8_t>* bytes, std::string* error)
 {
+  if (!HostCheckInputFile(path, what, error)) return false;
   std::ifstream in(path, std::ios::binary);
   if (!in) {
     *error = "cannot open '" + path + "'";
@@ -226,13 +233,13 @@ int RunRenderCommand(int argc, char** argv)
   long rate = 44100, block = 512, program = -1;
   double seconds = -1.0;
   const bool rateGiven = opt.Has("--rate");
-  if (rateGiven && !ParseLong(opt.Get("--rate"), 1000, 768000, &rate))
+  if (rateGiven && !ParseLong(opt.Get("--rate"), kMinRate, kMaxRate, &rate))
     return BadUsage("--rate must be a whole number of hertz from 1000 to 768000");
   if (opt.Has("--block") && !ParseLong(opt.Get("--block"), 1, 65536, &block))
     return BadUsage("--block must be a whole number from 1 to 65536");
   if (opt.Has("--program") && !ParseLong(opt.Get("--program"), 0, 1 << 20, &program))
     return BadUsage("--program must be a program number from 0");
-  if (opt.Has("--seconds") && !ParseDouble(opt.Get("--seconds"), 1e-6, 86400.0, &seconds))
+  if (opt.Has("--seconds") && !ParseDouble(opt.Get("--seconds"), 1e-6, kMaxSeconds, &seconds))
     return BadUsage("--seconds must be a positive number of seconds (at most a day)");
   HostWavFormat format = HostWavFormat::kFloat32;
   if (const char* f = opt.Get("--format")) {
@@ -249,26 +256,56 @@ int RunRenderCommand(int argc, char** argv)
   if (!opt.Has("--midi") && !opt.Has("--in") && seconds < 0)
     return BadUsage("nothing to render: give --midi, --in or --seconds");
 
+  // No output may overwrite an input (whatever path names it), and the two
+  // outputs may not be one file.
+  const char* const inputs[][2] = {{"--in", "input"}, {"--midi", "MIDI file"}, {"--load-chunk", "chunk file"}};
+  for (const char* output : {"--out", "--save-chunk"}) {
+    const char* out = opt.Get(output);
+    if (!out) continue;
+    for (const auto& in : inputs) {
+      if (std::strcmp(output, "--save-chunk") == 0 && std::strcmp(in[0], "--load-chunk") == 0) continue;
+      if (const char* path = opt.Get(in[0]); path && HostSameFile(out, path))
+        return Failed(std::string(output) + " '" + out + "' is the " + in[1] + " '" + path +
+                      "': the render would overwrite it");
+    }
+  }
+  if (const char* save = opt.Get("--save-chunk"); save && (std::strcmp(save, outPath) == 0 || HostSameFile(save, outPath)))
+    return Failed("--save-chunk and --out name the same file '" + std::string(save) + "'");
+
   // Inputs are read before the plug-in is loaded, so that a bad file costs nothing.
   HostWavReader input;
   if (const char* in = opt.Get("--in")) {
     if (!input.Open(in, &error)) return Failed(error);
+    if (input.sampleRate() < kMinRate || input.sampleRate() > kMaxRate)
+      return Failed("input '" + std::string(in) + "' runs at " + std::to_string(input.sampleRate()) +
+                    " Hz, outside the 1000 to 768000 Hz a render takes");
     if (!rateGiven)
       rate = input.sampleRate();
     else if (input.sampleRate() != rate)
       return Failed("input '" + std::string(in) + "' runs at " + std::to_string(input.sampleRate()) +
                     " Hz but --rate is " + std::to_string(rate) + " Hz (no resampling is done)");
+    if (seconds < 0 && double(input.frames()) > kMaxSeconds * double(rate))
+      return Failed("input '" + std::string(in) + "' lasts longer than a day, the longest render (give --seconds)");
   }
   SmfSong song;
   HostRenderJob job;
   int64_t songFrames = 0;
   if (const char* midi = opt.Get("--midi")) {
     if (!SmfLoadFile(midi, &song, &error)) return Failed(error);
+    // The song decides the length unless --seconds does; it may ask no
+    // longer than --seconds could.
+    const double songSeconds = SmfTimeMap(song, static_cast<uint32_t>(rate)).SecondsOf(song.endTick);
+    if (seconds < 0 && !(songSeconds <= kMaxSeconds)) {
+      char text[64];
+      std::snprintf(text, sizeof text, "%.0f", songSeconds);
+      return Failed("MIDI file '" + std::string(midi) + "' lasts " + text +
+                    " s, longer than a day, the longest render (give --seconds)");
+    }
     job = HostJobFromSong(song, static_cast<uint32_t>(rate), &songFrames);
   }
   std::vector<uint8_t> chunk;
   if (const char* path = opt.Get("--load-chunk")) {
-    if (!ReadFile(path, &chunk, &error)) return Failed(error);
+    if (!ReadFile(path, "chunk file", &chunk, &error)) return Failed(error);
     if (chunk.empty()) return Failed("chunk file '" + std::string(path) + "' is empty");
   }
 
@@ -310,10 +347,17 @@ int RunRenderCommand(int argc, char** argv)
   }
 
   HostWavWriter writer;
-  if (!writer.Open(outPath, e->numOutputs, static_cast<int>(rate), format, &error)) return Failed(error);
+  if (!writer.Open(outPath, e->numOutputs, static_cast<int>(rate), format, job.frames, &error)) return Failed(error);
   job.output = [&writer](const float* const* out, int, int count) { return writer.Write(out, count); };
   const double totalSeconds = double(job.frames) / double(rate);
-  if (totalSeconds > 30.0) {
+  if (isatty(STDERR_FILENO) && totalSeconds > 5.0) {
+    // On a terminal, one line kept up to date, every hundredth of the render.
+    job.progressFrames = std::max<int64_t>(job.frames / 100, 1);
+    job.progress = [rate, totalSeconds](int64_t done, int64_t total) {
+      std::fprintf(stderr, "\rrender: %3d%% (%.1f of %.1f s)%s", static_cast<int>(done * 100 / total),
+                   double(done) / double(rate), totalSeconds, done == total ? "\n" : "");
+    };
+  } else if (totalSeconds > 30.0) {
     job.progress = [rate, totalSeconds](int64_t done, int64_t total) {
       std::fprintf(stderr, "render: %3d%% (%.1f of %.1f s)\n", static_cast<int>(done * 100 / total),
                    double(done) / double(rate), totalSeconds);
@@ -331,7 +375,9 @@ int RunRenderCommand(int argc, char** argv)
   const float peak = writer.peak();
   std::printf("wrote %s: %lld frames (%.2f s), %d channels, %ld Hz, %s, %zu MIDI events, peak %.6f (%.1f dBFS)\n",
               outPath, static_cast<long long>(writer.framesWritten()), totalSeconds, e->numOutputs, rate,
-              format == HostWavFormat::kFloat32 ? "32-bit float" : "24-bit", job.events.size(), peak,
+              format == HostWavFormat::kFloat32 ? (writer.rf64() ? "32-bit float RF64" : "32-bit float")
+                                                : (writer.rf64() ? "24-bit RF64" : "24-bit"),
+              job.events.size(), peak,
               peak > 0 ? 20.0 * std::log10(double(peak)) : -999.0);
   return 0;
 }

@@ -4,6 +4,7 @@
 //     tick, and saves what the host window shows.
 //   editor LIB --x11 [--entry NAME]
 //     in a real top-level X window, for a person to use; ends when it is closed.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -18,6 +19,7 @@
 #include "platform/gui/headless.h"
 #include "platform/gui/native_window.h"
 #include "tools/host/commands.h"
+#include "tools/host/files.h"
 #include "tools/host/host.h"
 
 namespace {
@@ -47,6 +49,8 @@ void RunFor(HostPlugin& plugin, PlatNativeWindow* editor, int ms)
   PlatHeadlessSync(editor);
 }
 
+constexpr int kCoordLimit = 1000000;
+
 int Button(const std::string& name)
 {
   if (name.empty() || name == "left") return 0;
@@ -72,7 +76,14 @@ bool RunLine(const std::string& line, HostPlugin& plugin, PlatNativeWindow* edit
   std::istringstream in(line);
   std::string word;
   if (!(in >> word) || word[0] == '#') return true;
-  auto coords = [&](int* x, int* y) { return static_cast<bool>(in >> *x >> *y); };
+  // Held to a million pixels either way: far beyond any screen, and no sum
+  // or step of the injection can overflow.
+  auto coords = [&](int* x, int* y) {
+    if (!(in >> *x >> *y)) return false;
+    *x = std::clamp(*x, -kCoordLimit, kCoordLimit);
+    *y = std::clamp(*y, -kCoordLimit, kCoordLimit);
+    return true;
+  };
   int x = 0, y = 0;
   if (word == "click" || word == "dblclick" || word == "press" || word == "release") {
     std::string b;
@@ -93,7 +104,7 @@ bool RunLine(const std::string& line, HostPlugin& plugin, PlatNativeWindow* edit
     PlatHeadlessMoveMouse(editor, x, y);
   } else if (word == "drag") {
     int x2 = 0, y2 = 0;
-    if (!coords(&x, &y) || !(in >> x2 >> y2)) return *error = "expected: drag X1 Y1 X2 Y2", false;
+    if (!coords(&x, &y) || !coords(&x2, &y2)) return *error = "expected: drag X1 Y1 X2 Y2", false;
     PlatHeadlessAdvance(600);
     PlatHeadlessPress(editor, 0, x, y);
     for (int i = 1; i <= 8; ++i) PlatHeadlessMoveMouse(editor, x + (x2 - x) * i / 8, y + (y2 - y) * i / 8);
@@ -169,6 +180,8 @@ int Screenshot(HostPlugin& plugin, const std::string& file, const std::string& s
 {
   std::vector<std::string> lines;
   if (!script.empty()) {
+    std::string error;
+    if (!HostCheckInputFile(script, "click script", &error)) return Fail(error);
     std::ifstream in(script);
     if (!in) return Fail("cannot read " + script);
     for (std::string l; std::getline(in, l);) lines.push_back(l);

@@ -172,7 +172,16 @@ std::unique_ptr<HostPlugin> HostPlugin::Load(const std::string& path, const Host
   if (!entry) {
     std::string list;
     for (const std::string& n : names) list += (list.empty() ? "'" : " or '") + n + "'";
-    Fail(error, "plug-in library '" + path + "' has no entry " + list);
+    // The entries it does have, with a hint to use one.
+    std::string found;
+    for (const char* n : {"VSTPluginMain", "main", "main_qz"})
+      if (::dlsym(host->library_, n)) found += (found.empty() ? "'" : ", '") + std::string(n) + "'";
+    std::string why = "plug-in library '" + path + "' has no entry " + list;
+    if (!found.empty()) {
+      const std::string first = found.substr(1, found.find('\'', 1) - 1);
+      why += "; it exports " + found + " (try --entry " + first + ")";
+    }
+    Fail(error, why);
     return nullptr;  // the destructor unloads the library
   }
 
@@ -325,8 +334,14 @@ bool HostPlugin::SetChunk(bool program, const std::vector<uint8_t>& chunk, std::
   if (chunk.empty()) return Fail(error, "the chunk is empty");
   // The plug-in copies what it needs during the call; the buffer is ours.
   std::vector<uint8_t> copy(chunk);
-  Dispatch(effSetChunk, program ? 1 : 0, static_cast<VstIntPtr>(copy.size()), copy.data());
-  return true;
+  if (Dispatch(effSetChunk, program ? 1 : 0, static_cast<VstIntPtr>(copy.size()), copy.data()) != 0) return true;
+  // An answer of 0 is a refusal, unless the plug-in holds the chunk now:
+  // some plug-ins answer 0 for every chunk they take.
+  std::vector<uint8_t> now;
+  std::string ignored;
+  if (GetChunk(program, &now, &ignored) && now == chunk) return true;
+  return Fail(error, std::string("the plug-in refused the ") + (program ? "program" : "bank") + " chunk (" +
+                         std::to_string(chunk.size()) + " bytes)");
 }
 
 void HostPlugin::SetTempo(double bpm) { config_.tempo = bpm; time_.tempo = bpm; }
@@ -437,13 +452,13 @@ bool HostPlugin::Render(const HostRenderJob& job, std::string* error)
   for (int c = 0; c < numIn; ++c) inPtr[c] = inStore.data() + size_t(c) * block;
   for (int c = 0; c < numOut; ++c) outPtr[c] = outStore.data() + size_t(c) * block;
 
+  // The most events any block can hold: the most within `block` frames.
   size_t maxPerBlock = 0;
-  for (size_t i = 0; i < job.events.size();) {
-    const int64_t b = std::max<int64_t>(0, job.events[i].frame) / block;
-    size_t j = i;
-    while (j < job.events.size() && std::max<int64_t>(0, job.events[j].frame) / block == b) ++j;
+  for (size_t i = 0, j = 0; i < job.events.size(); ++i) {
+    const int64_t from = std::max<int64_t>(0, job.events[i].frame);
+    if (j < i) j = i;
+    while (j < job.events.size() && std::max<int64_t>(0, job.events[j].frame) < from + block) ++j;
     maxPerBlock = std::max(maxPerBlock, j - i);
-    i = j;
   }
   std::vector<VstMidiEvent> midi(std::max<size_t>(maxPerBlock, 1));
   const size_t listBytes = offsetof(VstEvents, events) + sizeof(VstEvent*) * std::max<size_t>(maxPerBlock, 2);
@@ -494,10 +509,14 @@ bool HostPlugin::Render(const HostRenderJob& job, std::string* error)
   transportChanged_ = true;
   size_t tempoSeg = 0, sigSeg = 0, next = 0;
   int64_t lastReport = 0;
-  const int64_t reportEvery = std::max<int64_t>(int64_t(sampleRate_) * 10, 1);
+  const int64_t reportEvery = std::max<int64_t>(job.progressFrames > 0 ? job.progressFrames : int64_t(sampleRate_) * 10, 1);
   const bool replacing = effect_->processReplacing && (effect_->flags & effFlagsCanReplacing);
+  size_t blockIndex = 0;
   for (int64_t pos = 0; pos < job.frames;) {
-    const int n = static_cast<int>(std::min<int64_t>(block, job.frames - pos));
+    int length = block;
+    if (!job.blockLengths.empty())
+      length = std::clamp(job.blockLengths[blockIndex++ % job.blockLengths.size()], 1, block);
+    const int n = static_cast<int>(std::min<int64_t>(length, job.frames - pos));
 
     const double ppq = ppqAt(pos, &tempoSeg);
     while (sigSeg + 1 < sigs.size() && sigs[sigSeg + 1].frame <= pos) ++sigSeg;

@@ -71,12 +71,18 @@ struct HostRenderJob {
   std::vector<HostTempoPoint> tempo;     // optional tempo map for the time info
   std::vector<HostTimeSigPoint> timeSig; // optional
   int64_t frames = 0;
+  // Optional: the lengths of successive blocks, used in turn (each held to
+  // 1..blockSize()), as hosts that vary their blocks call; empty: every block
+  // is blockSize() long.
+  std::vector<int> blockLengths;
   // Optional: fills the plug-in's input buffers for frames [pos, pos + count).
   std::function<void(float* const* inputs, int numInputs, int64_t pos, int count)> input;
   // Receives each rendered block; returning false stops the render as failed.
   std::function<bool(const float* const* outputs, int numOutputs, int count)> output;
-  // Called now and then with the frames done.
+  // Called now and then with the frames done: every progressFrames frames
+  // (0: every ten seconds of audio) and at the end.
   std::function<void(int64_t done, int64_t total)> progress;
+  int64_t progressFrames = 0;
 };
 
 class HostPlugin {
@@ -130,8 +136,9 @@ class HostPlugin {
   const VstTimeInfo& timeInfo() const { return time_; }
 
   // Renders job.frames frames with processReplacing in blocks of at most
-  // blockSize(); events go out through effProcessEvents in the block that
-  // holds their frame, with the offset inside it.
+  // blockSize() (or job.blockLengths); events go out through
+  // effProcessEvents in the block that holds their frame, with the offset
+  // inside it.
   bool Render(const HostRenderJob& job, std::string* error);
 
   // The audio-master answer for this plug-in (the C callback forwards here).

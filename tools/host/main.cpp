@@ -1,6 +1,7 @@
 // nimbra-host: an offline VST 2.x host for the command line.
 #include <cstdio>
 #include <cstring>
+#include <exception>
 
 #include "tools/host/commands.h"
 
@@ -20,9 +21,7 @@ void Usage(FILE* out)
       out);
 }
 
-}  // namespace
-
-int main(int argc, char** argv)
+int Dispatch(int argc, char** argv)
 {
   if (argc < 2) {
     Usage(stderr);
@@ -40,4 +39,19 @@ int main(int argc, char** argv)
   std::fprintf(stderr, "nimbra-host: unknown command '%s'\n", cmd);
   Usage(stderr);
   return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+  // No failure ends the host without a word, whatever a library throws.
+  try {
+    return Dispatch(argc, argv);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "nimbra-host: %s\n", e.what());
+  } catch (...) {
+    std::fprintf(stderr, "nimbra-host: unexpected failure\n");
+  }
+  return 1;
 }

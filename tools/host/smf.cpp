@@ -5,6 +5,8 @@
 #include <fstream>
 #include <iterator>
 
+#include "tools/host/files.h"
+
 namespace {
 
 // A bounded reader over [pos, end): every read is checked first.
@@ -221,6 +223,7 @@ bool SmfParse(const uint8_t* data, size_t size, SmfSong* song, std::string* erro
 
 bool SmfLoadFile(const std::string& path, SmfSong* song, std::string* error)
 {
+  if (!HostCheckInputFile(path, "MIDI file", error)) return false;
   std::ifstream in(path, std::ios::binary);
   if (!in) return Fail(error, "cannot open MIDI file '" + path + "'");
   std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "tools/host/files.h"
+
 namespace {
 
 bool Fail(std::string* error, const std::string& text)
@@ -24,6 +26,7 @@ HostWavReader::~HostWavReader()
 
 bool HostWavReader::Open(const std::string& path, std::string* error)
 {
+  if (!HostCheckInputFile(path, "audio file", error)) return false;
   SF_INFO info{};
   SNDFILE* f = sf_open(path.c_str(), SFM_READ, &info);
   if (!f) return Fail(error, "cannot read audio file '" + path + "': " + sf_strerror(nullptr));
@@ -54,14 +57,25 @@ HostWavWriter::~HostWavWriter()
   if (file_) sf_close(F(file_));
 }
 
-bool HostWavWriter::Open(const std::string& path, int channels, int sampleRate, HostWavFormat format,
+bool HostWavWriter::NeedsRf64(int64_t frames, int channels, HostWavFormat format)
+{
+  // The RIFF size counts the whole file but for 8 bytes in 32 bits; leave
+  // room for the header and the chunks libsndfile adds.
+  constexpr uint64_t kRiffLimit = 0xFFFFFFFFull - 4096;
+  const uint64_t bytesPerFrame = uint64_t(channels > 0 ? channels : 0) * (format == HostWavFormat::kFloat32 ? 4 : 3);
+  return frames > 0 && uint64_t(frames) > kRiffLimit / (bytesPerFrame ? bytesPerFrame : 1);
+}
+
+bool HostWavWriter::Open(const std::string& path, int channels, int sampleRate, HostWavFormat format, int64_t frames,
                          std::string* error)
 {
   if (channels <= 0) return Fail(error, "the plug-in has no outputs to write");
   SF_INFO info{};
   info.channels = channels;
   info.samplerate = sampleRate;
-  info.format = SF_FORMAT_WAV | (format == HostWavFormat::kFloat32 ? SF_FORMAT_FLOAT : SF_FORMAT_PCM_24);
+  rf64_ = NeedsRf64(frames, channels, format);
+  info.format = (rf64_ ? SF_FORMAT_RF64 : SF_FORMAT_WAV) |
+                (format == HostWavFormat::kFloat32 ? SF_FORMAT_FLOAT : SF_FORMAT_PCM_24);
   if (!sf_format_check(&info)) return Fail(error, "libsndfile cannot write this WAV format");
   SNDFILE* f = sf_open(path.c_str(), SFM_WRITE, &info);
   if (!f) return Fail(error, "cannot write audio file '" + path + "': " + sf_strerror(nullptr));
@@ -113,14 +127,15 @@ bool HostReadWav(const std::string& path, std::vector<std::vector<float>>* chann
 bool HostWriteWav(const std::string& path, const std::vector<std::vector<float>>& channels, int sampleRate,
                   HostWavFormat format, std::string* error)
 {
-  HostWavWriter w;
-  if (!w.Open(path, static_cast<int>(channels.size()), sampleRate, format, error)) return false;
   std::vector<const float*> ptr;
   size_t frames = channels.empty() ? 0 : channels[0].size();
   for (auto& c : channels) {
     ptr.push_back(c.data());
     frames = std::min(frames, c.size());
   }
+  HostWavWriter w;
+  if (!w.Open(path, static_cast<int>(channels.size()), sampleRate, format, static_cast<int64_t>(frames), error))
+    return false;
   if (frames > 0 && !w.Write(ptr.data(), static_cast<int>(frames))) return Fail(error, "writing '" + path + "' failed");
   return w.Close(error);
 }

@@ -37,14 +37,23 @@ class HostWavWriter {
   HostWavWriter(const HostWavWriter&) = delete;
   HostWavWriter& operator=(const HostWavWriter&) = delete;
 
-  bool Open(const std::string& path, int channels, int sampleRate, HostWavFormat format, std::string* error);
+  // `frames` is how many frames will be written: a file whose data would
+  // pass the 4 GiB that a WAV header can count is written as RF64, the WAV
+  // form with 64-bit sizes, so its sizes never wrap.
+  bool Open(const std::string& path, int channels, int sampleRate, HostWavFormat format, int64_t frames,
+            std::string* error);
   bool Write(const float* const* channels, int count);
   bool Close(std::string* error);
   int64_t framesWritten() const { return written_; }
   float peak() const { return peak_; }
+  bool rf64() const { return rf64_; }
+
+  // Whether `frames` of `channels` in `format` need the RF64 form.
+  static bool NeedsRf64(int64_t frames, int channels, HostWavFormat format);
 
  private:
   void* file_ = nullptr;
+  bool rf64_ = false;
   int channels_ = 0;
   int64_t written_ = 0;
   float peak_ = 0.0f;
