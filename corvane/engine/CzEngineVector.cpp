@@ -192,16 +192,8 @@ void RunVcoVector(CzEngineState& s)
 template <bool Eg, bool Tremolo>
 void RunVcaVector(CzEngineState& s)
 {
-  const float* sm = s.smoothed;
   const float* curve = s.vcaCurve;
-  const float X1 = sm[kCzSmExtValue1] - 1.5f;
-  const float X2 = sm[kCzSmExtValue2] - 1.5f;
-  const float makeup = CzClamp(1.0f + (sm[kCzSmResonance] - 6.0f), 1.0f, 2.02f);
-  const float V = (sm[kCzSmExt1Pw + kCzModVca] - 2.0f) * X1 + (sm[kCzSmExt2Pw + kCzModVca] - 2.0f) * X2;
-  const float Mt = Tremolo ? s.mgFadeSmoothed * s.mgTriangleSmoothed : 0.0f;
-  const float D = Tremolo ? (sm[kCzSmMgLevel] - 1.0f) + 2.0f * ((sm[kCzSmExt1Pw + kCzModMg] - 2.0f) * X1 +
-                                                             (sm[kCzSmExt2Pw + kCzModMg] - 2.0f) * X2)
-                          : 0.0f;
+  const CzVcaControl c = CzPrepareVca(s, Tremolo);
   const __m128 zero = _mm_setzero_ps(), one = Splat(1.0f), full = Splat(500.0f);
   const __m128i side1 = _mm_set1_epi32(1), side2 = _mm_set1_epi32(2), centre = _mm_setzero_si128();
   float S1 = 0.0f, S2 = 0.0f;
@@ -209,13 +201,13 @@ void RunVcaVector(CzEngineState& s)
     const VoiceBlock& b = s.voiceBlocks[bi];
     if (b.activeMask == 0) continue;
     const __m128 keep = SoundingMask(b);
-    __m128 gain = _mm_add_ps(_mm_add_ps(Splat(0.5f + V), Load(b.extMod1[kCzModVca])), Load(b.extMod2[kCzModVca]));
+    __m128 gain = _mm_add_ps(_mm_add_ps(Splat(c.gain), Load(b.extMod1[kCzModVca])), Load(b.extMod2[kCzModVca]));
     gain = Clamp(gain, Splat(1e-5f), one);
     __m128 e = _mm_mul_ps(full, Load(Eg ? b.egLevel : b.gateLevel));
     if (Tremolo) {
-      const __m128 d =
-          Clamp(_mm_add_ps(_mm_add_ps(Splat(D), Load(b.extMod1[kCzModMg])), Load(b.extMod2[kCzModMg])), zero, one);
-      e = _mm_mul_ps(e, _mm_add_ps(one, _mm_mul_ps(d, Splat(Mt))));
+      const __m128 d = Clamp(_mm_add_ps(_mm_add_ps(Splat(c.depth), Load(b.extMod1[kCzModMg])), Load(b.extMod2[kCzModMg])),
+                             zero, one);
+      e = _mm_mul_ps(e, _mm_add_ps(one, _mm_mul_ps(d, Splat(c.tremolo))));
     }
     const __m128 onCurve = _mm_cmplt_ps(e, full);
     const __m128 ec = _mm_min_ps(e, Splat(499.0f));
@@ -223,7 +215,7 @@ void RunVcaVector(CzEngineState& s)
     _mm_store_si128(reinterpret_cast<__m128i*>(idx.i), _mm_cvttps_epi32(ec));
     const __m128 level = Gather2(curve, idx, _mm_sub_ps(e, Trunc(ec)));
     gain = _mm_mul_ps(gain, Select(onCurve, level, one));
-    gain = _mm_mul_ps(gain, Splat(makeup));
+    gain = _mm_mul_ps(gain, Splat(c.makeup));
     __m128 y = _mm_mul_ps(gain, Load(b.stage4));
     y = _mm_and_ps(y, _mm_and_ps(keep, _mm_cmpgt_ps(e, Splat(1e-5f))));
     const __m128i side = _mm_load_si128(reinterpret_cast<const __m128i*>(b.spreadSide));
@@ -236,12 +228,7 @@ void RunVcaVector(CzEngineState& s)
     S1 = (((S1 + y1[0]) + y1[1]) + y1[2]) + y1[3];
     S2 = (((S2 + y2[0]) + y2[1]) + y2[2]) + y2[3];
   }
-  const float spread = sm[kCzSmUnisonSpread] - 1.0f;
-  const float p = (1.0f - spread) * 0.5f;
-  const float q = 1.0f - p;
-  const float att = sm[kCzSmAttenuator];
-  s.mixLeft = CzFlush((p * S1 + q * S2) * att * 3.0f);
-  s.mixRight = CzFlush((q * S1 + p * S2) * att * 3.0f);
+  CzStoreVoiceMix(s, S1, S2);
 }
 
 // ---------------------------------------------------------------------------
