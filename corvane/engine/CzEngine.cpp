@@ -370,8 +370,8 @@ void CCorvaneEngine::Render(float** outputs, int frames)
 
     const float v = (s.smoothed[kCzSmVolume] - 1.0f) * s.outputLevel;
     const float p = s.smoothed[kCzSmPan];
-    const float gL = std::fmin((2.0f - p) * (2.0f - p), 1.0f);
-    const float gR = std::fmin(p * p, 1.0f);
+    const float gL = CzMin((2.0f - p) * (2.0f - p), 1.0f);
+    const float gR = CzMin(p * p, 1.0f);
     const float L = CzClamp(v * s.fxOutLeft * gL, -1.0f, 1.0f);
     const float R = CzClamp(v * s.fxOutRight * gR, -1.0f, 1.0f);
     if (s.fadeOut) {

@@ -60,7 +60,7 @@ void RunVcfScalar(CzEngineState& s)
       const float v = b.allpassState[l] * a + b.stage4[l];
       float r = (b.allpassState[l] - a * v) * k;
       b.allpassState[l] = v;
-      const float sc = std::fmin(2000.0f * std::fabs(r), 2000.0f);
+      const float sc = CzMin(2000.0f * std::fabs(r), 2000.0f);
       if (sc >= 2000.0f) {
         r *= sat[2000];
       } else if (sc > 1e-5f) {
