@@ -403,17 +403,21 @@ void CCorvaneEngine::ProcessReplacing(float** /*inputs*/, float** outputs, int f
 // ---------------------------------------------------------------------------
 // Parameters and settings.
 
+// Values from outside: a non-finite one counts as 0, and every one is held
+// within 0..1, the range the tables and the effect lines are built for.
+namespace {
+float ClampValue(float value) { return std::isfinite(value) ? CzClamp(CzFlushValue(value), 0.0f, 1.0f) : 0.0f; }
+}  // namespace
+
 void CCorvaneEngine::SetParameter(int /*frame*/, int index, float value)
 {
   if (index < 0 || index >= ENG_PARAM_COUNT) return;
-  if (!std::isfinite(value)) value = 0.0f;
-  CzApplyParameter(*s_, index, CzFlushValue(value));
+  CzApplyParameter(*s_, index, ClampValue(value));
 }
 
 void CCorvaneEngine::SetTuning(int index, float value)
 {
-  if (!std::isfinite(value)) value = 0.0f;
-  value = CzFlushValue(value);
+  value = ClampValue(value);
   CzEngineState& s = *s_;
   if (index == 0) {
     s.masterTune = (value - 0.5f) / 11.0f + 1.0f;
@@ -488,8 +492,7 @@ void CCorvaneEngine::QueueResetVoices(int frame) { QueueEvent(frame, EV_RESET_VO
 void CCorvaneEngine::QueueExtModValue(int which, float value, int frame)
 {
   if (which < 0 || which > 1) return;
-  if (!std::isfinite(value)) value = 0.0f;
-  QueueEvent(frame, EV_EXT_MOD_VALUE, static_cast<uint32_t>(which), FloatBits(CzFlushValue(value)));
+  QueueEvent(frame, EV_EXT_MOD_VALUE, static_cast<uint32_t>(which), FloatBits(ClampValue(value)));
 }
 
 void CCorvaneEngine::QueueArpClockMode(int frame, bool external)
