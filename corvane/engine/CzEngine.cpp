@@ -294,7 +294,7 @@ CCorvaneEngine::CCorvaneEngine(float sampleRate, int voices)
 
 CCorvaneEngine::CCorvaneEngine(float sampleRate, int voices, const CzEngineOptions& options)
 {
-  s_ = new CzEngineState;
+  s_ = new CzEngineState();  // zeroed, then every table and state set below
   CzEngineState& s = *s_;
   s.randomState = options.seeded ? options.seed
                                  : gSeedCounter.fetch_add(0x9E3779B9u, std::memory_order_relaxed);
