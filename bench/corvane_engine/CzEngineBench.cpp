@@ -296,20 +296,22 @@ void BM_AmsynthPeer(benchmark::State& state)
 BENCHMARK(BM_AmsynthPeer)->ArgNames({"keys"})->Arg(6)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // Both in turn, in the same run, on the same held keys: the peer's cost per
-// voice-sample over ours (the whole cost shared among six voices, and the
-// cost a voice adds between one key and six).
+// voice-sample over ours (the whole cost shared among the sounding voices,
+// and, without the arpeggiator, the cost a voice adds between one key and
+// six). With the arpeggiator our six voices play its steps and their tails.
 void BM_PerVoiceRatio(benchmark::State& state)
 {
   if (!AmsynthPresent()) {
     state.SkipWithError("amsynth is not installed (Debian package amsynth)");
     return;
   }
+  const bool arp = state.range(0) != 0;
   const int blocks = 200;
   double cz[2] = {0, 0}, am[2] = {0, 0}, czVoices[2] = {0, 0};
   for (auto _ : state) {
     for (int i = 0; i < 2; ++i) {
       const int keys = i == 0 ? 1 : 6;
-      auto e = Engine(CzEngineBuild::Auto, false);
+      auto e = Engine(CzEngineBuild::Auto, arp);
       Passage pc;
       pc.voices = keys;
       pc.retrigger = false;
@@ -339,12 +341,16 @@ void BM_PerVoiceRatio(benchmark::State& state)
   const double czAdded = (cz[1] - cz[0]) / (frames * (czVoices[1] - czVoices[0]));
   const double amAdded = (am[1] - am[0]) / (frames * 5.0);
   state.counters["corvane_ns_per_voice_sample"] = czPerVoice * 1e9;
+  state.counters["corvane_voices"] = czVoices[1];
   state.counters["amsynth_ns_per_voice_sample"] = amPerVoice * 1e9;
   state.counters["amsynth_over_corvane"] = amPerVoice / czPerVoice;
-  state.counters["corvane_ns_added_per_voice"] = czAdded * 1e9;
-  state.counters["amsynth_ns_added_per_voice"] = amAdded * 1e9;
-  state.counters["added_amsynth_over_corvane"] = amAdded / czAdded;
+  if (!arp) {
+    state.counters["corvane_ns_added_per_voice"] = czAdded * 1e9;
+    state.counters["amsynth_ns_added_per_voice"] = amAdded * 1e9;
+    state.counters["added_amsynth_over_corvane"] = amAdded / czAdded;
+  }
+  state.SetLabel(arp ? "corvane with arpeggio and ensemble" : "corvane with ensemble");
 }
-BENCHMARK(BM_PerVoiceRatio)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PerVoiceRatio)->ArgNames({"arp"})->Arg(1)->Arg(0)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 }  // namespace

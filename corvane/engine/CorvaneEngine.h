@@ -175,7 +175,9 @@ class CCorvaneEngine {
   virtual void ProcessReplacing(float** inputs, float** outputs, int frames);
 
   // Engine parameter index (CzEngineParam) to value 0..1, at once; frame is
-  // not used. Other indices are ignored; a non-finite value counts as 0.
+  // not used. Other indices are ignored; a value outside 0..1 is held within
+  // it and a non-finite one counts as 0 (so do SetTuning and
+  // QueueExtModValue).
   virtual void SetParameter(int frame, int index, float value);
   // 0: master tune, 0..1 = 420..460 Hz for A; 2..13: scale offset of pitch
   // class C..B, 0..1 = -0.99..+0.99 semitones (0.5 = none).

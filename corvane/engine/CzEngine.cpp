@@ -294,7 +294,7 @@ CCorvaneEngine::CCorvaneEngine(float sampleRate, int voices)
 
 CCorvaneEngine::CCorvaneEngine(float sampleRate, int voices, const CzEngineOptions& options)
 {
-  s_ = new CzEngineState;
+  s_ = new CzEngineState();  // zeroed, then every table and state set below
   CzEngineState& s = *s_;
   s.randomState = options.seeded ? options.seed
                                  : gSeedCounter.fetch_add(0x9E3779B9u, std::memory_order_relaxed);
@@ -370,8 +370,8 @@ void CCorvaneEngine::Render(float** outputs, int frames)
 
     const float v = (s.smoothed[kCzSmVolume] - 1.0f) * s.outputLevel;
     const float p = s.smoothed[kCzSmPan];
-    const float gL = std::fmin((2.0f - p) * (2.0f - p), 1.0f);
-    const float gR = std::fmin(p * p, 1.0f);
+    const float gL = CzMin((2.0f - p) * (2.0f - p), 1.0f);
+    const float gR = CzMin(p * p, 1.0f);
     const float L = CzClamp(v * s.fxOutLeft * gL, -1.0f, 1.0f);
     const float R = CzClamp(v * s.fxOutRight * gR, -1.0f, 1.0f);
     if (s.fadeOut) {
@@ -403,17 +403,21 @@ void CCorvaneEngine::ProcessReplacing(float** /*inputs*/, float** outputs, int f
 // ---------------------------------------------------------------------------
 // Parameters and settings.
 
+// Values from outside: a non-finite one counts as 0, and every one is held
+// within 0..1, the range the tables and the effect lines are built for.
+namespace {
+float ClampValue(float value) { return std::isfinite(value) ? CzClamp(CzFlushValue(value), 0.0f, 1.0f) : 0.0f; }
+}  // namespace
+
 void CCorvaneEngine::SetParameter(int /*frame*/, int index, float value)
 {
   if (index < 0 || index >= ENG_PARAM_COUNT) return;
-  if (!std::isfinite(value)) value = 0.0f;
-  CzApplyParameter(*s_, index, CzFlushValue(value));
+  CzApplyParameter(*s_, index, ClampValue(value));
 }
 
 void CCorvaneEngine::SetTuning(int index, float value)
 {
-  if (!std::isfinite(value)) value = 0.0f;
-  value = CzFlushValue(value);
+  value = ClampValue(value);
   CzEngineState& s = *s_;
   if (index == 0) {
     s.masterTune = (value - 0.5f) / 11.0f + 1.0f;
@@ -488,8 +492,7 @@ void CCorvaneEngine::QueueResetVoices(int frame) { QueueEvent(frame, EV_RESET_VO
 void CCorvaneEngine::QueueExtModValue(int which, float value, int frame)
 {
   if (which < 0 || which > 1) return;
-  if (!std::isfinite(value)) value = 0.0f;
-  QueueEvent(frame, EV_EXT_MOD_VALUE, static_cast<uint32_t>(which), FloatBits(CzFlushValue(value)));
+  QueueEvent(frame, EV_EXT_MOD_VALUE, static_cast<uint32_t>(which), FloatBits(ClampValue(value)));
 }
 
 void CCorvaneEngine::QueueArpClockMode(int frame, bool external)

@@ -143,7 +143,7 @@ CzVoiceControl CzPrepareVoiceControl(CzEngineState& s)
                                                      (sm[kCzSmExt2Pw + kCzModCutoff] - 256.0f) * X2);
   c.egIntensity = sm[kCzSmEgIntensity] - 315.0f;
   c.tracking = sm[kCzSmKbdTrack] - 1.5f;
-  c.resonance = std::fmax(sm[kCzSmResonance] - 6.0f, 1e-5f);
+  c.resonance = CzMax(sm[kCzSmResonance] - 6.0f, 1e-5f);
   c.mgCutoff = toVcf ? s.mgFadeSmoothed * s.mgTriangle * 38.4f : 0.0f;
   c.depthCutoff = toVcf ? D : 0.0f;
   return c;
@@ -191,7 +191,7 @@ void CzUpdateVoiceControlScalar(CzEngineState& s)
       }
       b.filterPole[l] = pole;
       b.allpassCoef[l] = allpass;
-      b.resonanceGain[l] = std::fmin(c.resonance, limit);
+      b.resonanceGain[l] = CzMin(c.resonance, limit);
     }
   }
 }

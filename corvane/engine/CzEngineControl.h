@@ -59,4 +59,39 @@ inline void CzFxWriteInputs(CzEngineState& s, float& inL, float& inR)
   s.fxLineRight[kCzFxLineLength] = s.fxLineRight[0];
 }
 
+// The global part of one amplifier sample, the same for every voice.
+struct CzVcaControl {
+  float makeup;  // resonance make-up gain, 1..2.02
+  float gain;    // 0.5 plus the continuous VCA modulation
+  float tremolo; // MG fade x smoothed triangle
+  float depth;   // MG depth with its continuous modulation
+};
+
+inline CzVcaControl CzPrepareVca(const CzEngineState& s, bool tremolo)
+{
+  const float* sm = s.smoothed;
+  const float X1 = sm[kCzSmExtValue1] - 1.5f;
+  const float X2 = sm[kCzSmExtValue2] - 1.5f;
+  CzVcaControl c;
+  c.makeup = CzClamp(1.0f + (sm[kCzSmResonance] - 6.0f), 1.0f, 2.02f);
+  c.gain = 0.5f + ((sm[kCzSmExt1Pw + kCzModVca] - 2.0f) * X1 + (sm[kCzSmExt2Pw + kCzModVca] - 2.0f) * X2);
+  c.tremolo = tremolo ? s.mgFadeSmoothed * s.mgTriangleSmoothed : 0.0f;
+  c.depth = tremolo ? (sm[kCzSmMgLevel] - 1.0f) +
+                          2.0f * ((sm[kCzSmExt1Pw + kCzModMg] - 2.0f) * X1 + (sm[kCzSmExt2Pw + kCzModMg] - 2.0f) * X2)
+                    : 0.0f;
+  return c;
+}
+
+// The two side sums spread over the channels, through the attenuator and
+// the full-scale gain of 3.
+inline void CzStoreVoiceMix(CzEngineState& s, float S1, float S2)
+{
+  const float spread = s.smoothed[kCzSmUnisonSpread] - 1.0f;
+  const float p = (1.0f - spread) * 0.5f;
+  const float q = 1.0f - p;
+  const float att = s.smoothed[kCzSmAttenuator];
+  s.mixLeft = CzFlush((p * S1 + q * S2) * att * 3.0f);
+  s.mixRight = CzFlush((q * S1 + p * S2) * att * 3.0f);
+}
+
 void CzUpdateVoiceControlScalar(CzEngineState& s);

@@ -8,7 +8,7 @@ void CzFxFinish(CzEngineState& s)
     const float g = std::fabs(s.crossfadeGain);
     s.fxOutLeft *= g * g;
     s.fxOutRight *= g * g;
-    s.crossfadeGain = std::fmin(s.crossfadeGain + s.crossfadeStep, 1.0f);
+    s.crossfadeGain = CzMin(s.crossfadeGain + s.crossfadeStep, 1.0f);
     if (s.crossfadeGain >= 0.0f && s.crossfadePending) {
       s.fxStage = s.fxSelected;
       s.crossfadePending = false;

@@ -285,6 +285,9 @@ inline float CzFlush(float x) { return (x + 1.0f) - 1.0f; }
 inline float CzFlushValue(float x) { return static_cast<float>((static_cast<double>(x) + 1.0) - 1.0); }
 
 inline float CzClamp(float x, float lo, float hi) { return x < lo ? lo : (x > hi ? hi : x); }
+// Minimum and maximum as the vector instructions take them (no library call).
+inline float CzMin(float a, float b) { return a < b ? a : b; }
+inline float CzMax(float a, float b) { return a > b ? a : b; }
 
 // Uniform integer 0..32767.
 int CzRandom(CzEngineState& s);

@@ -31,10 +31,19 @@ inline __m128 SoundingMask(const VoiceBlock& b)
 inline void StoreKept(float* dst, __m128 mask, __m128 v) { _mm_store_ps(dst, Select(mask, v, _mm_load_ps(dst))); }
 
 // Interpolated reads t[i] + (t[i + 1] - t[i]) f at four indices.
-inline __m128 Gather2(const float* t, const Lanes& idx, __m128 f)
+// Each pair t[i], t[i + 1] comes in one 64-bit load.
+inline __m128 Gather2(const float* t, __m128i idx, __m128 f)
 {
-  const __m128 a = _mm_setr_ps(t[idx.i[0]], t[idx.i[1]], t[idx.i[2]], t[idx.i[3]]);
-  const __m128 b = _mm_setr_ps(t[idx.i[0] + 1], t[idx.i[1] + 1], t[idx.i[2] + 1], t[idx.i[3] + 1]);
+  const int i0 = _mm_cvtsi128_si32(idx);
+  const int i1 = _mm_cvtsi128_si32(_mm_shuffle_epi32(idx, 0x55));
+  const int i2 = _mm_cvtsi128_si32(_mm_shuffle_epi32(idx, 0xAA));
+  const int i3 = _mm_cvtsi128_si32(_mm_shuffle_epi32(idx, 0xFF));
+  __m128 p01 = _mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64*>(t + i0));
+  p01 = _mm_loadh_pi(p01, reinterpret_cast<const __m64*>(t + i1));
+  __m128 p23 = _mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64*>(t + i2));
+  p23 = _mm_loadh_pi(p23, reinterpret_cast<const __m64*>(t + i3));
+  const __m128 a = _mm_shuffle_ps(p01, p23, _MM_SHUFFLE(2, 0, 2, 0));
+  const __m128 b = _mm_shuffle_ps(p01, p23, _MM_SHUFFLE(3, 1, 3, 1));
   return _mm_add_ps(a, _mm_mul_ps(_mm_sub_ps(b, a), f));
 }
 
@@ -71,8 +80,7 @@ void UpdateVoiceControlVector(CzEngineState& s)
     const __m128 low = _mm_cmple_ps(cut, Splat(1e-5f));
     const __m128 high = _mm_cmpge_ps(cut, Splat(128.0f));
     const __m128 cc = Clamp(cut, zero, Splat(127.0f));
-    Lanes idx;
-    _mm_store_si128(reinterpret_cast<__m128i*>(idx.i), _mm_cvttps_epi32(cc));
+    const __m128i idx = _mm_cvttps_epi32(cc);
     const __m128 f = _mm_sub_ps(cut, Trunc(cc));
     auto pick = [&](const float* t) {
       const __m128 v = Gather2(t, idx, f);
@@ -90,10 +98,7 @@ inline __m128 ReadWave4(const float* tables, __m128i note, __m128 phase)
   const __m128i ip = _mm_cvttps_epi32(phase);
   const __m128 f = _mm_sub_ps(phase, _mm_cvtepi32_ps(ip));
   const __m128i base = _mm_add_epi32(_mm_slli_epi32(note, 11), note);  // note x 2049
-  Lanes idx;
-  _mm_store_si128(reinterpret_cast<__m128i*>(idx.i),
-                  _mm_add_epi32(base, _mm_and_si128(ip, _mm_set1_epi32(kCzWaveLength - 1))));
-  return Gather2(tables, idx, f);
+  return Gather2(tables, _mm_add_epi32(base, _mm_and_si128(ip, _mm_set1_epi32(kCzWaveLength - 1))), f);
 }
 
 template <int Wave, int Sub>
@@ -143,9 +148,7 @@ void RunVcfVector(CzEngineState& s)
     const __m128 v = _mm_add_ps(_mm_mul_ps(ap, a), st4);
     __m128 r = _mm_mul_ps(_mm_sub_ps(ap, _mm_mul_ps(a, v)), k);
     const __m128 sc = _mm_min_ps(_mm_mul_ps(full, Abs(r)), full);
-    Lanes idx;
-    _mm_store_si128(reinterpret_cast<__m128i*>(idx.i), _mm_cvttps_epi32(sc));
-    const __m128 factor = Gather2(sat, idx, _mm_sub_ps(sc, Trunc(sc)));
+    const __m128 factor = Gather2(sat, _mm_cvttps_epi32(sc), _mm_sub_ps(sc, Trunc(sc)));
     r = _mm_mul_ps(r, Select(_mm_cmpgt_ps(sc, tiny), factor, one));
     const __m128 u = _mm_sub_ps(Load(b.vcoOut), r);
     const __m128 s1 = _mm_add_ps(u, _mm_mul_ps(_mm_sub_ps(Load(b.stage1), u), g));
@@ -192,16 +195,8 @@ void RunVcoVector(CzEngineState& s)
 template <bool Eg, bool Tremolo>
 void RunVcaVector(CzEngineState& s)
 {
-  const float* sm = s.smoothed;
   const float* curve = s.vcaCurve;
-  const float X1 = sm[kCzSmExtValue1] - 1.5f;
-  const float X2 = sm[kCzSmExtValue2] - 1.5f;
-  const float makeup = CzClamp(1.0f + (sm[kCzSmResonance] - 6.0f), 1.0f, 2.02f);
-  const float V = (sm[kCzSmExt1Pw + kCzModVca] - 2.0f) * X1 + (sm[kCzSmExt2Pw + kCzModVca] - 2.0f) * X2;
-  const float Mt = Tremolo ? s.mgFadeSmoothed * s.mgTriangleSmoothed : 0.0f;
-  const float D = Tremolo ? (sm[kCzSmMgLevel] - 1.0f) + 2.0f * ((sm[kCzSmExt1Pw + kCzModMg] - 2.0f) * X1 +
-                                                             (sm[kCzSmExt2Pw + kCzModMg] - 2.0f) * X2)
-                          : 0.0f;
+  const CzVcaControl c = CzPrepareVca(s, Tremolo);
   const __m128 zero = _mm_setzero_ps(), one = Splat(1.0f), full = Splat(500.0f);
   const __m128i side1 = _mm_set1_epi32(1), side2 = _mm_set1_epi32(2), centre = _mm_setzero_si128();
   float S1 = 0.0f, S2 = 0.0f;
@@ -209,21 +204,19 @@ void RunVcaVector(CzEngineState& s)
     const VoiceBlock& b = s.voiceBlocks[bi];
     if (b.activeMask == 0) continue;
     const __m128 keep = SoundingMask(b);
-    __m128 gain = _mm_add_ps(_mm_add_ps(Splat(0.5f + V), Load(b.extMod1[kCzModVca])), Load(b.extMod2[kCzModVca]));
+    __m128 gain = _mm_add_ps(_mm_add_ps(Splat(c.gain), Load(b.extMod1[kCzModVca])), Load(b.extMod2[kCzModVca]));
     gain = Clamp(gain, Splat(1e-5f), one);
     __m128 e = _mm_mul_ps(full, Load(Eg ? b.egLevel : b.gateLevel));
     if (Tremolo) {
-      const __m128 d =
-          Clamp(_mm_add_ps(_mm_add_ps(Splat(D), Load(b.extMod1[kCzModMg])), Load(b.extMod2[kCzModMg])), zero, one);
-      e = _mm_mul_ps(e, _mm_add_ps(one, _mm_mul_ps(d, Splat(Mt))));
+      const __m128 d = Clamp(_mm_add_ps(_mm_add_ps(Splat(c.depth), Load(b.extMod1[kCzModMg])), Load(b.extMod2[kCzModMg])),
+                             zero, one);
+      e = _mm_mul_ps(e, _mm_add_ps(one, _mm_mul_ps(d, Splat(c.tremolo))));
     }
     const __m128 onCurve = _mm_cmplt_ps(e, full);
     const __m128 ec = _mm_min_ps(e, Splat(499.0f));
-    Lanes idx;
-    _mm_store_si128(reinterpret_cast<__m128i*>(idx.i), _mm_cvttps_epi32(ec));
-    const __m128 level = Gather2(curve, idx, _mm_sub_ps(e, Trunc(ec)));
+    const __m128 level = Gather2(curve, _mm_cvttps_epi32(ec), _mm_sub_ps(e, Trunc(ec)));
     gain = _mm_mul_ps(gain, Select(onCurve, level, one));
-    gain = _mm_mul_ps(gain, Splat(makeup));
+    gain = _mm_mul_ps(gain, Splat(c.makeup));
     __m128 y = _mm_mul_ps(gain, Load(b.stage4));
     y = _mm_and_ps(y, _mm_and_ps(keep, _mm_cmpgt_ps(e, Splat(1e-5f))));
     const __m128i side = _mm_load_si128(reinterpret_cast<const __m128i*>(b.spreadSide));
@@ -236,12 +229,7 @@ void RunVcaVector(CzEngineState& s)
     S1 = (((S1 + y1[0]) + y1[1]) + y1[2]) + y1[3];
     S2 = (((S2 + y2[0]) + y2[1]) + y2[2]) + y2[3];
   }
-  const float spread = sm[kCzSmUnisonSpread] - 1.0f;
-  const float p = (1.0f - spread) * 0.5f;
-  const float q = 1.0f - p;
-  const float att = sm[kCzSmAttenuator];
-  s.mixLeft = CzFlush((p * S1 + q * S2) * att * 3.0f);
-  s.mixRight = CzFlush((q * S1 + p * S2) * att * 3.0f);
+  CzStoreVoiceMix(s, S1, S2);
 }
 
 // ---------------------------------------------------------------------------
@@ -268,10 +256,8 @@ inline float EnsembleSide(const float* line, float write, float depth, __m128 fa
                                 _mm_mul_ps(Splat(0.499966f), Shape4(slow)));
   __m128 pos = _mm_add_ps(_mm_mul_ps(lfo, Splat(depth)), Splat(write));
   pos = _mm_sub_ps(pos, _mm_and_ps(_mm_cmpge_ps(pos, Splat(4096.0f)), Splat(4096.0f)));
-  Lanes idx;
-  _mm_store_si128(reinterpret_cast<__m128i*>(idx.i), _mm_cvttps_epi32(pos));
   alignas(16) float tap[4];
-  _mm_store_ps(tap, Gather2(line, idx, _mm_sub_ps(pos, Trunc(pos))));
+  _mm_store_ps(tap, Gather2(line, _mm_cvttps_epi32(pos), _mm_sub_ps(pos, Trunc(pos))));
   return tap[0] + tap[1] + tap[2];
 }
 

@@ -60,7 +60,7 @@ void RunVcfScalar(CzEngineState& s)
       const float v = b.allpassState[l] * a + b.stage4[l];
       float r = (b.allpassState[l] - a * v) * k;
       b.allpassState[l] = v;
-      const float sc = std::fmin(2000.0f * std::fabs(r), 2000.0f);
+      const float sc = CzMin(2000.0f * std::fabs(r), 2000.0f);
       if (sc >= 2000.0f) {
         r *= sat[2000];
       } else if (sc > 1e-5f) {
@@ -83,34 +83,26 @@ void RunVcfScalar(CzEngineState& s)
 template <bool Eg, bool Tremolo>
 void RunVca(CzEngineState& s)
 {
-  const float* sm = s.smoothed;
   const float* curve = s.vcaCurve;
-  const float X1 = sm[kCzSmExtValue1] - 1.5f;
-  const float X2 = sm[kCzSmExtValue2] - 1.5f;
-  const float makeup = CzClamp(1.0f + (sm[kCzSmResonance] - 6.0f), 1.0f, 2.02f);
-  const float V = (sm[kCzSmExt1Pw + kCzModVca] - 2.0f) * X1 + (sm[kCzSmExt2Pw + kCzModVca] - 2.0f) * X2;
-  const float Mt = Tremolo ? s.mgFadeSmoothed * s.mgTriangleSmoothed : 0.0f;
-  const float D = Tremolo ? (sm[kCzSmMgLevel] - 1.0f) + 2.0f * ((sm[kCzSmExt1Pw + kCzModMg] - 2.0f) * X1 +
-                                                             (sm[kCzSmExt2Pw + kCzModMg] - 2.0f) * X2)
-                          : 0.0f;
+  const CzVcaControl c = CzPrepareVca(s, Tremolo);
   float S1 = 0.0f, S2 = 0.0f;
   for (int bi = 0; bi < s.blockCount; ++bi) {
     const VoiceBlock& b = s.voiceBlocks[bi];
     if (b.activeMask == 0) continue;
     for (int l = 0; l < kCzLanes; ++l) {
       if (b.state[l] == kCzVoiceIdle) continue;
-      float gain = CzClamp(0.5f + V + b.extMod1[kCzModVca][l] + b.extMod2[kCzModVca][l], 1e-5f, 1.0f);
+      float gain = CzClamp(c.gain + b.extMod1[kCzModVca][l] + b.extMod2[kCzModVca][l], 1e-5f, 1.0f);
       float e = 500.0f * (Eg ? b.egLevel[l] : b.gateLevel[l]);
       if (Tremolo) {
-        const float d = CzClamp(D + b.extMod1[kCzModMg][l] + b.extMod2[kCzModMg][l], 0.0f, 1.0f);
-        e *= 1.0f + d * Mt;
+        const float d = CzClamp(c.depth + b.extMod1[kCzModMg][l] + b.extMod2[kCzModMg][l], 0.0f, 1.0f);
+        e *= 1.0f + d * c.tremolo;
       }
       if (e <= 1e-5f) continue;
       if (e < 500.0f) {
         const int i = static_cast<int>(e);
         gain *= curve[i] + (curve[i + 1] - curve[i]) * (e - static_cast<float>(i));
       }
-      gain *= makeup;
+      gain *= c.makeup;
       const float y = gain * b.stage4[l];
       switch (b.spreadSide[l]) {
         case 0:
@@ -123,12 +115,7 @@ void RunVca(CzEngineState& s)
       }
     }
   }
-  const float spread = sm[kCzSmUnisonSpread] - 1.0f;
-  const float p = (1.0f - spread) * 0.5f;
-  const float q = 1.0f - p;
-  const float att = sm[kCzSmAttenuator];
-  s.mixLeft = CzFlush((p * S1 + q * S2) * att * 3.0f);
-  s.mixRight = CzFlush((q * S1 + p * S2) * att * 3.0f);
+  CzStoreVoiceMix(s, S1, S2);
 }
 
 }  // namespace

@@ -9,31 +9,12 @@ namespace {
 
 using V = std::vector<int>;
 
-class CzEngineArp : public ::testing::Test {
+class CzEngineArp : public PlayedEngine {
  protected:
   void SetUp() override
   {
-    e = MakeEngine();
-    PlainSound(*e);
-    Settle(*e);
+    PlayedEngine::SetUp();
     e->QueueArpClockMode(0, true);  // steps on ticks only
-    Run(1);
-  }
-  void Run(int frames)
-  {
-    std::vector<float> l(frames), r(frames);
-    float* out[2] = {l.data(), r.data()};
-    e->ProcessReplacing(nullptr, out, frames);
-  }
-  void Param(int index, float value) { e->SetParameter(0, index, value); }
-  void On(int key, int velocity = 100)
-  {
-    e->QueueNote(0, key, velocity);
-    Run(1);
-  }
-  void Off(int key)
-  {
-    e->QueueNoteOff(0, key, 0);
     Run(1);
   }
   // The note the voice of a slot is (about to be) playing.
@@ -58,8 +39,6 @@ class CzEngineArp : public ::testing::Test {
     for (int i = 0; i < n; ++i) notes.push_back(Step());
     return notes;
   }
-
-  std::unique_ptr<CCorvaneEngine> e;
 };
 
 }  // namespace

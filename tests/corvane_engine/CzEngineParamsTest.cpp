@@ -226,10 +226,42 @@ TEST(CzEngineParams, IndicesAndValuesOutOfRange)
   EXPECT_EQ(s.smoothInput[kCzSmVolume], 0.01f);  // as 0
   e->SetParameter(0, ENG_EG_RELEASE, std::numeric_limits<float>::infinity());
   EXPECT_EQ(s.releaseRate, s.releaseTable[0]);
-  e->SetParameter(0, ENG_EG_RELEASE, 7.0f);  // look-ups stay inside the table
+  e->SetParameter(0, ENG_EG_RELEASE, 7.0f);  // held within 0..1
   EXPECT_EQ(s.releaseRate, s.releaseTable[128]);
   e->SetParameter(0, ENG_VOICES_TOTAL, 1.0e9f);
   EXPECT_EQ(s.voiceCount, 32);
+  e->SetParameter(0, ENG_FX_SPEED, -3.0f);
+  EXPECT_EQ(s.fxLfoRate, s.fxRateTable[0]);
+  e->SetTuning(0, 1.0e30f);
+  EXPECT_NEAR(s.masterTune * 440.0f, 460.0f, 0.01f);
+}
+
+TEST(CzEngineParams, ExtremeValuesEverywhereStillRenderWithinRange)
+{
+  // Far outside 0..1 the effect would read outside its lines and the
+  // oscillators outside their tables; the values are held within range.
+  for (CzEngineBuild build : {CzEngineBuild::Scalar, CzEngineBuild::Sse2}) {
+    for (float extreme : {1.0e30f, -1.0e30f, 50.0f, -50.0f}) {
+      auto e = MakeEngine(build);
+      for (int i = 0; i < ENG_PARAM_COUNT; ++i)
+        if (i != ENG_VOICES_TOTAL && i != ENG_VOICES_UNISON) e->SetParameter(0, i, extreme);
+      for (int i = 0; i < 14; ++i) e->SetTuning(i, extreme);
+      e->SetExtModSource(0, 3);
+      e->SetExtModSource(1, 8);
+      e->QueueExtModValue(0, extreme, 0);
+      e->QueueExtModValue(1, extreme, 0);
+      for (int fx : {1, 2, 3}) {
+        e->SetParameter(0, ENG_FX_MODE, fx / 3.0f - 0.1f);
+        e->QueueNote(0, 60, 127);
+        e->QueueNote(3, 127, 1);
+        const Stereo out = Render(*e, 4096);
+        for (size_t i = 0; i < out.left.size(); ++i) {
+          ASSERT_TRUE(std::isfinite(out.left[i]) && std::fabs(out.left[i]) <= 1.0f) << extreme << " " << i;
+          ASSERT_TRUE(std::isfinite(out.right[i]) && std::fabs(out.right[i]) <= 1.0f) << extreme << " " << i;
+        }
+      }
+    }
+  }
 }
 
 TEST(CzEngineParams, TuningModulationSourcesAndTheMg)

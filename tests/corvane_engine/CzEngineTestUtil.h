@@ -1,6 +1,8 @@
 #pragma once
 // Helpers of the engine tests: engines with fixed random draws, a playable
 // default sound, rendering, and measurements on the output.
+#include <gtest/gtest.h>
+
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -113,6 +115,45 @@ inline double ToneLevel(const std::vector<float>& x, double f, double rate, size
     wsum += w;
   }
   return 2.0 * std::sqrt(re * re + im * im) / wsum;
+}
+
+// An engine with the plain sound, played one sample at a time: each note is
+// queued at frame 0 of a one-frame block.
+class PlayedEngine : public ::testing::Test {
+ protected:
+  void SetUp() override
+  {
+    e = MakeEngine();
+    PlainSound(*e);
+    Settle(*e);
+  }
+  void Run(int frames)
+  {
+    std::vector<float> l(frames), r(frames);
+    float* out[2] = {l.data(), r.data()};
+    e->ProcessReplacing(nullptr, out, frames);
+  }
+  void On(int key, int velocity = 100)
+  {
+    e->QueueNote(0, key, velocity);
+    Run(1);
+  }
+  void Off(int key)
+  {
+    e->QueueNoteOff(0, key, 0);
+    Run(1);
+  }
+  void Param(int index, float value) { e->SetParameter(0, index, value); }
+
+  std::unique_ptr<CCorvaneEngine> e;
+};
+
+// The first sample at which two renders differ, or their length.
+inline size_t FirstDifference(const Stereo& a, const Stereo& b)
+{
+  for (size_t i = 0; i < a.left.size(); ++i)
+    if (a.left[i] != b.left[i] || a.right[i] != b.right[i]) return i;
+  return a.left.size();
 }
 
 inline const VoiceBlock& Block(const CCorvaneEngine& e, int voice) { return e.State().voiceBlocks[voice / 4]; }

@@ -168,13 +168,7 @@ TEST(CzEngineVector, SseBuildMatchesTheScalarBuildExactly)
     const Stereo a = RenderScene(sc, CzEngineBuild::Scalar);
     const Stereo b = RenderScene(sc, CzEngineBuild::Sse);
     ASSERT_GT(Rms(a.left), 0.01) << sc.name;
-    size_t first = a.left.size();
-    for (size_t i = 0; i < a.left.size(); ++i)
-      if (a.left[i] != b.left[i] || a.right[i] != b.right[i]) {
-        first = i;
-        break;
-      }
-    EXPECT_EQ(first, a.left.size()) << sc.name << ": first difference at sample " << first;
+    EXPECT_EQ(FirstDifference(a, b), a.left.size()) << sc.name;
   }
 }
 
@@ -183,13 +177,7 @@ TEST(CzEngineVector, VectorStagesMatchTheScalarStagesInTheSse2Mode)
   for (const Scene& sc : kScenes) {
     const Stereo a = RenderScene(sc, CzEngineBuild::Sse2, 520, true);
     const Stereo b = RenderScene(sc, CzEngineBuild::Sse2);
-    size_t first = a.left.size();
-    for (size_t i = 0; i < a.left.size(); ++i)
-      if (a.left[i] != b.left[i] || a.right[i] != b.right[i]) {
-        first = i;
-        break;
-      }
-    EXPECT_EQ(first, a.left.size()) << sc.name << ": first difference at sample " << first;
+    EXPECT_EQ(FirstDifference(a, b), a.left.size()) << sc.name;
   }
 }
 

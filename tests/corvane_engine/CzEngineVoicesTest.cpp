@@ -7,31 +7,8 @@ using namespace cztest;
 
 namespace {
 
-class CzEngineVoices : public ::testing::Test {
+class CzEngineVoices : public PlayedEngine {
  protected:
-  void SetUp() override
-  {
-    e = MakeEngine();
-    PlainSound(*e);
-    Settle(*e);
-  }
-  void Run(int frames)
-  {
-    std::vector<float> l(frames), r(frames);
-    float* out[2] = {l.data(), r.data()};
-    e->ProcessReplacing(nullptr, out, frames);
-  }
-  void On(int key, int velocity = 100)
-  {
-    e->QueueNote(0, key, velocity);
-    Run(1);
-  }
-  void Off(int key)
-  {
-    e->QueueNoteOff(0, key, 0);
-    Run(1);
-  }
-  void Param(int index, float value) { e->SetParameter(0, index, value); }
   // Runs until no voice is damping any more (a damped voice restarts or stops).
   void Damp()
   {
@@ -72,8 +49,6 @@ class CzEngineVoices : public ::testing::Test {
     return st;
   }
   const CzEngineState& S() const { return e->State(); }
-
-  std::unique_ptr<CCorvaneEngine> e;
 };
 
 using V = std::vector<int>;
