@@ -6,6 +6,7 @@
 #include "framework/VruSystem.h"
 #include "framework/gui/VruCtrlButton.h"
 #include "framework/gui/VruKey.h"
+#include "framework/gui/VruPopupMenu.h"
 #include "framework/gui/VruWindow.h"
 #include "glideformer/core/GFSynth.h"
 #include "glideformer/editor/GFEditorBase.h"
@@ -465,6 +466,24 @@ void CGFLayerBase::ShowMessage(const char* text, const char* caption)
 {
   if (editor_) editor_->ShowMessageBox(text, caption);
   else VruMessageBox(text, caption);
+}
+
+int CGFLayerBase::TrackMenu(CVruPopupMenu* menu, int x, int y)
+{
+  if (!menu) return -1;
+  if (editor_) editor_->BeginModal();
+  const int choice = menu->Track(GetLeft() + x, GetTop() + y, GetWindow());
+  if (editor_) editor_->EndModal();
+  return choice;
+}
+
+int CGFLayerBase::TrackMenuCommand(CVruPopupMenu* menu, int x, int y)
+{
+  if (!menu) return 0;
+  if (editor_) editor_->BeginModal();
+  const int command = menu->TrackCommand(GetLeft() + x, GetTop() + y, GetWindow());
+  if (editor_) editor_->EndModal();
+  return command;
 }
 
 CVruCtrlButton* CGFLayerBase::MakeButton(const CVruCtrlButtonParam& param, int32_t id1, int32_t id2, bool shown)

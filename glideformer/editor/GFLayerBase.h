@@ -24,6 +24,7 @@ class CGFEditorBase;
 class CVruBmp;
 class CVruWindow;
 class CVruCtrlButton;
+class CVruPopupMenu;
 struct CVruCtrlButtonParam;
 
 class CGFLayerBase : public CVruWindowLayer, public CVruCtrlListener, public CVruVstCoreListener {
@@ -155,6 +156,12 @@ class CGFLayerBase : public CVruWindowLayer, public CVruCtrlListener, public CVr
   int CoreProgram();
   // Shows a message to the user through the editor.
   void ShowMessage(const char* text, const char* caption);
+  // Runs a popup menu at a point of this page: the chosen item's position, or
+  // -1. The editor changes no page while it is open, so the handler that
+  // opened it returns into a page that still exists.
+  int TrackMenu(CVruPopupMenu* menu, int x, int y);
+  // The same, answering the chosen command id (0 for none).
+  int TrackMenuCommand(CVruPopupMenu* menu, int x, int y);
   // Creates a filmstrip button on this page with the page as its listener.
   CVruCtrlButton* MakeButton(const CVruCtrlButtonParam& param, int32_t id1, int32_t id2, bool shown);
   // Destroys and deletes a control of the page; null pointers are skipped.

@@ -606,9 +606,8 @@ void CGFLayerUpperLcd::TrackPreviewMenu()
   const int current = GetPreviewSong();
   previewMenu_->CheckAllItems(false);
   if (current != -1) previewMenu_->CheckItem(current, true);
-  if (editor_) editor_->BeginModal();
-  const int choice = previewMenu_->Track(701, 70, GetWindow());
-  if (editor_) editor_->EndModal();
+  // Just below the PREVIEW button: 701, 70 of the window.
+  const int choice = TrackMenu(previewMenu_, 424, 50);
   if (choice == -1 || choice == current) return;
   SetPreviewSong(choice);
   core_->SelectPreviewSong(choice);
@@ -624,9 +623,7 @@ void CGFLayerUpperLcd::TrackBankMenu()
   bankMenu_->CheckAllItems(false);
   bankMenu_->CheckItem(value, true);
   const VruRect& r = field->GetRect();
-  if (editor_) editor_->BeginModal();
-  const int choice = bankMenu_->Track(GetLeft() + r.left, GetTop() + r.top, GetWindow());
-  if (editor_) editor_->EndModal();
+  const int choice = TrackMenu(bankMenu_, r.left, r.top);
   if (choice < 0 || choice == value) return;
   if (GetMode() == kGFModeSelectPerfWrite) {
     NotifyPerfBankChanged(choice);

@@ -164,13 +164,13 @@ bool RenderWheel(const ArtEntry& e, ArtCanvas& canvas, std::string*)
     cairo_rectangle(cr, 0, top, w, fh);
     cairo_clip(cr);
     ArtFillRect(cr, 0, top, w, fh, ArtColour(0xFF07080Au));
-    // The wheel's body: lit in the middle, dark where it curves away.
+    // The wheel's body: black rubber, lit in the middle, dark where it curves away.
     const double x0 = 1.5, ww = w - 3.0;
     for (int y = 0; y < fh; ++y) {
       const double s = (y + 0.5 - fh / 2.0) / radius;  // sin of the surface angle
       const double facing = std::sqrt(std::fmax(0.0, 1.0 - s * s));
-      const double l = 0.10 + 0.30 * facing;
-      ArtFillRect(cr, x0, top + y, ww, 1, ArtColour(l * 0.92, l * 0.94, l, 1.0));
+      const double l = 0.06 + 0.22 * facing * facing;
+      ArtFillRect(cr, x0, top + y, ww, 1, ArtColour(l * 0.95, l * 0.97, l, 1.0));
     }
     // Ribs every 9 degrees, moving as the wheel turns.
     const double phase = (f - e.frames / 2.0) / e.frames * travel;
@@ -180,12 +180,12 @@ bool RenderWheel(const ArtEntry& e, ArtCanvas& canvas, std::string*)
       if (std::fabs(a) >= M_PI / 2 * 0.96) continue;
       const double y = cy - radius * std::sin(a);
       const double facing = std::cos(a);
-      cairo_set_line_width(cr, 0.8 + 0.6 * facing);
-      cairo_set_source_rgba(cr, 0, 0, 0, 0.55 * facing + 0.1);
+      cairo_set_line_width(cr, 0.9 + 0.7 * facing);
+      cairo_set_source_rgba(cr, 0, 0, 0, 0.75 * facing + 0.1);
       cairo_move_to(cr, x0, y);
       cairo_line_to(cr, x0 + ww, y);
       cairo_stroke(cr);
-      cairo_set_source_rgba(cr, 1, 1, 1, 0.10 * facing);
+      cairo_set_source_rgba(cr, 1, 1, 1, 0.16 * facing * facing);
       cairo_move_to(cr, x0, y + 1.0);
       cairo_line_to(cr, x0 + ww, y + 1.0);
       cairo_stroke(cr);

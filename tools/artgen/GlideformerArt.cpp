@@ -44,13 +44,13 @@ void DrawKeys(cairo_t* cr, double ox, double oy, int row)
     cairo_fill(cr);
     cairo_rectangle(cr, x + 0.5, oy, kWhiteWidth - 1.0, h - lip);
     if (down)
-      ArtFillVertical(cr, oy, oy + h, ArtColour(0xFFB9B5AEu), ArtColour(0xFFD9D5CDu));
+      ArtFillVertical(cr, oy, oy + h, ArtColour(0xFF9FA7B4u), ArtColour(0xFFC3CAD6u));
     else
       ArtFillVertical(cr, oy, oy + h, ArtColour(0xFFE4E1DAu), ArtColour(0xFFFBFAF7u));
     // The front lip: the key's edge facing the player.
     cairo_rectangle(cr, x + 0.5, oy + h - lip, kWhiteWidth - 1.0, lip - 0.5);
-    ArtFillVertical(cr, oy + h - lip, oy + h, down ? ArtColour(0xFFA8A49Cu) : ArtColour(0xFFDCD8CFu),
-                    down ? ArtColour(0xFF7E7A73u) : ArtColour(0xFFA9A59Du));
+    ArtFillVertical(cr, oy + h - lip, oy + h, down ? ArtColour(0xFF8C929Cu) : ArtColour(0xFFDCD8CFu),
+                    down ? ArtColour(0xFF626872u) : ArtColour(0xFFA9A59Du));
     // Shade under the key bed's rail, deeper on a pressed key.
     cairo_rectangle(cr, x + 0.5, oy, kWhiteWidth - 1.0, down ? 6.0 : 3.0);
     ArtFillVertical(cr, oy, oy + (down ? 6.0 : 3.0), ArtColour(0x90000000u), ArtColour(0x00000000u));
@@ -78,8 +78,8 @@ void DrawKeys(cairo_t* cr, double ox, double oy, int row)
     cairo_fill(cr);
     const double front = down ? 2.5 : 5.0;
     ArtRoundRect(cr, x + 1.0, oy - 1.0, w - 2.0, bh - front, 0.8);
-    ArtFillVertical(cr, oy, oy + bh, down ? ArtColour(0xFF2C2C31u) : ArtColour(0xFF1B1B1Fu),
-                    down ? ArtColour(0xFF3A3A40u) : ArtColour(0xFF2A2A30u));
+    ArtFillVertical(cr, oy, oy + bh, down ? ArtColour(0xFF34384Au) : ArtColour(0xFF1B1B1Fu),
+                    down ? ArtColour(0xFF4A5066u) : ArtColour(0xFF2A2A30u));
     // Glossy streak along the top face.
     cairo_rectangle(cr, x + 2.0, oy + 1.0, 1.2, bh - front - 4.0);
     cairo_set_source_rgba(cr, 1, 1, 1, down ? 0.10 : 0.22);
@@ -259,7 +259,7 @@ bool RenderPanel(const ArtEntry& e, ArtCanvas& canvas, std::string* error)
   cairo_set_line_width(cr, 1.0);
   cairo_set_source_rgba(cr, 0.75, 0.78, 0.82, 0.55);
   cairo_stroke(cr);
-  ArtText(cr, 65.5, 34.5, "GLIDEFORMER", kArtSansCondensedBold, 12.5, ArtColour(0xFFF4F6F8u), 1, 0.2);
+  ArtText(cr, 65.5, 34.0, "GLIDEFORMER", kArtSansCondensedBold, 11.5, ArtColour(0xFFF4F6F8u), 1, 0.3);
   cairo_rectangle(cr, 26, 39, 79, 1.2);
   ArtSetSource(cr, kAccent);
   cairo_fill(cr);
@@ -270,7 +270,7 @@ bool RenderPanel(const ArtEntry& e, ArtCanvas& canvas, std::string* error)
   // Joystick section.
   DrawSection(cr, 8, 58, 256, 288);
   ArtText(cr, 18, 73, "VECTOR", kArtSansCondensedBold, 9, kLabel, 0, 1.0);
-  ArtText(cr, 256, 73, "DOUBLE-CLICK A PAD", kArtSansCondensedBold, 7.5, kLabelDim, 2, 0.4);
+  ArtText(cr, 256, 73, "DOUBLE-CLICK A PAD", kArtSansCondensedBold, 7.5, kLabelDim, 2);
   DrawJoystickWell(cr);
   DrawPad(cr, 23.5, 213.5, "A");
   DrawPad(cr, 135.5, 100.5, "B");
@@ -292,14 +292,17 @@ bool RenderPanel(const ArtEntry& e, ArtCanvas& canvas, std::string* error)
   cairo_move_to(cr, kUpperX, 73.5);
   cairo_line_to(cr, kUpperX + kUpperW, 73.5);
   cairo_stroke(cr);
+  // Group labels under the mode buttons: the pages left, the rest right.
+  const double pageLabel = ArtTextWidth(cr, "PAGE", kArtSansCondensedBold, 7.5, 1.0);
+  const double storeLabel = ArtTextWidth(cr, "STORE  /  DISK  /  DEMO", kArtSansCondensedBold, 7.5, 0.6);
   ArtText(cr, 281, 86, "PAGE", kArtSansCondensedBold, 7.5, kLabelDim, 0, 1.0);
-  cairo_move_to(cr, 304, 82.5);
-  cairo_line_to(cr, 459, 82.5);
-  cairo_move_to(cr, 518, 82.5);
-  cairo_line_to(cr, 700, 82.5);
-  cairo_set_source_rgba(cr, 0.55, 0.58, 0.63, 0.5);
+  cairo_move_to(cr, 281 + pageLabel + 6, 83.5);
+  cairo_line_to(cr, 459, 83.5);
+  cairo_move_to(cr, 518, 83.5);
+  cairo_line_to(cr, 760 - storeLabel - 6, 83.5);
+  cairo_set_source_rgba(cr, 0.55, 0.58, 0.63, 0.45);
   cairo_stroke(cr);
-  ArtText(cr, 760, 86, "STORE / DISK / DEMO", kArtSansCondensedBold, 7.5, kLabelDim, 2, 0.6);
+  ArtText(cr, 760, 86, "STORE  /  DISK  /  DEMO", kArtSansCondensedBold, 7.5, kLabelDim, 2, 0.6);
   DrawGlass(cr, kLowerX, kLowerY, kLowerW, kLowerH);
 
   // Wheels and keyboard.
