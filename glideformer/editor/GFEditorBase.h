@@ -186,11 +186,11 @@ class CGFEditorBase : public CGFEditorLink, public CVruFileDialogListener {
   void ProductName(char* buffer, int size);
   void RunOpenDialog(int id, const char* title, const char* const* filters, int filterCount);
   void RunSaveDialog(int id, const char* title, const char* filter, const char* name);
-  void LoadBank(CVruFileDialog* dialog);
-  void LoadProg(CVruFileDialog* dialog);
-  void SaveBank(CVruFileDialog* dialog);
-  void SaveProg(CVruFileDialog* dialog);
+  // LoadBank / LoadProg and SaveBank / SaveProg of the dialogs.
+  void LoadFile(CVruFileDialog* dialog, bool isProgram);
+  void SaveFile(CVruFileDialog* dialog, bool isProgram);
   void LoadSyx(CVruFileDialog* dialog, int choice);
+  void ReportFileFailure(const char* text);
   bool ImportChoice(CVruFile* file, int choice);
   void CurrentPatchRef(int* bank, int* patch) const;
 

@@ -149,10 +149,10 @@ void CGFEditorBase::OnVruFileDialogOk(CVruFileDialog* dialog, int ok, int id)
 {
   if (ok != 1 || !dialog) return;
   switch (id) {
-    case kLoadBank: LoadBank(dialog); break;
-    case kLoadProgram: LoadProg(dialog); break;
-    case kSaveBank: SaveBank(dialog); break;
-    case kSaveProgram: SaveProg(dialog); break;
+    case kLoadBank: LoadFile(dialog, false); break;
+    case kLoadProgram: LoadFile(dialog, true); break;
+    case kSaveBank: SaveFile(dialog, false); break;
+    case kSaveProgram: SaveFile(dialog, true); break;
     case kImportSyx: LoadSyx(dialog, dialog->GetFileTypeIndex()); break;
     default: break;
   }
@@ -185,48 +185,16 @@ bool CGFEditorBase::OnVruFileDialogBrowseFilterFSRef(CVruFileDialog* dialog, con
   return keep;
 }
 
-void CGFEditorBase::LoadBank(CVruFileDialog* dialog)
-{
-  char path[kPathSize], product[64];
-  if (!dialog->GetFilePath(path, sizeof path)) {
-    VruTrace("CGFEditorBase::LoadBank() - %s", "Failed to get path.");
-    return;
-  }
-  CVruFile file;
-  if (!file.Open(path, 9)) {
-    VruTrace("CGFEditorBase::LoadBank() - %s", "Failed to open file.");
-    return;
-  }
-  const bool ok = core_->LoadChunk(&file, false, false);
-  file.Close();
-  if (!ok) {
-    ProductName(product, sizeof product);
-    ShowMessageBox("Failed to load a bank file.", product);
-  }
-}
-
-void CGFEditorBase::LoadProg(CVruFileDialog* dialog)
-{
-  char path[kPathSize], product[64];
-  if (!dialog->GetFilePath(path, sizeof path)) {
-    VruTrace("CGFEditorBase::LoadProg() - %s", "Failed to get path.");
-    return;
-  }
-  CVruFile file;
-  if (!file.Open(path, 9)) {
-    VruTrace("CGFEditorBase::LoadProg() - %s", "Failed to open file.");
-    return;
-  }
-  const bool ok = core_->LoadChunk(&file, true, false);
-  file.Close();
-  // A rejected file is said so, like a rejected bank.
-  if (!ok) {
-    ProductName(product, sizeof product);
-    ShowMessageBox("Failed to load a program file.", product);
-  }
-}
-
 namespace {
+
+// The path chosen in the dialog; false (traced) when there is none.
+bool ChosenPath(CVruFileDialog* dialog, char* path, int size, const char* operation)
+{
+  if (dialog->GetFilePath(path, size)) return true;
+  VruTrace("CGFEditorBase::%s() - %s", operation, "Failed to get path.");
+  return false;
+}
+
 // Writes through a temporary beside the target and renames it over the
 // target, so a failed save leaves the file that was there intact.
 bool SaveThroughTemporary(CGFCore* core, const char* path, bool isProgram)
@@ -245,41 +213,44 @@ bool SaveThroughTemporary(CGFCore* core, const char* path, bool isProgram)
   }
   return true;
 }
+
 }  // namespace
 
-void CGFEditorBase::SaveBank(CVruFileDialog* dialog)
+void CGFEditorBase::ReportFileFailure(const char* text)
 {
-  char path[kPathSize], product[64];
-  if (!dialog->GetFilePath(path, sizeof path)) {
-    VruTrace("CGFEditorBase::SaveBank() - %s", "Failed to get path.");
-    return;
-  }
-  if (!SaveThroughTemporary(core_, path, false)) {
-    ProductName(product, sizeof product);
-    ShowMessageBox("Failed to save a bank file.", product);
-  }
+  char product[64];
+  ProductName(product, sizeof product);
+  ShowMessageBox(text, product);
 }
 
-void CGFEditorBase::SaveProg(CVruFileDialog* dialog)
+void CGFEditorBase::LoadFile(CVruFileDialog* dialog, bool isProgram)
 {
-  char path[kPathSize], product[64];
-  if (!dialog->GetFilePath(path, sizeof path)) {
-    VruTrace("CGFEditorBase::SaveProg() - %s", "Failed to get path.");
+  const char* operation = isProgram ? "LoadProg" : "LoadBank";
+  char path[kPathSize];
+  if (!ChosenPath(dialog, path, sizeof path, operation)) return;
+  CVruFile file;
+  if (!file.Open(path, 9)) {
+    VruTrace("CGFEditorBase::%s() - %s", operation, "Failed to open file.");
     return;
   }
-  if (!SaveThroughTemporary(core_, path, true)) {
-    ProductName(product, sizeof product);
-    ShowMessageBox("Failed to save a program file.", product);
-  }
+  const bool ok = core_->LoadChunk(&file, isProgram, false);
+  file.Close();
+  // A rejected program file is said so, like a rejected bank.
+  if (!ok) ReportFileFailure(isProgram ? "Failed to load a program file." : "Failed to load a bank file.");
+}
+
+void CGFEditorBase::SaveFile(CVruFileDialog* dialog, bool isProgram)
+{
+  char path[kPathSize];
+  if (!ChosenPath(dialog, path, sizeof path, isProgram ? "SaveProg" : "SaveBank")) return;
+  if (!SaveThroughTemporary(core_, path, isProgram))
+    ReportFileFailure(isProgram ? "Failed to save a program file." : "Failed to save a bank file.");
 }
 
 void CGFEditorBase::LoadSyx(CVruFileDialog* dialog, int choice)
 {
-  char path[kPathSize], product[64];
-  if (!dialog->GetFilePath(path, sizeof path)) {
-    VruTrace("CGFEditorBase::LoadSyx() - %s", "Failed to get path.");
-    return;
-  }
+  char path[kPathSize];
+  if (!ChosenPath(dialog, path, sizeof path, "LoadSyx")) return;
   CVruFile file;
   if (!file.Open(path, 9)) {
     VruTrace("CGFEditorBase::LoadSyx() - %s", "Failed to open file.");
@@ -287,10 +258,7 @@ void CGFEditorBase::LoadSyx(CVruFileDialog* dialog, int choice)
   }
   const bool ok = ImportChoice(&file, choice);
   file.Close();
-  if (!ok) {
-    ProductName(product, sizeof product);
-    ShowMessageBox("Failed to import system exclusive file.", product);
-  }
+  if (!ok) ReportFileFailure("Failed to import system exclusive file.");
 }
 
 bool CGFEditorBase::ImportChoice(CVruFile* file, int choice)

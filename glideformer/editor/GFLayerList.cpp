@@ -90,6 +90,7 @@ bool CGFLayerList::OnDestroy()
 {
   if (owner_) owner_->OnLayerListClosed(this);
   RemoveAllCtrls();
+  for (CVruCtrlButton*& button : bankButtons_) DestroyCtrl(button);
   for (CVruCtrlButton*& button : buttons_) DestroyCtrl(button);
   return true;
 }
@@ -283,6 +284,8 @@ void CGFLayerList::OnIdle(int elapsedMs)
   }
   for (CVruCtrlButton* button : buttons_)
     if (button) button->OnIdle(elapsedMs);
+  for (CVruCtrlButton* button : bankButtons_)
+    if (button) button->OnIdle(elapsedMs);
 }
 
 bool CGFLayerList::OnVruMouseLButtonDown(CVruMouse* mouse, int x, int y, unsigned flags)
@@ -350,31 +353,46 @@ void CGFLayerList::OnVruCtrlIntValueChanged(CVruCtrl* ctrl, int value)
 // ---------------------------------------------------------------------------
 // Bank buttons, shared by the lists that have them.
 
-bool CGFLayerList::CreateBankButtons(CVruCtrlButton** buttons)
+bool CGFLayerList::CreateWithBankButtons(const char* trace)
 {
-  for (int b = 0; b < kGFBankCount; ++b) {
-    CVruCtrlButtonParam param;
-    param.x = box_.x + kBankButtonX[b];
-    param.y = box_.y + kBankButtonY[b];
-    param.bitmap = Bitmap(kGFBmpBankRam1 + b);
-    param.count = 3;
-    buttons[b] = MakeButton(param, kIdBankButton, b, true);
-    if (!buttons[b]) return false;
+  try {
+    if (!CGFLayerList::OnCreate()) throw "Failed to call CGFLayerList::OnCreate().";
+    for (int b = 0; b < kGFBankCount; ++b) {
+      CVruCtrlButtonParam param;
+      param.x = box_.x + kBankButtonX[b];
+      param.y = box_.y + kBankButtonY[b];
+      param.bitmap = Bitmap(kGFBmpBankRam1 + b);
+      param.count = 3;
+      bankButtons_[b] = MakeButton(param, kIdBankButton, b, true);
+      if (!bankButtons_[b]) throw "Failed to create bank button.";
+    }
+    return true;
+  } catch (const char* e) {
+    VruTrace(trace, e);
+    return false;
   }
-  return true;
 }
 
-namespace {
-// Buttons of usable banks 0 (1 for the bank shown), the others greyed.
-void UpdateGreyedBankButtons(CVruCtrlButton** buttons, int bankCount, int bankShown, bool redraw)
+void CGFLayerList::UpdateBankButtons(bool redraw, bool greyUnusable)
 {
   for (int b = 0; b < kGFBankCount; ++b) {
-    if (!buttons[b]) continue;
-    const int value = b >= bankCount ? 2 : (b == bankShown ? 1 : 0);
-    buttons[b]->SetValue(value, redraw);
+    if (!bankButtons_[b]) continue;
+    const int value = greyUnusable && b >= bankCount_ ? 2 : (b == bankShown_ ? 1 : 0);
+    bankButtons_[b]->SetValue(value, redraw);
   }
 }
-}  // namespace
+
+void CGFLayerList::GreyUnusableBankButtons()
+{
+  for (int b = 0; b < kGFBankCount; ++b)
+    if (bankButtons_[b]) bankButtons_[b]->SetValue(b < bankCount_ ? 0 : 2, true);
+}
+
+void CGFLayerList::RedrawBankButtons()
+{
+  for (CVruCtrlButton* button : bankButtons_)
+    if (button) button->Redraw(true, false);
+}
 
 // ---------------------------------------------------------------------------
 // Patch lists.
@@ -396,55 +414,25 @@ CGFLayerListPatch::~CGFLayerListPatch() = default;
 
 bool CGFLayerListPatch::OnCreate()
 {
-  try {
-    if (!CGFLayerList::OnCreate()) throw "Failed to call CGFLayerList::OnCreate().";
-    if (!CreateBankButtons(bankButtons_)) throw "Failed to create bank button.";
-    SetBankCount(1);
-    SetItemCount(0);
-    return true;
-  } catch (const char* e) {
-    VruTrace("CGFLayerListPatch::OnCreate() - %s", e);
-    return false;
-  }
+  if (!CreateWithBankButtons("CGFLayerListPatch::OnCreate() - %s")) return false;
+  SetBankCount(1);
+  SetItemCount(0);
+  return true;
 }
 
-bool CGFLayerListPatch::OnDestroy()
-{
-  RemoveAllCtrls();
-  for (CVruCtrlButton*& button : bankButtons_) DestroyCtrl(button);
-  return CGFLayerList::OnDestroy();
-}
-
-void CGFLayerListPatch::UpdateBankButtons(bool redraw)
-{
-  UpdateGreyedBankButtons(bankButtons_, bankCount_, bankShown_, redraw);
-}
-
-void CGFLayerListPatch::OnBankCountChanged()
-{
-  for (int b = 0; b < kGFBankCount; ++b)
-    if (bankButtons_[b]) bankButtons_[b]->SetValue(b < bankCount_ ? 0 : 2, true);
-}
+void CGFLayerListPatch::OnBankCountChanged() { GreyUnusableBankButtons(); }
 
 void CGFLayerListPatch::OnBankChanged(int bank)
 {
   CGFLayerList::OnBankChanged(bank);
-  UpdateBankButtons(true);
+  UpdateBankButtons(true, true);
 }
 
 void CGFLayerListPatch::DoRefresh()
 {
   CGFLayerList::DoRefresh();
-  UpdateBankButtons(false);
-  for (CVruCtrlButton* button : bankButtons_)
-    if (button) button->Redraw(true, false);
-}
-
-void CGFLayerListPatch::OnIdle(int elapsedMs)
-{
-  CGFLayerList::OnIdle(elapsedMs);
-  for (CVruCtrlButton* button : bankButtons_)
-    if (button) button->OnIdle(elapsedMs);
+  UpdateBankButtons(false, true);
+  RedrawBankButtons();
 }
 
 void CGFLayerListPatch::OnVruCtrlIntValueChanged(CVruCtrl* ctrl, int value)
@@ -492,10 +480,9 @@ CGFLayerListWaveSeq::~CGFLayerListWaveSeq() = default;
 bool CGFLayerListWaveSeq::OnCreate()
 {
   try {
-    if (!CGFLayerList::OnCreate()) throw "Failed to call CGFLayerList::OnCreate().";
-    if (!CreateBankButtons(bankButtons_)) throw "Failed to create bank button.";
+    if (!CreateWithBankButtons("CGFLayerListWaveSeq::OnCreate() - %s")) throw "Failed to call CGFLayerList::OnCreate().";
     scrollBar_ = new (std::nothrow) CVruCtrlScrollBar();
-    if (!scrollBar_) throw "Out of memory for a bank button.";  // the scroll bar
+    if (!scrollBar_) throw "Out of memory for a bank button.";
     CVruCtrlScrollBarParam param;
     param.x = box_.x + 2;
     param.y = box_.y + border_.y + border_.height - 1;
@@ -526,15 +513,13 @@ bool CGFLayerListWaveSeq::OnDestroy()
 {
   RemoveAllCtrls();
   DestroyCtrl(scrollBar_);
-  for (CVruCtrlButton*& button : bankButtons_) DestroyCtrl(button);
   return CGFLayerList::OnDestroy();
 }
 
 void CGFLayerListWaveSeq::OnBankChanged(int bank)
 {
   CGFLayerList::OnBankChanged(bank);
-  for (int b = 0; b < kGFBankCount; ++b)
-    if (bankButtons_[b]) bankButtons_[b]->SetValue(b == bankShown_ ? 1 : 0, true);
+  UpdateBankButtons(true, false);  // the bank count greys nothing here
 }
 
 void CGFLayerListWaveSeq::OnItemCountChanged()
@@ -557,19 +542,15 @@ void CGFLayerListWaveSeq::OnTopChanged() { RequestRefresh(false); }
 void CGFLayerListWaveSeq::DoRefresh()
 {
   CGFLayerList::DoRefresh();
-  for (int b = 0; b < kGFBankCount; ++b)
-    if (bankButtons_[b]) bankButtons_[b]->SetValue(b == bankShown_ ? 1 : 0, false);
+  UpdateBankButtons(false, false);
   if (scrollBar_) scrollBar_->SetValue(top_ / rows_, false);
-  for (CVruCtrlButton* button : bankButtons_)
-    if (button) button->Redraw(true, false);
+  RedrawBankButtons();
   if (scrollBar_) scrollBar_->Redraw(true, false);
 }
 
 void CGFLayerListWaveSeq::OnIdle(int elapsedMs)
 {
   CGFLayerList::OnIdle(elapsedMs);
-  for (CVruCtrlButton* button : bankButtons_)
-    if (button) button->OnIdle(elapsedMs);
   if (scrollBar_) scrollBar_->OnIdle(elapsedMs);
 }
 
@@ -696,40 +677,18 @@ CGFLayerListWaveSeqWrite::~CGFLayerListWaveSeqWrite() = default;
 
 bool CGFLayerListWaveSeqWrite::OnCreate()
 {
-  try {
-    if (!CGFLayerList::OnCreate()) throw "Failed to call CGFLayerList::OnCreate().";
-    if (!CreateBankButtons(bankButtons_)) throw "Failed to create bank button.";
-    SetBankCount(1);
-    SetItemCount(0);
-    return true;
-  } catch (const char* e) {
-    VruTrace("CGFLayerListWaveSeqWrite::OnCreate() - %s", e);
-    return false;
-  }
+  if (!CreateWithBankButtons("CGFLayerListWaveSeqWrite::OnCreate() - %s")) return false;
+  SetBankCount(1);
+  SetItemCount(0);
+  return true;
 }
 
-bool CGFLayerListWaveSeqWrite::OnDestroy()
-{
-  RemoveAllCtrls();
-  for (CVruCtrlButton*& button : bankButtons_) DestroyCtrl(button);
-  return CGFLayerList::OnDestroy();
-}
-
-void CGFLayerListWaveSeqWrite::UpdateBankButtons(bool redraw)
-{
-  UpdateGreyedBankButtons(bankButtons_, bankCount_, bankShown_, redraw);
-}
-
-void CGFLayerListWaveSeqWrite::OnBankCountChanged()
-{
-  for (int b = 0; b < kGFBankCount; ++b)
-    if (bankButtons_[b]) bankButtons_[b]->SetValue(b < bankCount_ ? 0 : 2, true);
-}
+void CGFLayerListWaveSeqWrite::OnBankCountChanged() { GreyUnusableBankButtons(); }
 
 void CGFLayerListWaveSeqWrite::OnBankChanged(int bank)
 {
   CGFLayerList::OnBankChanged(bank);
-  UpdateBankButtons(true);
+  UpdateBankButtons(true, true);
 }
 
 void CGFLayerListWaveSeqWrite::OnTopChanged() { RequestRefresh(false); }
@@ -737,16 +696,8 @@ void CGFLayerListWaveSeqWrite::OnTopChanged() { RequestRefresh(false); }
 void CGFLayerListWaveSeqWrite::DoRefresh()
 {
   CGFLayerList::DoRefresh();
-  UpdateBankButtons(false);
-  for (CVruCtrlButton* button : bankButtons_)
-    if (button) button->Redraw(true, false);
-}
-
-void CGFLayerListWaveSeqWrite::OnIdle(int elapsedMs)
-{
-  CGFLayerList::OnIdle(elapsedMs);
-  for (CVruCtrlButton* button : bankButtons_)
-    if (button) button->OnIdle(elapsedMs);
+  UpdateBankButtons(false, true);
+  RedrawBankButtons();
 }
 
 void CGFLayerListWaveSeqWrite::OnVruCtrlIntValueChanged(CVruCtrl* ctrl, int value)

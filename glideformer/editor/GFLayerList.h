@@ -109,6 +109,7 @@ class CGFLayerList : public CGFLayerBase {
   const char* GetItemText(int index) const;
   const char* GetTitle() const { return title_; }
   CVruCtrlButton* GetButton(int button) const { return button >= 0 && button < 3 ? buttons_[button] : nullptr; }
+  CVruCtrlButton* GetBankButton(int bank) const { return bank >= 0 && bank < kGFBankCount ? bankButtons_[bank] : nullptr; }
   // Page coordinates of the top-left corner of the place of item index; false
   // when it is not shown.
   bool PlaceOf(int index, int* x, int* y) const;
@@ -144,10 +145,19 @@ class CGFLayerList : public CGFLayerBase {
   bool anyItemDirty_ = false;
   CVruCtrlButton* buttons_[3] = {};
   int buttonGap_ = 2;
+  // The bank buttons of the kinds that have them (null otherwise).
+  CVruCtrlButton* bankButtons_[kGFBankCount] = {};
 
   void SetTitle(const char* title);
-  // The eleven bank buttons RAM1 .. ROM11 at their places in the box.
-  bool CreateBankButtons(CVruCtrlButton** buttons);
+  // The base part of OnCreate, then the eleven bank buttons RAM1 .. ROM11 at
+  // their places in the box; trace names the class for a failure.
+  bool CreateWithBankButtons(const char* trace);
+  // Buttons of banks beyond the bank count greyed (when greyUnusable), the
+  // bank shown lit, the others normal.
+  void UpdateBankButtons(bool redraw, bool greyUnusable);
+  void RedrawBankButtons();
+  // Buttons of the usable banks normal, the others greyed.
+  void GreyUnusableBankButtons();
 };
 
 // The lists with bank buttons: patches (and where to write one), wave
@@ -157,8 +167,6 @@ class CGFLayerListPatch : public CGFLayerList {
   CGFLayerListPatch();
   ~CGFLayerListPatch() override;
   bool OnCreate() override;
-  bool OnDestroy() override;
-  void OnIdle(int elapsedMs) override;
   void DoRefresh() override;
   void OnVruCtrlIntValueChanged(CVruCtrl* ctrl, int value) override;
   bool PassClickOutside(int x, int y) override;
@@ -167,11 +175,6 @@ class CGFLayerListPatch : public CGFLayerList {
   void OnBankChanged(int bank) override;
   int GetButtonY(int button) override;
   bool IsButtonVisible(int button) override;
-  CVruCtrlButton* GetBankButton(int bank) const { return bank >= 0 && bank < kGFBankCount ? bankButtons_[bank] : nullptr; }
-
- protected:
-  void UpdateBankButtons(bool redraw);
-  CVruCtrlButton* bankButtons_[kGFBankCount] = {};
 };
 
 class CGFLayerListPatchWrite : public CGFLayerListPatch {
@@ -196,11 +199,9 @@ class CGFLayerListWaveSeq : public CGFLayerList {
   void OnTopChanged() override;
   int GetButtonY(int button) override;
   bool IsButtonVisible(int button) override;
-  CVruCtrlButton* GetBankButton(int bank) const { return bank >= 0 && bank < kGFBankCount ? bankButtons_[bank] : nullptr; }
   CVruCtrlScrollBar* GetScrollBar() const { return scrollBar_; }
 
  protected:
-  CVruCtrlButton* bankButtons_[kGFBankCount] = {};
   CVruCtrlScrollBar* scrollBar_ = nullptr;
 };
 
@@ -226,8 +227,6 @@ class CGFLayerListWaveSeqWrite : public CGFLayerList {
   CGFLayerListWaveSeqWrite();
   ~CGFLayerListWaveSeqWrite() override;
   bool OnCreate() override;
-  bool OnDestroy() override;
-  void OnIdle(int elapsedMs) override;
   void DoRefresh() override;
   void OnVruCtrlIntValueChanged(CVruCtrl* ctrl, int value) override;
   bool PassClickOutside(int x, int y) override;
@@ -236,9 +235,4 @@ class CGFLayerListWaveSeqWrite : public CGFLayerList {
   void OnTopChanged() override;
   int GetButtonY(int button) override;
   bool IsButtonVisible(int button) override;
-  CVruCtrlButton* GetBankButton(int bank) const { return bank >= 0 && bank < kGFBankCount ? bankButtons_[bank] : nullptr; }
-
- private:
-  void UpdateBankButtons(bool redraw);
-  CVruCtrlButton* bankButtons_[kGFBankCount] = {};
 };

@@ -5,6 +5,7 @@
 #include <new>
 
 #include "framework/VruSystem.h"
+#include "framework/gui/VruCtrlButton.h"
 #include "framework/gui/VruPopupMenu.h"
 #include "glideformer/shell/GFCore.h"
 
@@ -187,4 +188,29 @@ void CGFLayerLowerLcd::DrawLcdString(int row, int column, const char* text, int 
   CVruBmp* font = Bitmap(bitmap);
   if (!ctx || !font) return;
   ctx->DrawCharString(column * 6 + 4, row * 12 + 29 + yOffset, text, length, font, 0, 0);
+}
+
+bool CGFLayerLowerLcd::CreateBankButtonRow(CVruCtrlButton** buttons, int32_t id1, int x, int y)
+{
+  for (int b = 0; b < kGFBankCount; ++b) {
+    CVruCtrlButtonParam param;
+    param.x = x + 43 * b;
+    param.y = y;
+    param.bitmap = Bitmap(kGFBmpBankRam1 + b);
+    param.count = 3;
+    buttons[b] = MakeButton(param, id1, b, true);
+    if (!buttons[b]) return false;
+  }
+  return true;
+}
+
+void CGFLayerLowerLcd::DestroyBankButtonRow(CVruCtrlButton** buttons)
+{
+  for (int b = 0; b < kGFBankCount; ++b) DestroyCtrl(buttons[b]);
+}
+
+void CGFLayerLowerLcd::TickBankButtonRow(CVruCtrlButton** buttons, int elapsedMs)
+{
+  for (int b = 0; b < kGFBankCount; ++b)
+    if (buttons[b]) buttons[b]->OnIdle(elapsedMs);
 }

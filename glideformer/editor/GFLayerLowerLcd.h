@@ -7,6 +7,7 @@
 #include "glideformer/editor/GFLayerBase.h"
 
 class CVruPopupMenu;
+class CVruCtrlButton;
 
 class CGFLayerLowerLcd : public CGFLayerBase {
  public:
@@ -38,6 +39,13 @@ class CGFLayerLowerLcd : public CGFLayerBase {
   virtual CVruPopupMenu* GetMenuOnOffCmn() { return menus_[5]; }
 
   bool IsListening() const { return listening_; }
+
+ protected:
+  // A row of the eleven bank buttons RAM1 .. ROM11 (second id = bank) at y,
+  // 43 pixels apart from x; false when one cannot be made.
+  bool CreateBankButtonRow(CVruCtrlButton** buttons, int32_t id1, int x, int y);
+  static void DestroyBankButtonRow(CVruCtrlButton** buttons);
+  static void TickBankButtonRow(CVruCtrlButton** buttons, int elapsedMs);
 
  private:
   bool CreateMenus();

@@ -120,17 +120,9 @@ bool CGFLayerSelectPerf::OnCreate()
 {
   try {
     if (!CGFLayerLowerLcd::OnCreate()) throw "Failed to call CGFLayerLowerLcd::OnCreate().";
-    for (int b = 0; b < kGFBankCount; ++b) {
-      CVruCtrlButtonParam param;
-      param.x = 4 + 43 * b;
-      param.y = 3;
-      param.bitmap = Bitmap(kGFBmpBankRam1 + b);
-      param.count = 3;
-      bankButtons_[b] = MakeButton(param, kIdBankButton, b, true);
-      if (!bankButtons_[b]) {
-        VruTrace("CGFLayerSelectPerf::CreateBankButtons() - %s", "Failed to create bank button.");
-        throw "Failed to create Bank buttons.";
-      }
+    if (!CreateBankButtonRow(bankButtons_, kIdBankButton, 4, 3)) {
+      VruTrace("CGFLayerSelectPerf::CreateBankButtons() - %s", "Failed to create bank button.");
+      throw "Failed to create Bank buttons.";
     }
     currentNumber_ = CoreProgram();
     SetBankIndex2ShowOnly(CoreBank());
@@ -144,7 +136,7 @@ bool CGFLayerSelectPerf::OnCreate()
 bool CGFLayerSelectPerf::OnDestroy()
 {
   RemoveAllCtrls();
-  for (CVruCtrlButton*& button : bankButtons_) DestroyCtrl(button);
+  DestroyBankButtonRow(bankButtons_);
   return CGFLayerLowerLcd::OnDestroy();
 }
 
@@ -271,8 +263,7 @@ void CGFLayerSelectPerf::OnIdle(int elapsedMs)
     currentNumber_ = newNumber_;
     DrawNames();
   }
-  for (CVruCtrlButton* button : bankButtons_)
-    if (button) button->OnIdle(elapsedMs);
+  TickBankButtonRow(bankButtons_, elapsedMs);
 }
 
 // ---------------------------------------------------------------------------
@@ -285,17 +276,9 @@ bool CGFLayerSelectPerfWrite::OnCreate()
 {
   try {
     if (!CGFLayerLowerLcd::OnCreate()) throw "Failed to call CGFLayerLowerLcd::OnCreate().";
-    for (int b = 0; b < kGFBankCount; ++b) {
-      CVruCtrlButtonParam param;
-      param.x = 4 + 43 * b;
-      param.y = 3;
-      param.bitmap = Bitmap(kGFBmpBankRam1 + b);
-      param.count = 3;
-      bankButtons_[b] = MakeButton(param, kIdBankButton, b, true);
-      if (!bankButtons_[b]) {
-        VruTrace("CGFLayerSelectPerfWrite::CreateBankButtons() - %s", "Failed to create bank button.");
-        throw "Failed to create Bank buttons.";
-      }
+    if (!CreateBankButtonRow(bankButtons_, kIdBankButton, 4, 3)) {
+      VruTrace("CGFLayerSelectPerfWrite::CreateBankButtons() - %s", "Failed to create bank button.");
+      throw "Failed to create Bank buttons.";
     }
     targetNumber_ = CoreProgram();
     SetBankIndex2ShowOnly(CoreBank());
@@ -309,7 +292,7 @@ bool CGFLayerSelectPerfWrite::OnCreate()
 bool CGFLayerSelectPerfWrite::OnDestroy()
 {
   RemoveAllCtrls();
-  for (CVruCtrlButton*& button : bankButtons_) DestroyCtrl(button);
+  DestroyBankButtonRow(bankButtons_);
   return CGFLayerLowerLcd::OnDestroy();
 }
 
@@ -452,6 +435,5 @@ void CGFLayerSelectPerfWrite::OnIdle(int elapsedMs)
     targetNumber_ = newTarget_;
     DrawNames();
   }
-  for (CVruCtrlButton* button : bankButtons_)
-    if (button) button->OnIdle(elapsedMs);
+  TickBankButtonRow(bankButtons_, elapsedMs);
 }

@@ -273,25 +273,20 @@ void CGFLayerUpperLcd::SetButton(int index, int value)
   if (CVruCtrlButton* button = GetModeButton(index)) button->SetValue(value, true);
 }
 
-void CGFLayerUpperLcd::SetVolumeField(int step)
+// Number and volume fields hold ten times the step they show ("%2d").
+void CGFLayerUpperLcd::SetStepField(int index, int step, bool redraw)
 {
-  CVruCtrlCharEditText* field = GetField(kGFFieldVolume);
+  CVruCtrlCharEditText* field = GetField(index);
   if (!field) return;
-  char text[8];
+  char text[16];
   std::snprintf(text, sizeof text, "%2d", step);
-  field->SetValue(step * 10, true);
-  field->SetText(text, true);
+  field->SetValue(step * 10, redraw);
+  field->SetText(text, redraw);
 }
 
-void CGFLayerUpperLcd::SetNumberField(int number)
-{
-  CVruCtrlCharEditText* field = GetField(kGFFieldNumber);
-  if (!field) return;
-  char text[8];
-  std::snprintf(text, sizeof text, "%2d", number);
-  field->SetValue(number * 10, true);
-  field->SetText(text, true);
-}
+void CGFLayerUpperLcd::SetVolumeField(int step) { SetStepField(kGFFieldVolume, step, true); }
+
+void CGFLayerUpperLcd::SetNumberField(int number) { SetStepField(kGFFieldNumber, number, true); }
 
 void CGFLayerUpperLcd::SetBankField(int bank)
 {
@@ -369,24 +364,14 @@ void CGFLayerUpperLcd::DoRefresh()
     fields_[kGFFieldBank]->SetValue(bank, false);
     fields_[kGFFieldBank]->SetText(BankName(bank), false);
   }
-  char text[24];
-  if (fields_[kGFFieldNumber]) {
-    std::snprintf(text, sizeof text, "%2d", number);
-    fields_[kGFFieldNumber]->SetValue(number * 10, false);
-    fields_[kGFFieldNumber]->SetText(text, false);
-  }
+  SetStepField(kGFFieldNumber, number, false);
   std::memcpy(perfName_, name, sizeof perfName_);
   perfName_[15] = '\0';
   char shown[16];
   std::memcpy(shown, perfName_, sizeof shown);
   TrimName(shown, 15);
   if (fields_[kGFFieldName]) fields_[kGFFieldName]->SetText(shown, false);
-  const int step = GFNormalToIndex(volume, 100, 0);
-  if (fields_[kGFFieldVolume]) {
-    std::snprintf(text, sizeof text, "%2d", step);
-    fields_[kGFFieldVolume]->SetValue(step * 10, false);
-    fields_[kGFFieldVolume]->SetText(text, false);
-  }
+  SetStepField(kGFFieldVolume, GFNormalToIndex(volume, 100, 0), false);
   if (fields_[kGFFieldModified]) fields_[kGFFieldModified]->SetText(unchanged ? " " : "*", false);
   for (CVruCtrlCharEditText* field : fields_)
     if (field) field->Redraw(true, false);

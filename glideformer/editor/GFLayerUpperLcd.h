@@ -105,6 +105,7 @@ class CGFLayerUpperLcd : public CGFLayerBase, public CGFLayerListListener {
   void ShowButton(int index, bool shown);
   void SetButton(int index, int value);
   void RefreshPerfFields();
+  void SetStepField(int index, int step, bool redraw);
   void SetVolumeField(int step);
   void SetNumberField(int number);
   void SetBankField(int bank);
