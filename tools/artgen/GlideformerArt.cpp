@@ -247,7 +247,7 @@ bool RenderPanel(const ArtEntry& e, ArtCanvas& canvas, std::string* error)
   const int W = e.width, H = e.height;
   cairo_rectangle(cr, 0, 0, W, H);
   ArtFillVertical(cr, 0, H, kPanelTop, kPanelBottom);
-  ArtBrushedTexture(cr, 0, 0, W, H, 7u, 0.035);
+  ArtBrushedTexture(cr, 0, 0, W, H, 7u, 0.026);
   ArtBevel(cr, 0, 0, W, H, ArtColour(0xFF4A4E55u), ArtColour(0xFF0C0D0Fu));
   DrawScrew(cr, 8.5, 8.5);
   DrawScrew(cr, W - 8.5, 8.5);
@@ -271,6 +271,22 @@ bool RenderPanel(const ArtEntry& e, ArtCanvas& canvas, std::string* error)
   DrawSection(cr, 8, 58, 256, 288);
   ArtText(cr, 18, 73, "VECTOR", kArtSansCondensedBold, 9, kLabel, 0, 1.0);
   ArtText(cr, 256, 73, "DOUBLE-CLICK A PAD", kArtSansCondensedBold, 7.5, kLabelDim, 2);
+  // The vector plane engraved around the well: the diamond through the four
+  // pads, its corners mixes of two sources.
+  cairo_set_line_width(cr, 1.0);
+  for (int pass = 0; pass < 2; ++pass) {
+    const double o = pass == 0 ? 1.0 : 0.0;
+    cairo_move_to(cr, 23.5 + o, 213.5 + o);
+    cairo_line_to(cr, 135.5 + o, 100.5 + o);
+    cairo_line_to(cr, 249.5 + o, 213.5 + o);
+    cairo_line_to(cr, 135.5 + o, 324.5 + o);
+    cairo_close_path(cr);
+    if (pass == 0)
+      cairo_set_source_rgba(cr, 1, 1, 1, 0.07);
+    else
+      cairo_set_source_rgba(cr, 0, 0, 0, 0.55);
+    cairo_stroke(cr);
+  }
   DrawJoystickWell(cr);
   DrawPad(cr, 23.5, 213.5, "A");
   DrawPad(cr, 135.5, 100.5, "B");
