@@ -42,6 +42,7 @@ class CGFLayerBack : public CGFLayerBase {
   void HandleProgramChanged(int program) override;
 
  private:
+  using CGFLayerBase::Create;
   bool CreateJoystick();
   bool CreateWheels();
   bool CreateKeyboard();

@@ -184,6 +184,10 @@ class CGFLayerBase : public CVruWindowLayer, public CVruCtrlListener, public CVr
   uint32_t lastTick_ = 0;
   uint32_t elapsed_ = 1;
 
+ protected:
+  // The layer's own Create takes a size; pages have theirs.
+  using CVruWindowLayer::Create;
+
  private:
   enum : uint32_t {
     kNoteParameter = 1u << 0,

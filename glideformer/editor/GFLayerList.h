@@ -158,6 +158,9 @@ class CGFLayerList : public CGFLayerBase {
   void RedrawBankButtons();
   // Buttons of the usable banks normal, the others greyed.
   void GreyUnusableBankButtons();
+
+ private:
+  using CGFLayerBase::Create;
 };
 
 // The lists with bank buttons: patches (and where to write one), wave
