@@ -228,9 +228,10 @@ bool CGFLayerUpperLcd::OnCreate()
 bool CGFLayerUpperLcd::OnDestroy()
 {
   // A window closed between WRITE and OK must not leave MIDI program changes
-  // blocked for good.
+  // blocked for good, nor open again on a write page without OK and CANCEL.
   if (writeMode_) {
     writeMode_ = false;
+    if (GetMode() == kGFModeSelectPerfWrite) RequestMode(writeFromPerfEdit_ ? kGFModeEditPerf : kGFModeSelectPerf);
     writeFromPerfEdit_ = false;
     LeaveWriteMode();
   }

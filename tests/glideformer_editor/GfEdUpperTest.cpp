@@ -341,6 +341,11 @@ TEST_F(GfEdUpper, ClosingTheWindowInWriteModeLetsProgramChangesThroughAgain)
   Close();
   MidiProgramChange(9);
   EXPECT_EQ(core_->GetProgram(), 9);
+  // Opened again, the editor is back on the select page.
   Open();
   EXPECT_FALSE(upper()->IsWriteMode());
+  Tick();
+  EXPECT_EQ(editor_->mode_, kGFModeSelectPerf);
+  EXPECT_TRUE(Shown(kGFButtonFile));
+  EXPECT_EQ(Value(kGFButtonWrite), 0);
 }
