@@ -417,5 +417,10 @@ void CGFVoiceEngine::RenderSample(float* bus)
     }
   }
   const float raw[4] = {a, b, c, d};
+  FinishBuses(raw, bus);
+}
+
+void CGFVoiceEngine::FinishBuses(const float* raw, float* bus)
+{
   for (int k = 0; k < 4; ++k) bus[k] = GFClampF(raw[k] * kBusScale, -1.0f, 1.0f);
 }
