@@ -111,6 +111,7 @@ int CGFVoiceEngine::ActiveVoiceCount() const
 
 void CGFVoiceEngine::SetActive(int i, bool on)
 {
+  voicesChanged_ = true;
   const uint32_t bit = 1u << (i & 3);
   if (on) blocks_[i >> 2].activeMask |= bit;
   else blocks_[i >> 2].activeMask &= ~bit;

@@ -303,7 +303,13 @@ class CGFVoiceEngine {
     int32_t record = 0, countdown = 0;
   };
 
-  GFVoice& V(int i) { return blocks_[i >> 2].voice[i & 3]; }
+  // Every change of a voice goes through V() (or marks voicesChanged_
+  // itself), so the vector paths know when their lanes are out of date.
+  GFVoice& V(int i)
+  {
+    voicesChanged_ = true;
+    return blocks_[i >> 2].voice[i & 3];
+  }
   void SetActive(int i, bool on);
   bool VoiceDead(int i) const;
   const GFPart* Part(int p) const;
@@ -400,6 +406,7 @@ class CGFVoiceEngine {
   void* lanesMemory_ = nullptr;
   bool lanesLive_ = false;
   uint32_t lanesBlocks_ = 0;  // blocks copied into the lanes
+  bool voicesChanged_ = true;  // since the lanes were last copied from the voices
 
   GFChannelState ch_;
   float tune_ = 440.0f, tuneRatio_ = 1.0f;

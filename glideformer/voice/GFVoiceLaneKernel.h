@@ -154,73 +154,120 @@ struct GFLaneKernel {
     return V::Sub(V::Add(v, one), one);
   }
 
-  // Voices g .. g + W - 1.
-  static void Group(GFVoiceLanes& L, const int16_t* s, int g, typename V::Acc& acc)
+  // What the oscillators of one sample hand to the filters, voice by voice.
+  struct alignas(32) Voiced {
+    float x[kGFLaneCount], coef[kGFLaneCount], amount[kGFLaneCount], level[kGFLaneCount];
+  };
+
+  // Ramps and players of voices g .. g + W - 1. Silent lanes feed silence
+  // through a frozen filter.
+  static void Oscillators(GFVoiceLanes& L, const int16_t* s, int g, Voiced& out)
   {
-    const F live = V::LoadM(L.blockLive + g);
-    if (!V::Bits(live)) return;
     const F act = V::LoadM(L.active + g);
     const int actBits = V::Bits(act);
-    // Silent lanes of a sounding block feed silence through a frozen filter.
-    F x = V::Zero(), coef = V::Set(1.0f), amount = V::Zero(), level = V::Zero();
-    if (actBits) {
-      const F c = Advance(L.filter, g, act);
-      const F a = Advance(L.amp, g, act);
-      Advance(L.env1, g, act);
-      const F g0 = Advance(L.pl[0].gain, g, act);
-      const F g1 = Advance(L.pl[1].gain, g, act);
-      const F seq = V::And(V::LoadM(L.seq + g), act);
-      const int seqBits = V::Bits(seq);
-      F wrapped = V::Zero();
-      const F y0 = Play(L.pl[0], s, g, act, actBits, &wrapped);
-      F out = V::Mul(y0, g0);
-      alignas(32) float seqB[W] = {};
-      if (seqBits) {
-        const F f0 = Advance(L.pl[0].fade, g, seq);
-        const F f1 = Advance(L.pl[1].fade, g, seq);
-        const F xf = Advance(L.xfade, g, seq);
-        F ignored = V::Zero();
-        const F y1 = Play(L.pl[1], s, g, seq, seqBits, &ignored);
-        const F sa = V::Mul(V::Mul(V::Mul(y0, V::Load(L.pl[0].stepLevel + g)), g0), f0);
-        const F sb = V::Mul(V::Mul(V::Mul(y1, V::Load(L.pl[1].stepLevel + g)), g1), f1);
-        out = V::Select(seq, V::Add(sb, V::Mul(V::Sub(sa, sb), xf)), out);
-        V::Store(seqB, sb);
-      }
-      const int masters = V::Bits(V::And(V::And(wrapped, V::LoadM(L.syncMaster + g)), V::AndNot(seq, act)));
-      if (masters) {
-        alignas(32) float xs[W];
-        V::Store(xs, out);
-        HardSync(L, s, g, masters, actBits, xs, seqB);
-        out = V::Load(xs);
-      }
-      x = V::And(out, act);
-      coef = V::Select(act, c, coef);
-      amount = V::And(V::Load(L.exAmount + g), act);
-      level = V::And(a, act);
+    if (!actBits) {
+      V::Store(out.x + g, V::Zero());
+      V::Store(out.coef + g, V::Set(1.0f));
+      V::Store(out.amount + g, V::Zero());
+      V::Store(out.level + g, V::Zero());
+      return;
     }
-    // Four one-pole stages and the exciter; lanes of a silent block (an
-    // eight-voice vector spans two blocks) keep their state.
+    const F c = Advance(L.filter, g, act);
+    const F a = Advance(L.amp, g, act);
+    Advance(L.env1, g, act);
+    const F g0 = Advance(L.pl[0].gain, g, act);
+    const F g1 = Advance(L.pl[1].gain, g, act);
+    const F seq = V::And(V::LoadM(L.seq + g), act);
+    const int seqBits = V::Bits(seq);
+    F wrapped = V::Zero();
+    const F y0 = Play(L.pl[0], s, g, act, actBits, &wrapped);
+    F x = V::Mul(y0, g0);
+    alignas(32) float seqB[W] = {};
+    if (seqBits) {
+      const F f0 = Advance(L.pl[0].fade, g, seq);
+      const F f1 = Advance(L.pl[1].fade, g, seq);
+      const F xf = Advance(L.xfade, g, seq);
+      F ignored = V::Zero();
+      const F y1 = Play(L.pl[1], s, g, seq, seqBits, &ignored);
+      const F sa = V::Mul(V::Mul(V::Mul(y0, V::Load(L.pl[0].stepLevel + g)), g0), f0);
+      const F sb = V::Mul(V::Mul(V::Mul(y1, V::Load(L.pl[1].stepLevel + g)), g1), f1);
+      x = V::Select(seq, V::Add(sb, V::Mul(V::Sub(sa, sb), xf)), x);
+      V::Store(seqB, sb);
+    }
+    const int masters = V::Bits(V::And(V::And(wrapped, V::LoadM(L.syncMaster + g)), V::AndNot(seq, act)));
+    if (masters) {
+      alignas(32) float xs[W];
+      V::Store(xs, x);
+      HardSync(L, s, g, masters, actBits, xs, seqB);
+      x = V::Load(xs);
+    }
+    V::Store(out.x + g, V::And(x, act));
+    V::Store(out.coef + g, V::Select(act, c, V::Set(1.0f)));
+    V::Store(out.amount + g, V::And(V::Load(L.exAmount + g), act));
+    V::Store(out.level + g, V::And(a, act));
+  }
+
+  // Four one-pole stages and the exciter of every voice, the groups side by
+  // side so their chains run together; each voice's output replaces its x.
+  // Lanes of a silent block keep their state.
+  static void Filters(GFVoiceLanes& L, Voiced& in)
+  {
+    constexpr int kGroups = kGFLaneCount / W;
+    F x[kGroups], coef[kGroups], live[kGroups];
+#pragma GCC unroll 8
+    for (int j = 0; j < kGroups; ++j) {
+      x[j] = V::Load(in.x + j * W);
+      coef[j] = V::Load(in.coef + j * W);
+      live[j] = V::LoadM(L.blockLive + j * W);
+    }
+#pragma GCC unroll 4
     for (int k = 0; k < 4; ++k) {
-      const F st = V::Load(L.filt[k] + g);
-      const F n = Flush(V::Add(x, V::Mul(V::Sub(st, x), coef)));
-      V::Store(L.filt[k] + g, V::Select(live, n, st));
-      x = n;
+#pragma GCC unroll 8
+      for (int j = 0; j < kGroups; ++j) {
+        const F st = V::Load(L.filt[k] + j * W);
+        const F n = Flush(V::Add(x[j], V::Mul(V::Sub(st, x[j]), coef[j])));
+        V::Store(L.filt[k] + j * W, V::Select(live[j], n, st));
+        x[j] = n;
+      }
     }
-    const F h = V::Mul(x, V::Set(0.5f));
-    const F h1 = V::Load(L.exH1 + g), h2 = V::Load(L.exH2 + g);
-    const F d = Flush(V::Sub(V::Sub(h, h1), h2));
-    V::Store(L.exH2 + g, V::Select(live, V::Sub(h, h1), h2));
-    V::Store(L.exH1 + g, V::Select(live, h, h1));
-    const F vo = V::And(V::Mul(V::Add(V::Mul(d, amount), h1), level), act);
-    // Silent lanes add +0, which leaves a bus as it is.
-    V::Accumulate(acc, V::And(V::Mul(vo, V::Load(L.gainA + g)), act), V::And(V::Mul(vo, V::Load(L.gainB + g)), act),
-                  V::And(vo, V::LoadM(L.sendC + g)), V::And(vo, V::LoadM(L.sendD + g)));
+#pragma GCC unroll 8
+    for (int j = 0; j < kGroups; ++j) {
+      const int g = j * W;
+      const F h = V::Mul(x[j], V::Set(0.5f));
+      const F h1 = V::Load(L.exH1 + g), h2 = V::Load(L.exH2 + g);
+      const F d = Flush(V::Sub(V::Sub(h, h1), h2));
+      V::Store(L.exH2 + g, V::Select(live[j], V::Sub(h, h1), h2));
+      V::Store(L.exH1 + g, V::Select(live[j], h, h1));
+      V::Store(in.x + g, V::Mul(V::Add(V::Mul(d, V::Load(in.amount + g)), h1), V::Load(in.level + g)));
+    }
   }
 
   static void Render(GFVoiceLanes& L, const int16_t* s, float* raw)
   {
+    Voiced v;
+    uint32_t groups = 0;
+    for (int g = 0; g < kGFLaneCount; g += W) {
+      if (!V::Bits(V::LoadM(L.blockLive + g))) {
+        V::Store(v.x + g, V::Zero());
+        V::Store(v.coef + g, V::Set(1.0f));
+        V::Store(v.amount + g, V::Zero());
+        V::Store(v.level + g, V::Zero());
+        continue;
+      }
+      groups |= 1u << (g / W);
+      Oscillators(L, s, g, v);
+    }
+    Filters(L, v);
+    // The voices into the buses one after another; silent lanes add +0,
+    // which leaves a bus as it is.
     typename V::Acc acc = V::AccZero();
-    for (int g = 0; g < kGFLaneCount; g += W) Group(L, s, g, acc);
+    for (int g = 0; g < kGFLaneCount; g += W) {
+      if (!((groups >> (g / W)) & 1)) continue;
+      const F act = V::LoadM(L.active + g);
+      const F vo = V::And(V::Load(v.x + g), act);
+      V::Accumulate(acc, V::And(V::Mul(vo, V::Load(L.gainA + g)), act), V::And(V::Mul(vo, V::Load(L.gainB + g)), act),
+                    V::And(vo, V::LoadM(L.sendC + g)), V::And(vo, V::LoadM(L.sendD + g)));
+    }
     V::AccStore(raw, acc);
   }
 };

@@ -89,6 +89,7 @@ bool CGFVoiceEngine::SetPath(GFVoicePath path)
     lanes_ = new (lanesMemory_) GFVoiceLanes();
   }
   if (lanesLive_) StoreLanes();
+  voicesChanged_ = true;
   path_ = path;
   lanesKernel_ = path == GFVoicePath::Avx2 ? &GFRenderLanesAvx2 : &GFRenderLanesSse2;
   return true;
@@ -98,7 +99,8 @@ bool CGFVoiceEngine::VoiceWorkDue(uint32_t position) const
 {
   if (ringCount_ > 0 && ring_[ringRead_].time <= position) return true;  // an event
   if (clock_ >= 0.0) return true;                                          // a tempo-clock tick
-  if (count31_ == 30) return true;                                         // delayed notes, control rate
+  if (count31_ == 30 && (delayed_.activeHead >= 0 || count14_ == 13 || count42_ == 41))
+    return true;  // delayed notes, control rate
   for (int n = pending_.activeHead; n >= 0; n = pending_.node[n].next)
     if (pendingData_[n].countdown <= 1) return true;  // a voice starts
   return false;
@@ -160,6 +162,7 @@ void CGFVoiceEngine::LoadLanes()
   }
   lanesBlocks_ = blocks;
   lanesLive_ = true;
+  voicesChanged_ = false;
 }
 
 void CGFVoiceEngine::StoreLanes()
@@ -197,9 +200,15 @@ void CGFVoiceEngine::RenderLanes(float* bus)
   float raw[4] = {0.0f, 0.0f, 0.0f, 0.0f};
   if (samples) {
     if (!lanesLive_) {
-      uint32_t sounding = 0;
-      for (int b = 0; b < kBlockCount; ++b) sounding |= blocks_[b].activeMask;
-      if (sounding) LoadLanes();
+      // Lanes copied back and no voice changed since hold the voices as
+      // they are.
+      if (!voicesChanged_) {
+        lanesLive_ = true;
+      } else {
+        uint32_t sounding = 0;
+        for (int b = 0; b < kBlockCount; ++b) sounding |= blocks_[b].activeMask;
+        if (sounding) LoadLanes();
+      }
     }
     // Nothing sounds until the voices change, and they change only after
     // the lanes were copied back.

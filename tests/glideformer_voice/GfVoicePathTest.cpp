@@ -286,6 +286,11 @@ Take RenderBusy(GFVoicePath path)
       }
     }
     if (block % 400 == 399) engine->PostMidi(0xB0, 120, 0, static_cast<uint32_t>(next(n)));  // all sound off
+    // Calls that change voices between renders, as the synthesizer makes them.
+    if (block % 300 == 100) engine->Audition(40 + next(60), 100);
+    if (block % 300 == 180) engine->Audition(60, 0);
+    if (block % 700 == 650) engine->SetTranspose(next(5) - 2);
+    if (block % 500 == 250) engine->AllNotesOff();
     engine->Render(nullptr, b[0], b[1], b[2], b[3], n);
     take.Add(b, n);
     done += n;
