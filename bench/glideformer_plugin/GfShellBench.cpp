@@ -22,6 +22,7 @@
 
 #include "glideformer/shell/GFCore.h"
 #include "glideformer/shell/GFEngines.h"
+#include "glideformer/shell/GFResampler.h"
 #include "glideformer/core/GFSynth.h"
 #include "glideformer/fx/GFFxTypes.h"
 #include "tools/host/host.h"
@@ -266,6 +267,52 @@ void BM_PluginDensePassage(benchmark::State& state)
   state.SetLabel(std::string(GFFxTypeName(prepared.fx1)) + " > " + GFFxTypeName(prepared.fx2));
 }
 BENCHMARK(BM_PluginDensePassage)->Arg(44100)->Arg(48000)->Unit(benchmark::kMicrosecond)->MinTime(3.0);
+
+// The converter alone, from a target that only fills its core blocks, in
+// the plug-in's 512-frame host blocks: its share of a host frame.
+class ToneTarget : public CGFResamplerTarget {
+ public:
+  void process(float**, float**, VstInt32) override {}
+  ToneTarget()
+  {
+    for (int k = 0; k < 1024; ++k) tone_[k] = 0.5f * std::sin(static_cast<float>(k) * 0.0491f);
+  }
+  void processReplacing(float**, float** outputs, VstInt32 frames) override
+  {
+    for (int c = 0; c < CGFResampler::kChannels; ++c)
+      for (int k = 0; k < frames; ++k) outputs[c][k] = tone_[((n_ + k) * (c + 1)) & 1023];
+    n_ += frames;
+  }
+  VstInt32 processEvents(VstEvents*) override { return 1; }
+  void setSampleRate(float) override {}
+  void setBlockSize(VstInt32) override {}
+
+ private:
+  float tone_[1024];
+  int n_ = 0;
+};
+
+void BM_Converter(benchmark::State& state)
+{
+  ToneTarget target;
+  auto converter = std::make_unique<CGFResampler>(&target);
+  converter->setSampleRate(static_cast<float>(state.range(0)));
+  converter->setBlockSize(kBlock);
+  converter->SetChannelCount(static_cast<int>(state.range(1)));
+  std::vector<float> out[4];
+  float* outs[4];
+  for (int c = 0; c < 4; ++c) {
+    out[c].assign(kBlock, 0.0f);
+    outs[c] = out[c].data();
+  }
+  for (auto _ : state) {
+    converter->processReplacing(nullptr, outs, kBlock);
+    benchmark::DoNotOptimize(out[0][kBlock - 1]);
+  }
+  state.counters["s_per_host_frame"] = benchmark::Counter(static_cast<double>(state.iterations()) * kBlock,
+                                                          benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_Converter)->ArgNames({"rate", "channels"})->Args({48000, 2})->Args({48000, 4})->Unit(benchmark::kMicrosecond);
 
 // A host thread loads the bank chunk again and again (a pause between loads,
 // as a host between two requests); the benchmark thread stands in for the

@@ -111,7 +111,7 @@ int CGFVoiceEngine::ActiveVoiceCount() const
 
 void CGFVoiceEngine::SetActive(int i, bool on)
 {
-  voicesChanged_ = true;
+  voicesChanged_ |= 1u << (i & 31);
   const uint32_t bit = 1u << (i & 3);
   if (on) blocks_[i >> 2].activeMask |= bit;
   else blocks_[i >> 2].activeMask &= ~bit;

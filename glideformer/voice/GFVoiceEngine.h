@@ -304,10 +304,10 @@ class CGFVoiceEngine {
   };
 
   // Every change of a voice goes through V() (or marks voicesChanged_
-  // itself), so the vector paths know when their lanes are out of date.
+  // itself), so the vector paths know which of their lanes are out of date.
   GFVoice& V(int i)
   {
-    voicesChanged_ = true;
+    voicesChanged_ |= 1u << (i & 31);
     return blocks_[i >> 2].voice[i & 3];
   }
   void SetActive(int i, bool on);
@@ -406,7 +406,7 @@ class CGFVoiceEngine {
   void* lanesMemory_ = nullptr;
   bool lanesLive_ = false;
   uint32_t lanesBlocks_ = 0;  // blocks copied into the lanes
-  bool voicesChanged_ = true;  // since the lanes were last copied from the voices
+  uint32_t voicesChanged_ = ~0u;  // voices changed since the lanes were copied from them
 
   GFChannelState ch_;
   float tune_ = 440.0f, tuneRatio_ = 1.0f;

@@ -89,7 +89,7 @@ bool CGFVoiceEngine::SetPath(GFVoicePath path)
     lanes_ = new (lanesMemory_) GFVoiceLanes();
   }
   if (lanesLive_) StoreLanes();
-  voicesChanged_ = true;
+  voicesChanged_ = ~0u;
   path_ = path;
   lanesKernel_ = path == GFVoicePath::Avx2 ? &GFRenderLanesAvx2 : &GFRenderLanesSse2;
   return true;
@@ -124,12 +124,20 @@ void CGFVoiceEngine::LoadLanes()
     r.current[i] = from.current;
     r.step[i] = from.step;
   };
+  // A voice whose block was in the lanes before and that has not changed
+  // since is there as it is.
+  uint32_t copy = 0;
+  for (int b = 0; b < kBlockCount; ++b) {
+    if (!((blocks >> b) & 1)) continue;
+    const uint32_t changed = (lanesBlocks_ >> b) & 1 ? (voicesChanged_ >> (4 * b)) & 0xF : 0xF;
+    copy |= changed << (4 * b);
+  }
   for (int i = 0; i < kVoiceCount; ++i) {
     const GFVoiceBlock& blk = blocks_[i >> 2];
     const int lane = i & 3;
     L.active[i] = ((blk.activeMask >> lane) & 1) ? -1 : 0;
     L.blockLive[i] = blk.activeMask ? -1 : 0;
-    if (!((blocks >> (i >> 2)) & 1)) continue;
+    if (!((copy >> i) & 1)) continue;
     const GFVoice& v = blk.voice[lane];
     L.seq[i] = v.isSeq ? -1 : 0;
     L.syncMaster[i] = v.isOscA && v.hardSync ? -1 : 0;
@@ -162,7 +170,7 @@ void CGFVoiceEngine::LoadLanes()
   }
   lanesBlocks_ = blocks;
   lanesLive_ = true;
-  voicesChanged_ = false;
+  voicesChanged_ = 0;
 }
 
 void CGFVoiceEngine::StoreLanes()

@@ -110,7 +110,7 @@ void CGFVoiceEngine::UpdatePlayerGain(GFVoice& v, int player, bool ramp)
 
 void CGFVoiceEngine::ResetVoiceBlocks()
 {
-  voicesChanged_ = true;
+  voicesChanged_ = ~0u;
   for (int b = 0; b < kBlockCount; ++b) {
     blocks_[b].activeMask = 0;
     for (auto& stage : blocks_[b].filt)
