@@ -18,8 +18,6 @@
 
 namespace {
 
-constexpr int32_t kLaneParkIndex = 0x2FFFFC;  // kGFParkIndex
-
 // Player p of voice i: interpolation, advance and loop test, as the scalar
 // path's Play.
 float LanePlay(GFLanePlayer& p, int i, const int16_t* s, int32_t* wrapped)
@@ -39,8 +37,8 @@ float LanePlay(GFLanePlayer& p, int i, const int16_t* s, int32_t* wrapped)
       while (p.index[i] >= p.end[i]);
       *wrapped = 1;
     } else {
-      p.index[i] = kLaneParkIndex;
-      p.end[i] = kLaneParkIndex;
+      p.index[i] = kGFLaneParkIndex;
+      p.end[i] = kGFLaneParkIndex;
       p.looping[i] = 0;
       y = 0.0f;
     }
@@ -93,7 +91,7 @@ struct GFLaneKernel {
       next = V::SelectI(wrap, V::SubI(next, length), next);
       *wrapped = V::Or(*wrapped, wrap);
       if (V::Bits(park)) {
-        const I parkIndex = V::SetI(kLaneParkIndex);
+        const I parkIndex = V::SetI(kGFLaneParkIndex);
         next = V::SelectI(park, parkIndex, next);
         V::StoreI(p.end + g, V::SelectI(park, parkIndex, end));
         V::StoreI(p.looping + g, V::SelectI(park, V::ZeroI(), looping));

@@ -13,6 +13,7 @@
 #include <cstdint>
 
 constexpr int kGFLaneCount = 32;
+constexpr int32_t kGFLaneParkIndex = 0x2FFFFC;  // kGFParkIndex, where stopped players wait
 
 struct alignas(32) GFLaneRamp {
   float target[kGFLaneCount];

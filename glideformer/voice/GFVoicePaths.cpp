@@ -7,8 +7,10 @@
 
 #include "glideformer/voice/GFVoiceEngine.h"
 #include "glideformer/voice/GFVoiceLanes.h"
-#include "glideformer/voice/GFVoiceTables.h"
 #include "platform/aligned.h"
+
+static_assert(kGFLaneParkIndex == static_cast<int32_t>(kGFParkIndex));
+static_assert(CGFVoiceEngine::kVoiceCount == kGFLaneCount);
 
 namespace {
 
