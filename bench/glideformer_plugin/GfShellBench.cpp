@@ -1,20 +1,25 @@
 // Glideformer.so as a host runs it: loaded by the offline host, 512-frame
 // blocks at 44,100 and 48,000 Hz, a dense passage (32 voices held, a few of
-// them retriggered in every block, both effect slots in series). Reports the
-// real-time factor and the cost per host frame. A second benchmark reads the
-// resident size before and after creating one and then four instances. A
-// third measures how long a bank-chunk load keeps the core lock, as the
-// audio thread waiting for it sees it.
+// them retriggered in every block, a reverb and a chorus in the two effect
+// slots in series). Reports the real-time factor and the cost per host frame.
+// Beside it: the converter on its own; the cost per voice against Debian's
+// amsynth on the same held keys; the resident size before and after creating
+// one and then four instances; and how long a bank-chunk load keeps the core
+// lock, as the audio thread waiting for it sees it.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
+
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <thread>
@@ -22,13 +27,16 @@
 
 #include "glideformer/shell/GFCore.h"
 #include "glideformer/shell/GFEngines.h"
+#include "glideformer/shell/GFResampler.h"
 #include "glideformer/core/GFSynth.h"
 #include "glideformer/fx/GFFxTypes.h"
 #include "tools/host/host.h"
 
 namespace {
 
-const char* kPlugin = GF_PLUGIN_PATH;
+// NIMBRA_GF_PLUGIN names another build of the library to measure (an older
+// one, for a before-and-after comparison on the same machine).
+const char* const kPlugin = std::getenv("NIMBRA_GF_PLUGIN") ? std::getenv("NIMBRA_GF_PLUGIN") : GF_PLUGIN_PATH;
 constexpr int kBlock = 512;
 constexpr int kKeys = 32;
 constexpr int kRetriggerPerBlock = 2;
@@ -51,16 +59,17 @@ std::unique_ptr<HostPlugin> Load()
   return p;
 }
 
-// The heaviest effect types built so far, heaviest first.
-int PickEffectType(int skip)
+// FX1: a reverb. FX2: a chorus; while none of the chorus types is built, the
+// modulatable pitch shifter (two moving taps per channel on a delay line, the
+// work of a chorus) or a phaser stands in. The label names what played.
+int FirstImplemented(std::initializer_list<int> types)
 {
-  static const int kPreference[] = {3, 2, 39, 40, 48, 47, 46, 33, 49, 41, 42, 24, 21, 15, 36, 31, 29, 28};
-  for (int type : kPreference)
-    if (type != skip && GFFxTypeImplemented(type)) return type;
-  for (int type : kPreference)
+  for (int type : types)
     if (GFFxTypeImplemented(type)) return type;
   return 0;
 }
+int ReverbType() { return FirstImplemented({3, 2, 1, 5, 4}); }
+int ChorusType() { return FirstImplemented({21, 22, 23, 24, 37, 41, 48, 31}); }
 
 class QuietHost : public IGFSynthHost {
  public:
@@ -114,8 +123,8 @@ const Prepared& Prepare()
     synth.SetBlockSize(32);
     synth.selectPerformance(0, 0);
     const int bank = synth.getCurrentBank(), perf = synth.getCurrentPerformance();
-    r.fx1 = PickEffectType(-1);
-    r.fx2 = PickEffectType(r.fx1);
+    r.fx1 = ReverbType();
+    r.fx2 = ChorusType();
     synth.setPerfFxParameter(bank, perf, 0, 1);  // series: FX1 then FX2
     synth.setPerfFxParameter(bank, perf, 1, r.fx1);
     synth.setPerfFxParameter(bank, perf, 2, r.fx2);
@@ -266,6 +275,207 @@ void BM_PluginDensePassage(benchmark::State& state)
   state.SetLabel(std::string(GFFxTypeName(prepared.fx1)) + " > " + GFFxTypeName(prepared.fx2));
 }
 BENCHMARK(BM_PluginDensePassage)->Arg(44100)->Arg(48000)->Unit(benchmark::kMicrosecond)->MinTime(3.0);
+
+// The converter alone, from a target that only fills its core blocks, in
+// the plug-in's 512-frame host blocks: its share of a host frame.
+class ToneTarget : public CGFResamplerTarget {
+ public:
+  void process(float**, float**, VstInt32) override {}
+  ToneTarget()
+  {
+    for (int k = 0; k < 1024; ++k) tone_[k] = 0.5f * std::sin(static_cast<float>(k) * 0.0491f);
+  }
+  void processReplacing(float**, float** outputs, VstInt32 frames) override
+  {
+    for (int c = 0; c < CGFResampler::kChannels; ++c)
+      for (int k = 0; k < frames; ++k) outputs[c][k] = tone_[((n_ + k) * (c + 1)) & 1023];
+    n_ += frames;
+  }
+  VstInt32 processEvents(VstEvents*) override { return 1; }
+  void setSampleRate(float) override {}
+  void setBlockSize(VstInt32) override {}
+
+ private:
+  float tone_[1024];
+  int n_ = 0;
+};
+
+void BM_Converter(benchmark::State& state)
+{
+  ToneTarget target;
+  auto converter = std::make_unique<CGFResampler>(&target);
+  converter->setSampleRate(static_cast<float>(state.range(0)));
+  converter->setBlockSize(kBlock);
+  converter->SetChannelCount(static_cast<int>(state.range(1)));
+  std::vector<float> out[4];
+  float* outs[4];
+  for (int c = 0; c < 4; ++c) {
+    out[c].assign(kBlock, 0.0f);
+    outs[c] = out[c].data();
+  }
+  for (auto _ : state) {
+    converter->processReplacing(nullptr, outs, kBlock);
+    benchmark::DoNotOptimize(out[0][kBlock - 1]);
+  }
+  state.counters["s_per_host_frame"] = benchmark::Counter(static_cast<double>(state.iterations()) * kBlock,
+                                                          benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_Converter)->ArgNames({"rate", "channels"})->Args({48000, 2})->Args({48000, 4})->Unit(benchmark::kMicrosecond);
+
+// ---------------------------------------------------------------------------
+// Cost per voice against Debian's amsynth, both loaded through the offline
+// host and fed the same held keys at 48 kHz in 512-frame blocks, in turn in
+// the same run: the whole cost at 32 keys shared among the sounding voices,
+// and the cost a voice adds between 8 keys and 32 (effects and converter
+// cancel out in the difference; the vector paths take voices eight at a
+// time, so both counts are whole groups). Glideformer plays the prepared
+// bank (one voice per key); its sounding voices are counted over the same
+// stretch on a synthesizer with that bank.
+
+const char* const kAmsynth = "/usr/lib/vst/amsynth_vst.so";
+constexpr int kMaxHeld = 32;
+const int kHeldKeys[kMaxHeld] = {36, 40, 43, 48, 52, 55, 60, 64, 67, 72, 76, 79, 84, 38, 41, 45,
+                                 50, 53, 57, 62, 65, 69, 74, 77, 81, 86, 47, 59, 71, 83, 58, 70};
+constexpr double kPeerRate = 48000.0;
+constexpr int kSettleBlocks = 60;
+
+// The voices sounding on average over the measured stretch (after the
+// settling blocks), with the keys held from the start.
+double GlideformerVoices(int keys, int settleBlocks, int blocks)
+{
+  QuietHost host;
+  CGFEngines engines;
+  engines.Create();
+  CGFSynth synth(&host, GFBuiltInFactoryImage(), &engines, &engines);
+  engines.SetSynth(&synth);
+  synth.SetSampleRate(31250.0f);
+  synth.SetBlockSize(32);
+  const Prepared& prepared = Prepare();
+  synth.setBankChunk(prepared.chunk.data(), prepared.chunk.size());
+  float buf[4][32];
+  float* outs[4] = {buf[0], buf[1], buf[2], buf[3]};
+  for (int k = 0; k < keys; ++k) synth.MidiIn(0x90, kHeldKeys[k], 100, 0);
+  const double coreBlocksPerHostBlock = kBlock * 31250.0 / kPeerRate / 32.0;
+  const int settle = static_cast<int>(settleBlocks * coreBlocksPerHostBlock);
+  const int measured = static_cast<int>(blocks * coreBlocksPerHostBlock);
+  double sum = 0;
+  for (int block = 0; block < settle + measured; ++block) {
+    synth.ProcessReplacing(nullptr, outs, 32);
+    if (block >= settle) sum += engines.Voice().ActiveVoiceCount();
+  }
+  return sum / measured;
+}
+
+struct HeldRig {
+  std::unique_ptr<HostPlugin> plugin;
+  std::vector<float> out[4];
+  float* outs[4] = {};
+  VstMidiEvent midi[kMaxHeld] = {};
+  struct {
+    VstInt32 numEvents;
+    VstIntPtr reserved;
+    VstEvent* events[kMaxHeld];
+  } events{};
+
+  bool Open(const char* path, const std::vector<uint8_t>* chunk, int keys)
+  {
+    std::string error;
+    plugin = HostPlugin::Load(path, HostConfig{}, &error);
+    if (!plugin) return false;
+    plugin->SetSampleRate(kPeerRate);
+    plugin->SetBlockSize(kBlock);
+    if (chunk && !plugin->SetChunk(false, *chunk, &error)) return false;
+    plugin->Resume();
+    for (int c = 0; c < 4; ++c) {
+      out[c].assign(kBlock, 0.0f);
+      outs[c] = out[c].data();
+    }
+    for (int k = 0; k < keys; ++k) {
+      VstMidiEvent& e = midi[k];
+      e.type = kVstMidiType;
+      e.byteSize = sizeof e;
+      e.deltaFrames = k;
+      e.midiData[0] = static_cast<char>(0x90);
+      e.midiData[1] = static_cast<char>(kHeldKeys[k]);
+      e.midiData[2] = 100;
+      events.events[k] = reinterpret_cast<VstEvent*>(&e);
+    }
+    events.numEvents = keys;
+    plugin->Dispatch(effProcessEvents, 0, 0, &events);
+    for (int i = 0; i < kSettleBlocks; ++i) Block();  // past the attacks
+    return true;
+  }
+  void Block()
+  {
+    AEffect* e = plugin->effect();
+    e->processReplacing(e, nullptr, outs, kBlock);
+  }
+  double Time(int blocks)
+  {
+    const auto t0 = std::chrono::steady_clock::now();
+    for (int i = 0; i < blocks; ++i) Block();
+    const auto t1 = std::chrono::steady_clock::now();
+    benchmark::DoNotOptimize(out[0][kBlock - 1]);
+    return std::chrono::duration<double>(t1 - t0).count();
+  }
+};
+
+bool OpenAmsynth(HeldRig& rig, int keys)
+{
+  // It keeps its settings under HOME: give it a scratch one.
+  static const std::string home = [] {
+    std::string h = "/tmp/gfbench-home-" + std::to_string(::getpid());
+    for (const char* sub : {"", "/.local", "/.local/share", "/.config"}) ::mkdir((h + sub).c_str(), 0700);
+    return h;
+  }();
+  ::setenv("HOME", home.c_str(), 1);
+  return rig.Open(kAmsynth, nullptr, keys);
+}
+
+
+void BM_PerVoiceAgainstAmsynth(benchmark::State& state)
+{
+  struct stat st{};
+  if (::stat(kAmsynth, &st) != 0) {
+    state.SkipWithError("amsynth is not installed (Debian package amsynth)");
+    return;
+  }
+  const Prepared& prepared = Prepare();
+  const int keys[2] = {8, 32};
+  const int blocks = 200;
+  const double gfVoices[2] = {GlideformerVoices(keys[0], kSettleBlocks, blocks),
+                              GlideformerVoices(keys[1], kSettleBlocks, blocks)};
+  double gf[2] = {0, 0}, am[2] = {0, 0};
+  for (auto _ : state) {
+    for (int i = 0; i < 2; ++i) {
+      HeldRig g, a;
+      if (!g.Open(kPlugin, &prepared.chunk, keys[i])) {
+        state.SkipWithError("the plug-in did not load or refused the bank");
+        return;
+      }
+      if (!OpenAmsynth(a, keys[i])) {
+        state.SkipWithError("amsynth did not load");
+        return;
+      }
+      gf[i] += g.Time(blocks);
+      am[i] += a.Time(blocks);
+    }
+  }
+  const double frames = static_cast<double>(state.iterations()) * blocks * kBlock;
+  const double gfPerVoice = gf[1] / (frames * gfVoices[1]), amPerVoice = am[1] / (frames * keys[1]);
+  const double gfAdded = (gf[1] - gf[0]) / (frames * (gfVoices[1] - gfVoices[0]));
+  const double amAdded = (am[1] - am[0]) / (frames * (keys[1] - keys[0]));
+  state.counters["gf_voices"] = gfVoices[1];
+  state.counters["gf_ns_per_voice_frame"] = gfPerVoice * 1e9;
+  state.counters["amsynth_ns_per_voice_frame"] = amPerVoice * 1e9;
+  state.counters["gf_over_amsynth"] = gfPerVoice / amPerVoice;
+  state.counters["gf_ns_added_per_voice"] = gfAdded * 1e9;
+  state.counters["amsynth_ns_added_per_voice"] = amAdded * 1e9;
+  state.counters["added_gf_over_amsynth"] = gfAdded / amAdded;
+  state.SetLabel(std::string(GFFxTypeName(prepared.fx1)) + " > " + GFFxTypeName(prepared.fx2) +
+                 "; amsynth, default program");
+}
+BENCHMARK(BM_PerVoiceAgainstAmsynth)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 // A host thread loads the bank chunk again and again (a pause between loads,
 // as a host between two requests); the benchmark thread stands in for the

@@ -139,6 +139,31 @@ float CGFResampler::Saturate(float x)
   return (x - s * y * y * y) * (1.0f - kSatGainTerm);
 }
 
+// Saturate() over one core block of a channel, four samples at a time where
+// SSE2 is there, with Saturate's operations in Saturate's order.
+void CGFResampler::SaturateBlock(float* x)
+{
+#if defined(__SSE2__)
+  const __m128 zero = _mm_setzero_ps(), one = _mm_set1_ps(1.0f), minusOne = _mm_set1_ps(-1.0f);
+  const __m128 magnitude = _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF));
+  const __m128 offset = _mm_set1_ps(kSatOffset), gain = _mm_set1_ps(1.0f - kSatGainTerm);
+  for (int k = 0; k < CGFResampler::kCoreBlock; k += 4) {
+    const __m128 v = _mm_loadu_ps(x + k);
+    __m128 y = _mm_add_ps(_mm_and_ps(v, magnitude), offset);
+    y = _mm_andnot_ps(_mm_cmplt_ps(y, zero), y);
+    const __m128 negative = _mm_cmplt_ps(v, zero);
+    const __m128 sign = _mm_or_ps(_mm_and_ps(negative, minusOne), _mm_andnot_ps(negative, one));
+    __m128 r = _mm_mul_ps(_mm_sub_ps(v, _mm_mul_ps(_mm_mul_ps(_mm_mul_ps(sign, y), y), y)), gain);
+    const __m128 high = _mm_cmpge_ps(v, one), low = _mm_cmple_ps(v, minusOne);
+    r = _mm_or_ps(_mm_and_ps(high, one), _mm_andnot_ps(high, r));
+    r = _mm_or_ps(_mm_and_ps(low, minusOne), _mm_andnot_ps(low, r));
+    _mm_storeu_ps(x + k, r);
+  }
+#else
+  for (int k = 0; k < CGFResampler::kCoreBlock; ++k) x[k] = CGFResampler::Saturate(x[k]);
+#endif
+}
+
 int CGFResampler::NeededFor(int frames) const
 {
   double product = static_cast<double>(frames) * state_->ratio + state_->phase;
@@ -265,8 +290,7 @@ void CGFResampler::Convert(float** outputs, int frames, bool add)
     while (s.filled <= s.needed + kTaps) {
       for (int c = 0; c < kChannels; ++c) s.writePointers[c] = s.buffers[c] + s.filled;
       target_->processReplacing(s.writePointers, s.writePointers, kCoreBlock);
-      for (int c = 0; c < kChannels; ++c)
-        for (int k = 0; k < kCoreBlock; ++k) s.writePointers[c][k] = Saturate(s.writePointers[c][k]);
+      for (int c = 0; c < kChannels; ++c) SaturateBlock(s.writePointers[c]);
       s.filled += kCoreBlock;
     }
 

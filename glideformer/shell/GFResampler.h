@@ -66,6 +66,7 @@ class CGFResampler {
   int GetFilled() const;
   double GetPhase() const;
   static float Saturate(float x);
+  static void SaturateBlock(float* block);  // Saturate() over kCoreBlock samples in place
   const float* CoefficientRow(int j) const;
 
  private:

@@ -23,6 +23,7 @@ CGFVoiceEngine::CGFVoiceEngine(IGFVoiceHost* host) : host_(host)
   blocks_ = static_cast<GFVoiceBlock*>(blockMemory_);
   for (int i = 0; i < kBlockCount; ++i) new (&blocks_[i]) GFVoiceBlock();
   cpuFlags_ = VruGetCpuFeatures();
+  SetPath(GFVoiceDefaultPath());
   LoadWaveData();
   ResetChannelState();
   InitLists();
@@ -43,6 +44,13 @@ void CGFVoiceEngine::Destroy()
     PlatAlignedFree(blockMemory_);
     blockMemory_ = nullptr;
     blocks_ = nullptr;
+  }
+  if (lanesMemory_) {
+    PlatAlignedFree(lanesMemory_);
+    lanesMemory_ = nullptr;
+    lanes_ = nullptr;
+    lanesLive_ = false;
+    path_ = GFVoicePath::Scalar;
   }
 }
 
@@ -103,6 +111,7 @@ int CGFVoiceEngine::ActiveVoiceCount() const
 
 void CGFVoiceEngine::SetActive(int i, bool on)
 {
+  voicesChanged_ |= 1u << (i & 31);
   const uint32_t bit = 1u << (i & 3);
   if (on) blocks_[i >> 2].activeMask |= bit;
   else blocks_[i >> 2].activeMask &= ~bit;
@@ -364,7 +373,9 @@ void CGFVoiceEngine::Render(const float* input, float* a, float* b, float* c, fl
   }
   const double increment = static_cast<double>(tempo_ * 24.0f);
   float* out[4] = {a, b, c, d};
+  const bool lanes = path_ != GFVoicePath::Scalar;
   for (int i = 0; i < count; ++i) {
+    if (lanesLive_ && VoiceWorkDue(static_cast<uint32_t>(i))) StoreLanes();
     DispatchEvents(static_cast<uint32_t>(i));
     while (clock_ >= 0.0) {
       ClockTick();
@@ -386,8 +397,10 @@ void CGFVoiceEngine::Render(const float* input, float* a, float* b, float* c, fl
       }
     }
     RunPendingStarts();
-    RenderSample(bus_);
+    if (lanes) RenderLanes(bus_);
+    else RenderSample(bus_);
     for (int k = 0; k < 4; ++k)
       if (out[k]) out[k][i] = bus_[k];
   }
+  if (lanesLive_) StoreLanes();
 }

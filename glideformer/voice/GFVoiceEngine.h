@@ -28,6 +28,22 @@ class IGFVoiceHost {
   virtual void OnBendRangeFromMidi(int range) { (void)range; }
 };
 
+// The ways the per-sample voice work can run. Scalar is the reference; the
+// vector forms take four (SSE2) or eight (AVX2) voices at a time and give the
+// same output to the bit. An engine starts on GFVoiceDefaultPath().
+enum class GFVoicePath : int { Scalar = 0, Sse2 = 1, Avx2 = 2 };
+
+bool GFVoicePathAvailable(GFVoicePath path);  // this processor can run it
+const char* GFVoicePathName(GFVoicePath path);  // "scalar", "sse2", "avx2"
+// The fastest path this processor has, unless NIMBRA_GF_VOICE_PATH in the
+// environment names another available one (tests and benchmarks of the
+// plug-in use that), or GFVoiceSetDefaultPath chose one. Hosts see none of it.
+GFVoicePath GFVoiceDefaultPath();
+// For engines built afterwards; false (and no change) when unavailable.
+bool GFVoiceSetDefaultPath(GFVoicePath path);
+
+struct GFVoiceLanes;
+
 // Effect-processor modulation sources the engine feeds.
 enum GFFxModSource {
   kGFFxSrcWheel = 1, kGFFxSrcAftertouch = 2, kGFFxSrcVelocity = 3, kGFFxSrcKey = 4, kGFFxSrcEnv = 5,
@@ -193,6 +209,11 @@ class CGFVoiceEngine {
   bool Audition(int key, int velocity);
   bool LoadWaveData();
 
+  // The path the per-sample work takes; false (and no change) when this
+  // processor cannot run it.
+  bool SetPath(GFVoicePath path);
+  GFVoicePath Path() const { return path_; }
+
   // Settings written by the synthesizer (it owns their values).
   void SetMasterTune(float hz);
   void SetMasterTune(float hz, float ratio)
@@ -282,7 +303,13 @@ class CGFVoiceEngine {
     int32_t record = 0, countdown = 0;
   };
 
-  GFVoice& V(int i) { return blocks_[i >> 2].voice[i & 3]; }
+  // Every change of a voice goes through V() (or marks voicesChanged_
+  // itself), so the vector paths know which of their lanes are out of date.
+  GFVoice& V(int i)
+  {
+    voicesChanged_ |= 1u << (i & 31);
+    return blocks_[i >> 2].voice[i & 3];
+  }
   void SetActive(int i, bool on);
   bool VoiceDead(int i) const;
   const GFPart* Part(int p) const;
@@ -292,6 +319,14 @@ class CGFVoiceEngine {
   void FxSource(int source, float value, uint32_t time);
   void ClockTick();
   void RenderSample(float* out);
+  // The vector paths: the voices' per-sample state is copied into lanes_
+  // when a sample needs it and copied back before anything else reads or
+  // changes the voices (VoiceWorkDue) and at the end of each render.
+  void RenderLanes(float* out);
+  bool VoiceWorkDue(uint32_t position) const;
+  static void FinishBuses(const float* raw, float* bus);  // scale and clip
+  void LoadLanes();
+  void StoreLanes();
   void ResetVoiceBlocks();
   void ResetChannelState();
 
@@ -365,6 +400,13 @@ class CGFVoiceEngine {
   const GFWaveBlockView* view_ = nullptr;
   bool waveRef_ = false;
   uint32_t cpuFlags_ = 0;
+  GFVoicePath path_ = GFVoicePath::Scalar;
+  void (*lanesKernel_)(GFVoiceLanes&, const int16_t*, float*) = nullptr;
+  GFVoiceLanes* lanes_ = nullptr;
+  void* lanesMemory_ = nullptr;
+  bool lanesLive_ = false;
+  uint32_t lanesBlocks_ = 0;  // blocks copied into the lanes
+  uint32_t voicesChanged_ = ~0u;  // voices changed since the lanes were copied from them
 
   GFChannelState ch_;
   float tune_ = 440.0f, tuneRatio_ = 1.0f;

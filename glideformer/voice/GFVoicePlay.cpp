@@ -110,6 +110,7 @@ void CGFVoiceEngine::UpdatePlayerGain(GFVoice& v, int player, bool ramp)
 
 void CGFVoiceEngine::ResetVoiceBlocks()
 {
+  voicesChanged_ = ~0u;
   for (int b = 0; b < kBlockCount; ++b) {
     blocks_[b].activeMask = 0;
     for (auto& stage : blocks_[b].filt)
@@ -417,5 +418,10 @@ void CGFVoiceEngine::RenderSample(float* bus)
     }
   }
   const float raw[4] = {a, b, c, d};
+  FinishBuses(raw, bus);
+}
+
+void CGFVoiceEngine::FinishBuses(const float* raw, float* bus)
+{
   for (int k = 0; k < 4; ++k) bus[k] = GFClampF(raw[k] * kBusScale, -1.0f, 1.0f);
 }

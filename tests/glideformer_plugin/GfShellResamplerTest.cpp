@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <limits>
 #include <memory>
 #include <random>
 #include <vector>
@@ -86,6 +88,24 @@ TEST(GfResampler, SaturationCurve)
     float y = CGFResampler::Saturate(x);
     EXPECT_GE(y, last);
     last = y;
+  }
+}
+
+// The converter saturates whole core blocks at once; each sample comes out
+// as Saturate gives it, to the bit, across the curve and its edges.
+TEST(GfResampler, BlockSaturationIsTheCurve)
+{
+  std::vector<float> in;
+  for (float x = -3.0f; x <= 3.0f; x += 0.00037f) in.push_back(x);
+  for (float x : {0.0f, -0.0f, 1.0f, -1.0f, 0.42264974f, -0.42264974f, 0.99999994f, -0.99999994f, 1e-30f, -1e-30f,
+                  1e30f, -1e30f, std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity()})
+    in.push_back(x);
+  while (in.size() % CGFResampler::kCoreBlock) in.push_back(0.5f);
+  std::vector<float> out = in;
+  for (size_t i = 0; i < out.size(); i += CGFResampler::kCoreBlock) CGFResampler::SaturateBlock(&out[i]);
+  for (size_t i = 0; i < in.size(); ++i) {
+    const float want = CGFResampler::Saturate(in[i]);
+    ASSERT_EQ(std::memcmp(&out[i], &want, sizeof want), 0) << in[i] << ": " << out[i] << " against " << want;
   }
 }
 

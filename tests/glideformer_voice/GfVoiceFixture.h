@@ -94,7 +94,7 @@ inline void GfBuildDcBlock(std::vector<uint8_t>& block)
 {
   GFWaveBlockWriter w(block);
   auto dc = [&](int wave, int value, uint32_t length, bool looping) {
-    int area, index;
+    int area = 0, index = 0;
     GFWaveArea(wave, &area, &index);
     const uint32_t at = w.AllocSamples(area, length + 16);
     int16_t* s = w.AreaSamples(area);
