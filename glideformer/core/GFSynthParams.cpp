@@ -197,6 +197,10 @@ constexpr int kPerfFxOwnIndex[kGFPerfFxParamCount] = {2, 0, 1, 4, 8, 5, 9, 6, 10
 
 bool ValidBank(int b) { return b >= 0 && b < kGFBankCount; }
 
+// The stereo vocoder-delay types (54, 55) exist as effect 1 only and take
+// both effects: while effect 1 holds one, effect 2 is "No Effect".
+bool TakesBothEffects(int type) { return type == 54 || type == 55; }
+
 }  // namespace
 
 int GFGetPartField(const GFPart& part, int param)
@@ -588,6 +592,8 @@ bool CGFSynth::setFxParameter(int bank, int perf, int effect, int slot, int valu
 bool CGFSynth::setPerfFxParameter(int bank, int perf, int param, int value)
 {
   if (!IsCurrent(bank, perf) || param < 0 || param >= kGFPerfFxParamCount) return false;
+  if (param == 2 && (TakesBothEffects(value) || TakesBothEffects(getPerfFxParameter(bank, perf, 1, 0))))
+    value = 0;
   const int word = PerfFxWordOf(param);
   const bool equal = value == getPerfFxParameter(bank, perf, param, 1);
   if (equal && !m_perfOwner.is(bank, perf)) {
@@ -614,6 +620,8 @@ bool CGFSynth::setPerfFxParameter(int bank, int perf, int param, int value)
       setFxParameter(bank, perf, effect, i, v);
     }
   }
+  if (param == 1 && TakesBothEffects(value) && getPerfFxParameter(bank, perf, 2, 0) != 0)
+    setPerfFxParameter(bank, perf, 2, 0);
   NotifyPerfState();
   return true;
 }

@@ -213,7 +213,9 @@ void CGFFxProcessor::SetParameter(int index, float x)
   // A type code from outside data that names no type selects No Effect
   // instead of being clamped onto the last type.
   if ((index == kGFFxProcFx1Select || index == kGFFxProcFx2Select) && !(x <= 1.0f)) x = 0.0f;
-  const int v = GFNormalToStep(x, p.max - p.min + 1, p.min);
+  int v = GFNormalToStep(x, p.max - p.min + 1, p.min);
+  // A stereo vocoder-delay in FX1 takes both slots: FX2 stays at No Effect.
+  if (index == kGFFxProcFx2Select && IsVocoderDelay(selected_[0])) v = kGFFxTypeNoEffect;
   own_[index] = Normalize(p, v);
   switch (index) {
     case kGFFxProcFx1Select:
@@ -225,6 +227,8 @@ void CGFFxProcessor::SetParameter(int index, float x)
       CGFFxAlgorithm* next = Instance(s, v);
       for (int i = 0; i < kGFFxParamCount; ++i) stored_[s][i] = next->GetParameterDefault(i);
       if (s == 1 && requestedRouting_ == kGFFxRoutingSeries) ZeroMixGains();
+      if (s == 0 && IsVocoderDelay(v) && selected_[1] != kGFFxTypeNoEffect)
+        SetParameter(kGFFxProcFx2Select, 0.0f);
       break;
     }
     case kGFFxProcRouting: {

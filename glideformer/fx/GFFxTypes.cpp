@@ -2,11 +2,19 @@
 
 #include "glideformer/fx/GFFxDelayDistortion.h"
 #include "glideformer/fx/GFFxDelayPhaser.h"
+#include "glideformer/fx/GFFxDelayRotarySpeaker.h"
 #include "glideformer/fx/GFFxDistortionFilterEq.h"
 #include "glideformer/fx/GFFxExciterEq.h"
+#include "glideformer/fx/GFFxModPitchShiftDelay.h"
 #include "glideformer/fx/GFFxNoEffect.h"
+#include "glideformer/fx/GFFxRotarySpeaker.h"
+#include "glideformer/fx/GFFxSmallVocoder.h"
+#include "glideformer/fx/GFFxSteVocDly.h"
+#include "glideformer/fx/GFFxStereoComp.h"
 #include "glideformer/fx/GFFxStereoModPanEq.h"
+#include "glideformer/fx/GFFxStereoParametricEq.h"
 #include "glideformer/fx/GFFxStereoPhaser.h"
+#include "glideformer/fx/GFFxStereoPitchShifter.h"
 
 namespace {
 
@@ -63,10 +71,10 @@ const TypeEntry kTypes[kGFFxTypeCount] = {
     {"Overdrive", &Make<CGFFxDistortionFilterEq2>},
     {"Stereo phaser 1", &Make<CGFFxStereoPhaser1>},
     {"Stereo phaser 2", &Make<CGFFxStereoPhaser2>},
-    {"Stereo rotary speaker", nullptr},
+    {"Stereo rotary speaker", &Make<CGFFxRotarySpeaker>},
     {"Stereo mod", &Make<CGFFxStereoModPanEq1>},
     {"Quadrature mod", &Make<CGFFxStereoModPanEq2>},
-    {"Stereo parametric equalizer", nullptr},
+    {"Stereo parametric equalizer", &Make<CGFFxStereoParametricEq>},
     {"Chorus - stereo delay", nullptr},
     {"Flanger - stereo delay", nullptr},
     {"Delay/hall", nullptr},
@@ -76,16 +84,16 @@ const TypeEntry kTypes[kGFFxTypeCount] = {
     {"Delay/distortion", &Make<CGFFxDelayDistortion1>},
     {"Delay/overdrive", &Make<CGFFxDelayDistortion2>},
     {"Delay/phaser", &Make<CGFFxDelayPhaser>},
-    {"Delay/rotary", nullptr},
-    {"PitchShifter", nullptr},
-    {"Modulatable pitch shifter", nullptr},
-    {"Stereo Compressor/Limiter", nullptr},
-    {"Small vocoder 1", nullptr},
-    {"Small vocoder 2", nullptr},
-    {"Small vocoder 3", nullptr},
-    {"Small vocoder 4", nullptr},
-    {"Stereo vocoder - delay 1", nullptr},
-    {"Stereo vocoder - delay 2", nullptr},
+    {"Delay/rotary", &Make<CGFFxDelayRotarySpeaker>},
+    {"PitchShifter", &Make<CGFFxStereoPitchShifter>},
+    {"Modulatable pitch shifter", &Make<CGFFxModPitchShiftDelay>},
+    {"Stereo Compressor/Limiter", &Make<CGFFxStereoComp>},
+    {"Small vocoder 1", &Make<CGFFxSmallVocoder1>},
+    {"Small vocoder 2", &Make<CGFFxSmallVocoder2>},
+    {"Small vocoder 3", &Make<CGFFxSmallVocoder3>},
+    {"Small vocoder 4", &Make<CGFFxSmallVocoder4>},
+    {"Stereo vocoder - delay 1", &Make<CGFFxSteVocDly1>},
+    {"Stereo vocoder - delay 2", &Make<CGFFxSteVocDly2>},
 };
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "glideformer/numeric/GFNumeric.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -91,4 +92,14 @@ void GFHighShelfCoefs(float* b, float* c, float* d, int gain, int freq)
     *c = Limit((R - P) / D);
     *d = Limit(D / 4.0 - 1.0);
   }
+}
+
+int GFCanDo(const char* text)
+{
+  static const char* const kYes[] = {"sendVstEvents", "sendVstMidiEvent", "receiveVstEvents", "receiveVstMidiEvent",
+                                     "receiveVstTimeInfo"};
+  if (!text) return -1;
+  for (const char* yes : kYes)
+    if (std::strcmp(text, yes) == 0) return 1;
+  return -1;
 }

@@ -71,3 +71,8 @@ float GFShelfGain(int gainIndex);    // |index| clamped to 0..12
 // frequency index (0..29). b, c and d end up within +-0.998046875.
 void GFLowShelfCoefs(float* b, float* c, float* d, int gain, int freq);
 void GFHighShelfCoefs(float* b, float* c, float* d, int gain, int freq);
+
+// The synthesizers' answer to a host's capability question: 1 for sending and
+// receiving VST events and MIDI and for receiving time information, -1 for
+// any other text (or none).
+int GFCanDo(const char* text);

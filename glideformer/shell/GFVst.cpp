@@ -8,6 +8,7 @@
 #include "glideformer/shell/GFCore.h"
 #include "glideformer/core/GFSynth.h"
 #include "glideformer/fx/GFFxTables.h"
+#include "glideformer/numeric/GFNumeric.h"
 
 CGFVst::CGFVst(audioMasterCallback audioMaster, CGFCore* core) : CVruVst(audioMaster, core), gfCore_(core)
 {
@@ -96,15 +97,7 @@ bool CGFVst::getOutputProperties(VstInt32 index, VstPinProperties* properties)
   return true;
 }
 
-VstInt32 CGFVst::canDo(char* text)
-{
-  static const char* const kYes[] = {"sendVstEvents", "sendVstMidiEvent", "receiveVstEvents", "receiveVstMidiEvent",
-                                     "receiveVstTimeInfo"};
-  if (!text) return -1;
-  for (const char* yes : kYes)
-    if (std::strcmp(text, yes) == 0) return 1;
-  return -1;
-}
+VstInt32 CGFVst::canDo(char* text) { return GFCanDo(text); }
 
 void CGFVst::OnVruVstCoreParameterChanged(CVruVstCore*, int, int index, float value, int)
 {

@@ -122,6 +122,8 @@ enum VstDispatcherOpcode : VstInt32 {
   effEditKeyDown = 59,
   effEditKeyUp = 60,
   effSetEditKnobMode = 61,
+  effGetMidiProgramName = 62,
+  effGetCurrentMidiProgram = 63,
   effBeginSetProgram = 67,
   effEndSetProgram = 68,
   effStartProcess = 71,
@@ -257,6 +259,19 @@ enum VstPlugCategory : VstInt32 {
   kPlugCategEffect = 1,
   kPlugCategSynth = 2,
 };
+
+// One program of a MIDI channel as the plug-in names it.
+struct MidiProgramName {
+  VstInt32 thisProgramIndex;
+  char name[64];
+  char midiProgram;
+  char midiBankMsb;
+  char midiBankLsb;
+  char reserved;
+  VstInt32 parentCategoryIndex;
+  VstInt32 flags;
+};
+static_assert(sizeof(MidiProgramName) == 80, "MidiProgramName layout");
 
 struct ERect {
   int16_t top;

@@ -344,7 +344,8 @@ TEST(GfFxProcessor, VocoderDelayInFx1KeepsBusesOutOfFx2)
   SetOwn(r, kGFFxProcFx1Select, kGFFxTypeVocoderDelay1);
   SetOwn(r, kGFFxProcMix3Level, 6);
   r.Settle(300);
-  EXPECT_NEAR(r.out[0][3], 0.1 + 0.4 * (kUpper - GFFxWetCurve[5]), kTol);
+  // FX1's vocoder hears a silent carrier (bus B), so nothing of A remains.
+  EXPECT_NEAR(r.out[0][3], 0.4 * (kUpper - GFFxWetCurve[5]), kTol);
   EXPECT_NEAR(r.fx.State()->mixInc[1], GFFxSmoothInc(kGFFxCoef, 0.0f), 1e-9);
 }
 

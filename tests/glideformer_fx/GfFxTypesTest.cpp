@@ -13,7 +13,7 @@
 // removes its types from this list; nothing here may pretend to be done.
 static const std::set<int> kStillMissing = {
     1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27,
-    33, 36, 37, 38, 39, 40, 41, 42, 46, 47, 48, 49, 50, 51, 52, 53, 54, 55};
+    37, 38, 39, 40, 41, 42};
 
 // What silence may leave at an output. The distortion's shaper answers a zero
 // input with a small constant (its own tests pin it down); at full "Level"

@@ -1,0 +1,170 @@
+#include "glideformer/fx/GFFxDelayRotarySpeaker.h"
+
+#include <cstring>
+
+namespace {
+
+const GFFxParamSpec kSpecs[CGFFxDelayRotarySpeaker::kOwnCount] = {
+    {"Dry/Wet Mix", "", 1, 11, 5},    {"Delay Time", "mS", 0, 500, 250}, {"Feedback", "", -100, 100, 40},
+    {"Acceleration", "", 1, 15, 4}, {"Slow", "", 1, 100, 25},          {"Fast", "", 1, 100, 70},
+};
+enum { kMix, kDelayTime, kFeedback, kAcceleration, kSlow, kFast };
+
+constexpr float kAmplitude = 0.7056191564f;
+constexpr float kTone = -0.898f;
+constexpr float kDepth = 32.0f;
+constexpr float kToneGain = 0.707f;
+constexpr float kDrumGain = 0.707f;
+constexpr int32_t kTapBase = 9;
+constexpr uint32_t kReflect = 64;
+constexpr float kLineHigh = 0.9999981f;  // 1 - 2^-19
+
+size_t RingOffset() { return sizeof(GFFxDelayRotaryState); }
+size_t LineOffset() { return RingOffset() + sizeof(float) * kGFFxHornRingSize; }
+
+}  // namespace
+
+CGFFxDelayRotarySpeaker::CGFFxDelayRotarySpeaker(GFFxWorkBlock* block, int queueCapacity)
+    : CGFFxTableEffect(block, queueCapacity, kSpecs, kOwnCount, kGFFxRotaryView)
+{
+  if (block_) PlaceState();
+}
+
+void CGFFxDelayRotarySpeaker::PlaceState()
+{
+  state_ = reinterpret_cast<GFFxDelayRotaryState*>(block_->effect);
+  state_->ring = reinterpret_cast<float*>(block_->effect + RingOffset());
+  state_->line = reinterpret_cast<float*>(block_->effect + LineOffset());
+  Common().inputGain[0] = Common().inputGain[1] = 1.0f;
+  slowRate_ = GFFxRateIncrements[kSpecs[kSlow].def];
+  fastRate_ = GFFxRateIncrements[kSpecs[kFast].def];
+}
+
+void CGFFxDelayRotarySpeaker::AttachWorkBlock(GFFxWorkBlock* block)
+{
+  CGFFxAlgorithm::AttachWorkBlock(block);
+  if (block_) PlaceState();
+}
+
+void CGFFxDelayRotarySpeaker::Reset()
+{
+  CGFFxAlgorithm::Reset();
+  GFFxDelayRotaryState& s = *state_;
+  std::memset(s.ring, 0, sizeof(float) * kGFFxHornRingSize);
+  std::memset(s.line, 0, sizeof(float) * kGFFxRotaryDelayFrames);
+  s.horn = GFFxHornFilter{};
+  s.q[0] = s.q[1] = s.r[0] = s.r[1] = 0.0f;
+}
+
+void CGFFxDelayRotarySpeaker::Activate()
+{
+  CGFFxAlgorithm::Activate();
+  GFFxDelayRotaryState& s = *state_;
+  std::memset(static_cast<void*>(&s), 0, sizeof s);
+  s.rotor.period = 94;
+  s.rotor.phaseScale = 1.0f / 8192.0f;
+  s.ring = reinterpret_cast<float*>(block_->effect + RingOffset());
+  s.line = reinterpret_cast<float*>(block_->effect + LineOffset());
+  Reset();
+}
+
+float CGFFxDelayRotarySpeaker::CommonDefault(int index)
+{
+  if (index == 8) return GFNormalize(static_cast<float>(kGFFxRotorDefaultSource), 0.0f, 15.0f);
+  return CGFFxTableEffect::CommonDefault(index);
+}
+
+void CGFFxDelayRotarySpeaker::AfterCommon(int index, int time)
+{
+  if (index == 8 || index == 10) UpdateSpeedTarget(time);
+}
+
+void CGFFxDelayRotarySpeaker::ApplyOwn(int k, int v, int time)
+{
+  GFFxDelayRotaryState& s = *state_;
+  switch (k) {
+    case kMix: QueuePushFloat(time, &s.delayMix, GFFxWetCurve[v - 1]); break;
+    case kDelayTime:
+      QueuePushInt(time, &s.delayOffset, 1 + static_cast<int32_t>(std::floor(static_cast<float>(v) * 31.25f)));
+      break;
+    case kFeedback:
+      QueuePushFloat(time, &s.delayFeedback,
+                     0.966796875f * GFFxClip(static_cast<float>(v) * 0.01f, -kGFFxUpper, kGFFxUpper));
+      break;
+    case kAcceleration: QueuePushInt(time, &s.rotor.step, v * 4096); break;
+    case kSlow:
+      slowRate_ = GFFxRateIncrements[v];
+      QueuePushInt(time, &s.rotor.baseRate, slowRate_);
+      UpdateSpeedTarget(time);
+      break;
+    case kFast:
+      fastRate_ = GFFxRateIncrements[v];
+      UpdateSpeedTarget(time);
+      break;
+    default: break;
+  }
+}
+
+void CGFFxDelayRotarySpeaker::UpdateSpeedTarget(int time)
+{
+  QueuePushInt(time, &state_->rotor.target, GFFxRotorTarget(slowRate_, fastRate_, Common().modCurrent[1]));
+}
+
+void CGFFxDelayRotarySpeaker::FormatOwn(int k, int v, char* out)
+{
+  switch (k) {
+    case kMix: GFFxFormatMix(v, 1, 11, out); break;
+    case kSlow:
+    case kFast: GFFxFormatRate(v, out); break;
+    default: GFFxFormatInt(v, out); break;
+  }
+}
+
+template <class Form, bool Adding>
+void CGFFxDelayRotarySpeaker::Render(float** in, float** out, int frames, int pair)
+{
+  GFFxDelayRotaryState& s = *state_;
+  GFFxCommonState& c = Common();
+  float* const ring = s.ring;
+  float* const line = s.line;
+  float* inL = in[pair];
+  float* inR = in[pair + 1];
+  float* outL = out[pair];
+  float* outR = out[pair + 1];
+  float s0 = c.level[0];  // timed changes write only its increment
+  for (int i = 0; i < frames; ++i) {
+    QueueRun(i);
+    const float xL = GFFxFlushInput<Form>(inL + i);
+    const float xR = GFFxFlushInput<Form>(inR + i);
+    float S, C;
+    GFFxRotorAdvance(s.rotor, &S, &C);
+    const uint32_t wp = s.writePos;
+
+    // Rotary side, on the right input alone.
+    const float drum = GFFxHornFrame<Form>(xR, s.horn, ring, wp);
+    const float A = kAmplitude * C * 0.5f * (ring[(wp + kReflect) & 127u] + s.q[0] + s.q[1]);
+    const float angle[2] = {C, S};
+    float rot = kDrumGain * drum + A;
+    for (int t = 0; t < 2; ++t) {
+      const float T = GFFxHornTap(ring, wp, kTapBase, kDepth * angle[t]);
+      s.q[t] = T;
+      s.r[t] = GFFxBias<Form>(T + kTone * angle[t] * (T - 0.966796875f * s.r[t]));
+    }
+    rot += kToneGain * s.r[0] + kToneGain * s.r[1];
+
+    // Delay side, on the left input alone.
+    const uint32_t mask = kGFFxRotaryDelayFrames - 1;
+    const float tap = line[(wp + static_cast<uint32_t>(s.delayOffset)) & mask];
+    line[wp & mask] = GFFxBias<Form>(GFFxClip(xL + s.delayFeedback * tap, -1.0f, kLineHigh));
+
+    s0 = GFFxSmooth(s0, c.levelCoef[0], c.levelInc[0]);
+    const float yL = kGFFxUpper * xL + s0 * s.delayMix * (tap - xL);
+    const float yR = kGFFxUpper * xR + s0 * (rot - xR);
+    GFFxStore<Adding>(outL + i, GFFxBias<Form>(GFFxClip(yL, -1.0f, 1.0f)));
+    GFFxStore<Adding>(outR + i, GFFxBias<Form>(GFFxClip(yR, -1.0f, 1.0f)));
+    s.writePos = wp - 1u;
+  }
+  c.level[0] = s0;
+}
+
+GFFX_INSTANTIATE_RENDER(CGFFxDelayRotarySpeaker);

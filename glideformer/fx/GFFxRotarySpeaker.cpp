@@ -1,0 +1,171 @@
+#include "glideformer/fx/GFFxRotarySpeaker.h"
+
+#include <cstring>
+
+const GFFxCommonView kGFFxRotaryView = {kGFFxReserveDryWet | (1u << 9), {nullptr, "Rotor Speed", nullptr, nullptr}};
+
+namespace {
+
+const GFFxParamSpec kSpecs[CGFFxRotarySpeaker::kOwnCount] = {
+    {"Dry/Wet Mix", "", 0, 10, 10},  {"Footswitch", "", 0, 1, 0}, {"Depth", "", 0, 15, 9},
+    {"Acceleration", "", 1, 15, 4}, {"Slow Speed", "", 1, 100, 25}, {"Fast Speed", "", 1, 100, 70},
+};
+enum { kMix, kFootswitch, kDepth, kAcceleration, kSlow, kFast };
+
+constexpr float kSumGain = 0.707f;
+constexpr float kAmplitude = 0.38885f;
+constexpr float kTone = -0.908203125f;
+constexpr int32_t kTapBase = 8;
+constexpr uint32_t kReflectL = 62;
+constexpr uint32_t kReflectR = 71;
+
+}  // namespace
+
+CGFFxRotarySpeaker::CGFFxRotarySpeaker(GFFxWorkBlock* block, int queueCapacity)
+    : CGFFxTableEffect(block, queueCapacity, kSpecs, kOwnCount, kGFFxRotaryView)
+{
+  if (block_) PlaceState();
+}
+
+void CGFFxRotarySpeaker::PlaceState()
+{
+  state_ = reinterpret_cast<GFFxRotaryState*>(block_->effect);
+  state_->ring = reinterpret_cast<float*>(block_->effect + sizeof(GFFxRotaryState));
+  // Word 76 is the gain of the mono sum.
+  Common().inputGain[0] = Common().inputGain[1] = kSumGain;
+  slowRate_ = GFFxRateIncrements[kSpecs[kSlow].def];
+  fastRate_ = GFFxRateIncrements[kSpecs[kFast].def];
+  footswitchEnable_ = kSpecs[kFootswitch].def;
+}
+
+void CGFFxRotarySpeaker::AttachWorkBlock(GFFxWorkBlock* block)
+{
+  CGFFxAlgorithm::AttachWorkBlock(block);
+  if (block_) PlaceState();
+}
+
+void CGFFxRotarySpeaker::Reset()
+{
+  CGFFxAlgorithm::Reset();
+  GFFxRotaryState& s = *state_;
+  std::memset(s.ring, 0, sizeof(float) * kGFFxHornRingSize);
+  s.horn = GFFxHornFilter{};
+  s.q[0] = s.q[1] = s.r[0] = s.r[1] = 0.0f;
+}
+
+void CGFFxRotarySpeaker::Activate()
+{
+  CGFFxAlgorithm::Activate();
+  GFFxRotaryState& s = *state_;
+  std::memset(static_cast<void*>(&s), 0, sizeof s);
+  s.rotor.period = 94;
+  s.rotor.phaseScale = 1.0f / 8192.0f;
+  s.ring = reinterpret_cast<float*>(block_->effect + sizeof(GFFxRotaryState));
+  Reset();
+}
+
+float CGFFxRotarySpeaker::CommonDefault(int index)
+{
+  if (index == 8) return GFNormalize(static_cast<float>(kGFFxRotorDefaultSource), 0.0f, 15.0f);
+  return CGFFxTableEffect::CommonDefault(index);
+}
+
+void CGFFxRotarySpeaker::AfterCommon(int index, int time)
+{
+  if (index == kGFFxParamFootswitch) ApplyFootswitch(time);
+  if (index == 8 || index == 10) UpdateSpeedTarget(time);
+}
+
+void CGFFxRotarySpeaker::ApplyOwn(int k, int v, int time)
+{
+  GFFxRotaryState& s = *state_;
+  switch (k) {
+    case kMix:
+      QueuePushFloat(time, &s.mix[0], GFFxWetCurve[v]);
+      QueuePushFloat(time, &s.mix[1], GFFxWetCurve[v]);
+      break;
+    case kFootswitch:
+      footswitchEnable_ = v;
+      ApplyFootswitch(time);
+      break;
+    case kDepth: {
+      const float d = static_cast<float>(v + 1) * 4.0f;
+      QueuePushFloat(time, &s.depth[0], d);
+      QueuePushFloat(time, &s.depth[1], d);
+      break;
+    }
+    case kAcceleration: QueuePushInt(time, &s.rotor.step, v * 4096); break;
+    case kSlow:
+      slowRate_ = GFFxRateIncrements[v];
+      QueuePushInt(time, &s.rotor.baseRate, slowRate_);
+      UpdateSpeedTarget(time);
+      break;
+    case kFast:
+      fastRate_ = GFFxRateIncrements[v];
+      UpdateSpeedTarget(time);
+      break;
+    default: break;
+  }
+}
+
+// With "Footswitch" ENABLE the pedal switches between dry (released) and
+// wet (pressed); with DISABLE the effect stays wet.
+void CGFFxRotarySpeaker::ApplyFootswitch(int time)
+{
+  const bool dry = footswitchEnable_ == 1 && Common().footswitch == 0;
+  SetParameter(kGFFxParamDryWet, dry ? 0.0f : 1.0f, time);
+}
+
+void CGFFxRotarySpeaker::UpdateSpeedTarget(int time)
+{
+  QueuePushInt(time, &state_->rotor.target, GFFxRotorTarget(slowRate_, fastRate_, Common().modCurrent[1]));
+}
+
+void CGFFxRotarySpeaker::FormatOwn(int k, int v, char* out)
+{
+  switch (k) {
+    case kMix: GFFxFormatMix(v, 0, 10, out); break;
+    case kFootswitch: std::snprintf(out, kGFFxTextSize, "%s", v == 1 ? "ENABLE" : "DISABLE"); break;
+    case kSlow:
+    case kFast: GFFxFormatRate(v, out); break;
+    default: GFFxFormatInt(v, out); break;
+  }
+}
+
+template <class Form, bool Adding>
+void CGFFxRotarySpeaker::Render(float** in, float** out, int frames, int pair)
+{
+  GFFxRotaryState& s = *state_;
+  GFFxCommonState& c = Common();
+  float* const ring = s.ring;
+  float* inCh[2] = {in[pair], in[pair + 1]};
+  float* outCh[2] = {out[pair], out[pair + 1]};
+  float s0 = c.level[0];  // timed changes write only its increment
+  for (int i = 0; i < frames; ++i) {
+    QueueRun(i);
+    const float xIn[2] = {GFFxFlushInput<Form>(inCh[0] + i), GFFxFlushInput<Form>(inCh[1] + i)};
+    const float x = (xIn[0] + xIn[1]) * c.inputGain[0];
+    float S, C;
+    GFFxRotorAdvance(s.rotor, &S, &C);
+    const uint32_t wp = s.writePos;
+    const float drum = GFFxHornFrame<Form>(x, s.horn, ring, wp);
+
+    // The left side follows C, the right side S: a quarter turn apart.
+    const float angle[2] = {C, S};
+    const float reflect[2] = {ring[(wp + kReflectL) & 127u], ring[(wp + kReflectR) & 127u]};
+    const float A[2] = {kAmplitude * C * 0.5f * (reflect[0] - s.q[0]), kAmplitude * S * 0.5f * (reflect[1] + s.q[1])};
+    s0 = GFFxSmooth(s0, c.levelCoef[0], c.levelInc[0]);
+    for (int ch = 0; ch < 2; ++ch) {
+      const float T = GFFxHornTap(ring, wp, kTapBase, s.depth[ch] * angle[ch]);
+      s.q[ch] = T;
+      s.r[ch] = GFFxBias<Form>(T + kTone * angle[ch] * (T - 0.966796875f * s.r[ch]));
+      const float wet = kSumGain * drum + A[ch] + s.r[ch];
+      const float y = kGFFxUpper * xIn[ch] + s0 * s.mix[ch] * (wet - xIn[ch]);
+      GFFxStore<Adding>(outCh[ch] + i, GFFxBias<Form>(GFFxClip(y, -1.0f, 1.0f)));
+    }
+    s.writePos = wp - 1u;
+  }
+  c.level[0] = s0;
+}
+
+GFFX_INSTANTIATE_RENDER(CGFFxRotarySpeaker);

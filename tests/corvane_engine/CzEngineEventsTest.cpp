@@ -1,0 +1,145 @@
+// The event ring: sample-accurate timing at every offset of a block, events
+// timed outside the block, a full ring, and the empty block.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "tests/corvane_engine/CzEngineTestUtil.h"
+
+using namespace cztest;
+
+namespace {
+
+constexpr int kBlock = 64;
+
+std::unique_ptr<CCorvaneEngine> Playable()
+{
+  auto e = MakeEngine(CzEngineBuild::Scalar, 44100.0f, 77);
+  PlainSound(*e);
+  e->SetParameter(0, ENG_VCA_MODE, 0.0f);  // gate: the note is heard within a few samples
+  Settle(*e);
+  return e;
+}
+
+// Renders `before` frames, then a block in which a note is queued at `offset`,
+// then `after` more frames; returns everything from the start of that block.
+std::vector<float> NoteAt(int before, int offset, int after)
+{
+  auto e = Playable();
+  if (before > 0) Render(*e, before);
+  e->QueueNote(offset, 69, 100);
+  Stereo a = Render(*e, kBlock, kBlock);
+  Stereo b = Render(*e, after);
+  a.left.insert(a.left.end(), b.left.begin(), b.left.end());
+  return a.left;
+}
+
+}  // namespace
+
+TEST(CzEngineEvents, ANoteStartsAtItsFrameAtEveryOffset)
+{
+  for (int k = 0; k < kBlock; ++k) {
+    // Queued at k inside the block, or at 0 of a block that starts k frames later.
+    const std::vector<float> timed = NoteAt(0, k, 400);
+    const std::vector<float> shifted = NoteAt(k, 0, 400 + kBlock - k);
+    for (int i = 0; i < k; ++i) ASSERT_EQ(timed[i], 0.0f) << "offset " << k << " sample " << i;
+    ASSERT_GT(Peak(timed), 0.01) << k;
+    for (size_t i = k; i < timed.size(); ++i)
+      ASSERT_EQ(timed[i], shifted[i - k]) << "offset " << k << " sample " << i;
+  }
+}
+
+TEST(CzEngineEvents, EventsTimedOutsideTheBlockAreAppliedInsideIt)
+{
+  // At or past the end: at the last frame. Negative: at the first.
+  const std::vector<float> last = NoteAt(0, kBlock - 1, 400);
+  for (int offset : {kBlock, kBlock + 1, 100000}) {
+    const std::vector<float> late = NoteAt(0, offset, 400);
+    EXPECT_EQ(late, last) << offset;
+  }
+  EXPECT_EQ(NoteAt(0, -5, 400), NoteAt(0, 0, 400));
+
+  // A late event holds nothing back into the next block.
+  auto e = Playable();
+  e->QueueNote(5000, 60, 100);
+  e->QueueNote(3, 64, 100);  // behind it in the ring, applied with it
+  Render(*e, kBlock, kBlock);
+  EXPECT_EQ(e->State().ringCount, 0);
+  EXPECT_EQ(e->State().heldCount, 2);
+}
+
+TEST(CzEngineEvents, EventsAreAppliedInQueueOrder)
+{
+  // A release queued behind a later note waits for it: both at frame 10.
+  auto a = Playable();
+  a->QueueNote(10, 60, 100);
+  a->QueueNote(5, 60, 0);
+  auto b = Playable();
+  b->QueueNote(10, 60, 100);
+  b->QueueNote(10, 60, 0);
+  EXPECT_EQ(Render(*a, 2000, 32).left, Render(*b, 2000, 32).left);
+  EXPECT_EQ(a->State().heldCount, 0);
+}
+
+TEST(CzEngineEvents, AnEmptyBlockDispatchesAndWritesNothing)
+{
+  auto e = Playable();
+  e->QueueNote(0, 60, 100);
+  float l = 7.0f, r = 7.0f;
+  float* out[2] = {&l, &r};
+  e->ProcessReplacing(nullptr, out, 0);
+  e->Process(nullptr, out, 0);
+  e->ProcessReplacing(nullptr, out, -3);
+  EXPECT_EQ(l, 7.0f);
+  EXPECT_EQ(r, 7.0f);
+  EXPECT_EQ(e->State().ringCount, 1);
+}
+
+TEST(CzEngineEvents, AFullRingIsAppliedAtOnceBeforeTheNextEvent)
+{
+  auto e = Playable();
+  CzEngineState& s = e->State();
+  const float before = s.mgPhase;
+  for (int i = 0; i < 1022; ++i) e->QueueMgPhase(0.1f, 10);
+  e->QueueMgPhase(0.7f, 10);
+  EXPECT_EQ(s.ringCount, 1023);
+  EXPECT_EQ(s.mgPhase, before);
+  e->QueueMgPhase(0.3f, 10);  // the 1,024th: the 1,023 waiting ones first
+  EXPECT_EQ(s.ringCount, 1);
+  EXPECT_EQ(s.mgPhase, 0.7f);
+  Render(*e, 16, 16);
+  EXPECT_NEAR(s.mgPhase, 0.3f, 0.001f);
+  EXPECT_EQ(s.ringCount, 0);
+}
+
+TEST(CzEngineEvents, KindsAndValuesOutOfRange)
+{
+  auto e = Playable();
+  CzEngineState& s = e->State();
+  CzQueueEvent(s, 0, 7, 0, 0);  // unknown kind: skipped
+  CzQueueEvent(s, 0, 0xFFFFFFFFu, 0, 0);
+  e->QueueMgPhase(1.5f, 0);  // outside 0..1: not queued
+  e->QueueMgPhase(-0.1f, 0);
+  e->QueueMgPhase(std::nanf(""), 0);
+  e->QueueExtModValue(2, 0.5f, 0);  // no third modulation
+  EXPECT_EQ(s.ringCount, 2);
+  Render(*e, 4, 4);
+  EXPECT_EQ(s.ringCount, 0);
+}
+
+TEST(CzEngineEvents, ProcessAddsAndProcessReplacingStores)
+{
+  auto a = Playable();
+  auto b = Playable();
+  a->QueueNote(0, 60, 100);
+  b->QueueNote(0, 60, 100);
+  std::vector<float> la(256, 0.25f), ra(256, -0.25f), lb(256), rb(256);
+  float* outA[2] = {la.data(), ra.data()};
+  float* outB[2] = {lb.data(), rb.data()};
+  a->Process(nullptr, outA, 256);
+  b->ProcessReplacing(nullptr, outB, 256);
+  for (int i = 0; i < 256; ++i) {
+    EXPECT_FLOAT_EQ(la[i], 0.25f + lb[i]);
+    EXPECT_FLOAT_EQ(ra[i], -0.25f + rb[i]);
+  }
+}

@@ -1,0 +1,222 @@
+// Tempo following and the tempo-synced timing of the modulation generator
+// and the arpeggiator; the mute-switch-hold sequence.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "glideformer/numeric/GFNumeric.h"
+#include "platform/fp_mode.h"
+#include "tests/corvane_plugin/CzPluginFixture.h"
+
+using cztest::EngineCall;
+using cztest::Host;
+using cztest::Instance;
+
+namespace {
+
+float TempoValue(float bpm) { return (bpm - 20.0f) / 380.0f; }
+
+void SetLocked(Instance& in, int index, float value)
+{
+  in.Locked([&] { in.vst->SetParam(index, value, 0, false); });
+}
+
+}  // namespace
+
+TEST(CzPluginTiming, SyncedStepLengthsFollowTheProgramTempo)
+{
+  Instance in;
+  SetLocked(in, 51, 0.0f);                           // MIDI SYNC off
+  SetLocked(in, 50, TempoValue(120.0f));
+  SetLocked(in, 62, GFStepToNormal(7, 10, 0));       // ARP BASE NOTE 1/16
+  SetLocked(in, 63, 1.0f);                           // ARP TIMES 01
+  EXPECT_NEAR(in.vst->GetArpStepLength(), 5512.5f, 0.05f);
+  SetLocked(in, 63, 1.0f - GFStepToNormal(3, 16, 1));  // 03
+  EXPECT_EQ(in.Display(63), "03");
+  EXPECT_NEAR(in.vst->GetArpStepLength(), 3 * 5512.5f, 0.2f);
+
+  in.engine->calls.clear();
+  SetLocked(in, 58, GFStepToNormal(3, 10, 0));       // MG BASE NOTE 1/4
+  SetLocked(in, 59, 1.0f - GFStepToNormal(2, 16, 1));  // MG TIMES 02
+  EXPECT_EQ(in.Display(58), "1/4  ");
+  EXPECT_NEAR(in.vst->GetMgPeriod(), 44100.0f, 0.5f);
+  const auto rates = in.engine->Of(EngineCall::kSyncedMgRate);
+  ASSERT_FALSE(rates.empty());
+  EXPECT_NEAR(rates.back().value, 1.0f / 44100.0f, 1e-9f);
+
+  // The sample rate counts as well.
+  in.Dispatch(effSetSampleRate, 0, 0, nullptr, 88200.0f);
+  EXPECT_NEAR(in.vst->GetMgPeriod(), 88200.0f, 1.0f);
+}
+
+TEST(CzPluginTiming, HostTempoIsFollowedOnlyWithMidiSync)
+{
+  Host().tempo = 90.0;
+  Instance in;
+  SetLocked(in, 62, GFStepToNormal(7, 10, 0));
+  SetLocked(in, 63, 1.0f);
+  SetLocked(in, 50, TempoValue(120.0f));
+  SetLocked(in, 51, 0.0f);
+  in.Render(64);
+  EXPECT_FLOAT_EQ(in.vst->GetHostTempo(), 90.0f);    // taken and told ...
+  EXPECT_NEAR(in.vst->GetArpStepLength(), 5512.5f, 0.05f);  // ... but the program tempo rules
+  SetLocked(in, 51, 1.0f);
+  EXPECT_NEAR(in.vst->GetArpStepLength(), 6.0f / 90.0f * 44100.0f * 2.5f, 0.05f);
+
+  struct Case { double host; float used; };
+  for (const Case& c : {Case{10.0, 20.0f}, Case{500.0, 400.0f}, Case{133.0, 133.0f}}) {
+    Host().tempo = c.host;
+    in.Render(64);
+    EXPECT_FLOAT_EQ(in.vst->GetHostTempo(), c.used) << c.host;
+    EXPECT_NEAR(in.vst->GetArpStepLength(), 6.0f / c.used * 44100.0f * 2.5f, 0.05f) << c.host;
+  }
+  // A host without a valid tempo (or with one that is not a number) changes nothing.
+  Host().tempoValid = false;
+  Host().tempo = 60.0;
+  in.Render(64);
+  EXPECT_FLOAT_EQ(in.vst->GetHostTempo(), 133.0f);
+  Host().tempoValid = true;
+  Host().tempo = std::nan("");
+  in.Render(64);
+  EXPECT_FLOAT_EQ(in.vst->GetHostTempo(), 133.0f);
+  Host().tempo = 120.0;
+}
+
+TEST(CzPluginTiming, MuteSwitchHoldDefersEngineChanges)
+{
+  Instance in;
+  in.Dispatch(effSetSampleRate, 0, 0, nullptr, 44100.0f);
+  in.Render(8192);
+  ASSERT_EQ(in.vst->GetFadeState(), 0);
+  in.engine->calls.clear();
+  // A program change mutes for 882 samples at 44.1 kHz, applies everything
+  // at once, holds 882 more, then fades in.
+  in.Dispatch(effSetProgram, 0, 5);
+  EXPECT_EQ(in.vst->GetFadeState(), 1);
+  EXPECT_EQ(in.engine->Of(EngineCall::kParam).size(), 0u);
+  for (const EngineCall& c : in.engine->Of(EngineCall::kFadeOut)) EXPECT_EQ(c.a, 1);
+  ASSERT_FALSE(in.engine->Of(EngineCall::kFadeOut).empty());
+  in.Render(881, 881);
+  EXPECT_EQ(in.vst->GetFadeState(), 1);
+  in.Render(1, 1);
+  EXPECT_EQ(in.vst->GetFadeState(), 2);
+  // At the switch: voices reset, then every deferred value, in index order.
+  const auto& calls = in.engine->calls;
+  int last = -1;
+  bool reset = false;
+  for (const EngineCall& c : calls) {
+    if (c.kind == EngineCall::kResetVoices) reset = true;
+    if (c.kind != EngineCall::kParam || c.a == ENG_ASSIGN_CHORD + 2) continue;
+    EXPECT_TRUE(reset);
+    EXPECT_GT(c.a, last);
+    last = c.a;
+  }
+  EXPECT_GT(last, 60);
+  in.Render(881, 881);
+  EXPECT_EQ(in.vst->GetFadeState(), 2);
+  in.Render(1, 1);
+  EXPECT_EQ(in.vst->GetFadeState(), 0);
+  const auto fades = in.engine->Of(EngineCall::kFadeOut);
+  EXPECT_EQ(fades.back().a, 0);
+
+  // Starting again inside a sequence restarts the 20 ms mute.
+  in.Dispatch(effSetProgram, 0, 6);
+  in.Render(441, 441);
+  in.Dispatch(effSetProgram, 0, 7);
+  in.Render(881, 881);
+  EXPECT_EQ(in.vst->GetFadeState(), 1);
+  in.Render(1, 1);
+  EXPECT_EQ(in.vst->GetFadeState(), 2);
+}
+
+// Keys struck while the output is muted for a switch are played again after
+// it: the voice reset at the switch would otherwise swallow them.
+TEST(CzPluginTiming, NotesStruckDuringTheMuteSoundAfterTheSwitch)
+{
+  Instance in;
+  in.Dispatch(effMainsChanged, 0, 1);
+  in.Dispatch(effSetProgram, 0, 3);
+  ASSERT_EQ(in.vst->GetFadeState(), 1);
+  in.Midi(0x90, 60, 90, 5);
+  in.Midi(0x90, 64, 80, 6);
+  in.Midi(0x80, 64, 0, 7);  // released before the switch: gone
+  in.engine->calls.clear();
+  in.Render(882, 882);
+  ASSERT_EQ(in.vst->GetFadeState(), 2);
+  bool reset = false;
+  std::vector<EngineCall> replayed;
+  for (const EngineCall& c : in.engine->calls) {
+    if (c.kind == EngineCall::kResetVoices) reset = true;
+    if (c.kind == EngineCall::kNote) {
+      EXPECT_TRUE(reset) << "replayed before the reset";
+      replayed.push_back(c);
+    }
+  }
+  ASSERT_EQ(replayed.size(), 1u);
+  EXPECT_EQ(replayed[0].a, 60);
+  EXPECT_EQ(replayed[0].value, 90.0f);
+  // Only once: the next switch replays nothing.
+  in.engine->calls.clear();
+  in.Dispatch(effSetProgram, 0, 4);
+  in.Render(882, 882);
+  EXPECT_TRUE(in.engine->Of(EngineCall::kNote).empty());
+}
+
+TEST(CzPluginTiming, ResumeAppliesTheProgramBeforeTheFirstBlock)
+{
+  Instance in;
+  in.engine->calls.clear();
+  in.Dispatch(effMainsChanged, 0, 1);
+  // Nothing waits for a switch: a note at the start of playback is not cut.
+  EXPECT_EQ(in.vst->GetFadeState(), 0);
+  EXPECT_FLOAT_EQ(in.engine->LastParam(ENG_VOICES_TOTAL), GFStepToNormal(6, 32, 1));
+  EXPECT_EQ(Host().wantMidi, 1);
+  in.Dispatch(effMainsChanged, 0, 0);
+  EXPECT_FALSE(in.engine->Of(EngineCall::kResetVoices).empty());
+}
+
+TEST(CzPluginTiming, SampleRates)
+{
+  Instance in;
+  struct Case { float asked, used; };
+  for (const Case& c : {Case{4000.0f, 8000.0f}, Case{8000.0f, 8000.0f}, Case{96000.0f, 96000.0f}}) {
+    in.engine->calls.clear();
+    in.Dispatch(effSetSampleRate, 0, 0, nullptr, c.asked);
+    EXPECT_EQ(in.vst->getSampleRate(), c.used);
+    const auto rates = in.engine->Of(EngineCall::kSampleRate);
+    ASSERT_EQ(rates.size(), 1u);
+    EXPECT_EQ(rates[0].value, c.used);
+    in.Render(4096);  // every parameter is sent again, at the switch
+    EXPECT_GT(in.engine->Of(EngineCall::kParam).size(), 45u);
+  }
+  in.Dispatch(effSetSampleRate, 0, 0, nullptr, std::nanf(""));
+  EXPECT_EQ(in.vst->getSampleRate(), 96000.0f);
+  // The combined request reaches the engine as well.
+  in.engine->calls.clear();
+  in.Dispatch(effSetBlockSizeAndSampleRate, 0, 300, nullptr, 48000.0f);
+  EXPECT_EQ(in.vst->getSampleRate(), 48000.0f);
+  EXPECT_EQ(in.vst->getBlockSize(), 300);
+  ASSERT_EQ(in.engine->Of(EngineCall::kSampleRate).size(), 1u);
+  EXPECT_EQ(in.engine->Of(EngineCall::kSampleRate)[0].value, 48000.0f);
+}
+
+// Rendering leaves the floating-point mode of the host's thread as it was.
+TEST(CzPluginTiming, RenderingLeavesTheHostsFloatingPointMode)
+{
+  CCorvaneVst vst([](AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void*, float) -> VstIntPtr {
+    return opcode == audioMasterVersion ? 2400 : 0;
+  });
+  vst.resume();
+  std::vector<float> l(64), r(64);
+  float* out[2] = {l.data(), r.data()};
+  const uint32_t before = PlatFpControlWord();
+  {
+    // A host that flushes nothing.
+    PlatFpModeGuard host(PlatFpMode{PlatRounding::Nearest, false, false});
+    const uint32_t hostWord = PlatFpControlWord();
+    vst.processReplacing(nullptr, out, 64);
+    vst.process(nullptr, out, 64);
+    EXPECT_EQ(PlatFpControlWord(), hostWord);
+  }
+  EXPECT_EQ(PlatFpControlWord(), before);
+}
