@@ -73,6 +73,15 @@ class PlatRefCount {
   uint32_t Increment() { return count_.fetch_add(1, std::memory_order_relaxed) + 1; }
   // Returns the count after the decrement; 0 means the caller must destroy.
   uint32_t Decrement() { return count_.fetch_sub(1, std::memory_order_acq_rel) - 1; }
+  // Takes a reference only while the count is not 0: a shared object being
+  // destroyed is never revived.
+  bool TryIncrement()
+  {
+    uint32_t n = count_.load(std::memory_order_relaxed);
+    while (n != 0)
+      if (count_.compare_exchange_weak(n, n + 1, std::memory_order_acq_rel, std::memory_order_relaxed)) return true;
+    return false;
+  }
   uint32_t Value() const { return count_.load(std::memory_order_relaxed); }
 
  private:
