@@ -55,6 +55,23 @@ bool ParseSwitch(const pugi::xml_attribute& a)
   return true;
 }
 
+// The switches and controller entries of a loaded document; false (values
+// unchanged) when it has no root element.
+bool ApplyDocument(const pugi::xml_document& doc, QrSettingsValues* v)
+{
+  const pugi::xml_node root = doc.document_element();
+  if (!root) return false;
+  for (int s = 0; s < HostSettings::kSwitchCount; ++s)
+    v->switches[s] = ParseSwitch(root.attribute(HostSettings::SwitchName(static_cast<HostSettings::Switch>(s))));
+  for (pugi::xml_node e = root.child("controlmap").child("entry"); e; e = e.next_sibling("entry")) {
+    const int32_t param = QrXmlInt(e.attribute("param"), -1);
+    const int32_t cc = QrXmlInt(e.attribute("cc"), -1);
+    // No duplicate check: the file says what it says.
+    if (param >= 0 && param < kQrHostParamCount && cc >= 0 && cc < 128) v->map.cc[param] = static_cast<uint8_t>(cc);
+  }
+  return true;
+}
+
 uint64_t Pack(const uint8_t* p)
 {
   uint64_t v;
@@ -63,6 +80,18 @@ uint64_t Pack(const uint8_t* p)
 }
 
 }  // namespace
+
+static_assert(HostSettings::kSwitchCount == 4, "QrSettingsValues holds four switches");
+
+bool QrParseSettings(const void* data, size_t size, QrSettingsValues* values)
+{
+  pugi::xml_document doc;
+  if (!values || PlatFailed(QrXmlLoadBuffer(data, size, doc))) return false;
+  QrSettingsValues v = *values;
+  if (!ApplyDocument(doc, &v)) return false;
+  *values = v;
+  return true;
+}
 
 const char* HostSettings::SwitchName(Switch s)
 {
@@ -148,21 +177,13 @@ void HostSettings::Load()
 {
   pugi::xml_document doc;
   if (path_.empty() || PlatFailed(QrXmlLoadFile(path_, doc)) || !doc.document_element()) LoadBuiltIn(doc);
-  const pugi::xml_node root = doc.document_element();
-  if (!root) return;
-  for (int s = 0; s < kSwitchCount; ++s)
-    switches_[s].store(ParseSwitch(root.attribute(SwitchName(static_cast<Switch>(s)))) ? 1 : 0,
-                       std::memory_order_relaxed);
-  ControllerCCMap map;
-  GetControlMap(&map);
-  for (pugi::xml_node e = root.child("controlmap").child("entry"); e; e = e.next_sibling("entry")) {
-    const int32_t param = QrXmlInt(e.attribute("param"), -1);
-    const int32_t cc = QrXmlInt(e.attribute("cc"), -1);
-    // No duplicate check: the file says what it says.
-    if (param >= 0 && param < kQrHostParamCount && cc >= 0 && cc < 128) map.cc[param] = static_cast<uint8_t>(cc);
-  }
-  map_[0].store(Pack(map.cc), std::memory_order_relaxed);
-  map_[1].store(Pack(map.cc + 8), std::memory_order_relaxed);
+  QrSettingsValues v;
+  for (int s = 0; s < kSwitchCount; ++s) v.switches[s] = GetSwitch(static_cast<Switch>(s));
+  GetControlMap(&v.map);
+  if (!ApplyDocument(doc, &v)) return;
+  for (int s = 0; s < kSwitchCount; ++s) switches_[s].store(v.switches[s] ? 1 : 0, std::memory_order_relaxed);
+  map_[0].store(Pack(v.map.cc), std::memory_order_relaxed);
+  map_[1].store(Pack(v.map.cc + 8), std::memory_order_relaxed);
 }
 
 std::string HostSettings::SaveText() const

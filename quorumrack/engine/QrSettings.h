@@ -15,6 +15,16 @@
 
 class HostSettings;
 
+// What a settings document says: the four switches and the controller map.
+struct QrSettingsValues {
+  bool switches[4];
+  ControllerCCMap map;
+};
+// Reads a settings document over values (the switches as loading defines
+// them, map entries on top of what the map holds). False when the text is
+// not a well-formed document with a root element; values are then unchanged.
+bool QrParseSettings(const void* data, size_t size, QrSettingsValues* values);
+
 class SettingsListener {
  public:
   virtual void OnSettingsChanged(HostSettings* settings) = 0;

@@ -135,7 +135,8 @@ TEST_F(QrDataPresets, BankRoundTripThroughFileAndChunkIsExact)
   e2.follow = false;
   auto third = NewStream();
   other.SavePreset(-1, third.Get());
-  auto back = ReadStream(Contents(third.Get()));
+  const Bytes followOff = Contents(third.Get());
+  auto back = ReadStream(followOff);
   engine.follow = true;
   ASSERT_EQ(store.LoadPreset(-1, false, false, back.Get()), kPlatOk);
   EXPECT_FALSE(engine.follow);

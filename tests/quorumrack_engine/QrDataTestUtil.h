@@ -95,7 +95,8 @@ inline PerformanceProgram SampleProgram(int seed)
   p.SetName(("Program " + std::to_string(seed)).c_str());
   for (int i = 0; i < kQrHostParamCount; ++i) {
     p.header.values[i] = static_cast<float>((seed * 7 + i) % 17) / 16.0f;
-    std::snprintf(p.header.controlNames[i], kQrControlNameSize, "C%d-%d", seed % 100, i);
+    const std::string name = "C" + std::to_string(seed % 100) + "-" + std::to_string(i);
+    std::memcpy(p.header.controlNames[i], name.data(), name.size());
     p.header.reservedControllers[i] = static_cast<uint8_t>((seed + i) % 3 ? 255 : i);
     p.header.assign.pair[i] = i % 4 ? ParamAssign{static_cast<uint8_t>(i % 12), static_cast<uint8_t>(seed % 90 + i)}
                                     : kQrUnassigned;
