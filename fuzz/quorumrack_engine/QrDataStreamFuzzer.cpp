@@ -13,14 +13,6 @@
 
 namespace {
 
-class NoEngine final : public ProgramStoreHost {
- public:
-  void CapturePluginStates() override {}
-  void ApplyProgram(bool) override {}
-  bool FollowsHostTempo() override { return false; }
-  void SetFollowHostTempo(bool) override {}
-};
-
 std::vector<uint8_t> Contents(MemoryStream* s)
 {
   uint8_t* p = nullptr;
@@ -66,8 +58,7 @@ void RoundTrip(ProgramStore& store, bool isProgram)
   const int32_t n = store.GetChunk(&data, isProgram);
   Check(n > 0);
   const std::vector<uint8_t> first(static_cast<uint8_t*>(data), static_cast<uint8_t*>(data) + n);
-  NoEngine e;
-  ProgramStore other(&e);
+  ProgramStore other(nullptr);
   other.SetCurrentProgram(store.CurrentProgram());
   Check(other.SetChunk(first.data(), n, isProgram) == 1);
   void* again = nullptr;
@@ -77,8 +68,7 @@ void RoundTrip(ProgramStore& store, bool isProgram)
 
 void TryChunk(const uint8_t* data, size_t size, bool isProgram)
 {
-  NoEngine e;
-  ProgramStore store(&e);
+  ProgramStore store(nullptr);
   // Every store starts the same; a refused chunk must leave it so.
   static const std::vector<uint8_t> before = Snapshot(store);
   if (store.SetChunk(data, static_cast<int32_t>(size), isProgram) == 1)
@@ -97,8 +87,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
   // As a file of either kind.
   {
-    NoEngine e;
-    ProgramStore store(&e);
+    ProgramStore store(nullptr);
     PlatRef<PlatStream> s;
     if (PlatSucceeded(CreateMemoryStream(data, size, MemoryStream::kReadOnly, s.Out()))) {
       const uint32_t kind = DetectPresetStream(s.Get());

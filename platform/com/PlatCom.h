@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstdint>
 #include <cstring>
+#include <initializer_list>
 #include <utility>
 
 // Result codes: 0 success, negative failure. The values are the system's own,
@@ -86,6 +87,39 @@ class PlatRefCount {
 
  private:
   std::atomic<uint32_t> count_{1};  // the creator's reference
+};
+
+// The usual body of an object: reference counting that deletes the object
+// with its last reference, and QueryInterface answered with the object itself
+// for the unknown id and the ids the class lists.
+template <class Interface>
+class PlatObject : public Interface {
+ public:
+  uint32_t AddRef() override { return refs_.Increment(); }
+  uint32_t Release() override
+  {
+    const uint32_t n = refs_.Decrement();
+    if (n == 0) delete this;
+    return n;
+  }
+
+ protected:
+  ~PlatObject() override = default;
+  PlatResult Answer(const PlatIid& iid, void** out, std::initializer_list<PlatIid> ids)
+  {
+    if (!out) return kPlatPointer;
+    bool known = iid == kPlatIidUnknown;
+    for (const PlatIid& id : ids) known = known || iid == id;
+    if (!known) {
+      *out = nullptr;
+      return kPlatNoInterface;
+    }
+    AddRef();
+    *out = static_cast<Interface*>(this);
+    return kPlatOk;
+  }
+
+  PlatRefCount refs_;
 };
 
 // One counted reference to T (any class with AddRef and Release).

@@ -5,26 +5,9 @@
 
 namespace {
 
-class MemoryDataObject final : public PlatDataObject {
+class MemoryDataObject final : public PlatObject<PlatDataObject> {
  public:
-  PlatResult QueryInterface(const PlatIid& iid, void** out) override
-  {
-    if (!out) return kPlatPointer;
-    if (iid == kPlatIidUnknown || iid == kPlatIidDataObject) {
-      AddRef();
-      *out = static_cast<PlatDataObject*>(this);
-      return kPlatOk;
-    }
-    *out = nullptr;
-    return kPlatNoInterface;
-  }
-  uint32_t AddRef() override { return refs_.Increment(); }
-  uint32_t Release() override
-  {
-    uint32_t n = refs_.Decrement();
-    if (n == 0) delete this;
-    return n;
-  }
+  PlatResult QueryInterface(const PlatIid& iid, void** out) override { return Answer(iid, out, {kPlatIidDataObject}); }
 
   PlatResult GetData(const PlatFormatEtc& format, PlatMedium* medium) override
   {
@@ -70,7 +53,6 @@ class MemoryDataObject final : public PlatDataObject {
     PlatFormatEtc format;
     PlatMedium medium;
   };
-  PlatRefCount refs_;
   std::mutex mutex_;
   std::vector<Entry> entries_;
 };

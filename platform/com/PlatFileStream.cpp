@@ -13,27 +13,13 @@
 
 namespace {
 
-class FileStream final : public PlatStream {
+class FileStream final : public PlatObject<PlatStream> {
  public:
   FileStream(int fd, uint32_t mode) : fd_(fd), mode_(mode) {}
 
   PlatResult QueryInterface(const PlatIid& iid, void** out) override
   {
-    if (!out) return kPlatPointer;
-    if (iid == kPlatIidUnknown || iid == kPlatIidStream || iid == kPlatIidSequentialStream) {
-      AddRef();
-      *out = static_cast<PlatStream*>(this);
-      return kPlatOk;
-    }
-    *out = nullptr;
-    return kPlatNoInterface;
-  }
-  uint32_t AddRef() override { return refs_.Increment(); }
-  uint32_t Release() override
-  {
-    uint32_t n = refs_.Decrement();
-    if (n == 0) delete this;
-    return n;
+    return Answer(iid, out, {kPlatIidStream, kPlatIidSequentialStream});
   }
 
   PlatResult Read(void* buffer, uint32_t count, uint32_t* read) override
@@ -139,7 +125,6 @@ class FileStream final : public PlatStream {
  private:
   ~FileStream() override { ::close(fd_); }
 
-  PlatRefCount refs_;
   int fd_;
   uint32_t mode_;
 };

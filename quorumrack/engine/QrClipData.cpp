@@ -7,17 +7,10 @@
 #include <unistd.h>
 
 #include "platform/com/PlatFileStream.h"
+#include "quorumrack/engine/QrBytes.h"
 #include "quorumrack/engine/QrMemoryStream.h"
 
 namespace {
-
-void SetLE32(uint8_t* p, uint32_t v)
-{
-  p[0] = static_cast<uint8_t>(v);
-  p[1] = static_cast<uint8_t>(v >> 8);
-  p[2] = static_cast<uint8_t>(v >> 16);
-  p[3] = static_cast<uint8_t>(v >> 24);
-}
 
 // A dropped path as long as the file systems here allow.
 constexpr size_t kMaxDropPath = 4095;
@@ -36,11 +29,11 @@ uint32_t QrProcessId() { return static_cast<uint32_t>(::getpid()); }
 std::vector<uint8_t> QrBuildFileGroupDescriptor(const std::string& fileName, uint32_t size)
 {
   std::vector<uint8_t> d(kQrFileGroupDescriptorSize, 0);
-  SetLE32(d.data() + 0, 1);      // one item
-  SetLE32(d.data() + 4, 0x44);   // attributes and file size valid
-  SetLE32(d.data() + 40, 0x20);  // archive
-  SetLE32(d.data() + 68, 0);     // size, high word
-  SetLE32(d.data() + 72, size);  // size, low word
+  QrSetLE32(d.data() + 0, 1);      // one item
+  QrSetLE32(d.data() + 4, 0x44);   // attributes and file size valid
+  QrSetLE32(d.data() + 40, 0x20);  // archive
+  QrSetLE32(d.data() + 68, 0);     // size, high word
+  QrSetLE32(d.data() + 72, size);  // size, low word
   const size_t n = fileName.size() < kQrMaxDescriptorName ? fileName.size() : kQrMaxDescriptorName;
   std::memcpy(d.data() + 76, fileName.data(), n);
   return d;

@@ -15,26 +15,11 @@ void MemoryStream::FreeOwn()
   capacity_ = size_ = position_ = 0;
 }
 
-uint32_t MemoryStream::Release()
-{
-  uint32_t n = refs_.Decrement();
-  if (n == 0) delete this;
-  return n;
-}
-
+// One object behind both interfaces: the memory operations are the
+// object's own, so its stream pointer serves for both.
 PlatResult MemoryStream::QueryInterface(const PlatIid& iid, void** out)
 {
-  if (!out) return kPlatPointer;
-  if (iid == kPlatIidUnknown || iid == kPlatIidStream || iid == kPlatIidSequentialStream) {
-    *out = static_cast<PlatStream*>(this);
-  } else if (iid == kQrIidMemoryStream) {
-    *out = this;
-  } else {
-    *out = nullptr;
-    return kPlatNoInterface;
-  }
-  AddRef();
-  return kPlatOk;
+  return Answer(iid, out, {kPlatIidStream, kPlatIidSequentialStream, kQrIidMemoryStream});
 }
 
 PlatResult MemoryStream::Init(const void* data, size_t size, uint32_t mode)

@@ -12,7 +12,7 @@
 inline constexpr PlatIid kQrIidMemoryStream = {0x26325DDF, 0x89B0, 0x4BEB,
                                                {0x8D, 0x6D, 0xFA, 0xCF, 0x5E, 0x55, 0x48, 0xEF}};
 
-class MemoryStream final : public PlatStream {
+class MemoryStream final : public PlatObject<PlatStream> {
  public:
   // Access modes (low four bits of the mode).
   static constexpr uint32_t kReadOnly = 0;
@@ -39,8 +39,6 @@ class MemoryStream final : public PlatStream {
   uint32_t Mode() const { return mode_; }
 
   PlatResult QueryInterface(const PlatIid& iid, void** out) override;
-  uint32_t AddRef() override { return refs_.Increment(); }
-  uint32_t Release() override;
 
   PlatResult Read(void* buffer, uint32_t count, uint32_t* read) override;
   PlatResult Write(const void* buffer, uint32_t count, uint32_t* written) override;
@@ -62,7 +60,6 @@ class MemoryStream final : public PlatStream {
   void FreeOwn();
   PlatResult Grow(size_t needed);
 
-  PlatRefCount refs_;
   uint8_t* buffer_ = nullptr;
   size_t capacity_ = 0;
   size_t size_ = 0;

@@ -3,21 +3,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "quorumrack/engine/QrBytes.h"
+
 namespace {
-
-uint32_t GetBE32(const uint8_t* p)
-{
-  return (static_cast<uint32_t>(p[0]) << 24) | (static_cast<uint32_t>(p[1]) << 16) |
-         (static_cast<uint32_t>(p[2]) << 8) | static_cast<uint32_t>(p[3]);
-}
-
-void SetBE32(uint8_t* p, uint32_t v)
-{
-  p[0] = static_cast<uint8_t>(v >> 24);
-  p[1] = static_cast<uint8_t>(v >> 16);
-  p[2] = static_cast<uint8_t>(v >> 8);
-  p[3] = static_cast<uint8_t>(v);
-}
 
 // Reads the first 28 header bytes at the start of the stream.
 bool ReadLead(PlatStream* stream, uint8_t (&lead)[28])
@@ -31,9 +19,22 @@ bool ReadLead(PlatStream* stream, uint8_t (&lead)[28])
 // 'FPCh' or 'FBCh' for a file the rack reads, else 0.
 uint32_t KindOf(const uint8_t (&lead)[28])
 {
-  if (GetBE32(lead) != kQrChunkMagic || !QrIsAcceptedFxId(GetBE32(lead + 16))) return 0;
-  const uint32_t fx = GetBE32(lead + 8);
+  if (QrGetBE32(lead) != kQrChunkMagic || !QrIsAcceptedFxId(QrGetBE32(lead + 16))) return 0;
+  const uint32_t fx = QrGetBE32(lead + 8);
   return fx == kQrProgramMagic || fx == kQrBankMagic ? fx : 0;
+}
+
+// The header words both files begin with; the rest zero (byte size and
+// chunk size are filled in later or not at all).
+void WriteLead(uint8_t* header, size_t size, uint32_t fxMagic, uint32_t count)
+{
+  std::memset(header, 0, size);
+  QrSetBE32(header + 0, kQrChunkMagic);
+  QrSetBE32(header + 8, fxMagic);
+  QrSetBE32(header + 12, 1);  // format version
+  QrSetBE32(header + 16, kQrFxId);
+  QrSetBE32(header + 20, 1);  // fx version
+  QrSetBE32(header + 24, count);
 }
 
 }  // namespace
@@ -78,25 +79,13 @@ PlatResult ReadPresetHeader(PlatStream* stream, bool* isProgram)
 
 void QrBuildProgramFileHeader(uint8_t (&header)[kQrProgramFileHeaderSize], const std::string& name)
 {
-  std::memset(header, 0, sizeof(header));
-  SetBE32(header + 0, kQrChunkMagic);
-  SetBE32(header + 8, kQrProgramMagic);
-  SetBE32(header + 12, 1);
-  SetBE32(header + 16, kQrFxId);
-  SetBE32(header + 20, 1);
-  SetBE32(header + 24, kQrFileHostParamCount);
+  WriteLead(header, sizeof(header), kQrProgramMagic, kQrFileHostParamCount);
   std::memcpy(header + 28, name.data(), name.size() < 27 ? name.size() : 27);
 }
 
 void QrBuildBankFileHeader(uint8_t (&header)[kQrBankFileHeaderSize])
 {
-  std::memset(header, 0, sizeof(header));
-  SetBE32(header + 0, kQrChunkMagic);
-  SetBE32(header + 8, kQrBankMagic);
-  SetBE32(header + 12, 1);
-  SetBE32(header + 16, kQrFxId);
-  SetBE32(header + 20, 1);
-  SetBE32(header + 24, kQrFileProgramCount);
+  WriteLead(header, sizeof(header), kQrBankMagic, kQrFileProgramCount);
 }
 
 std::string QrProgramFileName(int index, const std::string& programName)

@@ -4,19 +4,12 @@
 #include <new>
 
 #include "platform/com/PlatFileStream.h"
+#include "quorumrack/engine/QrBytes.h"
 #include "quorumrack/engine/QrPresetFile.h"
 #include "quorumrack/engine/QrProgramStream.h"
 #include "quorumrack/engine/QrTime.h"
 
 namespace {
-
-void SetBE32(uint8_t* p, uint32_t v)
-{
-  p[0] = static_cast<uint8_t>(v >> 24);
-  p[1] = static_cast<uint8_t>(v >> 16);
-  p[2] = static_cast<uint8_t>(v >> 8);
-  p[3] = static_cast<uint8_t>(v);
-}
 
 // Holds the engine's bank lock while a program or bank is replaced.
 class BankLock {
@@ -314,7 +307,7 @@ PlatResult ProgramStore::SavePreset(int index, PlatStream* stream)
   const int64_t end = PlatStreamTell(stream);
   if (end < start || end - start > 0xFFFFFFFFll) return kPlatFail;
   uint8_t size[4];
-  SetBE32(size, static_cast<uint32_t>(end - start));
+  QrSetBE32(size, static_cast<uint32_t>(end - start));
   if (PlatFailed(stream->Seek(start - 4, kPlatSeekSet, nullptr)) || !WriteAll(stream, size, 4) ||
       PlatFailed(stream->SetSize(static_cast<uint64_t>(end))) || PlatFailed(stream->Seek(0, kPlatSeekSet, nullptr)))
     return kPlatFail;

@@ -45,6 +45,7 @@ inline constexpr int kQrHostProgramNameLength = 24;  // names the outer host see
 
 class ProgramStore {
  public:
+  // Without a host (tools) nothing is captured or applied.
   explicit ProgramStore(ProgramStoreHost* host);
   ~ProgramStore();
   ProgramStore(const ProgramStore&) = delete;

@@ -4,16 +4,9 @@
 #include <limits>
 
 #include "platform/resources.h"
+#include "quorumrack/engine/QrBytes.h"
 
 namespace {
-
-uint32_t GetBE32(const uint8_t* p)
-{
-  return (static_cast<uint32_t>(p[0]) << 24) | (static_cast<uint32_t>(p[1]) << 16) |
-         (static_cast<uint32_t>(p[2]) << 8) | static_cast<uint32_t>(p[3]);
-}
-
-uint16_t GetBE16(const uint8_t* p) { return static_cast<uint16_t>((p[0] << 8) | p[1]); }
 
 constexpr int kMaxVlqBytes = 5;
 constexpr int kEventsPerCall = 16;
@@ -30,13 +23,13 @@ bool MidiSong::ParseSmf(const uint8_t* bytes, size_t size)
   if (!bytes || size == 0) return true;
   bytes_.assign(bytes, bytes + size);
   const uint8_t* b = bytes_.data();
-  if (size < 14 || std::memcmp(b, "MThd", 4) != 0 || GetBE32(b + 4) != 6) {
+  if (size < 14 || std::memcmp(b, "MThd", 4) != 0 || QrGetBE32(b + 4) != 6) {
     bytes_.clear();
     return false;
   }
-  format_ = GetBE16(b + 8);
-  const int count = GetBE16(b + 10);
-  division_ = GetBE16(b + 12);
+  format_ = QrGetBE16(b + 8);
+  const int count = QrGetBE16(b + 10);
+  division_ = QrGetBE16(b + 12);
   // Every delta time is divided by the division.
   if (division_ == 0) {
     bytes_.clear();
@@ -50,7 +43,7 @@ bool MidiSong::ParseSmf(const uint8_t* bytes, size_t size)
       tracks_.clear();
       return false;
     }
-    const uint64_t length = GetBE32(b + pos + 4);
+    const uint64_t length = QrGetBE32(b + pos + 4);
     Track t;
     t.start = pos + 8;
     // A track that claims more than the file holds ends with the file.
@@ -129,66 +122,66 @@ int MidiSong::GetEvents(int64_t limit, SongEvent* events, int maximum)
     Track& t = tracks_[static_cast<size_t>(chosen)];
     t.pos = chosenPos;
     t.time = chosenTime;
-    uint8_t status = t.runningStatus;
-    if (t.pos < t.end && (bytes_[t.pos] & 0x80)) status = bytes_[t.pos++];
-    if (status >= 0x80 && status <= 0xEF) t.runningStatus = status;
-
-    if ((status >= 0x80 && status <= 0xBF) || (status >= 0xE0 && status <= 0xEF)) {
-      if (t.end - t.pos < 2) {
-        t.pos = t.end;
-        continue;
-      }
-      SongEvent& e = events[handed++];
-      e = SongEvent{};
-      e.time = t.time;
-      e.message = status | (static_cast<uint32_t>(bytes_[t.pos]) << 8) | (static_cast<uint32_t>(bytes_[t.pos + 1]) << 16);
-      t.pos += 2;
-    } else if (status >= 0xC0 && status <= 0xDF) {
-      if (t.end - t.pos < 1) {
-        t.pos = t.end;
-        continue;
-      }
-      SongEvent& e = events[handed++];
-      e = SongEvent{};
-      e.time = t.time;
-      e.message = status | (static_cast<uint32_t>(bytes_[t.pos]) << 8);
-      t.pos += 1;
-    } else if (status == 0xF0 || status == 0xF7) {
-      uint32_t length;
-      if (!ReadVlq(t, t.pos, length) || length > t.end - t.pos) {
-        t.pos = t.end;  // a message running past its track ends the track
-        continue;
-      }
-      SongEvent& e = events[handed++];
-      e = SongEvent{};
-      e.time = t.time;
-      e.sysexLength = length;
-      e.sysex = bytes_.data() + t.pos;
-      t.pos += length;
-    } else if (status == 0xFF) {
-      uint32_t length;
-      if (t.pos >= t.end) {
-        t.pos = t.end;
-        continue;
-      }
-      const uint8_t type = bytes_[t.pos++];
-      if (!ReadVlq(t, t.pos, length) || length > t.end - t.pos) {
-        t.pos = t.end;
-        continue;
-      }
-      if (type == 0x51 && length >= 3)
-        songTempo_ = (static_cast<uint32_t>(bytes_[t.pos]) << 16) | (static_cast<uint32_t>(bytes_[t.pos + 1]) << 8) |
-                     bytes_[t.pos + 2];
-      if (type == 0x2F)
-        t.pos = t.end;
-      else
-        t.pos += length;
-    } else {
-      t.pos = t.end;  // not a status this reader knows
+    const Event e = ReadEvent(t);
+    if (e.kind == Event::kChannel) {
+      SongEvent& out = events[handed++];
+      out = SongEvent{};
+      out.time = t.time;
+      const bool two = e.status < 0xC0 || e.status >= 0xE0;
+      out.message = e.status | (static_cast<uint32_t>(bytes_[e.data]) << 8) |
+                    (two ? static_cast<uint32_t>(bytes_[e.data + 1]) << 16 : 0);
+    } else if (e.kind == Event::kSysEx) {
+      SongEvent& out = events[handed++];
+      out = SongEvent{};
+      out.time = t.time;
+      out.sysexLength = e.length;
+      out.sysex = bytes_.data() + e.data;
+    } else if (e.kind == Event::kMeta) {
+      if (e.type == 0x51 && e.length >= 3)
+        songTempo_ = (static_cast<uint32_t>(bytes_[e.data]) << 16) | (static_cast<uint32_t>(bytes_[e.data + 1]) << 8) |
+                     bytes_[e.data + 2];
+      if (e.type == 0x2F) t.pos = t.end;
     }
     if (handed >= maximum) break;
   }
   return handed;
+}
+
+MidiSong::Event MidiSong::ReadEvent(Track& t) const
+{
+  Event e;
+  uint8_t status = t.runningStatus;
+  if (t.pos < t.end && (bytes_[t.pos] & 0x80)) status = bytes_[t.pos++];
+  if (status >= 0x80 && status <= 0xEF) t.runningStatus = status;
+  e.status = status;
+  e.data = t.pos;
+  if (status >= 0x80 && status <= 0xEF) {
+    const size_t n = status >= 0xC0 && status <= 0xDF ? 1 : 2;
+    if (t.end - t.pos >= n) {
+      t.pos += n;
+      e.kind = Event::kChannel;
+      return e;
+    }
+  } else if (status == 0xF0 || status == 0xF7) {
+    // A message running past its track ends the track.
+    if (ReadVlq(t, t.pos, e.length) && e.length <= t.end - t.pos) {
+      e.data = t.pos;
+      t.pos += e.length;
+      e.kind = Event::kSysEx;
+      return e;
+    }
+  } else if (status == 0xFF && t.pos < t.end) {
+    e.type = bytes_[t.pos++];
+    if (ReadVlq(t, t.pos, e.length) && e.length <= t.end - t.pos) {
+      e.data = t.pos;
+      t.pos += e.length;
+      e.kind = Event::kMeta;
+      return e;
+    }
+  }
+  t.pos = t.end;
+  e.kind = Event::kEnd;
+  return e;
 }
 
 std::string MidiSong::FindName() const
@@ -196,32 +189,14 @@ std::string MidiSong::FindName() const
   if (!loaded_ || tracks_.empty()) return {};
   Track t = tracks_[0];
   t.pos = t.start;
-  uint8_t running = 0;
+  t.runningStatus = 0;
   while (t.pos < t.end) {
     uint32_t delta;
     if (!ReadVlq(t, t.pos, delta)) break;
-    uint8_t status = running;
-    if (t.pos < t.end && (bytes_[t.pos] & 0x80)) status = bytes_[t.pos++];
-    if (status >= 0x80 && status <= 0xEF) running = status;
-    if ((status >= 0x80 && status <= 0xBF) || (status >= 0xE0 && status <= 0xEF)) {
-      t.pos += 2;
-    } else if (status >= 0xC0 && status <= 0xDF) {
-      t.pos += 1;
-    } else if (status == 0xF0 || status == 0xF7) {
-      uint32_t length;
-      if (!ReadVlq(t, t.pos, length) || length > t.end - t.pos) break;
-      t.pos += length;
-    } else if (status == 0xFF) {
-      if (t.pos >= t.end) break;
-      const uint8_t type = bytes_[t.pos++];
-      uint32_t length;
-      if (!ReadVlq(t, t.pos, length) || length > t.end - t.pos) break;
-      if (type == 0x03) return std::string(reinterpret_cast<const char*>(bytes_.data() + t.pos), length);
-      if (type == 0x2F) break;
-      t.pos += length;
-    } else {
-      break;
-    }
+    const Event e = ReadEvent(t);
+    if (e.kind == Event::kEnd || (e.kind == Event::kMeta && e.type == 0x2F)) break;
+    if (e.kind == Event::kMeta && e.type == 0x03)
+      return std::string(reinterpret_cast<const char*>(bytes_.data() + e.data), e.length);
   }
   return {};
 }

@@ -59,7 +59,18 @@ class MidiSong {
     uint8_t runningStatus = 0;
     int64_t time = 0;
   };
+  struct Event {
+    enum Kind { kChannel, kSysEx, kMeta, kEnd } kind = kEnd;
+    uint8_t status = 0;
+    uint8_t type = 0;      // meta events
+    size_t data = 0;       // where the data bytes or the payload start
+    uint32_t length = 0;   // payload bytes of system-exclusive and meta events
+  };
   bool ReadVlq(const Track& t, size_t& pos, uint32_t& value) const;
+  // Reads the event at the track's position (its delta time passed) and
+  // moves past it, keeping the running status. Data that breaks off, or a
+  // status this reader does not know, ends the track (kEnd).
+  Event ReadEvent(Track& t) const;
   int64_t EventTime(const Track& t, uint32_t delta) const;
 
   std::vector<uint8_t> bytes_;

@@ -2,8 +2,6 @@
 // bank, and finding the image again in what is pasted or dropped.
 #include <unistd.h>
 
-#include <fstream>
-
 #include "tests/quorumrack_engine/QrDataTestUtil.h"
 
 namespace {
@@ -125,13 +123,9 @@ TEST_F(QrDataClip, PresetStreamFromFileContentsOrADroppedFile)
   EXPECT_EQ(DetectPresetStream(s.Get()), kQrProgramMagic);
 
   // A dropped file: the first path of the list.
-  char dir[] = "/tmp/qrclip-XXXXXX";
-  ASSERT_NE(mkdtemp(dir), nullptr);
-  const std::string path = std::string(dir) + "/dropped.fxp";
-  {
-    std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(image.data()), static_cast<std::streamsize>(image.size()));
-  }
+  TempDir dir;
+  const std::string path = dir.File("dropped.fxp");
+  PutFile(path, image);
   PlatRef<PlatDataObject> drop;
   ASSERT_EQ(PlatCreateDataObject(drop.Out()), kPlatOk);
   m = PlatMedium{};
@@ -164,8 +158,6 @@ TEST_F(QrDataClip, PresetStreamFromFileContentsOrADroppedFile)
   EXPECT_EQ(ReadClipInfo(empty.Get(), &ci), kPlatDataFormatMissing);
   EXPECT_EQ(ci.processId, 0u);
   EXPECT_EQ(ci.program, 0);
-  std::remove(path.c_str());
-  rmdir(dir);
 }
 
 TEST_F(QrDataClip, AShortInfoBlockIsNotReadPastItsEnd)

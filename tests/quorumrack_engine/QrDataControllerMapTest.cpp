@@ -1,10 +1,5 @@
 // Controller-map files: the written document, reading back, hand-written
 // files of the documented form, and files that are refused.
-#include <unistd.h>
-
-#include <fstream>
-#include <sstream>
-
 #include "quorumrack/engine/QrControllerMapFile.h"
 #include "tests/quorumrack_engine/QrDataTestUtil.h"
 
@@ -12,33 +7,16 @@ namespace {
 
 class QrDataCmap : public ::testing::Test {
  protected:
-  QrDataCmap()
+  QrDataCmap() : path(dir.File("Untitled Controller Map.cmap"))
   {
-    char d[] = "/tmp/qrcmap-XXXXXX";
-    dir = mkdtemp(d);
-    path = dir + "/Untitled Controller Map.cmap";
     cc.Clear();
     assign.Clear();
   }
-  ~QrDataCmap() override
-  {
-    std::remove(path.c_str());
-    rmdir(dir.c_str());
-  }
-  void Put(const std::string& text)
-  {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << text;
-  }
-  std::string Text()
-  {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }
+  void Put(const std::string& text) { PutFile(path, text); }
+  std::string Text() { return FileText(path); }
 
-  std::string dir, path;
+  TempDir dir;
+  std::string path;
   ControllerCCMap cc;
   ParamAssignMap assign;
 };
@@ -152,13 +130,13 @@ TEST_F(QrDataCmap, FilesThatAreRefusedChangeNothing)
     EXPECT_EQ(std::memcmp(&cc, &c0, sizeof(cc)), 0);
     EXPECT_EQ(std::memcmp(&assign, &a0, sizeof(assign)), 0);
   }
-  EXPECT_EQ(ReadControllerMap(dir + "/missing.cmap", &cc, &assign), kPlatFileNotFound);
+  EXPECT_EQ(ReadControllerMap(dir.Path() + "/missing.cmap", &cc, &assign), kPlatFileNotFound);
   // An empty map of the right kind is read: nothing named, nothing changed.
   Put("<ParamMapping/>");
   EXPECT_EQ(ReadControllerMap(path, &cc, &assign), kPlatOk);
   EXPECT_EQ(cc.cc[3], 33);
   // A file that cannot be written leaves nothing behind.
-  EXPECT_NE(WriteControllerMap(dir + "/no/such/dir.cmap", cc, assign), kPlatOk);
+  EXPECT_NE(WriteControllerMap(dir.Path() + "/no/such/dir.cmap", cc, assign), kPlatOk);
 }
 
 TEST(QrDataCmapBytes, EveryByteValueRoundTrips)

@@ -1,10 +1,5 @@
 // Program and bank files, the host's chunks and the default bank: framing,
 // accepted ids, exact round trips, and corrupt data that changes nothing.
-#include <unistd.h>
-
-#include <cstdlib>
-#include <fstream>
-
 #include "platform/com/PlatFileStream.h"
 #include "tests/quorumrack_engine/QrDataTestUtil.h"
 
@@ -288,9 +283,8 @@ TEST(QrDataText, FitText8)
 
 TEST_F(QrDataPresets, DefaultBankFromAFileOrTheInitialProgram)
 {
-  char dir[] = "/tmp/qrdata-XXXXXX";
-  ASSERT_NE(mkdtemp(dir), nullptr);
-  const std::string path = std::string(dir) + "/Quorumrack.fxb";
+  TempDir dir;
+  const std::string path = dir.File("Quorumrack.fxb");
 
   // Missing: every record becomes the initial program.
   ASSERT_TRUE(store.LoadInitialProgram());
@@ -302,10 +296,7 @@ TEST_F(QrDataPresets, DefaultBankFromAFileOrTheInitialProgram)
   for (int i = 0; i < kQrBankRecords; ++i) store.Bank().programs[i] = SampleProgram(i);
   store.SetCurrentProgram(9);
   const Bytes f = SaveFile(-1);
-  {
-    std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(f.data()), static_cast<std::streamsize>(f.size()));
-  }
+  PutFile(path, f);
   FakeEngine e2;
   ProgramStore other(&e2);
   ASSERT_TRUE(other.LoadInitialProgram());
@@ -313,10 +304,7 @@ TEST_F(QrDataPresets, DefaultBankFromAFileOrTheInitialProgram)
   EXPECT_TRUE(other.Bank() == store.Bank());
 
   // A corrupt one falls back to the initial program.
-  {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(f.data()), 1000);
-  }
+  PutFile(path, f, 1000);
   EXPECT_FALSE(other.LoadDefaultBank(path, false));
   EXPECT_EQ(other.Bank().programs[9], other.InitialProgram());
 
@@ -327,8 +315,6 @@ TEST_F(QrDataPresets, DefaultBankFromAFileOrTheInitialProgram)
   file.Reset();
   EXPECT_TRUE(other.LoadDefaultBank(path, false));
   EXPECT_TRUE(other.Bank() == store.Bank());
-  std::remove(path.c_str());
-  rmdir(dir);
 }
 
 }  // namespace

@@ -1,10 +1,6 @@
 // The process's settings object: the file beside the library, the built-in
 // copy, the written document, listeners and the lifetime across engines.
-#include <unistd.h>
-
 #include <atomic>
-#include <fstream>
-#include <sstream>
 #include <thread>
 
 #include "quorumrack/engine/QrSettings.h"
@@ -27,29 +23,9 @@ class Counter final : public SettingsListener {
 
 class QrDataSettings : public ::testing::Test {
  protected:
-  QrDataSettings()
-  {
-    char d[] = "/tmp/qrsettings-XXXXXX";
-    dir = mkdtemp(d);
-    path = dir + "/Quorumrack.so.settings";
-  }
-  ~QrDataSettings() override
-  {
-    std::remove(path.c_str());
-    rmdir(dir.c_str());
-  }
-  void Put(const std::string& text)
-  {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << text;
-  }
-  std::string Text()
-  {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }
+  QrDataSettings() : path(dir.File("Quorumrack.so.settings")) {}
+  void Put(const std::string& text) { PutFile(path, text); }
+  std::string Text() { return FileText(path); }
   PlatRef<HostSettings> Open()
   {
     PlatRef<HostSettings> s;
@@ -57,7 +33,8 @@ class QrDataSettings : public ::testing::Test {
     return s;
   }
 
-  std::string dir, path;
+  TempDir dir;
+  std::string path;
 };
 
 TEST_F(QrDataSettings, WithoutAFileTheBuiltInCopyIsUsedAndAFileIsWritten)
@@ -182,7 +159,7 @@ TEST_F(QrDataSettings, OneObjectPerProcessWhileReferencesLast)
 {
   PlatRef<HostSettings> first = Open();
   PlatRef<HostSettings> second;
-  ASSERT_EQ(HostSettings::Get(dir + "/other.settings", second.Out()), kPlatOk);
+  ASSERT_EQ(HostSettings::Get(dir.Path() + "/other.settings", second.Out()), kPlatOk);
   EXPECT_EQ(first.Get(), second.Get());
   // The clipboard's data object is kept until the object goes.
   PlatRef<PlatDataObject> data;

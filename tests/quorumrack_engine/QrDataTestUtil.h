@@ -3,8 +3,13 @@
 // engine stand-in for the program store, and records filled with content.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -112,6 +117,53 @@ inline PerformanceProgram SampleProgram(int seed)
   p.states[8] = ValueBlob("QZM1", {1.0f, 0.5f, 0.25f, static_cast<float>(seed % 4) / 4});
   p.states[11] = ChunkBlob("Nsvf", 40 + static_cast<size_t>(seed % 9), static_cast<uint8_t>(seed + 3));
   return p;
+}
+
+// A folder of its own for a test's files, removed with what it holds.
+class TempDir {
+ public:
+  TempDir()
+  {
+    char d[] = "/tmp/qrdata-XXXXXX";
+    path_ = mkdtemp(d) ? d : "/tmp";
+  }
+  ~TempDir()
+  {
+    for (const std::string& f : files_) std::remove(f.c_str());
+    rmdir(path_.c_str());
+  }
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+
+  // The path of a file in the folder (removed at the end).
+  std::string File(const std::string& name)
+  {
+    files_.push_back(path_ + "/" + name);
+    return files_.back();
+  }
+  const std::string& Path() const { return path_; }
+
+ private:
+  std::string path_;
+  std::vector<std::string> files_;
+};
+
+inline void PutFile(const std::string& path, const std::string& text)
+{
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << text;
+}
+inline void PutFile(const std::string& path, const Bytes& b, size_t count = SIZE_MAX)
+{
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(count < b.size() ? count : b.size()));
+}
+inline std::string FileText(const std::string& path)
+{
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
 }
 
 // What the engine gives the program store, with a record of what it asked.

@@ -181,13 +181,6 @@ class Description {
   size_t at_ = 0;
 };
 
-class NoEngine final : public ProgramStoreHost {
- public:
-  void CapturePluginStates() override {}
-  void ApplyProgram(bool) override {}
-  bool FollowsHostTempo() override { return false; }
-  void SetFollowHostTempo(bool) override {}
-};
 
 }  // namespace
 
@@ -200,8 +193,8 @@ int main(int argc, char** argv)
   Description description(argv[1]);
   const PerformanceProgram program = description.Build();
 
-  NoEngine engine;
-  ProgramStore store(&engine);
+  // No engine: nothing to capture, nothing to apply.
+  ProgramStore store(nullptr);
   store.EditBuffer() = program;
   PlatRef<PlatStream> file;
   if (PlatFailed(PlatOpenFileStream(argv[2], kPlatFileCreate, file.Out())) ||
