@@ -166,4 +166,24 @@ TEST(QrDataMemoryStream, InitReplacesTheContentAndKeepsNoForeignBuffer)
   EXPECT_EQ(buffer, b.data());  // a read-only one does not
 }
 
+TEST(QrDataMemoryStream, StreamOverAResourceIsReadOnly)
+{
+  PlatRef<PlatStream> s;
+  ASSERT_EQ(CreateStreamOnResource(PlatResName::Text("XML"), PlatResName::Text("settings.xml"), s.Out()), kPlatOk);
+  PlatStreamStat st;
+  ASSERT_EQ(s->Stat(&st, 0), kPlatOk);
+  const uint64_t size = st.size;
+  EXPECT_GT(size, 40u);
+  const uint8_t x = 'x';
+  EXPECT_EQ(s->Write(&x, 1, nullptr), kPlatStgAccessDenied);
+  s->Stat(&st, 0);
+  EXPECT_EQ(st.size, size);
+  char head[5] = {};
+  s->Read(head, 5, nullptr);
+  EXPECT_STREQ(head, "<?xml");
+  EXPECT_EQ(CreateStreamOnResource(PlatResName::Text("XML"), PlatResName::Text("nothing.xml"), s.Out()),
+            kQrResourceNotFound);
+  EXPECT_FALSE(s);
+}
+
 }  // namespace

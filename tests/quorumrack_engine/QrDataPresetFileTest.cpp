@@ -241,6 +241,70 @@ TEST_F(QrDataPresets, CorruptBanksAndProgramsChangeNothing)
   EXPECT_EQ(engine.locks, 0);
 }
 
+// An image of an older version, as the rack's earlier releases wrote it: a
+// bank header of 20 bytes (no tempo-follow word), programs of version 5.
+Bytes OlderBank(int version, float tempo)
+{
+  auto bank = std::make_unique<PerformanceBank>();
+  for (int i = 0; i < kQrBankRecords; ++i) {
+    bank->programs[i] = SampleProgram(i);
+    bank->programs[i].header.tempo = i == 3 ? 95.0f : tempo;
+  }
+  bank->header.currentProgram = 140;  // past the slots
+  Bytes b = WriteToBytes(*bank);
+  size_t at = 32;
+  for (int i = 0; i < kQrBankRecords; ++i) {
+    PutLE32(b, at + 344, static_cast<uint32_t>(version));
+    at += LE32(b, at);
+    for (int st = 0; st < kQrStateCount; ++st) at += 16 + LE32(b, at + 8);
+  }
+  // The 20-byte header: size, channels, count, version, current program.
+  Bytes old(b.size() - 12);
+  std::memcpy(old.data(), b.data(), 20);
+  std::memcpy(old.data() + 20, b.data() + 32, b.size() - 32);
+  PutLE32(old, 0, 20);
+  PutLE32(old, 12, static_cast<uint32_t>(version));
+  return old;
+}
+
+TEST_F(QrDataPresets, OlderBanksAndProgramsAreUpgradedWhenLoaded)
+{
+  engine.follow = true;
+  const Bytes v5 = OlderBank(5, 0.0f);
+  ASSERT_EQ(store.SetChunk(v5.data(), static_cast<int32_t>(v5.size()), false), 1);
+  EXPECT_EQ(store.CurrentProgram(), 0);
+  EXPECT_EQ(store.Bank().header.version, 5u);
+  EXPECT_EQ(store.Bank().header.tempoFollow, 0u);
+  EXPECT_FALSE(engine.follow);
+  EXPECT_EQ(store.Bank().programs[3].header.tempo, 95.0f);
+  EXPECT_EQ(store.Bank().programs[4].header.tempo, 120.0f);
+  EXPECT_EQ(store.EditBuffer().header.tempo, 120.0f);
+  EXPECT_EQ(store.Bank().programs[4].GetName(), "Program 4");
+  EXPECT_EQ(store.Bank().programs[4].states[3].data, SampleProgram(4).states[3].data);
+  // Saved again it is a bank of the current version.
+  void* data = nullptr;
+  const int32_t n = store.GetChunk(&data, false);
+  const Bytes now(static_cast<uint8_t*>(data), static_cast<uint8_t*>(data) + n);
+  EXPECT_EQ(LE32(now, 0), 32u);
+  EXPECT_EQ(LE32(now, 12), 6u);
+  EXPECT_EQ(LE32(now, 32 + 344), 6u);
+
+  // A version-6 bank keeps its tempos, even those out of range.
+  const Bytes v6 = OlderBank(6, 0.0f);
+  ASSERT_EQ(store.SetChunk(v6.data(), static_cast<int32_t>(v6.size()), false), 1);
+  EXPECT_EQ(store.Bank().programs[4].header.tempo, 0.0f);
+
+  // A version-5 program: the same for the edit buffer alone.
+  PerformanceProgram p = SampleProgram(8);
+  p.header.tempo = 400.0f;
+  Bytes prog = WriteToBytes(p);
+  PutLE32(prog, 344, 5);
+  store.SetCurrentProgram(8);
+  ASSERT_EQ(store.SetChunk(prog.data(), static_cast<int32_t>(prog.size()), true), 1);
+  EXPECT_EQ(store.EditBuffer().header.tempo, 120.0f);
+  EXPECT_EQ(store.EditBuffer().GetName(), "Program 8");
+}
+
 TEST_F(QrDataPresets, ProgramChunkChangesOnlyTheEditBuffer)
 {
   const PerformanceProgram slot7 = store.Bank().programs[7];
