@@ -178,7 +178,7 @@ TEST(QrDataMemoryStream, StreamOverAResourceIsReadOnly)
   EXPECT_EQ(s->Write(&x, 1, nullptr), kPlatStgAccessDenied);
   s->Stat(&st, 0);
   EXPECT_EQ(st.size, size);
-  char head[5] = {};
+  char head[6] = {};
   s->Read(head, 5, nullptr);
   EXPECT_STREQ(head, "<?xml");
   EXPECT_EQ(CreateStreamOnResource(PlatResName::Text("XML"), PlatResName::Text("nothing.xml"), s.Out()),
