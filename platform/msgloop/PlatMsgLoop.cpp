@@ -426,20 +426,20 @@ PlatMsgWindow::PlatMsgWindow(PlatMsgLoop* loop, PlatMsgTarget* target)
     : loop_(loop), target_(target), id_(0)
 {
   if (!loop_ || !target_) return;
-  id_ = gNextWindowId.fetch_add(1, std::memory_order_relaxed);
+  const uint64_t id = gNextWindowId.fetch_add(1, std::memory_order_relaxed);
   PlatMsgLoop::Impl& impl = *loop_->impl_;
   std::lock_guard<std::mutex> lock(impl.windowMutex);
-  impl.windows.push_back(PlatMsgLoop::Impl::WindowRow{id_, target_, 0, false});
+  impl.windows.push_back(PlatMsgLoop::Impl::WindowRow{id, target_, 0, false});
+  id_.store(id, std::memory_order_release);
 }
 
 PlatMsgWindow::~PlatMsgWindow() { Destroy(); }
 
 void PlatMsgWindow::Destroy()
 {
-  if (!id_) return;
+  const uint64_t id = id_.exchange(0, std::memory_order_acq_rel);
+  if (!id) return;
   PlatMsgLoop::Impl& impl = *loop_->impl_;
-  const uint64_t id = id_;
-  id_ = 0;
   {
     std::lock_guard<std::mutex> lock(impl.timerMutex);
     auto& t = impl.timers;
@@ -468,29 +468,32 @@ void PlatMsgWindow::Destroy()
 
 bool PlatMsgWindow::Post(uint32_t message, uintptr_t wParam, intptr_t lParam)
 {
-  if (!id_) return false;
-  return loop_->impl_->Queue(loop_->impl_->incomingPosted, id_, PlatMsg{message, wParam, lParam});
+  const uint64_t id = id_.load(std::memory_order_acquire);
+  if (!id) return false;
+  return loop_->impl_->Queue(loop_->impl_->incomingPosted, id, PlatMsg{message, wParam, lParam});
 }
 
 bool PlatMsgWindow::SendNotify(uint32_t message, uintptr_t wParam, intptr_t lParam)
 {
-  if (!id_) return false;
+  const uint64_t id = id_.load(std::memory_order_acquire);
+  if (!id) return false;
   if (loop_->IsOwnerThread()) {
-    loop_->impl_->Dispatch(id_, PlatMsg{message, wParam, lParam});
+    loop_->impl_->Dispatch(id, PlatMsg{message, wParam, lParam});
     return true;
   }
-  return loop_->impl_->Queue(loop_->impl_->incomingSent, id_, PlatMsg{message, wParam, lParam});
+  return loop_->impl_->Queue(loop_->impl_->incomingSent, id, PlatMsg{message, wParam, lParam});
 }
 
 int PlatMsgWindow::RemoveQueued(uint32_t message, void (*visit)(const PlatMsg&, void*), void* context)
 {
-  if (!id_ || !loop_->IsOwnerThread()) return 0;
+  const uint64_t id = id_.load(std::memory_order_acquire);
+  if (!id || !loop_->IsOwnerThread()) return 0;
   PlatMsgLoop::Impl& impl = *loop_->impl_;
   impl.Drain();
   int removed = 0;
   for (std::deque<Entry>* lane : {&impl.sent, &impl.posted}) {
     for (auto it = lane->begin(); it != lane->end();) {
-      if (it->window == id_ && it->msg.message == message) {
+      if (it->window == id && it->msg.message == message) {
         if (visit) visit(it->msg, context);
         it = lane->erase(it);
         ++removed;
@@ -504,19 +507,20 @@ int PlatMsgWindow::RemoveQueued(uint32_t message, void (*visit)(const PlatMsg&, 
 
 void PlatMsgWindow::SetTimer(uintptr_t id, uint32_t periodMs)
 {
-  if (!id_) return;
+  const uint64_t w = id_.load(std::memory_order_acquire);
+  if (!w) return;
   PlatMsgLoop::Impl& impl = *loop_->impl_;
   {
     std::lock_guard<std::mutex> lock(impl.timerMutex);
     const uint64_t due = impl.Now() + periodMs;
     bool found = false;
     for (auto& t : impl.timers)
-      if (t.window == id_ && t.id == id) {
+      if (t.window == w && t.id == id) {
         t.period = periodMs;
         t.due = due;
         found = true;
       }
-    if (!found) impl.timers.push_back(PlatMsgLoop::Impl::Timer{id_, id, periodMs, due});
+    if (!found) impl.timers.push_back(PlatMsgLoop::Impl::Timer{w, id, periodMs, due});
   }
   // A sleeping loop recomputes how long it may sleep.
   impl.timersChanged.store(true);
@@ -525,21 +529,22 @@ void PlatMsgWindow::SetTimer(uintptr_t id, uint32_t periodMs)
 
 void PlatMsgWindow::KillTimer(uintptr_t id)
 {
-  if (!id_) return;
+  const uint64_t w = id_.load(std::memory_order_acquire);
+  if (!w) return;
   PlatMsgLoop::Impl& impl = *loop_->impl_;
   std::lock_guard<std::mutex> lock(impl.timerMutex);
   auto& t = impl.timers;
-  const uint64_t w = id_;
   t.erase(std::remove_if(t.begin(), t.end(), [&](const PlatMsgLoop::Impl::Timer& x) { return x.window == w && x.id == id; }),
           t.end());
 }
 
 bool PlatMsgWindow::HasTimer(uintptr_t id) const
 {
-  if (!id_) return false;
+  const uint64_t w = id_.load(std::memory_order_acquire);
+  if (!w) return false;
   PlatMsgLoop::Impl& impl = *loop_->impl_;
   std::lock_guard<std::mutex> lock(impl.timerMutex);
   for (const auto& t : impl.timers)
-    if (t.window == id_ && t.id == id) return true;
+    if (t.window == w && t.id == id) return true;
   return false;
 }

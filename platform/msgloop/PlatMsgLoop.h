@@ -109,7 +109,7 @@ class PlatMsgWindow {
   // (a call from inside the handler on the owner thread lets that call end).
   // Messages still queued and its timers are dropped.
   void Destroy();
-  bool IsAlive() const { return id_ != 0; }
+  bool IsAlive() const { return id_.load(std::memory_order_acquire) != 0; }
 
   PlatMsgLoop* Loop() const { return loop_; }
   bool IsOwnerThread() const { return loop_ && loop_->IsOwnerThread(); }
@@ -137,5 +137,5 @@ class PlatMsgWindow {
  private:
   PlatMsgLoop* loop_;
   PlatMsgTarget* target_;
-  uint64_t id_;
+  std::atomic<uint64_t> id_;  // 0 once destroyed
 };
