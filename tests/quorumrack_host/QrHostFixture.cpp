@@ -214,3 +214,26 @@ void QrEngine::SendSysEx(int frame, std::vector<uint8_t> bytes)
   list.events[0] = reinterpret_cast<VstEvent*>(&s);
   Dispatch(effProcessEvents, 0, 0, &list);
 }
+
+QrSpyInstance* QrChainSpies::At(const QrEngine& engine, int position) const
+{
+  AEffect* e = engine->GetChainEffect(position);
+  if (!e) return nullptr;
+  for (const QrSpies* s : {&rv, &cz, &fx})
+    if (QrSpyInstance* i = s->Of(e)) return i;
+  return nullptr;
+}
+
+std::vector<QrSpyEvent> QrChainSpies::Events(const QrEngine& engine, int position) const
+{
+  std::vector<QrSpyEvent> out;
+  if (const QrSpyInstance* s = At(engine, position)) out.assign(s->event, s->event + s->events);
+  return out;
+}
+
+std::vector<uint8_t> QrChainSpies::Statuses(const QrEngine& engine, int position) const
+{
+  std::vector<uint8_t> out;
+  for (const QrSpyEvent& e : Events(engine, position)) out.push_back(e.status);
+  return out;
+}

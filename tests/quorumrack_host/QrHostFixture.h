@@ -25,8 +25,8 @@ std::string QrBuiltLibrary(const std::string& relative);
 struct QrFolderSpec {
   bool realSynths = false;   // the real Corvane and the RV-70 stand-in
   bool realEffects = false;  // the NRB-Q stand-in
-  std::map<std::string, std::string> replace;  // file name -> built library (relative)
-  std::set<std::string> omit;                  // file names left out
+  std::map<std::string, std::string> replace = {};  // file name -> built library (relative)
+  std::set<std::string> omit = {};                  // file names left out
 };
 
 class QrTestFolder {
@@ -155,4 +155,20 @@ class QrEngine {
   QrTestClock clock_;
   std::string settingsPath_;
   QuorumrackEffect* engine_ = nullptr;
+};
+
+// What each chain position 0..7 received since the spies were reset: the
+// status bytes of its MIDI events, in order (positions without a spy: none).
+struct QrChainSpies {
+  QrChainSpies(const QrTestFolder& folder) : rv(folder, "RV-70.so"), cz(folder, "Corvane.so"), fx(folder, "NRB-Q.so") {}
+  QrSpyInstance* At(const QrEngine& engine, int position) const;
+  std::vector<uint8_t> Statuses(const QrEngine& engine, int position) const;
+  std::vector<QrSpyEvent> Events(const QrEngine& engine, int position) const;
+  void Reset() const
+  {
+    rv.Reset();
+    cz.Reset();
+    fx.Reset();
+  }
+  QrSpies rv, cz, fx;
 };
