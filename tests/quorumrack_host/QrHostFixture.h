@@ -122,7 +122,9 @@ class QrEngine {
   static constexpr int kRate = 44100;
   static constexpr int kBlock = 64;
 
-  explicit QrEngine(const QrTestFolder& folder, bool resume = true, int blockSize = kBlock);
+  // sharedLoop: the hidden window lives on the process's own UI thread
+  // instead of a loop this thread pumps.
+  explicit QrEngine(const QrTestFolder& folder, bool resume = true, int blockSize = kBlock, bool sharedLoop = false);
   ~QrEngine();
   QrEngine(const QrEngine&) = delete;
   QrEngine& operator=(const QrEngine&) = delete;
