@@ -3,6 +3,7 @@
 // editor's pages (EngineListener, ListenerSource) and a control surface that
 // an outer application hands in (ControlSurface, ControlSurfaceListener).
 #include <cstdint>
+#include <cstring>
 
 // Implemented by the editor's pages and the controller-map dialog. Called on
 // the engine window's thread, except OnEngineChanged(kAudioState), which
@@ -43,10 +44,20 @@ class ControlSurface {
   // Each output is optional; the engine zeroes the given ones first.
   virtual void Status(uint8_t* flag1, double* value1, uint8_t* flag2, double* value2, uint8_t* flag3) = 0;
 
-  // Read by the engine before it calls anything, so a pointer handed in for
-  // another purpose is refused instead of called.
   uint32_t Signature() const { return signature_; }
   uint32_t Version() const { return version_; }
+
+  // Whether an address handed in is a ControlSurface: its signature is read
+  // as plain bytes where every surface keeps it (right after the table of
+  // its operations), so a pointer given for another purpose is only read,
+  // never called.
+  static bool IsSurface(const void* object)
+  {
+    if (!object) return false;
+    uint32_t words[2];
+    std::memcpy(words, static_cast<const char*>(object) + sizeof(void*), sizeof words);
+    return words[0] == kSignature && words[1] >= kVersion;
+  }
 
  protected:
   ControlSurface() = default;

@@ -23,9 +23,8 @@ VstIntPtr QuorumrackEffect::vendorSpecific(VstInt32 index, VstIntPtr value, void
   if (index == 1 && value >= 3 && ptr) {
     // Only an object that carries the surface signature is taken; a host that
     // uses this request for something else is not called back.
-    auto* surface = static_cast<ControlSurface*>(ptr);
-    if (surface->Signature() != ControlSurface::kSignature) return 0;
-    surface_.store(surface);
+    if (!ControlSurface::IsSurface(ptr)) return 0;
+    surface_.store(static_cast<ControlSurface*>(ptr));
     ConfigureHostedChannels();
     PostChanged(ChangeFlag::kSurface);
     return reinterpret_cast<VstIntPtr>(static_cast<ControlSurfaceListener*>(this));

@@ -61,6 +61,9 @@ TEST(QrHostSurfaceTest, RegistrationChecksWhatItIsGiven)
   uint64_t notASurface[4] = {0x1234, 0x5678, 0, 0};  // another host's own data
   EXPECT_EQ(engine.Dispatch(effVendorSpecific, 1, 3, notASurface), 0);
   EXPECT_FALSE(engine->HasControlSurface());
+  // The signature sits where the check looks for it in every surface.
+  EXPECT_TRUE(ControlSurface::IsSurface(static_cast<ControlSurface*>(&surface)));
+  EXPECT_EQ(static_cast<ControlSurface&>(surface).Signature(), ControlSurface::kSignature);
   const VstIntPtr answer = engine.Dispatch(effVendorSpecific, 1, 3, &surface);
   EXPECT_EQ(answer, reinterpret_cast<VstIntPtr>(static_cast<ControlSurfaceListener*>(engine.Get())));
   EXPECT_TRUE(engine->HasControlSurface());
