@@ -144,3 +144,57 @@ TEST(QrHostChainTest, EverySampleRateAndBlockSizeKeepsNotesOnTime)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(QrHostChainTest, ARateOfZeroNeitherDividesByZeroNorStopsSwitches)
+{
+  QrTestFolder folder;
+  QrEngine engine(folder);
+  engine.Dispatch(effSetSampleRate, 0, 0, nullptr, 0.0f);
+  engine->SetSongPlaying(true);
+  engine->SelectProgram(2, false);
+  engine.Render(44100 / 10);  // counted at the usual rate
+  EXPECT_EQ(engine->GetSynthKinds(), (SynthPair{kSynthRv70, kSynthCorvane}));
+  AEffect* fb1 = engine->GetChainEffect(kPosFaderbank1);
+  EXPECT_FLOAT_EQ(fb1->getParameter(fb1, 0), 1.0f);
+}
+
+// Meters are read only from the mixer modules themselves: another plug-in in
+// a mixer's place is never taken for one.
+TEST(QrHostChainTest, MetersOfAPluginThatIsNoMixerReadZero)
+{
+  QrTestFolder folder({.replace = {{"faderbank1.so", "testplugins/qrspy-nrbq.so"}}});
+  QrEngine engine(folder);
+  engine.Render(4096);
+  engine->PollMixerLevels();
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(engine->GetMeter(i).level, 0.0f) << i;
+  EXPECT_GT(engine->GetMeter(6).level, 0.0f);  // Faderbank3 is real
+}
+
+// After close the chain reaches no plug-in, whatever the host still calls.
+TEST(QrHostChainTest, ClosedPluginsAreNeverCalledAgain)
+{
+  QrTestFolder folder;
+  QrEngine engine(folder);
+  QrChainSpies spies(folder);
+  std::vector<QrSpyInstance*> all;
+  for (const QrSpies* s : {&spies.rv, &spies.cz, &spies.fx})
+    for (int i = 0; i < s->Count(); ++i) all.push_back(s->At(i));
+  engine->close();
+  spies.Reset();
+  engine.Render(512);
+  engine.SendMidi(0, 0x90, 60, 100);
+  engine.SendMidi(0, 0x91, 60, 100);
+  engine->SelectSynths(SynthPair{kSynthCorvane, kSynthRv70});
+  engine.Effect()->setParameter(engine.Effect(), 4, 0.5f);
+  engine.Pump();
+  for (const QrSpyInstance* s : all) {
+    EXPECT_EQ(s->blocks, 0);
+    EXPECT_EQ(s->events, 0);
+    EXPECT_EQ(s->params, 0);
+  }
+  for (int p = 0; p < kChainPositionCount; ++p) EXPECT_EQ(engine->GetChainEffect(p), nullptr) << p;
+}
+
+}  // namespace

@@ -169,3 +169,4 @@ NIMBRA_VST2_EXPORT void qrspy_reset()
 }
 
 NIMBRA_VST2_ENTRY_MAIN(CreateSpy)
+NIMBRA_VST2_ENTRY_NAMED(main_qz, CreateSpy)

@@ -74,16 +74,25 @@ TEST(QrHostSwitchThreadTest, TheProcessWindowThreadCompletesSwitchesTheHostAsksF
   std::atomic<int> blocks{0};
   std::thread audio(PlayNotes, std::ref(engine), std::ref(stop), std::ref(blocks));
   // The outer host's other thread: program changes, parameters and chunks;
-  // suspend and resume now and then tell the listeners on this thread.
+  // suspend and resume now and then tell the listeners on this thread while
+  // the window thread tells them of changes.
+  RecordingListener pages[3];
   for (int round = 0; round < 60; ++round) {
     engine.Dispatch(effSetProgram, 0, round % 7);
     engine.Effect()->setParameter(engine.Effect(), round % 16, (round % 10) / 10.0f);
+    engine->AddListener(&pages[round % 3]);
     if (round % 10 == 0) {
       void* data = nullptr;
       engine.Dispatch(effGetChunk, 0, 0, &data);
     }
+    if (round % 15 == 7) {
+      engine.Dispatch(effMainsChanged, 0, 0);
+      engine.Dispatch(effMainsChanged, 0, 1);
+    }
+    engine->RemoveListener(&pages[(round + 1) % 3]);
     std::this_thread::sleep_for(std::chrono::milliseconds(15));
   }
+  for (RecordingListener& p : pages) engine->RemoveListener(&p);
   stop = true;
   audio.join();
   // Everything requested has completed: the parts are open again.
