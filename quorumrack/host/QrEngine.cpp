@@ -139,8 +139,11 @@ int32_t QuorumrackEffect::Construct()
   for (int slot = 0; slot < kPluginSlotCount; ++slot) {
     const PluginSlotInfo& info = QrPluginSlot(slot);
     const std::string path = folder + "/" + info.file;
-    if (!PlatFileExists(path.c_str())) return kQrLibraryMissing;
-    if (!holders_[slot].Load(thunk, path, info.entry)) {
+    if (options_.createPlugin) {
+      if (!holders_[slot].Adopt(options_.createPlugin(slot, thunk))) return kQrLibraryRefused;
+    } else if (!PlatFileExists(path.c_str())) {
+      return kQrLibraryMissing;
+    } else if (!holders_[slot].Load(thunk, path, info.entry)) {
       PlatTrace("Quorumrack: %s refused (%s)", info.file, holders_[slot].LoadError().c_str());
       return kQrLibraryRefused;
     }

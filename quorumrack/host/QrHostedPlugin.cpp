@@ -76,17 +76,37 @@ bool HostedPlugin::Load(audioMasterCallback master, const std::string& path, con
     static_assert(sizeof main == sizeof symbol, "entry pointers are data-pointer sized");
     std::memcpy(&main, &symbol, sizeof main);
     effect_ = main(master);
-    if (!effect_) throw HostError("effectmain returns null");
-    if (!effect_->dispatcher) throw HostError("dispatcher missing");
-    if (effect_->magic != kEffectMagic) throw HostError("invalid magic code");
-    if (effect_->dispatcher(effect_, effIdentify, 0, 0, nullptr, 0.0f) != kEffectIdentify)
-      throw HostError("invalid idetify code");
+    Check();
   } catch (const HostError& e) {
     loadError_ = e.what();
     Unload();
     return false;
   }
   return effect_ != nullptr;
+}
+
+bool HostedPlugin::Adopt(AEffect* effect)
+{
+  Unload();
+  loadError_.clear();
+  effect_ = effect;
+  try {
+    Check();
+  } catch (const HostError& e) {
+    loadError_ = e.what();
+    Unload();
+    return false;
+  }
+  return true;
+}
+
+void HostedPlugin::Check()
+{
+  if (!effect_) throw HostError("effectmain returns null");
+  if (!effect_->dispatcher) throw HostError("dispatcher missing");
+  if (effect_->magic != kEffectMagic) throw HostError("invalid magic code");
+  if (effect_->dispatcher(effect_, effIdentify, 0, 0, nullptr, 0.0f) != kEffectIdentify)
+    throw HostError("invalid idetify code");
 }
 
 void HostedPlugin::Close()

@@ -48,6 +48,9 @@ class HostedPlugin {
   // the record (dispatcher, magic 'VstP', identify 'NvEf'). Any failure
   // closes what the entry returned and releases the library: false.
   bool Load(audioMasterCallback master, const std::string& path, const char* entry);
+  // A record created in-process (no library): the same checks as Load; a
+  // refused record is closed. False for none or a refused one.
+  bool Adopt(AEffect* effect);
   // effClose on a held effect, then the library is released.
   void Unload();
   // effClose and forget the effect; the library stays loaded.
@@ -114,6 +117,8 @@ class HostedPlugin {
   static void SendSysEx(AEffect* e, int frame, const uint8_t* data, int32_t size);
 
  private:
+  void Check();  // raises HostError for a record the engine does not accept
+
   AEffect* effect_ = nullptr;
   void* module_ = nullptr;
   std::string loadError_;

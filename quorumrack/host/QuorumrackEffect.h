@@ -52,6 +52,9 @@ struct QrEngineOptions {
   PlatMsgLoop* loop = nullptr;
   // The editor; null: an editor without a window (the flag has-editor stays off).
   QrEditorFactory editor = nullptr;
+  // Creates a slot's plug-in in-process instead of loading its library (for
+  // programs that link the plug-ins themselves); null: load the libraries.
+  AEffect* (*createPlugin)(int slot, audioMasterCallback master) = nullptr;
 };
 
 // The running picture of the common channel.

@@ -50,6 +50,18 @@ TEST(QrHostLoaderTest, RefusedLibrariesAreClosedAndReleased)
   }
 }
 
+TEST(QrHostLoaderTest, RecordsMadeInProcessPassTheSameChecks)
+{
+  HostedPlugin holder;
+  EXPECT_FALSE(holder.Adopt(nullptr));
+  EXPECT_EQ(holder.LoadError(), "effectmain returns null");
+  AEffect bare{};
+  bare.magic = kEffectMagic;
+  EXPECT_FALSE(holder.Adopt(&bare));
+  EXPECT_EQ(holder.LoadError(), "dispatcher missing");
+  EXPECT_EQ(holder.Effect(), nullptr);
+}
+
 TEST(QrHostLoaderTest, LoadingAgainReleasesWhatWasHeld)
 {
   QrTestFolder a({.realEffects = true}), b({.realEffects = true});

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <new>
 
+#include "quorumrack/siblings/QrSiblings.h"
 #include "quorumrack/siblings/SiblingParams.h"
 
 namespace {
@@ -104,13 +105,12 @@ class NotesieveStandIn final : public AudioEffectX {
   SiblingParams<kParams, kChunk> params_;
 };
 
-AEffect* CreateNotesieve(audioMasterCallback master)
+}  // namespace
+
+AEffect* QrSiblingNotesieve(audioMasterCallback master)
 {
   if (!master || master(nullptr, audioMasterVersion, 0, 0, nullptr, 0.0f) == 0) return nullptr;
   auto* effect = new (std::nothrow) NotesieveStandIn(master);
   return effect ? effect->getAeffect() : nullptr;
 }
 
-}  // namespace
-
-NIMBRA_VST2_ENTRY_NAMED(main_qz, CreateNotesieve)

@@ -11,6 +11,7 @@
 #include <new>
 #include <numbers>
 
+#include "quorumrack/siblings/QrSiblings.h"
 #include "quorumrack/siblings/SiblingParams.h"
 
 namespace {
@@ -241,13 +242,12 @@ class Rv70StandIn final : public AudioEffectX {
   Voice voices_[kVoices];
 };
 
-AEffect* CreateRv70(audioMasterCallback master)
+}  // namespace
+
+AEffect* QrSiblingRv70(audioMasterCallback master)
 {
   if (!master || master(nullptr, audioMasterVersion, 0, 0, nullptr, 0.0f) == 0) return nullptr;
   auto* effect = new (std::nothrow) Rv70StandIn(master);
   return effect ? effect->getAeffect() : nullptr;
 }
 
-}  // namespace
-
-NIMBRA_VST2_ENTRY_MAIN(CreateRv70)

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <new>
 
+#include "quorumrack/siblings/QrSiblings.h"
 #include "quorumrack/siblings/SiblingParams.h"
 
 namespace {
@@ -84,13 +85,12 @@ class NrbqStandIn final : public AudioEffectX {
   SiblingParams<kParams, kChunk> params_;
 };
 
-AEffect* CreateNrbq(audioMasterCallback master)
+}  // namespace
+
+AEffect* QrSiblingNrbq(audioMasterCallback master)
 {
   if (!master || master(nullptr, audioMasterVersion, 0, 0, nullptr, 0.0f) == 0) return nullptr;
   auto* effect = new (std::nothrow) NrbqStandIn(master);
   return effect ? effect->getAeffect() : nullptr;
 }
 
-}  // namespace
-
-NIMBRA_VST2_ENTRY_MAIN(CreateNrbq)
