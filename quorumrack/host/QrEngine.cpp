@@ -287,11 +287,7 @@ void QuorumrackEffect::suspend()
   BroadcastChanged(ChangeFlag::kAudioState);
 }
 
-void QuorumrackEffect::setProgram(VstInt32 index)
-{
-  if (!window_) return;  // the record's own "program 0" during construction
-  SelectProgram(index, false);
-}
+void QuorumrackEffect::setProgram(VstInt32 index) { SelectProgram(index, false); }
 
 void QuorumrackEffect::setProgramName(char* name)
 {

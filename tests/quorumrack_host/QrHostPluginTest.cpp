@@ -53,10 +53,12 @@ HostMidiEvent Note(int64_t frame, uint8_t status, uint8_t key, uint8_t velocity)
   return HostMidiEvent{frame, {status, key, velocity}};
 }
 
-// A copy of the plug-in folder, without one library or with another in its place.
+// A copy of the plug-in folder, without one library or with another in its
+// place. The rack keeps its settings beside itself, so every test loads a
+// copy and the build's folder keeps only the products.
 class FolderCopy {
  public:
-  FolderCopy(const std::string& omit, const std::string& replaceWith = {})
+  explicit FolderCopy(const std::string& omit = {}, const std::string& replaceWith = {})
   {
     std::random_device rd;
     path_ = (fs::temp_directory_path() / ("qrrack-" + std::to_string(getpid()) + "-" + std::to_string(rd()))).string();
@@ -87,8 +89,9 @@ class FolderCopy {
 
 TEST(QrHostPluginTest, TheWholeChainPlaysEachPartFromOneFolder)
 {
+  FolderCopy folder;
   std::string error;
-  auto host = Load(kRack, &error);
+  auto host = Load(folder.File("Quorumrack.so"), &error);
   ASSERT_TRUE(host) << error;
   EXPECT_EQ(host->effect()->uniqueID, VstFourCC("QZCV"));
   EXPECT_EQ(host->ProductString(), "Quorumrack");
@@ -134,8 +137,9 @@ TEST(QrHostPluginTest, AMissingOrRefusingLibraryLeavesNoEffectAndNothingLoaded)
 
 TEST(QrHostPluginTest, AProgramSwitchMutesAndCompletesOnTheWindowThread)
 {
+  FolderCopy folder;
   std::string error;
-  auto host = Load(kRack, &error);
+  auto host = Load(folder.File("Quorumrack.so"), &error);
   ASSERT_TRUE(host) << error;
   host->SetSampleRate(44100);
   host->SetBlockSize(256);
@@ -157,8 +161,9 @@ TEST(QrHostPluginTest, AProgramSwitchMutesAndCompletesOnTheWindowThread)
 
 TEST(QrHostPluginTest, ChunksRoundTrip)
 {
+  FolderCopy folder;
   std::string error;
-  auto host = Load(kRack, &error);
+  auto host = Load(folder.File("Quorumrack.so"), &error);
   ASSERT_TRUE(host) << error;
   std::vector<uint8_t> program, bank;
   ASSERT_TRUE(host->GetChunk(true, &program, &error)) << error;
@@ -170,7 +175,8 @@ TEST(QrHostPluginTest, ChunksRoundTrip)
 
 TEST(QrHostPluginTest, ThirtyTwoRacksRunInOneProcessAndTheThirtyThirdIsRefused)
 {
-  void* lib = dlopen(kRack.c_str(), RTLD_NOW | RTLD_LOCAL);
+  FolderCopy folder;
+  void* lib = dlopen(folder.File("Quorumrack.so").c_str(), RTLD_NOW | RTLD_LOCAL);
   ASSERT_NE(lib, nullptr);
   auto main = reinterpret_cast<AEffect* (*)(audioMasterCallback)>(dlsym(lib, "main"));
   ASSERT_NE(main, nullptr);
@@ -227,7 +233,9 @@ TEST(QrHostPluginTest, TheOfflineHostRendersASongThroughTheRack)
   const std::string song = hosttest::TempPath("qrhost-song.mid");
   const std::string wav = hosttest::TempPath("qrhost-song.wav");
   hosttest::WriteBytes(song, hosttest::File(0, 480, {t}));
-  const hosttest::RunResult r = hosttest::Run(NIMBRA_HOST_EXE, "render " + kRack + " --midi " + song + " --out " + wav);
+  FolderCopy folder;
+  const hosttest::RunResult r =
+      hosttest::Run(NIMBRA_HOST_EXE, "render " + folder.File("Quorumrack.so") + " --midi " + song + " --out " + wav);
   ASSERT_EQ(r.exitCode, 0) << r.err;
   std::vector<std::vector<float>> ch;
   int rate = 0;
