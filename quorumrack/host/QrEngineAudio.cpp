@@ -175,12 +175,17 @@ void QuorumrackEffect::ProcessChain(float** out, int n, bool replacing)
 
   frames_ += n;
 
+  // The switch lock is also held while the window thread captures every
+  // plug-in's state; the audio thread does not wait for that and looks
+  // again after the next block.
   bool due = false;
   {
-    std::lock_guard<std::recursive_mutex> sw(switchLock_);
-    const int64_t now = NowMs();
-    for (const SwitchRecord& r : records_)
-      if (r.level != 0 && r.time + kSwitchDelayMs <= now) due = true;
+    std::unique_lock<std::recursive_mutex> sw(switchLock_, std::try_to_lock);
+    if (sw.owns_lock()) {
+      const int64_t now = NowMs();
+      for (const SwitchRecord& r : records_)
+        if (r.level != 0 && r.time + kSwitchDelayMs <= now) due = true;
+    }
   }
   if (due && window_) window_->SendNotify(QM_UPDATE);
   if (lostChanged_.load(std::memory_order_relaxed)) PostChanged(0);

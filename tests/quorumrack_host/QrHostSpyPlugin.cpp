@@ -5,8 +5,10 @@
 // through.
 #include <cstdio>
 #include <cstring>
+#include <atomic>
 #include <mutex>
 #include <new>
+#include <thread>
 
 #include "platform/vst2/audioeffectx.h"
 #include "tests/quorumrack_host/QrHostSpyProbe.h"
@@ -31,6 +33,9 @@ constexpr float kLevel = 0.0f;
 #endif
 
 std::recursive_mutex gMutex;
+// While set, taking a chunk waits until it is cleared (a slow plug-in).
+std::atomic<int> gHoldChunks{0};
+std::atomic<int> gInChunk{0};
 QrSpyInstance gInstances[kQrSpyMaxInstances];
 int gCount = 0;
 
@@ -72,6 +77,11 @@ class Spy final : public AudioEffectX {
   }
   VstInt32 getChunk(void** data, bool) override
   {
+    if (gHoldChunks.load()) {
+      gInChunk.store(1);
+      while (gHoldChunks.load()) std::this_thread::yield();
+      gInChunk.store(0);
+    }
     std::lock_guard<std::recursive_mutex> lock(gMutex);
     std::memset(chunk_, 0, sizeof chunk_);
     std::memcpy(chunk_, probe_->values, sizeof probe_->values < sizeof chunk_ ? sizeof probe_->values : sizeof chunk_);
@@ -167,6 +177,9 @@ NIMBRA_VST2_EXPORT void qrspy_reset()
     gInstances[i].chunksSet = 0;
   }
 }
+
+NIMBRA_VST2_EXPORT void qrspy_hold_chunks(int on) { gHoldChunks.store(on); }
+NIMBRA_VST2_EXPORT int qrspy_in_chunk() { return gInChunk.load(); }
 
 NIMBRA_VST2_ENTRY_MAIN(CreateSpy)
 NIMBRA_VST2_ENTRY_NAMED(main_qz, CreateSpy)

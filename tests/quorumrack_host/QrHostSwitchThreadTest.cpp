@@ -2,6 +2,8 @@
 // window thread (and the outer host's other thread) switch programs and
 // synths, move parameters, play the editor's keyboard, take chunks and add
 // and remove listeners. Run under the thread sanitizer.
+#include <dlfcn.h>
+
 #include <atomic>
 #include <chrono>
 #include <thread>
@@ -104,6 +106,28 @@ TEST(QrHostSwitchThreadTest, TheProcessWindowThreadCompletesSwitchesTheHostAsksF
   }
   EXPECT_FLOAT_EQ(fb1->getParameter(fb1, 0), 1.0f);
   EXPECT_FLOAT_EQ(fb1->getParameter(fb1, 7), 1.0f);
+}
+
+// A slow plug-in's chunk, taken on the window thread while the part states
+// are captured, never holds up an audio block.
+TEST(QrHostSwitchThreadTest, CapturingStatesDoesNotHoldUpTheAudioThread)
+{
+  QrTestFolder folder;
+  QrEngine engine(folder);
+  engine.RenderPastSwitch();
+  void* spy = dlopen(folder.File("Corvane.so").c_str(), RTLD_NOW | RTLD_NOLOAD);
+  ASSERT_NE(spy, nullptr);
+  auto hold = reinterpret_cast<void (*)(int)>(dlsym(spy, "qrspy_hold_chunks"));
+  auto inChunk = reinterpret_cast<int (*)()>(dlsym(spy, "qrspy_in_chunk"));
+  ASSERT_TRUE(hold && inChunk);
+  hold(1);
+  std::thread window([&] { engine->WriteProgram(3, false); });
+  while (!inChunk()) std::this_thread::yield();
+  engine.Render(4 * QrEngine::kBlock);  // returns although the capture is under way
+  hold(0);
+  window.join();
+  EXPECT_EQ(engine.Dispatch(effGetProgram), 3);
+  dlclose(spy);
 }
 
 }  // namespace
