@@ -131,20 +131,21 @@ void QuorumrackEffect::ProcessChain(float** out, int n, bool replacing)
   float* b45[2] = {b[4], b[5]};
   float* b67[2] = {b[6], b[7]};
 
-  // Synth1 and its inserts into B0/B1 (a synth reads no input).
-  Run(Chain(kPosSynth1), host, b01, n);
-  Run(Chain(kPosSynth1Fx1), b01, b23, n);
-  if (AEffect* fx2 = Chain(kPosSynth1Fx2))
-    Run(fx2, b23, b01, n);
-  else
-    Clear(b[0], b[1], n);
-  // Synth2 and its inserts into B4/B5.
-  Run(Chain(kPosSynth2), host, b45, n);
-  Run(Chain(kPosSynth2Fx1), b45, b67, n);
-  if (AEffect* fx2 = Chain(kPosSynth2Fx2))
-    Run(fx2, b67, b45, n);
-  else
-    Clear(b[4], b[5], n);
+  // Each part: its synth (which reads no input) and two inserts, ending in
+  // B0/B1 for Synth1 and B4/B5 for Synth2; an empty part leaves silence there.
+  struct Part {
+    int synth;
+    float** pair;
+    float** scratch;
+  };
+  for (const Part& part : {Part{kPosSynth1, b01, b23}, Part{kPosSynth2, b45, b67}}) {
+    Run(Chain(part.synth), host, part.pair, n);
+    Run(Chain(part.synth + 1), part.pair, part.scratch, n);
+    if (AEffect* fx2 = Chain(part.synth + 2))
+      Run(fx2, part.scratch, part.pair, n);
+    else
+      Clear(part.pair[0], part.pair[1], n);
+  }
   // Faderbank1: both parts in; the two master-effect sends and the dry mix out.
   {
     float* in[4] = {b[0], b[1], b[4], b[5]};

@@ -7,17 +7,6 @@
 
 #include "quorumrack/host/QuorumrackEffect.h"
 
-namespace {
-
-// A list with room for one event, as the protocol lays lists out.
-struct OneEvent {
-  VstInt32 numEvents = 1;
-  VstIntPtr reserved = 0;
-  VstEvent* events[2] = {};
-};
-
-}  // namespace
-
 MidiChannelMap QuorumrackEffect::LiveChannels() const
 {
   MidiChannelMap map;
@@ -64,16 +53,9 @@ void QuorumrackEffect::TellEditorMidi(uint8_t status, uint8_t channel, uint8_t d
 
 void QuorumrackEffect::SendToOuterHost(int frame, uint8_t status, uint8_t data1, uint8_t data2)
 {
-  VstMidiEvent m{};
-  m.type = kVstMidiType;
-  m.byteSize = 24;
-  m.deltaFrames = frame;
-  m.midiData[0] = static_cast<char>(status);
-  m.midiData[1] = static_cast<char>(data1 & 0x7F);
-  m.midiData[2] = static_cast<char>(data2 & 0x7F);
-  OneEvent list;
-  list.events[0] = reinterpret_cast<VstEvent*>(&m);
-  callHost(audioMasterProcessEvents, 0, 0, &list);
+  VstMidiEvent m = QrMidiEvent(frame, status, data1, data2);
+  QrOneEvent one(&m);
+  callHost(audioMasterProcessEvents, 0, 0, &one.list);
 }
 
 VstInt32 QuorumrackEffect::processEvents(VstEvents* events)
@@ -203,15 +185,9 @@ void QuorumrackEffect::RouteSysEx(int frame, const uint8_t* data, int32_t size, 
       if (QrIsRv70(Chain(p))) HostedPlugin::SendSysEx(Chain(p), frame, data, size);
   }
   if (route & MidiRoute::kOuterHost) {
-    VstMidiSysexEvent s{};
-    s.type = kVstSysExType;
-    s.byteSize = 24;
-    s.deltaFrames = frame;
-    s.dumpBytes = size;
-    s.sysexDump = const_cast<char*>(reinterpret_cast<const char*>(data));
-    OneEvent list;
-    list.events[0] = reinterpret_cast<VstEvent*>(&s);
-    callHost(audioMasterProcessEvents, 0, 0, &list);
+    VstMidiSysexEvent s = QrSysExEvent(frame, data, size);
+    QrOneEvent one(&s);
+    callHost(audioMasterProcessEvents, 0, 0, &one.list);
   }
 }
 

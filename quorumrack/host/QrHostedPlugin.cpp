@@ -190,9 +190,8 @@ float HostedPlugin::GetParameter(AEffect* e, int index)
   return e && e->getParameter ? e->getParameter(e, index) : 0.0f;
 }
 
-void HostedPlugin::SendMidi(AEffect* e, int frame, uint8_t status, uint8_t data1, uint8_t data2)
+VstMidiEvent QrMidiEvent(int frame, uint8_t status, uint8_t data1, uint8_t data2)
 {
-  if (!e || !e->dispatcher) return;
   VstMidiEvent m{};
   m.type = kVstMidiType;
   m.byteSize = 24;
@@ -200,23 +199,32 @@ void HostedPlugin::SendMidi(AEffect* e, int frame, uint8_t status, uint8_t data1
   m.midiData[0] = static_cast<char>(status);
   m.midiData[1] = static_cast<char>(data1 & 0x7F);
   m.midiData[2] = static_cast<char>(data2 & 0x7F);
-  VstEvents list{};
-  list.numEvents = 1;
-  list.events[0] = reinterpret_cast<VstEvent*>(&m);
-  e->dispatcher(e, effProcessEvents, 0, 0, &list, 0.0f);
+  return m;
 }
 
-void HostedPlugin::SendSysEx(AEffect* e, int frame, const uint8_t* data, int32_t size)
+VstMidiSysexEvent QrSysExEvent(int frame, const uint8_t* data, int32_t size)
 {
-  if (!e || !e->dispatcher || !data || size <= 0) return;
   VstMidiSysexEvent s{};
   s.type = kVstSysExType;
   s.byteSize = 24;
   s.deltaFrames = frame;
   s.dumpBytes = size;
   s.sysexDump = const_cast<char*>(reinterpret_cast<const char*>(data));
-  VstEvents list{};
-  list.numEvents = 1;
-  list.events[0] = reinterpret_cast<VstEvent*>(&s);
-  e->dispatcher(e, effProcessEvents, 0, 0, &list, 0.0f);
+  return s;
+}
+
+void HostedPlugin::SendMidi(AEffect* e, int frame, uint8_t status, uint8_t data1, uint8_t data2)
+{
+  if (!e || !e->dispatcher) return;
+  VstMidiEvent m = QrMidiEvent(frame, status, data1, data2);
+  QrOneEvent one(&m);
+  e->dispatcher(e, effProcessEvents, 0, 0, &one.list, 0.0f);
+}
+
+void HostedPlugin::SendSysEx(AEffect* e, int frame, const uint8_t* data, int32_t size)
+{
+  if (!e || !e->dispatcher || !data || size <= 0) return;
+  VstMidiSysexEvent s = QrSysExEvent(frame, data, size);
+  QrOneEvent one(&s);
+  e->dispatcher(e, effProcessEvents, 0, 0, &one.list, 0.0f);
 }

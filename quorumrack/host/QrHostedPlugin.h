@@ -28,6 +28,15 @@ int SynthKindOfId(VstInt32 uid);
 int SynthKindOf(const AEffect* effect);
 bool QrIsRv70(const AEffect* effect);
 
+// One MIDI message (data bytes masked to 7 bits) or one SysEx dump as an
+// event of the protocol, and a list holding one event; built on the stack.
+VstMidiEvent QrMidiEvent(int frame, uint8_t status, uint8_t data1, uint8_t data2);
+VstMidiSysexEvent QrSysExEvent(int frame, const uint8_t* data, int32_t size);
+struct QrOneEvent {
+  explicit QrOneEvent(void* event) { list.events[0] = static_cast<VstEvent*>(event); }
+  VstEvents list{1, 0, {nullptr, nullptr}};
+};
+
 // The slot table: the library file (in the engine's own folder) and entry.
 struct PluginSlotInfo {
   const char* file;

@@ -31,41 +31,14 @@ struct EventBatch {
 };
 static_assert(offsetof(EventBatch, events) == offsetof(VstEvents, events), "list layout");
 
-class NotesieveStandIn final : public AudioEffectX {
+class NotesieveStandIn final : public SiblingEffect<kParams, kChunk> {
  public:
   explicit NotesieveStandIn(audioMasterCallback master)
-      : AudioEffectX(master, 1, kParams), params_("NSVF", kDefaults)
+      : SiblingEffect(master, VstFourCC("Nsvf"), "NSVF", kDefaults, "Notesieve", "Thru")
   {
-    setUniqueID(VstFourCC("Nsvf"));
     setNumInputs(0);
     setNumOutputs(0);
-    canProcessReplacing();
-    programsAreChunks();
   }
-
-  void setParameter(VstInt32 i, float v) override { params_.Set(i, v); }
-  float getParameter(VstInt32 i) override { return params_.Get(i); }
-  void getParameterName(VstInt32 i, char* text) override
-  {
-    char name[16];
-    std::snprintf(name, sizeof name, "Param%d", static_cast<int>(i));
-    SiblingText(text, params_.Valid(i) ? name : "");
-  }
-  void getParameterDisplay(VstInt32 i, char* text) override
-  {
-    char v[16];
-    std::snprintf(v, sizeof v, "%.2f", static_cast<double>(params_.Get(i)));
-    SiblingText(text, params_.Valid(i) ? v : "");
-  }
-  void getProgramName(char* name) override { std::snprintf(name, kVstMaxProgNameLen + 1, "%s", "Thru"); }
-  bool getEffectName(char* name) override
-  {
-    std::snprintf(name, kVstMaxEffectNameLen, "%s", "Notesieve");
-    return true;
-  }
-
-  VstInt32 getChunk(void** data, bool) override { return params_.Save(data); }
-  VstInt32 setChunk(void* data, VstInt32 size, bool) override { return params_.Load(data, size); }
 
   VstInt32 processEvents(VstEvents* list) override
   {
@@ -101,16 +74,8 @@ class NotesieveStandIn final : public AudioEffectX {
     if (batch.numEvents > 0) callHost(audioMasterProcessEvents, 0, 0, &batch);
     batch.numEvents = 0;
   }
-
-  SiblingParams<kParams, kChunk> params_;
 };
 
 }  // namespace
 
-AEffect* QrSiblingNotesieve(audioMasterCallback master)
-{
-  if (!master || master(nullptr, audioMasterVersion, 0, 0, nullptr, 0.0f) == 0) return nullptr;
-  auto* effect = new (std::nothrow) NotesieveStandIn(master);
-  return effect ? effect->getAeffect() : nullptr;
-}
-
+AEffect* QrSiblingNotesieve(audioMasterCallback master) { return SiblingCreate<NotesieveStandIn>(master); }

@@ -18,48 +18,21 @@ constexpr int kParamSubInfo = 10;   // and this one beneath it
 
 constexpr float kDefaults[kParams] = {0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0.0625f, 0, 0, 0, 0};
 
-class NrbqStandIn final : public AudioEffectX {
+class NrbqStandIn final : public SiblingEffect<kParams, kChunk> {
  public:
   explicit NrbqStandIn(audioMasterCallback master)
-      : AudioEffectX(master, 1, kParams), params_("NRBQ", kDefaults)
+      : SiblingEffect(master, VstFourCC("QZFV"), "NRBQ", kDefaults, "NRB-Q", "Thru")
   {
-    setUniqueID(VstFourCC("QZFV"));
     setNumInputs(2);
     setNumOutputs(2);
-    canProcessReplacing();
-    programsAreChunks();
   }
 
-  void setParameter(VstInt32 i, float v) override { params_.Set(i, v); }
-  float getParameter(VstInt32 i) override { return params_.Get(i); }
-  void getParameterName(VstInt32 i, char* text) override
-  {
-    char name[16];
-    std::snprintf(name, sizeof name, "Param%d", static_cast<int>(i));
-    SiblingText(text, params_.Valid(i) ? name : "");
-  }
   void getParameterDisplay(VstInt32 i, char* text) override
   {
     if (i == kParamInfo) return SiblingText(text, "Thru");
     if (i == kParamSubInfo) return SiblingText(text, "");
-    char v[16];
-    std::snprintf(v, sizeof v, "%.2f", static_cast<double>(params_.Get(i)));
-    SiblingText(text, params_.Valid(i) ? v : "");
+    SiblingEffect::getParameterDisplay(i, text);
   }
-  void getProgramName(char* name) override { std::snprintf(name, kVstMaxProgNameLen + 1, "%s", "Thru"); }
-  bool getEffectName(char* name) override
-  {
-    std::snprintf(name, kVstMaxEffectNameLen, "%s", "NRB-Q");
-    return true;
-  }
-  bool getVendorString(char* text) override
-  {
-    std::snprintf(text, kVstMaxVendorStrLen, "%s", "Daxo");
-    return true;
-  }
-
-  VstInt32 getChunk(void** data, bool) override { return params_.Save(data); }
-  VstInt32 setChunk(void* data, VstInt32 size, bool) override { return params_.Load(data, size); }
   VstInt32 processEvents(VstEvents*) override { return 1; }
 
   void processReplacing(float** in, float** out, VstInt32 n) override
@@ -80,17 +53,8 @@ class NrbqStandIn final : public AudioEffectX {
       for (VstInt32 i = 0; i < n; ++i) out[c][i] += in[c][i];
     }
   }
-
- private:
-  SiblingParams<kParams, kChunk> params_;
 };
 
 }  // namespace
 
-AEffect* QrSiblingNrbq(audioMasterCallback master)
-{
-  if (!master || master(nullptr, audioMasterVersion, 0, 0, nullptr, 0.0f) == 0) return nullptr;
-  auto* effect = new (std::nothrow) NrbqStandIn(master);
-  return effect ? effect->getAeffect() : nullptr;
-}
-
+AEffect* QrSiblingNrbq(audioMasterCallback master) { return SiblingCreate<NrbqStandIn>(master); }

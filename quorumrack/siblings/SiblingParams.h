@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <new>
 
 #include "platform/vst2/audioeffectx.h"
 
@@ -86,6 +87,67 @@ inline void SiblingText(char* out, const char* text)
   const size_t n = strnlen(text, kVstMaxParamStrLen);
   std::memcpy(out, text, n);
   out[n] = '\0';
+}
+
+// What every stand-in is: one program (a chunk of a fixed size), parameters
+// any thread may set, texts "Param<n>" and the value with two decimals unless
+// a stand-in has a text of its own for a parameter.
+template <int kCount, int kChunkSize>
+class SiblingEffect : public AudioEffectX {
+ public:
+  SiblingEffect(audioMasterCallback master, VstInt32 uniqueId, const char (&tag)[5], const float (&defaults)[kCount],
+                const char* effectName, const char* programName)
+      : AudioEffectX(master, 1, kCount), params_(tag, defaults), effectName_(effectName), programName_(programName)
+  {
+    setUniqueID(uniqueId);
+    canProcessReplacing();
+    programsAreChunks();
+  }
+
+  void setParameter(VstInt32 i, float v) override { params_.Set(i, v); }
+  float getParameter(VstInt32 i) override { return params_.Get(i); }
+  void getParameterName(VstInt32 i, char* text) override
+  {
+    char name[16];
+    std::snprintf(name, sizeof name, "Param%d", static_cast<int>(i));
+    SiblingText(text, params_.Valid(i) ? name : "");
+  }
+  void getParameterDisplay(VstInt32 i, char* text) override
+  {
+    char v[16];
+    std::snprintf(v, sizeof v, "%.2f", static_cast<double>(params_.Get(i)));
+    SiblingText(text, params_.Valid(i) ? v : "");
+  }
+  void getProgramName(char* name) override { std::snprintf(name, kVstMaxProgNameLen + 1, "%s", programName_); }
+  bool getEffectName(char* name) override
+  {
+    std::snprintf(name, kVstMaxEffectNameLen, "%s", effectName_);
+    return true;
+  }
+  bool getVendorString(char* text) override
+  {
+    std::snprintf(text, kVstMaxVendorStrLen, "%s", "Daxo");
+    return true;
+  }
+  VstInt32 getChunk(void** data, bool) override { return params_.Save(data); }
+  VstInt32 setChunk(void* data, VstInt32 size, bool) override { return params_.Load(data, size); }
+
+ protected:
+  SiblingParams<kCount, kChunkSize> params_;
+
+ private:
+  const char* effectName_;
+  const char* programName_;
+};
+
+// The entry's work: asks the host for its VST version (0: no effect), then
+// makes the stand-in.
+template <class T>
+AEffect* SiblingCreate(audioMasterCallback master)
+{
+  if (!master || master(nullptr, audioMasterVersion, 0, 0, nullptr, 0.0f) == 0) return nullptr;
+  auto* effect = new (std::nothrow) T(master);
+  return effect ? effect->getAeffect() : nullptr;
 }
 
 // The controller and output channels the rack sets: (c + 1) / 16 for c = -1..15.

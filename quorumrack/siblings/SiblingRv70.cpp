@@ -59,21 +59,16 @@ class SpinLock {
   std::atomic_flag flag_ = ATOMIC_FLAG_INIT;
 };
 
-class Rv70StandIn final : public AudioEffectX {
+class Rv70StandIn final : public SiblingEffect<kParams, kChunk> {
  public:
   explicit Rv70StandIn(audioMasterCallback master)
-      : AudioEffectX(master, 1, kParams), params_("RV7P", kDefaults)
+      : SiblingEffect(master, VstFourCC("QZRV"), "RV7P", kDefaults, "RV-70", "Plain")
   {
-    setUniqueID(VstFourCC("QZRV"));
     setNumInputs(0);
     setNumOutputs(2);
-    canProcessReplacing();
-    programsAreChunks();
     isSynth();
   }
 
-  void setParameter(VstInt32 i, float v) override { params_.Set(i, v); }
-  float getParameter(VstInt32 i) override { return params_.Get(i); }
   void getParameterName(VstInt32 i, char* text) override
   {
     switch (i) {
@@ -84,11 +79,8 @@ class Rv70StandIn final : public AudioEffectX {
       case kParamKeyAssign: return SiblingText(text, "KeyAsgn");
       case kParamVoices: return SiblingText(text, "Voices");
       case kParamUnison: return SiblingText(text, "Unison");
-      default: break;
+      default: SiblingEffect::getParameterName(i, text);
     }
-    char name[16];
-    std::snprintf(name, sizeof name, "Param%d", static_cast<int>(i));
-    SiblingText(text, params_.Valid(i) ? name : "");
   }
   void getParameterDisplay(VstInt32 i, char* text) override
   {
@@ -96,21 +88,9 @@ class Rv70StandIn final : public AudioEffectX {
       case kParamKeyAssign: return SiblingText(text, "POLY");
       case kParamVoices: return SiblingText(text, "8");
       case kParamUnison: return SiblingText(text, "1");
-      default: break;
+      default: SiblingEffect::getParameterDisplay(i, text);
     }
-    char v[16];
-    std::snprintf(v, sizeof v, "%.2f", static_cast<double>(params_.Get(i)));
-    SiblingText(text, params_.Valid(i) ? v : "");
   }
-  void getProgramName(char* name) override { std::snprintf(name, kVstMaxProgNameLen + 1, "%s", "Plain"); }
-  bool getEffectName(char* name) override
-  {
-    std::snprintf(name, kVstMaxEffectNameLen, "%s", "RV-70");
-    return true;
-  }
-
-  VstInt32 getChunk(void** data, bool) override { return params_.Save(data); }
-  VstInt32 setChunk(void* data, VstInt32 size, bool) override { return params_.Load(data, size); }
 
   void setSampleRate(float rate) override { sampleRate = rate >= 1000.0f ? rate : 44100.0f; }
   void setBlockSizeAndSampleRate(VstInt32 size, float rate) override
@@ -235,7 +215,6 @@ class Rv70StandIn final : public AudioEffectX {
     while (next < count) Apply(events[next++].data);
   }
 
-  SiblingParams<kParams, kChunk> params_;
   SpinLock queueLock_;
   QueuedEvent queue_[kMaxQueued];
   int queued_ = 0;
@@ -244,10 +223,4 @@ class Rv70StandIn final : public AudioEffectX {
 
 }  // namespace
 
-AEffect* QrSiblingRv70(audioMasterCallback master)
-{
-  if (!master || master(nullptr, audioMasterVersion, 0, 0, nullptr, 0.0f) == 0) return nullptr;
-  auto* effect = new (std::nothrow) Rv70StandIn(master);
-  return effect ? effect->getAeffect() : nullptr;
-}
-
+AEffect* QrSiblingRv70(audioMasterCallback master) { return SiblingCreate<Rv70StandIn>(master); }

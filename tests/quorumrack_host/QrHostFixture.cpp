@@ -188,31 +188,18 @@ std::vector<float> QrEngine::Render(int frames, bool replacing, float prefill, s
 
 void QrEngine::SendMidi(int frame, uint8_t status, uint8_t data1, uint8_t data2)
 {
-  VstMidiEvent m{};
-  m.type = kVstMidiType;
-  m.byteSize = 24;
-  m.deltaFrames = frame;
-  m.midiData[0] = static_cast<char>(status);
-  m.midiData[1] = static_cast<char>(data1);
+  VstMidiEvent m = QrMidiEvent(frame, status, data1, data2);
+  m.midiData[1] = static_cast<char>(data1);  // as the host gives them, unmasked
   m.midiData[2] = static_cast<char>(data2);
-  VstEvents list{};
-  list.numEvents = 1;
-  list.events[0] = reinterpret_cast<VstEvent*>(&m);
-  Dispatch(effProcessEvents, 0, 0, &list);
+  QrOneEvent one(&m);
+  Dispatch(effProcessEvents, 0, 0, &one.list);
 }
 
 void QrEngine::SendSysEx(int frame, std::vector<uint8_t> bytes)
 {
-  VstMidiSysexEvent s{};
-  s.type = kVstSysExType;
-  s.byteSize = 24;
-  s.deltaFrames = frame;
-  s.dumpBytes = static_cast<VstInt32>(bytes.size());
-  s.sysexDump = reinterpret_cast<char*>(bytes.data());
-  VstEvents list{};
-  list.numEvents = 1;
-  list.events[0] = reinterpret_cast<VstEvent*>(&s);
-  Dispatch(effProcessEvents, 0, 0, &list);
+  VstMidiSysexEvent s = QrSysExEvent(frame, bytes.data(), static_cast<int32_t>(bytes.size()));
+  QrOneEvent one(&s);
+  Dispatch(effProcessEvents, 0, 0, &one.list);
 }
 
 QrSpyInstance* QrChainSpies::At(const QrEngine& engine, int position) const
