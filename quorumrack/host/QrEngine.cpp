@@ -63,7 +63,7 @@ int32_t QuorumrackEffect::Create(audioMasterCallback master, const QrEngineOptio
   int32_t result = kQrFail;
   QuorumrackEffect* engine = nullptr;
   try {
-    engine = new (std::nothrow) QuorumrackEffect(master, options, &result);
+    engine = new (std::nothrow) QuorumrackEffect(master, options);
     if (!engine) return kQrOutOfMemory;
     result = engine->Construct();
   } catch (const std::bad_alloc&) {
@@ -80,8 +80,8 @@ int32_t QuorumrackEffect::Create(audioMasterCallback master, const QrEngineOptio
   return kQrOk;
 }
 
-QuorumrackEffect::QuorumrackEffect(audioMasterCallback master, const QrEngineOptions& options, int32_t* result)
-    : AudioEffectX(master, kNumPrograms, kNumParams), options_(options), constructResult_(result), store_(this)
+QuorumrackEffect::QuorumrackEffect(audioMasterCallback master, const QrEngineOptions& options)
+    : AudioEffectX(master, kNumPrograms, kNumParams), options_(options), store_(this)
 {
   for (auto& c : chain_) c.store(nullptr, std::memory_order_relaxed);
   for (auto& v : liveValues_) v.store(0.0f, std::memory_order_relaxed);

@@ -242,7 +242,7 @@ class QuorumrackEffect final : public AudioEffectX,
     int32_t notify = 0;
   };
 
-  QuorumrackEffect(audioMasterCallback master, const QrEngineOptions& options, int32_t* result);
+  QuorumrackEffect(audioMasterCallback master, const QrEngineOptions& options);
   int32_t Construct();
   void Teardown();
 
@@ -330,7 +330,6 @@ class QuorumrackEffect final : public AudioEffectX,
   float MixerSwitchValue(int item);
 
   QrEngineOptions options_;
-  int32_t* constructResult_;
 
   // 1. Hidden window; 2. listeners; 3. thunk entry.
   PlatMsgLoop* loop_ = nullptr;
