@@ -1,0 +1,286 @@
+// The audio chain: the outer host's processing entries, the fixed wiring of
+// the hosted plug-ins through ten stage buffers, the demo song played inside
+// the block, the check that wakes the window when a switch is due, the tempo
+// the engine follows and hands on, and the mixer meters.
+#include <cmath>
+#include <cstring>
+
+#include "faderbank/FaderbankMeters.h"
+#include "quorumrack/host/QrTaperProxy.h"
+#include "quorumrack/host/QuorumrackEffect.h"
+
+namespace {
+
+constexpr int64_t kSwitchDelayMs = 50;
+
+void Run(AEffect* e, float** in, float** out, int n)
+{
+  if (e && e->processReplacing) e->processReplacing(e, in, out, n);
+}
+
+void Clear(float* a, float* b, int n)
+{
+  std::memset(a, 0, sizeof(float) * static_cast<size_t>(n));
+  std::memset(b, 0, sizeof(float) * static_cast<size_t>(n));
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Tempo.
+
+float QuorumrackEffect::EffectiveTempo() const
+{
+  const float own = ownTempo_.load(std::memory_order_relaxed);
+  if (!tempoFollow_.load(std::memory_order_relaxed)) return own;
+  // A host that never reported a tempo (or reported none usable) leaves the
+  // engine on its own.
+  const float host = hostTempo_.load(std::memory_order_relaxed);
+  return host > 0.0f ? host : own;
+}
+
+float QuorumrackEffect::GetTempo() const { return EffectiveTempo(); }
+
+// Engine lock held.
+void QuorumrackEffect::UpdateSongTempo()
+{
+  const float bpm = EffectiveTempo();
+  songs_.SetFixedTempo(bpm > 0.0f ? static_cast<int64_t>(60000000.0f / bpm) : 0);
+}
+
+void QuorumrackEffect::SetTempoSync(bool on)
+{
+  if (tempoFollow_.exchange(on, std::memory_order_relaxed) != on) {
+    std::lock_guard<std::recursive_mutex> lock(engineLock_);
+    UpdateSongTempo();
+  }
+  PostChanged(ChangeFlag::kTempo);
+}
+
+void QuorumrackEffect::SetTempo(float bpm)
+{
+  if (tempoFollow_.load(std::memory_order_relaxed)) return;
+  const float t = QrTempoForUse(bpm);
+  if (t != ownTempo_.load(std::memory_order_relaxed)) {
+    ownTempo_.store(t, std::memory_order_relaxed);
+    std::lock_guard<std::recursive_mutex> lock(engineLock_);
+    UpdateSongTempo();
+  }
+  PostChanged(ChangeFlag::kTempo);
+}
+
+int QuorumrackEffect::RateForDivision() const
+{
+  const int rate = static_cast<int>(sampleRate);
+  return rate >= 1 ? rate : 44100;
+}
+
+int64_t QuorumrackEffect::NowMs() const { return resumed_.load() ? frames_ * 1000 / RateForDivision() : 0; }
+
+// Engine lock held.
+void QuorumrackEffect::RefreshTime()
+{
+  const VstTimeInfo* t = getTimeInfo(kVstTempoValid | kVstNanosValid);
+  if (!t) return;
+  time_ = *t;
+  if (!(time_.sampleRate > 0.0)) time_.sampleRate = 44100.0;
+  if (t->flags & kVstTempoValid) {
+    const auto tempo = static_cast<float>(t->tempo);
+    if (std::isfinite(tempo) && tempo > 0.0f && tempo != hostTempo_.load(std::memory_order_relaxed)) {
+      hostTempo_.store(tempo, std::memory_order_relaxed);
+      UpdateSongTempo();
+      PostChanged(ChangeFlag::kTempo);
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Processing.
+
+void QuorumrackEffect::process(float**, float** outputs, VstInt32 frames) { Render(outputs, frames, false); }
+
+void QuorumrackEffect::processReplacing(float**, float** outputs, VstInt32 frames) { Render(outputs, frames, true); }
+
+void QuorumrackEffect::Render(float** outputs, VstInt32 frames, bool replacing)
+{
+  if (!outputs || !outputs[0] || !outputs[1] || frames <= 0) return;
+  std::lock_guard<std::recursive_mutex> lock(engineLock_);
+  RefreshTime();
+  if (buffers_.empty() || runLength_ <= 0) {
+    // Processing before resume: no stage buffers exist, so nothing plays.
+    if (replacing) Clear(outputs[0], outputs[1], frames);
+    return;
+  }
+  // Runs of at most the length the buffers were made for.
+  for (VstInt32 pos = 0; pos < frames; pos += runLength_) {
+    const int n = frames - pos < runLength_ ? frames - pos : runLength_;
+    float* out[2] = {outputs[0] + pos, outputs[1] + pos};
+    ProcessChain(out, n, replacing);
+  }
+}
+
+void QuorumrackEffect::ProcessChain(float** out, int n, bool replacing)
+{
+  if (songs_.IsPlaying()) songs_.Advance(n, sampleRate, *this);
+
+  float* b[10];
+  for (int k = 0; k < 10; ++k) b[k] = buffers_.data() + static_cast<size_t>(k) * static_cast<size_t>(runLength_);
+  float* host[2] = {out[0], out[1]};
+  float* b01[2] = {b[0], b[1]};
+  float* b23[2] = {b[2], b[3]};
+  float* b45[2] = {b[4], b[5]};
+  float* b67[2] = {b[6], b[7]};
+
+  // Each part: its synth (which reads no input) and two inserts, ending in
+  // B0/B1 for Synth1 and B4/B5 for Synth2; an empty part leaves silence there.
+  struct Part {
+    int synth;
+    float** pair;
+    float** scratch;
+  };
+  for (const Part& part : {Part{kPosSynth1, b01, b23}, Part{kPosSynth2, b45, b67}}) {
+    Run(Chain(part.synth), host, part.pair, n);
+    Run(Chain(part.synth + 1), part.pair, part.scratch, n);
+    if (AEffect* fx2 = Chain(part.synth + 2))
+      Run(fx2, part.scratch, part.pair, n);
+    else
+      Clear(part.pair[0], part.pair[1], n);
+  }
+  // Faderbank1: both parts in; the two master-effect sends and the dry mix out.
+  {
+    float* in[4] = {b[0], b[1], b[4], b[5]};
+    float* o[6] = {b[2], b[3], b[6], b[7], b[8], b[9]};
+    Run(Chain(kPosFaderbank1), in, o, n);
+  }
+  Run(Chain(kPosMasterFx1), b23, b01, n);
+  // Faderbank2: master effect 1's return; passes the second send on.
+  {
+    float* in[4] = {b[0], b[1], b[6], b[7]};
+    float* o[4] = {b[2], b[3], b[4], b[5]};
+    Run(Chain(kPosFaderbank2), in, o, n);
+  }
+  Run(Chain(kPosMasterFx2), b45, b67, n);
+  // Faderbank3 into the outer host's buffers, replacing or adding.
+  {
+    float* in[6] = {b[2], b[3], b[6], b[7], b[8], b[9]};
+    AEffect* fb3 = Chain(kPosFaderbank3);
+    if (replacing) {
+      if (fb3 && fb3->processReplacing)
+        fb3->processReplacing(fb3, in, host, n);
+      else
+        Clear(host[0], host[1], n);
+    } else if (fb3 && fb3->process) {
+      fb3->process(fb3, in, host, n);
+    }
+  }
+
+  frames_ += n;
+
+  // The switch lock is also held while the window thread captures every
+  // plug-in's state; the audio thread does not wait for that and looks
+  // again after the next block.
+  bool due = false;
+  {
+    std::unique_lock<std::recursive_mutex> sw(switchLock_, std::try_to_lock);
+    if (sw.owns_lock()) {
+      const int64_t now = NowMs();
+      for (const SwitchRecord& r : records_)
+        if (r.level != 0 && r.time + kSwitchDelayMs <= now) due = true;
+    }
+  }
+  if (due && window_) window_->SendNotify(QM_UPDATE);
+  if (lostChanged_.load(std::memory_order_relaxed)) PostChanged(0);
+}
+
+// ---------------------------------------------------------------------------
+// The demo song's events, inside ProcessChain (engine lock held).
+
+void QuorumrackEffect::OnSongMidi(int frame, uint8_t status, uint8_t data1, uint8_t data2)
+{
+  SendMidi(frame, status, kQrCommonChannel, data1, data2, MidiRoute::kTrack | MidiRoute::kEditor | MidiRoute::kPlugins);
+}
+
+void QuorumrackEffect::OnSongSysEx(int frame, const uint8_t* data, uint32_t size)
+{
+  RouteSysEx(frame, data, static_cast<int32_t>(size), MidiRoute::kTrack | MidiRoute::kEditor | MidiRoute::kPlugins);
+}
+
+void QuorumrackEffect::OnSongEnd()
+{
+  constexpr int kRoute = MidiRoute::kTrack | MidiRoute::kEditor | MidiRoute::kPlugins;
+  AllNotesOff(0, kQrCommonChannel, kRoute);
+  SendMidi(0, 0xB0, kQrCommonChannel, 121, 0, kRoute);
+}
+
+bool QuorumrackEffect::IsSongPlaying()
+{
+  std::lock_guard<std::recursive_mutex> lock(engineLock_);
+  return songs_.IsPlaying();
+}
+
+int QuorumrackEffect::GetSong()
+{
+  std::lock_guard<std::recursive_mutex> lock(engineLock_);
+  return songs_.Current();
+}
+
+std::vector<std::string> QuorumrackEffect::GetSongList()
+{
+  std::lock_guard<std::recursive_mutex> lock(engineLock_);
+  return songs_.Names();
+}
+
+void QuorumrackEffect::SetSongPlaying(bool on)
+{
+  std::lock_guard<std::recursive_mutex> lock(engineLock_);
+  if (songs_.SetPlaying(on)) OnSongEnd();
+}
+
+void QuorumrackEffect::SetSong(int index)
+{
+  std::lock_guard<std::recursive_mutex> lock(engineLock_);
+  if (songs_.SetSong(index)) OnSongEnd();
+}
+
+// ---------------------------------------------------------------------------
+// Meters (window thread).
+
+void QuorumrackEffect::PollMixerLevels()
+{
+  struct Source {
+    int position;
+    int peak;
+  };
+  static constexpr Source kSources[kMeterCount] = {{kPosFaderbank1, 0}, {kPosFaderbank1, 1}, {kPosFaderbank1, 2},
+                                                   {kPosFaderbank1, 3}, {kPosFaderbank2, 0}, {kPosFaderbank2, 1},
+                                                   {kPosFaderbank3, 0}, {kPosFaderbank3, 1}, {kPosFaderbank3, 2},
+                                                   {kPosFaderbank3, 3}};
+  bool changed = false;
+  for (int i = 0; i < kMeterCount; ++i) {
+    // Only a mixer module behind its proxy has meters; anything else reads 0.
+    FaderbankMeter* meter = FaderbankMeterOf(TaperProxy::ModuleOf(Chain(kSources[i].position)));
+    const float peak = meter ? meter->GetPeak(kSources[i].peak) : 0.0f;
+    if (peak != meterLevels_[i].load(std::memory_order_relaxed)) {
+      meterLevels_[i].store(peak, std::memory_order_relaxed);
+      if (peak >= 1.0f) meterClips_[i].store(1, std::memory_order_relaxed);
+      changed = true;
+    }
+  }
+  if (changed) PostChanged(ChangeFlag::kParameters);
+}
+
+MixerMeter QuorumrackEffect::GetMeter(int index) const
+{
+  if (index < 0 || index >= kMeterCount) return MixerMeter{};
+  return MixerMeter{meterLevels_[index].load(std::memory_order_relaxed), meterClips_[index].load(std::memory_order_relaxed)};
+}
+
+void QuorumrackEffect::ResetClip(int index)
+{
+  if (index < 0 || index >= kMeterCount) return;
+  if (meterLevels_[index].load(std::memory_order_relaxed) != 0.0f || meterClips_[index].load(std::memory_order_relaxed)) {
+    meterLevels_[index].store(0.0f, std::memory_order_relaxed);
+    meterClips_[index].store(0, std::memory_order_relaxed);
+    PostChanged(ChangeFlag::kParameters);
+  }
+}

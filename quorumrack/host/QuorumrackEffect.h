@@ -1,0 +1,403 @@
+#pragma once
+// QuorumrackEffect: the rack's host engine. A VST 2.x instrument whose sound
+// comes entirely from fourteen plug-ins of the family that it loads from its
+// own folder and runs in one fixed chain: two synth parts (each played by
+// Corvane or RV-70) with two insert effects each, two master effects, three
+// mixer modules and a MIDI filter beside the chain.
+//
+// Threads and locks:
+//   - The outer host's audio thread runs process, processReplacing,
+//     processEvents, resume and suspend under the engine lock.
+//   - The engine's hidden window lives on the process's user-interface
+//     thread (PlatMsgLoop); every editor notification, program-switch
+//     completion, touch timer and control-surface answer runs there. The
+//     audio thread reaches it only by queueing messages.
+//   - The store lock serialises everything that reads or changes the bank
+//     (the outer host's calls and the window thread's). It is never taken on
+//     the audio thread. Order: store, then engine, then switch lock.
+//   - What the audio thread and the other threads share without a lock (the
+//     16 host-parameter values and their assignments, the chain, the MIDI
+//     channel map and running MIDI state, tempo) is kept in atomics.
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "platform/msgloop/PlatMsgLoop.h"
+#include "platform/vst2/audioeffectx.h"
+#include "quorumrack/engine/QrProgramStore.h"
+#include "quorumrack/engine/QrSettings.h"
+#include "quorumrack/engine/QrSongs.h"
+#include "quorumrack/host/QrEngineListener.h"
+#include "quorumrack/host/QrHostTypes.h"
+#include "quorumrack/host/QrHostedPlugin.h"
+#include "quorumrack/host/QrThunks.h"
+
+class QuorumrackEffect;
+
+// Creates the engine's editor object: null means out of memory, *ok false a
+// failure (the engine then does not construct).
+using QrEditorFactory = AEffEditor* (*)(QuorumrackEffect* engine, bool* ok);
+
+struct QrEngineOptions {
+  // Where the fourteen hosted libraries lie; empty: this library's folder.
+  std::string pluginFolder;
+  // The path the settings file (".settings" appended) and the default bank
+  // (extension replaced by ".fxb") are named after; empty: this library's.
+  std::string libraryPath;
+  // The loop the hidden window lives on; null: the process's UI thread.
+  PlatMsgLoop* loop = nullptr;
+  // The editor; null: an editor without a window (the flag has-editor stays off).
+  QrEditorFactory editor = nullptr;
+  // Creates a slot's plug-in in-process instead of loading its library (for
+  // programs that link the plug-ins themselves); null: load the libraries.
+  AEffect* (*createPlugin)(int slot, audioMasterCallback master) = nullptr;
+};
+
+// The running picture of the common channel.
+struct MidiStateMap {
+  uint8_t notes[128];        // sounding note-ons per key
+  uint8_t controllers[96];   // 255 = unset
+  uint8_t pressure;          // 255 = unset
+  uint16_t bend;             // 14-bit value, 0xFFFF = unset
+};
+
+struct MixerMeter {
+  float level = 0.0f;
+  uint8_t clip = 0;
+};
+
+class QuorumrackEffect final : public AudioEffectX,
+                               public ListenerSource,
+                               public SettingsListener,
+                               public ControlSurfaceListener,
+                               private PlatMsgTarget,
+                               private HostCallback,
+                               private ProgramStoreHost,
+                               private SongEventSink {
+ public:
+  static constexpr int kNumPrograms = 128;
+  static constexpr int kNumParams = 16;
+  static constexpr int kMeterCount = 10;
+
+  // The library entry: asks the host for its VST version (0: no effect),
+  // then builds the engine. Null on any failure.
+  static AEffect* Main(audioMasterCallback master, const QrEngineOptions& options = {});
+  // The factory: 0 and the engine, or the construction's result code.
+  static int32_t Create(audioMasterCallback master, const QrEngineOptions& options, QuorumrackEffect** out);
+
+  ~QuorumrackEffect() override;
+
+  // --- VST 2.x entry points -------------------------------------------------
+  void open() override;
+  void close() override;
+  void setSampleRate(float rate) override;
+  void setBlockSize(VstInt32 size) override;
+  void setBlockSizeAndSampleRate(VstInt32 size, float rate) override;
+  void suspend() override;
+  void resume() override;
+  void setProgram(VstInt32 index) override;
+  VstInt32 getProgram() override { return currentProgram_.load(std::memory_order_relaxed); }
+  void setProgramName(char* name) override;
+  void getProgramName(char* name) override;
+  bool getProgramNameIndexed(VstInt32 category, VstInt32 index, char* name) override;
+  bool getOutputProperties(VstInt32 index, VstPinProperties* properties) override;
+  bool getEffectName(char* name) override;
+  bool getVendorString(char* text) override;
+  bool getProductString(char* text) override;
+  VstInt32 getVendorVersion() override { return 1; }
+  VstInt32 canDo(char* text) override;
+  void setParameter(VstInt32 index, float value) override;
+  float getParameter(VstInt32 index) override;
+  void getParameterLabel(VstInt32 index, char* label) override;
+  void getParameterDisplay(VstInt32 index, char* text) override;
+  void getParameterName(VstInt32 index, char* text) override;
+  void process(float** inputs, float** outputs, VstInt32 frames) override;
+  void processReplacing(float** inputs, float** outputs, VstInt32 frames) override;
+  VstInt32 processEvents(VstEvents* events) override;
+  VstInt32 getChunk(void** data, bool isProgram) override;
+  VstInt32 setChunk(void* data, VstInt32 size, bool isProgram) override;
+  bool copyProgram(VstInt32 slot) override;
+  VstIntPtr vendorSpecific(VstInt32 index, VstIntPtr value, void* ptr, float opt) override;
+  VstIntPtr dispatcher(VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr, float opt) override;
+  bool getErrorText(char* text);
+
+  // --- Listeners --------------------------------------------------------------
+  void AddListener(EngineListener* listener) override;
+  void RemoveListener(EngineListener* listener) override;
+  void OnSettingsChanged(HostSettings* settings) override;
+  void SetEditorModalState(EditorModalState* state) { modal_.store(state); }
+
+  // --- Programs -----------------------------------------------------------------
+  bool SelectProgram(int index, bool notify);
+  void ApplyProgram(bool notify) override;
+  bool WriteProgram(int slot, bool updateHost);
+  bool InitProgram(int index, bool alsoSlot, bool notify);
+  bool MoveProgram(int from, int to, int mode);
+  void SetProgramNameEx(const char* name, bool updateHost);
+  void GetProgramInfo(uint64_t* time, std::string* category, std::string* text2, std::string* text3);
+  void SetProgramInfo(uint64_t time, const char* category, const char* text2, const char* text3);
+  std::vector<std::string> GetCategories();
+  int32_t LoadPreset(int index, bool alsoSlot, bool notify, PlatStream* stream);
+  int32_t SavePreset(int index, PlatStream* stream);
+  std::string GetFileName(int index);
+  int32_t CopyToDataObject(int index, PlatDataObject** out);
+  std::string GetErrorText();
+  float GetStoredParameter(int index);
+  float GetStoredPluginValue(int id);  // low byte position 0..10, high byte parameter
+  void CapturePluginStates() override;
+
+  // --- Synths and the chain -------------------------------------------------------
+  void SelectSynths(SynthPair pair);
+  SynthPair GetSynthKinds() const;
+  AEffect* GetChainEffect(int position) const;
+  // The holder of a slot (the editor shows hosted editors and texts).
+  AEffect* GetSlotEffect(int slot) const;
+  bool IsResumed() const { return resumed_.load(std::memory_order_acquire); }
+  void SetEditKnobMode(VstInt32 mode);
+  void ConfigureHostedChannels();
+
+  // --- Tempo -----------------------------------------------------------------------
+  bool GetTempoSync() const { return tempoFollow_.load(std::memory_order_relaxed); }
+  float GetTempo() const;
+  void SetTempoSync(bool on);
+  void SetTempo(float bpm);
+  float GetStoredTempo();
+  bool GetStoredTempoSync();
+
+  // --- Meters -------------------------------------------------------------------------
+  void PollMixerLevels();
+  MixerMeter GetMeter(int index) const;
+  void ResetClip(int index);
+
+  // --- MIDI --------------------------------------------------------------------------
+  void SendMidi(int frame, uint8_t status, uint8_t channel, uint8_t data1, uint8_t data2, int route);
+  void RouteSysEx(int frame, const uint8_t* data, int32_t size, int route);
+  void AllNotesOff(int frame, uint8_t channel, int route);
+  void SetMidiChannels(const MidiChannelMap& map);
+  void GetMidiChannels(MidiChannelMap* out) const;
+  void GetMidiState(MidiStateMap* out) const;
+
+  // --- Host parameters and controllers -------------------------------------------------
+  void SetParameterEx(int index, float value, int source);
+  void TouchParameter(int index);
+  ParamAssign GetParameterAssign(int index) const;
+  int FindParameterByAssign(ParamAssign pair) const;
+  void SetParameterAssign(int index, ParamAssign pair);
+  int GetControllerCC(int index) const;
+  void SetControllerCC(int index, int cc);
+  void SetControllerMap(const ControllerCCMap& ccMap, const ParamAssignMap& assignMap);
+  void GetControllerMap(ControllerCCMap* ccMap, ParamAssignMap* assignMap) const;
+  std::string GetAssignedParameterName(int index);
+  std::string GetControlName(int index) const;
+  bool IsLearning() const { return learning_.load(std::memory_order_relaxed); }
+  void SetLearning(bool on) { learning_.store(on, std::memory_order_relaxed); }
+
+  // --- Songs -------------------------------------------------------------------------
+  bool IsSongPlaying();
+  int GetSong();
+  std::vector<std::string> GetSongList();
+  void SetSongPlaying(bool on);
+  void SetSong(int index);
+
+  // --- View state --------------------------------------------------------------------------
+  int GetMode() const { return mode_.load(std::memory_order_relaxed); }
+  void SetMode(int mode);
+  bool GetPanelOpen(int mode) const;
+  void SetPanelOpen(int mode, bool open);
+  bool GetControlPanelOpen(int mode) const;
+  void SetControlPanelOpen(int mode, bool open);
+  bool IsTouched(int index) const { return index >= 0 && index < kNumParams && touched_[index]; }
+  void GetSettings(HostSettings** out);
+
+  // --- Control surface -----------------------------------------------------------------
+  bool HasControlSurface() const { return surface_.load() != nullptr; }
+  bool IsSurfaceAttached() const { return HasControlSurface() && port0_.load() != -1; }
+  bool IsSurfaceAuxAttached() const { return HasControlSurface() && port1_.load() != -1; }
+  void GetSurfaceStatus(uint8_t* flag1, double* value1, uint8_t* flag2, double* value2, uint8_t* flag3);
+  void SendSurfaceText(int column);
+  void Attach(int32_t port, int32_t id) override;
+  void Detach(int32_t id) override;
+  void Encoder(int32_t id, int32_t n, int32_t delta) override;
+  void Slider(int32_t id, int32_t n, int32_t value) override;
+  void Switch(int32_t id, int32_t n, int32_t on) override;
+  void Unused() override {}
+  void Button(int32_t id, int32_t n, int32_t on) override;
+  void Joystick(int32_t id, int32_t x, int32_t y) override;
+
+  // The window's own operations, for tests that drive it by hand.
+  PlatMsgWindow* Window() const { return window_.get(); }
+  int ThunkIndex() const { return thunkIndex_; }
+
+ private:
+  struct SwitchRecord {
+    int64_t time = 0;  // ms of audio since resume, 0 while not resumed
+    int32_t level = 0; // 0 none, 1 synth change, 2 program change
+    int32_t changed = 0;
+    int32_t kind = 0;
+    int32_t silent = 0;
+    int32_t notify = 0;
+  };
+
+  QuorumrackEffect(audioMasterCallback master, const QrEngineOptions& options);
+  int32_t Construct();
+  void Teardown();
+
+  // Window.
+  intptr_t OnMessage(uint32_t message, uintptr_t wParam, intptr_t lParam) override;
+  void PostChanged(uint32_t flags);
+  void OnChangedMessage(uint32_t flags);
+  void OnParamTouchedMessage(int index, float value);
+  void OnTimerMessage(int index);
+  void OnMidiEventMessage(intptr_t lParam);
+  void OnSelectProgramMessage(int program);
+  void RequestCompletion();
+  void CompleteSwitch();
+  void UpdateControlText(int index);
+  void BroadcastChanged(uint32_t flags);
+  template <class F>
+  void ForEachListener(F&& call)
+  {
+    ForEachListenerCall([](EngineListener* l, void* c) { (*static_cast<std::remove_reference_t<F>*>(c))(l); }, &call);
+  }
+  void ForEachListenerCall(void (*call)(EngineListener*, void*), void* context);
+  bool EditorBlocked();
+
+  // Callbacks of hosted plug-ins.
+  VstIntPtr Dispatch(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr,
+                     float opt) override;
+  void OnHostedAutomation(AEffect* effect, int index, float value);
+  void OnHostedEvents(AEffect* effect, VstEvents* events);
+  VstIntPtr PassOn(VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr, float opt);
+
+  // Program store hooks.
+  bool FollowsHostTempo() override { return GetTempoSync(); }
+  void SetFollowHostTempo(bool on) override;
+  void CurrentProgramChanged(int index) override;
+  void LockBank() override;
+  void UnlockBank() override;
+  void PullLiveState();   // edit buffer -> live values, assignments, channels
+  // The current program slot, always a valid index (store lock held).
+  int CurrentSlot() const
+  {
+    const int c = store_.CurrentProgram();
+    return c >= 0 && c < kNumPrograms ? c : 0;
+  }
+  void PushLiveValues();  // live values -> edit buffer
+
+  // Audio.
+  void RefreshTime();
+  void Render(float** outputs, VstInt32 frames, bool replacing);
+  void ProcessChain(float** outputs, int frames, bool replacing);
+  void UpdateSongTempo();
+  float EffectiveTempo() const;
+  int RateForDivision() const;
+  int64_t NowMs() const;
+  void OnSongMidi(int frame, uint8_t status, uint8_t data1, uint8_t data2) override;
+  void OnSongSysEx(int frame, const uint8_t* data, uint32_t size) override;
+  void OnSongEnd() override;
+
+  // MIDI.
+  void Deliver(int first, int count, int frame, uint8_t status, uint8_t data1, uint8_t data2);
+  void TellEditorMidi(uint8_t status, uint8_t channel, uint8_t data1, uint8_t data2);
+  void SendToOuterHost(int frame, uint8_t status, uint8_t data1, uint8_t data2);
+  void TrackCommon(uint8_t status, uint8_t data1, uint8_t data2, int route, bool* handled);
+  void ResetMidiCounts();
+  void ResendCommonState();
+  MidiChannelMap LiveChannels() const;
+
+  // Switching.
+  AEffect* SynthInstance(int part, int kind) const;
+  void Schedule(int part, int level, int changed, int kind, int silent, int notify);
+  bool RecordDue(const SwitchRecord& r) const;
+  void SetPositionCodes(int part);
+  void SetSynthKindsOnFilter();
+  void RefillStoredValues(AEffect* const* targets);
+
+  // Parameters.
+  AEffect* AssignedEffect(ParamAssign pair) const;
+  static ParamAssign Unpack(uint16_t v) { return ParamAssign{static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8)}; }
+  static uint16_t Pack(ParamAssign p) { return static_cast<uint16_t>(p.position | (p.parameter << 8)); }
+  void SetChainEffect(int position, AEffect* effect) { chain_[position].store(effect, std::memory_order_release); }
+  AEffect* Chain(int position) const { return chain_[position].load(std::memory_order_acquire); }
+
+  // Surface.
+  void MirrorSurface(uint32_t flags);
+  void TakeEncoderSnapshots();
+  float MixerSwitchValue(int item);
+
+  QrEngineOptions options_;
+
+  // 1. Hidden window; 2. listeners; 3. thunk entry.
+  PlatMsgLoop* loop_ = nullptr;
+  bool sharedLoop_ = false;
+  std::unique_ptr<PlatMsgWindow> window_;
+  std::recursive_mutex listenerMutex_;
+  std::vector<EngineListener*> listeners_;
+  int thunkIndex_ = -1;
+
+  // 4.-6. Engine lock, resume state, stage buffers (EngineBufferBlock).
+  std::recursive_mutex engineLock_;
+  std::atomic<bool> resumed_{false};
+  int64_t frames_ = 0;
+  std::vector<float> buffers_;
+  int runLength_ = 0;
+
+  std::atomic<bool> learning_{false};
+  PlatRef<HostSettings> settings_;
+
+  // 10.-11. Holders and the chain.
+  HostedPlugin holders_[kPluginSlotCount];
+  std::atomic<AEffect*> chain_[kChainPositionCount];
+
+  // 12.-16. Bank and its store, default states, stored values.
+  std::recursive_mutex storeLock_;
+  ProgramStore store_;
+  PluginStateBlob defaultStates_[3];
+  std::vector<float> storedValues_[kChainPositionCount - 1];
+  std::atomic<float> liveValues_[kNumParams];
+  std::atomic<uint16_t> liveAssign_[kNumParams];
+  std::atomic<uint32_t> liveChannels_{0};
+  std::atomic<int> currentProgram_{0};
+
+  // 17. TempoState.
+  std::atomic<bool> tempoFollow_{false};
+  std::atomic<float> ownTempo_{120.0f};
+  std::atomic<float> hostTempo_{0.0f};
+  VstTimeInfo time_{};
+
+  // 18. Songs (under the engine lock).
+  SongLibrary songs_;
+
+  // 19. EngineViewState.
+  std::atomic<int> mode_{-1};
+  bool panelOpen_[3] = {true, true, true};
+  bool controlPanelOpen_ = true;
+  uint8_t touched_[kNumParams] = {};
+  char controlText_[kNumParams][9] = {};
+  uint8_t rowFlags_[8] = {};
+  bool shift_ = false;
+  std::atomic<float> meterLevels_[kMeterCount];
+  std::atomic<uint8_t> meterClips_[kMeterCount];
+  std::atomic<uint32_t> lostChanged_{0};
+
+  // 20. MidiStateMap, written by the audio and the window thread.
+  std::atomic<uint8_t> noteCounts_[128];
+  std::atomic<uint8_t> controllers_[96];
+  std::atomic<uint8_t> pressure_{255};
+  std::atomic<uint16_t> bend_{0xFFFF};
+
+  // 21.-22. Control surface and encoder snapshots.
+  std::atomic<ControlSurface*> surface_{nullptr};
+  std::atomic<int32_t> port0_{-1};
+  std::atomic<int32_t> port1_{-1};
+  float encoders_[8] = {};
+  std::atomic<EditorModalState*> modal_{nullptr};
+
+  // 23. PartSwitchState.
+  std::recursive_mutex switchLock_;
+  SwitchRecord records_[2];
+};

@@ -1,0 +1,282 @@
+// The engine object: its record, the plain entry points, loading and
+// configuring its plug-ins, and what it answers them.
+#include <cstring>
+
+#include "quorumrack/host/QrTaperProxy.h"
+#include "tests/quorumrack_host/QrHostFixture.h"
+
+namespace {
+
+TEST(QrHostEngineTest, RecordAndConstantAnswers)
+{
+  QrTestFolder folder;
+  QrEngine engine(folder);
+  AEffect* e = engine.Effect();
+  EXPECT_EQ(e->uniqueID, VstFourCC("QZCV"));
+  EXPECT_EQ(e->numInputs, 0);
+  EXPECT_EQ(e->numOutputs, 2);
+  EXPECT_EQ(e->numPrograms, 128);
+  EXPECT_EQ(e->numParams, 16);
+  EXPECT_EQ(e->flags & (effFlagsCanReplacing | effFlagsProgramChunks | effFlagsIsSynth),
+            effFlagsCanReplacing | effFlagsProgramChunks | effFlagsIsSynth);
+  // No editor window exists yet, so none is offered.
+  EXPECT_EQ(e->flags & effFlagsHasEditor, 0);
+
+  char text[256];
+  auto Str = [&](VstInt32 opcode, VstInt32 index = 0) {
+    std::memset(text, 0x55, sizeof text);
+    engine.Dispatch(opcode, index, 0, text);
+    return std::string(text);
+  };
+  EXPECT_EQ(Str(effGetEffectName), "Quorumrack");
+  EXPECT_EQ(Str(effGetVendorString), "Daxo");
+  EXPECT_EQ(Str(effGetProductString), "Quorumrack");
+  EXPECT_EQ(engine.Dispatch(effGetVendorVersion), 1);
+  EXPECT_EQ(Str(effGetProgramName), "Init Program");
+
+  struct CanDo {
+    const char* text;
+    VstIntPtr answer;
+  };
+  for (const CanDo& c : {CanDo{"receiveVstEvents", 1}, CanDo{"receiveVstMidiEvent", 1}, CanDo{"receiveVstTimeInfo", 1},
+                         CanDo{"conformsToWindowRules", 1}, CanDo{"receivevstevents", 0}, CanDo{"sendVstEvents", 0}})
+    EXPECT_EQ(engine.Dispatch(effCanDo, 0, 0, const_cast<char*>(c.text)), c.answer) << c.text;
+
+  VstPinProperties pin;
+  for (int i : {0, 1}) {
+    std::memset(&pin, 0x55, sizeof pin);
+    ASSERT_EQ(engine.Dispatch(effGetOutputProperties, i, 0, &pin), 1);
+    EXPECT_STREQ(pin.label, "Quorumrack");
+    EXPECT_STREQ(pin.shortLabel, "");
+    EXPECT_EQ(pin.flags, kVstPinIsActive | kVstPinIsStereo);
+  }
+  EXPECT_EQ(engine.Dispatch(effGetOutputProperties, 2, 0, &pin), 0);
+
+  const struct {
+    int index;
+    const char* name;
+  } names[] = {{0, "Encoder1"}, {7, "Encoder8"}, {8, "Slider1"}, {15, "Slider8"}, {16, "Param17"}};
+  for (const auto& n : names) EXPECT_EQ(Str(effGetParamName, n.index), n.name);
+}
+
+TEST(QrHostEngineTest, LoadsEveryLibraryInSlotOrderAndConfiguresThem)
+{
+  QrTestFolder folder;
+  QrEngine engine(folder);
+  QrSpies rv(folder, "RV-70.so"), cz(folder, "Corvane.so"), fx(folder, "NRB-Q.so");
+  ASSERT_EQ(rv.Count(), 2);
+  ASSERT_EQ(cz.Count(), 2);
+  ASSERT_EQ(fx.Count(), 6);
+  EXPECT_EQ(engine->GetSlotEffect(kSlotRv70Synth1), rv.At(0)->effect);
+  EXPECT_EQ(engine->GetSlotEffect(kSlotCorvaneSynth1), cz.At(0)->effect);
+  EXPECT_EQ(engine->GetSlotEffect(kSlotRv70Synth2), rv.At(1)->effect);
+  EXPECT_EQ(engine->GetSlotEffect(kSlotCorvaneSynth2), cz.At(1)->effect);
+  for (int k = 0; k < 6; ++k) EXPECT_EQ(engine->GetSlotEffect(kSlotSynth1Fx1 + k), fx.At(k)->effect);
+
+  // The initial program: RV-70 plays Synth1, Corvane Synth2, each with its inserts.
+  EXPECT_EQ(engine->GetChainEffect(kPosSynth1), rv.At(0)->effect);
+  EXPECT_EQ(engine->GetChainEffect(kPosSynth2), cz.At(1)->effect);
+  EXPECT_EQ(engine->GetSynthKinds(), (SynthPair{kSynthRv70, kSynthCorvane}));
+  for (int p : {kPosSynth1Fx1, kPosSynth1Fx2, kPosSynth2Fx1, kPosSynth2Fx2, kPosMasterFx1, kPosMasterFx2})
+    EXPECT_NE(engine->GetChainEffect(p), nullptr) << p;
+  // The mixers sit behind their fader-curve proxies.
+  for (int p = kPosFaderbank1; p <= kPosFaderbank3; ++p) {
+    AEffect* proxy = engine->GetChainEffect(p);
+    ASSERT_NE(TaperProxy::ModuleOf(proxy), nullptr) << p;
+    EXPECT_EQ(proxy->user, reinterpret_cast<void*>(static_cast<intptr_t>(VstFourCC("MXPR"))));
+  }
+  EXPECT_EQ(engine->GetChainEffect(kPosNotesieve)->uniqueID, VstFourCC("Nsvf"));
+  EXPECT_EQ(engine->GetChainEffect(12), nullptr);
+
+  // What each got first, before any state was restored into it.
+  auto FirstSet = [](const QrSpyInstance* s, int index) {
+    for (int k = 0; k < s->params; ++k)
+      if (s->param[k].index == index) return s->param[k].value;
+    return -1.0f;
+  };
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_FLOAT_EQ(FirstSet(rv.At(i), 95), 0.0625f);
+    EXPECT_FLOAT_EQ(FirstSet(cz.At(i), 95), 0.0625f);
+  }
+  // Position codes: RV-70 FX1/FX2, Corvane FX1/FX2, master FX1/FX2.
+  const float codes[6] = {0.4f, 0.6f, 0.8f, 1.0f, 0.0f, 0.2f};
+  for (int k = 0; k < 6; ++k) {
+    EXPECT_FLOAT_EQ(FirstSet(fx.At(k), 11), 0.0625f) << k;
+    EXPECT_NEAR(FirstSet(fx.At(k), 13), codes[k], 1e-6) << k;
+  }
+  // The initial program puts Synth1 on RV-70 and Synth2 on Corvane, so the
+  // inserts keep those codes once its states are in.
+  EXPECT_NEAR(fx.At(0)->values[13], 0.4f, 1e-6);
+  EXPECT_NEAR(fx.At(3)->values[13], 1.0f, 1e-6);
+  AEffect* sieve = engine->GetChainEffect(kPosNotesieve);
+  EXPECT_FLOAT_EQ(sieve->getParameter(sieve, 27), 0.5f);
+  EXPECT_FLOAT_EQ(sieve->getParameter(sieve, 28), 1.0f);
+  EXPECT_FLOAT_EQ(sieve->getParameter(sieve, 0), 0.125f);
+  EXPECT_FLOAT_EQ(sieve->getParameter(sieve, 14), 0.1875f);
+}
+
+TEST(QrHostEngineTest, SetProgramOutsideOrOnTheCurrentOneChangesNothing)
+{
+  QrTestFolder folder;
+  QrEngine engine(folder);
+  QrSpies cz(folder, "Corvane.so");
+  for (VstIntPtr p : {VstIntPtr{0}, VstIntPtr{-1}, VstIntPtr{128}}) {
+    cz.Reset();
+    engine.Dispatch(effSetProgram, 0, p);
+    engine->setProgram(static_cast<VstInt32>(p));
+    engine.RenderPastSwitch();
+    engine.Pump();
+    EXPECT_EQ(engine.Dispatch(effGetProgram), 0);
+    EXPECT_EQ(cz.At(1)->chunksSet, 0) << p;
+    EXPECT_EQ(engine.listener.AllChanged() & ChangeFlag::kProgram, 0u) << p;
+  }
+  engine.Dispatch(effSetProgram, 0, 5);
+  engine.RenderPastSwitch();
+  EXPECT_EQ(engine.Dispatch(effGetProgram), 5);
+  EXPECT_GT(cz.At(1)->chunksSet, 0);
+}
+
+TEST(QrHostEngineTest, AnswersItsPluginsAsAHostOfItsOwn)
+{
+  QrTestFolder folder;
+  QrEngine engine(folder, /*resume=*/false);
+  AEffect* synth = engine->GetChainEffect(kPosSynth2);
+  char text[128];
+  EXPECT_EQ(engine.Callback(nullptr, audioMasterVersion), 2300);
+  EXPECT_EQ(engine.Callback(synth, audioMasterGetLanguage), 6);
+  EXPECT_EQ(engine.Callback(synth, audioMasterGetVendorVersion), 1);
+  EXPECT_EQ(engine.Callback(synth, 12), 1);
+  EXPECT_EQ(engine.Callback(synth, audioMasterCurrentId), VstFourCC("QZCR"));
+  ASSERT_EQ(engine.Callback(nullptr, audioMasterGetVendorString, 0, 0, text), 1);
+  EXPECT_STREQ(text, "Daxo");
+  ASSERT_EQ(engine.Callback(nullptr, audioMasterGetProductString, 0, 0, text), 1);
+  EXPECT_STREQ(text, "Quorumrack");
+  for (VstInt32 op : {5, 10, 13, 15, 25, 35, 39, 41, 43, 48, 49, 100})
+    EXPECT_EQ(engine.Callback(synth, op), 0) << op;
+
+  // The family's word is this host's own answer; any other is the outer host's.
+  EXPECT_EQ(engine.Callback(synth, audioMasterCanDo, 0, 0, const_cast<char*>("daxonimbra")), 1);
+  EXPECT_TRUE(engine.host.canDoAsked.empty());
+  engine.host.canDoAnswer = -1;
+  EXPECT_EQ(engine.Callback(synth, audioMasterCanDo, 0, 0, const_cast<char*>("sizeWindow")), 0);
+  engine.host.canDoAnswer = 1;
+  EXPECT_EQ(engine.Callback(synth, audioMasterCanDo, 0, 0, const_cast<char*>("sizeWindow")), 1);
+  EXPECT_EQ(engine.host.canDoAsked.size(), 2u);
+  EXPECT_EQ(engine.Callback(synth, audioMasterCanDo, 0, 0, const_cast<char*>("")), 0);
+  EXPECT_EQ(engine.Callback(synth, audioMasterCanDo), 0);
+
+  // Requests passed on in the engine's name, with the outer host's answer.
+  EXPECT_EQ(engine.Callback(synth, audioMasterGetSampleRate), 48000);
+  EXPECT_EQ(engine.Callback(synth, audioMasterGetBlockSize), 256);
+  EXPECT_EQ(engine.Callback(synth, audioMasterIdle), 0);
+  EXPECT_EQ(engine.Callback(synth, 30, 0, 0, nullptr, 48000.0f), 0);
+  EXPECT_EQ(engine.host.passedOn, (std::vector<int>{16, 17, 30}));
+  EXPECT_EQ(engine.host.idles, 1);
+
+  // Before the first block: the engine's own tempo and rate, tempo valid only.
+  const auto* t = reinterpret_cast<const VstTimeInfo*>(engine.Callback(synth, audioMasterGetTime, 0, 0xFFFF));
+  ASSERT_NE(t, nullptr);
+  EXPECT_DOUBLE_EQ(t->tempo, 120.0);
+  EXPECT_DOUBLE_EQ(t->sampleRate, 44100.0);
+  EXPECT_EQ(t->flags, kVstTempoValid);
+}
+
+TEST(QrHostEngineTest, TimeHandedOnKeepsTransportBitsAndTheEffectiveTempo)
+{
+  QrTestFolder folder;
+  QrEngine engine(folder);
+  engine.host.time.tempo = 97.0;
+  engine.host.time.sampleRate = 0.0;  // a host that gives none
+  engine.host.time.flags = kVstTempoValid | kVstTransportPlaying | kVstPpqPosValid | kVstBarsValid | 64;
+  engine.Render(64);
+  AEffect* synth = engine->GetChainEffect(kPosSynth1);
+  auto* t = reinterpret_cast<const VstTimeInfo*>(engine.Callback(synth, audioMasterGetTime));
+  EXPECT_DOUBLE_EQ(t->tempo, 120.0);  // not following the host
+  EXPECT_DOUBLE_EQ(t->sampleRate, 44100.0);
+  EXPECT_EQ(t->flags, kVstTempoValid | kVstTransportPlaying | 64);
+  engine->SetTempoSync(true);
+  t = reinterpret_cast<const VstTimeInfo*>(engine.Callback(synth, audioMasterGetTime));
+  EXPECT_DOUBLE_EQ(t->tempo, 97.0);
+}
+
+TEST(QrHostEngineTest, FollowingAHostThatGaveNoTempoKeepsTheOwnTempo)
+{
+  QrTestFolder folder;
+  QrEngine engine(folder);
+  engine.host.time.flags = 0;
+  engine.host.time.tempo = 0.0;
+  engine->SetTempoSync(true);
+  engine.Render(256);
+  EXPECT_FLOAT_EQ(engine->GetTempo(), 120.0f);
+  engine.host.time.flags = kVstTempoValid;  // valid, but zero
+  engine.Render(256);
+  EXPECT_FLOAT_EQ(engine->GetTempo(), 120.0f);
+  engine.host.time.tempo = 140.0;
+  engine.Render(256);
+  EXPECT_FLOAT_EQ(engine->GetTempo(), 140.0f);
+}
+
+TEST(QrHostEngineTest, TempoIsClampedAndIgnoredWhileFollowing)
+{
+  QrTestFolder folder;
+  QrEngine engine(folder);
+  engine->SetTempo(500.0f);
+  EXPECT_FLOAT_EQ(engine->GetTempo(), 300.0f);
+  engine->SetTempo(5.0f);
+  EXPECT_FLOAT_EQ(engine->GetTempo(), 20.0f);
+  engine.Pump();
+  EXPECT_TRUE(engine.listener.AllChanged() & ChangeFlag::kTempo);
+  engine->SetTempoSync(true);
+  engine.Pump();
+  engine.listener.changed.clear();
+  engine->SetTempo(90.0f);
+  engine.Pump();
+  EXPECT_TRUE(engine.listener.changed.empty());
+}
+
+TEST(QrHostEngineTest, ResumeAndSuspendTellListenersDirectly)
+{
+  QrTestFolder folder;
+  QrEngine engine(folder, /*resume=*/false);
+  engine.Dispatch(effMainsChanged, 0, 0);  // suspend without resume
+  ASSERT_EQ(engine.listener.changed.size(), 1u);
+  EXPECT_EQ(engine.listener.changed[0], ChangeFlag::kAudioState);
+  EXPECT_FALSE(engine->IsResumed());
+  engine.Dispatch(effMainsChanged, 0, 1);
+  EXPECT_EQ(engine.listener.changed.back(), ChangeFlag::kAudioState);
+  EXPECT_TRUE(engine->IsResumed());
+  EXPECT_EQ(engine.host.wantMidi, 1);
+}
+
+TEST(QrHostEngineTest, ProcessBeforeResumeGivesSilence)
+{
+  QrTestFolder folder;
+  QrEngine engine(folder, /*resume=*/false);
+  const std::vector<float> out = engine.Render(4096, true, 0.5f);
+  for (float v : out) ASSERT_EQ(v, 0.0f);
+  const std::vector<float> added = engine.Render(64, false, 0.5f);
+  for (float v : added) ASSERT_EQ(v, 0.5f);
+}
+
+TEST(QrHostEngineTest, AHostBlockLongerThanTheBuffersRunsInSeveralPasses)
+{
+  QrTestFolder folder;
+  QrEngine engine(folder);
+  QrSpies fx(folder, "NRB-Q.so");
+  fx.Reset();
+  engine.Render(160);  // 2.5 blocks of 64
+  const QrSpyInstance* insert = fx.Of(engine->GetChainEffect(kPosSynth1Fx1));
+  ASSERT_NE(insert, nullptr);
+  ASSERT_EQ(insert->blocks, 3);
+  EXPECT_EQ(insert->blockFrames[0], 64);
+  EXPECT_EQ(insert->blockFrames[1], 64);
+  EXPECT_EQ(insert->blockFrames[2], 32);
+  // A larger block size set while resumed does not outgrow the buffers.
+  fx.Reset();
+  engine.Dispatch(effSetBlockSize, 0, 4096);
+  engine.Render(4096);
+  EXPECT_EQ(insert->blocks, 64);
+  EXPECT_EQ(insert->blockFrames[63], 64);
+}
+
+}  // namespace

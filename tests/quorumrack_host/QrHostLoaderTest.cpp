@@ -1,0 +1,204 @@
+// Loading hosted libraries: the acceptance checks and what a refused library
+// leaves behind, the holder's texts, the process-wide audio-master entry
+// points, and an engine that cannot load all fourteen libraries.
+#include <dlfcn.h>
+
+#include <cstring>
+#include <filesystem>
+
+#include "tests/quorumrack_host/QrHostFixture.h"
+
+namespace {
+
+VstIntPtr PlainMaster(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void*, float)
+{
+  return opcode == audioMasterVersion ? 2400 : 0;
+}
+
+struct Refusal {
+  const char* library;
+  const char* entry;
+  const char* error;
+  int closes;  // how often the refused record was closed
+};
+
+TEST(QrHostLoaderTest, RefusedLibrariesAreClosedAndReleased)
+{
+  const Refusal cases[] = {
+      {"testplugins/qrrefuse-null.so", "main", "effectmain returns null", 0},
+      {"testplugins/qrrefuse-dispatcher.so", "main", "dispatcher missing", 0},
+      {"testplugins/qrrefuse-magic.so", "main", "invalid magic code", 1},
+      {"testplugins/qrrefuse-identify.so", "main_qz", "invalid idetify code", 1},
+      {"testplugins/qrrefuse-noentry.so", "main", "effectmain missing", 0},
+      {"testplugins/no-such-library.so", "main", "LoadLibrary", 0},
+  };
+  for (const Refusal& c : cases) {
+    SCOPED_TRACE(c.library);
+    const std::string path = QrBuiltLibrary(c.library);
+    // Our own reference keeps the library's counters readable afterwards.
+    void* keep = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    HostedPlugin holder;
+    EXPECT_FALSE(holder.Load(&PlainMaster, path, c.entry));
+    EXPECT_EQ(holder.LoadError(), c.error);
+    EXPECT_EQ(holder.Effect(), nullptr);
+    EXPECT_FALSE(holder.HasLibrary());
+    if (!keep) continue;
+    auto closes = reinterpret_cast<int (*)()>(dlsym(keep, "qrrefuse_closes"));
+    ASSERT_NE(closes, nullptr);
+    EXPECT_EQ(closes(), c.closes);
+    dlclose(keep);
+  }
+}
+
+TEST(QrHostLoaderTest, RecordsMadeInProcessPassTheSameChecks)
+{
+  HostedPlugin holder;
+  EXPECT_FALSE(holder.Adopt(nullptr));
+  EXPECT_EQ(holder.LoadError(), "effectmain returns null");
+  AEffect bare{};
+  bare.magic = kEffectMagic;
+  EXPECT_FALSE(holder.Adopt(&bare));
+  EXPECT_EQ(holder.LoadError(), "dispatcher missing");
+  EXPECT_EQ(holder.Effect(), nullptr);
+}
+
+TEST(QrHostLoaderTest, LoadingAgainReleasesWhatWasHeld)
+{
+  QrTestFolder a({.realEffects = true}), b({.realEffects = true});
+  HostedPlugin holder;
+  ASSERT_TRUE(holder.Load(&PlainMaster, a.File("NRB-Q.so"), "main"));
+  EXPECT_TRUE(a.IsLoaded("NRB-Q.so"));
+  ASSERT_TRUE(holder.Load(&PlainMaster, b.File("NRB-Q.so"), "main"));
+  EXPECT_FALSE(a.IsLoaded("NRB-Q.so"));
+  EXPECT_TRUE(b.IsLoaded("NRB-Q.so"));
+  holder.Unload();
+  EXPECT_FALSE(b.IsLoaded("NRB-Q.so"));
+  holder.Unload();  // nothing held: nothing happens
+  EXPECT_FALSE(holder.Load(&PlainMaster, "", "main"));
+}
+
+TEST(QrHostLoaderTest, TextsOfAnyRecordAreTerminatedAndEmptyWithoutOne)
+{
+  QrTestFolder folder({.realSynths = true, .realEffects = true});
+  HostedPlugin rv, fx, spy;
+  ASSERT_TRUE(rv.Load(&PlainMaster, folder.File("RV-70.so"), "main"));
+  ASSERT_TRUE(fx.Load(&PlainMaster, folder.File("NRB-Q.so"), "main"));
+  ASSERT_TRUE(spy.Load(&PlainMaster, QrBuiltLibrary("testplugins/qrspy-nrbq.so"), "main"));
+  EXPECT_EQ(HostedPlugin::GetKeyAssignText(rv.Effect()), "POLY");
+  EXPECT_EQ(HostedPlugin::GetVoicesText(rv.Effect()), "8");
+  EXPECT_EQ(HostedPlugin::GetUnisonVoicesText(rv.Effect()), "1");
+  EXPECT_EQ(HostedPlugin::GetKeyAssignText(fx.Effect()), "");
+  EXPECT_EQ(HostedPlugin::GetVoicesText(fx.Effect()), "");
+  EXPECT_EQ(HostedPlugin::GetInfoFieldText(fx.Effect()), "Thru");
+  EXPECT_EQ(HostedPlugin::GetEffectName(fx.Effect()), "NRB-Q");
+  // A peer that fills the whole text buffer still gives a terminated text.
+  EXPECT_EQ(HostedPlugin::GetParameterDisplay(spy.Effect(), 77), std::string(255, 'A'));
+  for (AEffect* none : {static_cast<AEffect*>(nullptr)}) {
+    EXPECT_EQ(HostedPlugin::GetProgramName(none), "");
+    EXPECT_EQ(HostedPlugin::GetParameterName(none, 0), "");
+    EXPECT_EQ(HostedPlugin::GetParameter(none, 0), 0.0f);
+    HostedPlugin::SetParameter(none, 0, 1.0f);
+    HostedPlugin::SendMidi(none, 0, 0x90, 60, 100);
+  }
+  AEffect bare{};  // a record without any function
+  bare.magic = kEffectMagic;
+  EXPECT_EQ(HostedPlugin::GetEffectName(&bare), "");
+  EXPECT_EQ(HostedPlugin::Dispatch(&bare, effIdentify), 0);
+  float* io[2] = {nullptr, nullptr};
+  HostedPlugin::ProcessReplacing(&bare, io, io, 16);
+}
+
+struct CountingCallback : HostCallback {
+  int calls = 0;
+  VstIntPtr Dispatch(AEffect*, VstInt32, VstInt32, VstIntPtr value, void*, float) override
+  {
+    ++calls;
+    return value;
+  }
+};
+
+TEST(QrHostLoaderTest, ThirtyTwoEntryPointsEachReachTheirOwnEngine)
+{
+  CountingCallback callbacks[AudioMasterThunkTable::kEntries + 1];
+  int claimed[AudioMasterThunkTable::kEntries + 1];
+  for (int k = 0; k <= AudioMasterThunkTable::kEntries; ++k) claimed[k] = AudioMasterThunkTable::Claim(&callbacks[k]);
+  for (int k = 0; k < AudioMasterThunkTable::kEntries; ++k) ASSERT_EQ(claimed[k], k) << "entries are free at start";
+  EXPECT_EQ(claimed[AudioMasterThunkTable::kEntries], -1);
+  // Distinct functions, each passing its arguments to its own object.
+  for (int k = 0; k < AudioMasterThunkTable::kEntries; ++k) {
+    audioMasterCallback f = AudioMasterThunkTable::Thunk(k);
+    for (int j = 0; j < k; ++j) ASSERT_NE(f, AudioMasterThunkTable::Thunk(j));
+    EXPECT_EQ(f(nullptr, 7, 0, 1000 + k, nullptr, 0.0f), 1000 + k);
+    EXPECT_EQ(callbacks[k].calls, 1);
+  }
+  EXPECT_EQ(AudioMasterThunkTable::Thunk(-1), nullptr);
+  EXPECT_EQ(AudioMasterThunkTable::Thunk(32), nullptr);
+  // Releasing an entry another object holds leaves it alone.
+  AudioMasterThunkTable::Release(3, &callbacks[4]);
+  EXPECT_EQ(AudioMasterThunkTable::Object(3), &callbacks[3]);
+  for (int k = 0; k < AudioMasterThunkTable::kEntries; ++k) AudioMasterThunkTable::Release(k, &callbacks[k]);
+  EXPECT_EQ(AudioMasterThunkTable::Object(3), nullptr);
+  EXPECT_EQ(AudioMasterThunkTable::Thunk(3)(nullptr, 7, 0, 5, nullptr, 0.0f), 0);
+}
+
+// Every library must be there and accepted; a construction that fails
+// leaves nothing loaded and its entry point free.
+TEST(QrHostLoaderTest, AMissingOrRefusedLibraryFailsTheWholeEngine)
+{
+  struct Case {
+    QrFolderSpec spec;
+    const char* missing;
+    int32_t result;
+  };
+  const Case cases[] = {
+      {{.omit = {"faderbank2.so"}}, "faderbank2.so", kQrLibraryMissing},
+      {{.omit = {"NRB-Q.so"}}, "NRB-Q.so", kQrLibraryMissing},
+      {{.replace = {{"Notesieve.so", "testplugins/qrrefuse-identify.so"}}}, "Notesieve.so", kQrLibraryRefused},
+      {{.replace = {{"Corvane.so", "testplugins/qrrefuse-magic.so"}}}, "Corvane.so", kQrLibraryRefused},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.missing);
+    QrTestFolder folder(c.spec);
+    PlatMsgLoop loop;
+    FakeOuterHost host;
+    QrEngineOptions options;
+    options.pluginFolder = folder.Path();
+    options.libraryPath = folder.File("Quorumrack.so");
+    options.loop = &loop;
+    QuorumrackEffect* engine = nullptr;
+    EXPECT_EQ(QuorumrackEffect::Create(&FakeOuterHost::Callback, options, &engine), c.result);
+    EXPECT_EQ(engine, nullptr);
+    for (const char* lib : {"RV-70.so", "Corvane.so", "NRB-Q.so", "faderbank1.so", "faderbank2.so", "faderbank3.so",
+                            "Notesieve.so"})
+      EXPECT_FALSE(folder.IsLoaded(lib)) << lib;
+    CountingCallback probe;
+    const int k = AudioMasterThunkTable::Claim(&probe);
+    EXPECT_EQ(k, 0);
+    AudioMasterThunkTable::Release(k, &probe);
+  }
+}
+
+TEST(QrHostLoaderTest, TheThirtyThirdEngineFailsAndTheOthersKeepWorking)
+{
+  // Thirty-one entries taken by other objects, then two engines.
+  CountingCallback others[31];
+  for (auto& o : others) ASSERT_GE(AudioMasterThunkTable::Claim(&o), 0);
+  QrTestFolder folder;
+  {
+    QrEngine thirtySecond(folder);
+    ASSERT_NE(thirtySecond.Get(), nullptr);
+    PlatMsgLoop loop;
+    QrEngineOptions options;
+    options.pluginFolder = folder.Path();
+    options.libraryPath = folder.File("Quorumrack.so");
+    options.loop = &loop;
+    QuorumrackEffect* thirtyThird = nullptr;
+    EXPECT_EQ(QuorumrackEffect::Create(&FakeOuterHost::Callback, options, &thirtyThird), kQrFail);
+    EXPECT_EQ(thirtyThird, nullptr);
+    const std::vector<float> out = thirtySecond.Render(4096);
+    EXPECT_GT(std::abs(out.back()), 0.01f);
+  }
+  for (int k = 0; k < 31; ++k) AudioMasterThunkTable::Release(k, &others[k]);
+}
+
+}  // namespace
