@@ -67,12 +67,19 @@ class Spy final : public AudioEffectX {
   }
   void getParameterName(VstInt32 i, char* t) override { std::snprintf(t, 9, "P%d  ", static_cast<int>(i)); }
   void getParameterLabel(VstInt32, char* t) override { std::strcpy(t, "u "); }
+  // Parameter 77's display fills the host's whole buffer without a
+  // terminator, past the binding that would hold it to the protocol's length,
+  // as a careless peer does.
+  VstIntPtr dispatcher(VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr, float opt) override
+  {
+    if (opcode == effGetParamDisplay && index == 77 && ptr) {
+      std::memset(ptr, 'A', 256);
+      return 0;
+    }
+    return AudioEffectX::dispatcher(opcode, index, value, ptr, opt);
+  }
   void getParameterDisplay(VstInt32 i, char* t) override
   {
-    if (i == 77) {  // fills the host's whole buffer, without a terminator
-      std::memset(t, 'A', 256);
-      return;
-    }
     std::snprintf(t, 9, "%.3f", static_cast<double>(getParameter(i)));
   }
   VstInt32 getChunk(void** data, bool) override
