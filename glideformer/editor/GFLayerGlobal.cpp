@@ -504,8 +504,10 @@ bool CGFLayerGlobal::OnVruCtrlMouseLButtonDblClk(CVruCtrl* ctrl, int x, int y, u
     return true;
   }
   if (i == kTuneLabel || i == kTuneUnit) {
+    // Typing moves to the value field; the double click is used up here, or
+    // the pages below would take it and end the typing at once.
     if (fields_[kTune]) fields_[kTune]->BeginEdit(nullptr);
-    return false;
+    return true;
   }
   if (IsToggle(i)) OnVruCtrlMouseLButtonDown(ctrl, x, y, flags);
   return false;
