@@ -3,6 +3,7 @@
 // text write, how input out of range is held, toggles and menus); the page's
 // own fields, the two-level effect menu, the vocoder-delay lock, the routing
 // diagram and the edit-menu buttons; the panels' tables.
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <typeinfo>
@@ -702,6 +703,35 @@ TEST_F(GfEdFxPage, APanelFieldBeingTypedIntoEndsWithTheRefresh)
   Refresh();  // the panel and its field are gone; typing goes nowhere
   Type("123");
   EXPECT_NE(Fx(0, 3), 123);
+}
+
+}  // namespace
+
+namespace {
+
+// With GF_SCREENS_DIR set, pictures of the effect page for a reverb, a delay
+// and a vocoder type and of the global page go there (scripts/demo).
+TEST_F(GfEdFxPage, ScreenshotsOfTheEffectAndGlobalPages)
+{
+  const char* dir = std::getenv("GF_SCREENS_DIR");
+  const struct {
+    const char* name;
+    int effect1, effect2;
+  } shots[] = {{"fx-reverb", 2, 21}, {"fx-delay", 16, 31}, {"fx-vocoder", 54, 0}};
+  for (const auto& s : shots) {
+    SetPerfFx(1, s.effect1);
+    SetPerfFx(2, s.effect2);
+    Refresh();
+    EXPECT_EQ(PerfFx(1), s.effect1);
+    if (dir) {
+      EXPECT_TRUE(PlatHeadlessSavePng(host_, (std::string(dir) + "/glideformer-" + s.name + ".png").c_str()));
+    }
+  }
+  SwitchTo(kGFModeGlobal);
+  Tick();
+  if (dir) {
+    EXPECT_TRUE(PlatHeadlessSavePng(host_, (std::string(dir) + "/glideformer-global.png").c_str()));
+  }
 }
 
 }  // namespace
