@@ -691,6 +691,20 @@ TEST_F(GfEdFxPage, EditMenuButtonsFollowThePartAndThePreviousPage)
   EXPECT_EQ(editor_->mode_, kGFModeEditPerf);
 }
 
+TEST_F(GfEdFxPage, PanelsAreNotRebuiltWhileAMenuIsOpen)
+{
+  ShowType(0, 21);
+  CGFFxContainer* before = page()->GetPanel(0);
+  // A handler inside a menu still runs in this panel: the rebuild waits.
+  editor_->BeginModal();
+  Refresh();
+  Tick();
+  EXPECT_EQ(page()->GetPanel(0), before);
+  editor_->EndModal();
+  Tick();
+  EXPECT_NE(page()->GetPanel(0), before);
+}
+
 TEST_F(GfEdFxPage, APanelFieldBeingTypedIntoEndsWithTheRefresh)
 {
   ShowType(0, 21);
