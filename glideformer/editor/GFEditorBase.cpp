@@ -10,6 +10,8 @@
 #include "glideformer/core/GFSynth.h"
 #include "glideformer/editor/GFLayerAbout.h"
 #include "glideformer/editor/GFLayerBack.h"
+#include "glideformer/editor/GFLayerEditFx.h"
+#include "glideformer/editor/GFLayerGlobal.h"
 #include "glideformer/editor/GFLayerList.h"
 #include "glideformer/editor/GFLayerLowerLcd.h"
 #include "glideformer/editor/GFLayerSelectPerf.h"
@@ -573,6 +575,8 @@ void CGFEditorBase::DeliverRelays()
 namespace {
 CGFLayerLowerLcd* NewSelectPerf() { return new (std::nothrow) CGFLayerSelectPerf(); }
 CGFLayerLowerLcd* NewSelectPerfWrite() { return new (std::nothrow) CGFLayerSelectPerfWrite(); }
+CGFLayerLowerLcd* NewEditFx() { return new (std::nothrow) CGFLayerEditFx(); }
+CGFLayerLowerLcd* NewGlobal() { return new (std::nothrow) CGFLayerGlobal(); }
 }  // namespace
 
 void GFSelectPerformance(CGFCore* core, int bank, int number)
@@ -587,4 +591,6 @@ void GFInstallEditorPages(CGFEditorBase& editor)
 {
   editor.SetLowerPageCreator(kGFModeSelectPerf, &NewSelectPerf);
   editor.SetLowerPageCreator(kGFModeSelectPerfWrite, &NewSelectPerfWrite);
+  editor.SetLowerPageCreator(kGFModeEditFx, &NewEditFx);
+  editor.SetLowerPageCreator(kGFModeGlobal, &NewGlobal);
 }

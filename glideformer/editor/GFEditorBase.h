@@ -216,5 +216,6 @@ class CGFEditorBase : public CGFEditorLink, public CVruFileDialogListener {
 void GFSelectPerformance(CGFCore* core, int bank, int number);
 
 // Installs the pages the editor library itself provides (the performance
-// select pages); products add the pages of other libraries.
+// select pages, the effect edit page and the global page); products add the
+// pages of other libraries.
 void GFInstallEditorPages(CGFEditorBase& editor);

@@ -7,6 +7,8 @@
 #include "GfEdFixture.h"
 #include "framework/gui/VruWindow.h"
 #include "glideformer/editor/GFLayerAbout.h"
+#include "glideformer/editor/GFLayerEditFx.h"
+#include "glideformer/editor/GFLayerGlobal.h"
 #include "glideformer/editor/GFLayerSelectPerf.h"
 
 namespace {
@@ -72,7 +74,7 @@ bool IsPlainLower(CGFLayerLowerLcd* page) { return page && typeid(*page) == type
 
 TEST_F(GfEdShell, ModeRequestsBuildThePageOfTheModeAndTheTitle)
 {
-  enum Page { kSelect, kWrite, kPlain };
+  enum Page { kSelect, kWrite, kPlain, kFx, kGlobal };
   struct Case {
     std::vector<int> requests;  // one tick after each
     int mode;
@@ -87,9 +89,9 @@ TEST_F(GfEdShell, ModeRequestsBuildThePageOfTheModeAndTheTitle)
       {{9, 3, 4}, 9, kPlain, "Patch Edit MixEnv Env1"},
       {{12}, 12, kPlain, "Patch Edit MixEnvMod Pitch"},
       {{18}, 18, kPlain, "Patch Edit MixEnvMod Lfo2"},
-      {{19}, 19, kPlain, "Effect Edit"},
+      {{19}, 19, kFx, "Effect Edit"},
       {{20}, 20, kPlain, "WaveSeq Edit"},
-      {{21}, 21, kPlain, "Global"},
+      {{21}, 21, kGlobal, "Global"},
       {{0}, 0, kPlain, ""},
       {{22}, 22, kPlain, ""},
   };
@@ -104,6 +106,8 @@ TEST_F(GfEdShell, ModeRequestsBuildThePageOfTheModeAndTheTitle)
       case kSelect: EXPECT_NE(dynamic_cast<CGFLayerSelectPerf*>(lower()), nullptr); break;
       case kWrite: EXPECT_NE(dynamic_cast<CGFLayerSelectPerfWrite*>(lower()), nullptr); break;
       case kPlain: EXPECT_TRUE(IsPlainLower(lower())); break;
+      case kFx: EXPECT_NE(dynamic_cast<CGFLayerEditFx*>(lower()), nullptr); break;
+      case kGlobal: EXPECT_NE(dynamic_cast<CGFLayerGlobal*>(lower()), nullptr); break;
     }
     // The page of the mode is the only lower page in the window.
     EXPECT_TRUE(editor_->HasLayer(lower()));
