@@ -1,8 +1,9 @@
 #include "glideformer/editor/GFEditPerfTexts.h"
 
-#include <climits>
 #include <cstdio>
 #include <cstring>
+
+#include "glideformer/editor/GFLayerEditBase.h"
 
 namespace {
 
@@ -26,26 +27,6 @@ constexpr float kKeysPerPixel = 0.3404255f;       // 128 / 376
 constexpr float kVelocitiesPerPixel = 1.984375f;  // 127 / 64
 
 }  // namespace
-
-int GFParseTypedInt(const char* text)
-{
-  if (!text) return 0;
-  const char* p = text;
-  while (*p == ' ') ++p;
-  bool negative = false;
-  if (*p == '-' || *p == '+') {
-    negative = *p == '-';
-    ++p;
-  }
-  long long v = 0;
-  for (; *p >= '0' && *p <= '9'; ++p) {
-    v = v * 10 + (*p - '0');
-    if (v > static_cast<long long>(INT_MAX) + 1) v = static_cast<long long>(INT_MAX) + 1;
-  }
-  if (negative) v = -v;
-  if (v > INT_MAX) v = INT_MAX;
-  return static_cast<int>(v);
-}
 
 void GFFormatFxBus(int value, char* buffer)
 {
@@ -109,7 +90,7 @@ int GFParseNoteName(const char* text)
       if (std::memcmp(text + 5, name, 3) == 0) return key;
     }
   }
-  return GFParseTypedInt(text) == 0 ? 0 : -1;
+  return CGFLayerEditBase::ParseTypedInt(text) == 0 ? 0 : -1;
 }
 
 bool GFIsZeroText(const char* text, int length)

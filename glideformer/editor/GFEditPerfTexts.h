@@ -4,11 +4,6 @@
 // are read, and where the key and velocity zones of the eight parts lie on
 // the graph across the bottom of the page.
 
-// A typed number as the editor reads it: leading blanks, one optional sign,
-// the digits up to the first other character (none give 0). Saturates at the
-// int range instead of overflowing.
-int GFParseTypedInt(const char* text);
-
 // FX Bus: 0 "    BUS-A", 1..99 the A/B balance "A:%2d/B:%2d", 100 "    BUS-B",
 // 101 "    BUS-C", 102 "    C + D", 103 "    BUS-D", 104 "      ALL",
 // 105 "    PATCH", all nine characters; any other value leaves buffer (10

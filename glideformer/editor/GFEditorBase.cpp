@@ -10,6 +10,7 @@
 #include "glideformer/core/GFSynth.h"
 #include "glideformer/editor/GFLayerAbout.h"
 #include "glideformer/editor/GFLayerBack.h"
+#include "glideformer/editor/GFLayerEditPerf.h"
 #include "glideformer/editor/GFLayerList.h"
 #include "glideformer/editor/GFLayerLowerLcd.h"
 #include "glideformer/editor/GFLayerSelectPerf.h"
@@ -573,6 +574,7 @@ void CGFEditorBase::DeliverRelays()
 namespace {
 CGFLayerLowerLcd* NewSelectPerf() { return new (std::nothrow) CGFLayerSelectPerf(); }
 CGFLayerLowerLcd* NewSelectPerfWrite() { return new (std::nothrow) CGFLayerSelectPerfWrite(); }
+CGFLayerLowerLcd* NewEditPerf() { return new (std::nothrow) CGFLayerEditPerf(); }
 }  // namespace
 
 void GFSelectPerformance(CGFCore* core, int bank, int number)
@@ -587,4 +589,5 @@ void GFInstallEditorPages(CGFEditorBase& editor)
 {
   editor.SetLowerPageCreator(kGFModeSelectPerf, &NewSelectPerf);
   editor.SetLowerPageCreator(kGFModeSelectPerfWrite, &NewSelectPerfWrite);
+  editor.SetLowerPageCreator(kGFModeEditPerf, &NewEditPerf);
 }

@@ -4,7 +4,6 @@
 // graph's lanes and pointer positions.
 #include <gtest/gtest.h>
 
-#include <climits>
 #include <string>
 
 #include "glideformer/editor/GFEditPerfTexts.h"
@@ -91,12 +90,6 @@ TEST(GfEdPerfTexts, NoteNamesAndTypedKeys)
   EXPECT_FALSE(GFIsZeroText(" 0 1", 8));
   EXPECT_TRUE(GFIsZeroText(" 0 1", 3));  // only the first three count
   EXPECT_FALSE(GFIsZeroText("0", 0));
-
-  EXPECT_EQ(GFParseTypedInt(" -5x"), -5);
-  EXPECT_EQ(GFParseTypedInt("+7"), 7);
-  EXPECT_EQ(GFParseTypedInt("x12"), 0);
-  EXPECT_EQ(GFParseTypedInt("99999999999999"), INT_MAX);
-  EXPECT_EQ(GFParseTypedInt("-99999999999999"), INT_MIN);
 }
 
 TEST(GfEdPerfTexts, ZoneLanesAndPointerPositions)

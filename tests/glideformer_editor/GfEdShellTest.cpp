@@ -7,6 +7,7 @@
 #include "GfEdFixture.h"
 #include "framework/gui/VruWindow.h"
 #include "glideformer/editor/GFLayerAbout.h"
+#include "glideformer/editor/GFLayerEditPerf.h"
 #include "glideformer/editor/GFLayerSelectPerf.h"
 
 namespace {
@@ -72,7 +73,7 @@ bool IsPlainLower(CGFLayerLowerLcd* page) { return page && typeid(*page) == type
 
 TEST_F(GfEdShell, ModeRequestsBuildThePageOfTheModeAndTheTitle)
 {
-  enum Page { kSelect, kWrite, kPlain };
+  enum Page { kSelect, kWrite, kPlain, kEditPerf };
   struct Case {
     std::vector<int> requests;  // one tick after each
     int mode;
@@ -82,7 +83,7 @@ TEST_F(GfEdShell, ModeRequestsBuildThePageOfTheModeAndTheTitle)
   const Case cases[] = {
       {{1}, 1, kSelect, "Performance Select"},
       {{2}, 2, kWrite, "Performance Select (Write Mode)"},
-      {{3}, 3, kPlain, "Performance Edit"},
+      {{3}, 3, kEditPerf, "Performance Edit"},
       {{4}, 5, kPlain, "Patch Edit MixEnv Pitch"},  // no patch page shown yet
       {{9, 3, 4}, 9, kPlain, "Patch Edit MixEnv Env1"},
       {{12}, 12, kPlain, "Patch Edit MixEnvMod Pitch"},
@@ -104,6 +105,7 @@ TEST_F(GfEdShell, ModeRequestsBuildThePageOfTheModeAndTheTitle)
       case kSelect: EXPECT_NE(dynamic_cast<CGFLayerSelectPerf*>(lower()), nullptr); break;
       case kWrite: EXPECT_NE(dynamic_cast<CGFLayerSelectPerfWrite*>(lower()), nullptr); break;
       case kPlain: EXPECT_TRUE(IsPlainLower(lower())); break;
+      case kEditPerf: EXPECT_NE(dynamic_cast<CGFLayerEditPerf*>(lower()), nullptr); break;
     }
     // The page of the mode is the only lower page in the window.
     EXPECT_TRUE(editor_->HasLayer(lower()));
