@@ -11,6 +11,7 @@
 #include "glideformer/editor/GFLayerAbout.h"
 #include "glideformer/editor/GFLayerBack.h"
 #include "glideformer/editor/GFLayerEditPerf.h"
+#include "glideformer/editor/GFLayerEditWaveSeq.h"
 #include "glideformer/editor/GFLayerList.h"
 #include "glideformer/editor/GFLayerLowerLcd.h"
 #include "glideformer/editor/GFLayerSelectPerf.h"
@@ -575,6 +576,7 @@ namespace {
 CGFLayerLowerLcd* NewSelectPerf() { return new (std::nothrow) CGFLayerSelectPerf(); }
 CGFLayerLowerLcd* NewSelectPerfWrite() { return new (std::nothrow) CGFLayerSelectPerfWrite(); }
 CGFLayerLowerLcd* NewEditPerf() { return new (std::nothrow) CGFLayerEditPerf(); }
+CGFLayerLowerLcd* NewEditWaveSeq() { return new (std::nothrow) CGFLayerEditWaveSeq(); }
 }  // namespace
 
 void GFSelectPerformance(CGFCore* core, int bank, int number)
@@ -590,4 +592,5 @@ void GFInstallEditorPages(CGFEditorBase& editor)
   editor.SetLowerPageCreator(kGFModeSelectPerf, &NewSelectPerf);
   editor.SetLowerPageCreator(kGFModeSelectPerfWrite, &NewSelectPerfWrite);
   editor.SetLowerPageCreator(kGFModeEditPerf, &NewEditPerf);
+  editor.SetLowerPageCreator(kGFModeEditWaveSeq, &NewEditWaveSeq);
 }

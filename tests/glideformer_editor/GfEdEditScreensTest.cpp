@@ -8,6 +8,7 @@
 
 #include "GfEdFixture.h"
 #include "glideformer/editor/GFLayerEditPerf.h"
+#include "glideformer/editor/GFLayerEditWaveSeq.h"
 
 namespace {
 
@@ -56,6 +57,45 @@ TEST_F(GfEdEditScreens, ThePerformanceEditPageWithItsZones)
   EXPECT_EQ(At(shot, kGFLowerX + 198, kGFLowerY + 100), 0x3345A3u);
   EXPECT_EQ(At(shot, kGFLowerX + 5, kGFLowerY + 40), 0x3345A3u);
   // Drawn again, the page looks the same.
+  editor_->RequestRefreshAll(false);
+  Tick();
+  EXPECT_EQ(Region(Screenshot(), kGFLowerX, kGFLowerY, kGFLowerWidth, kGFLowerHeight),
+            Region(shot, kGFLowerX, kGFLowerY, kGFLowerWidth, kGFLowerHeight));
+}
+
+TEST_F(GfEdEditScreens, TheWaveSequencePageWithAGraphOfManySteps)
+{
+  // Part 1's patch plays wave sequence RAM1 0 (16 steps) on its first
+  // oscillator; the steps get durations, crossfades and levels of their own.
+  SetPart(0, 0, 0);
+  SetPart(0, 1, 0);
+  {
+    CGFCore::Guard guard(*core_);
+    synth()->setOscParameter(0, 0, 0, 2, 0);
+    synth()->setOscParameter(0, 0, 0, 3, 0);
+    for (int s = 0; s < 16; ++s) {
+      synth()->setWaveSeqStepParameter(0, 0, s, 4, 12 + (s * 7) % 30);
+      synth()->setWaveSeqStepParameter(0, 0, s, 5, (s % 4) * 8);
+      synth()->setWaveSeqStepParameter(0, 0, s, 6, 40 + (s * 13) % 60);
+    }
+    synth()->setCurrentWaveSeqStep(-1);
+  }
+  SwitchTo(kGFModeEditWaveSeq);
+  Tick();
+  auto* page = dynamic_cast<CGFLayerEditWaveSeq*>(lower());
+  ASSERT_NE(page, nullptr);
+  ASSERT_TRUE(page->IsValid());
+  // Steps 2 and 3 marked.
+  Click(kGFLowerX + 190, kGFLowerY + 67 + 12 * 1);
+  Click(kGFLowerX + 190, kGFLowerY + 67 + 12 * 2, kVruMouseCtrl);
+  Ticks(2);
+  const std::vector<uint32_t> shot = Screenshot();
+  Save(shot, "waveseq-edit");
+  // The frames around the table and the graph; the marked rows' bars.
+  EXPECT_EQ(At(shot, kGFLowerX + 10, kGFLowerY + 80), 0x3345A3u);
+  EXPECT_EQ(At(shot, kGFLowerX + 6, kGFLowerY + 170), 0x3345A3u);
+  EXPECT_EQ(At(shot, kGFLowerX + 200, kGFLowerY + 62 + 12 + 5), 0x3345A3u);
+  EXPECT_NE(At(shot, kGFLowerX + 200, kGFLowerY + 62 + 5), 0x3345A3u);
   editor_->RequestRefreshAll(false);
   Tick();
   EXPECT_EQ(Region(Screenshot(), kGFLowerX, kGFLowerY, kGFLowerWidth, kGFLowerHeight),

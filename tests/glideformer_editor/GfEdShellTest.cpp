@@ -8,6 +8,7 @@
 #include "framework/gui/VruWindow.h"
 #include "glideformer/editor/GFLayerAbout.h"
 #include "glideformer/editor/GFLayerEditPerf.h"
+#include "glideformer/editor/GFLayerEditWaveSeq.h"
 #include "glideformer/editor/GFLayerSelectPerf.h"
 
 namespace {
@@ -73,7 +74,7 @@ bool IsPlainLower(CGFLayerLowerLcd* page) { return page && typeid(*page) == type
 
 TEST_F(GfEdShell, ModeRequestsBuildThePageOfTheModeAndTheTitle)
 {
-  enum Page { kSelect, kWrite, kPlain, kEditPerf };
+  enum Page { kSelect, kWrite, kPlain, kEditPerf, kEditWaveSeq };
   struct Case {
     std::vector<int> requests;  // one tick after each
     int mode;
@@ -89,7 +90,7 @@ TEST_F(GfEdShell, ModeRequestsBuildThePageOfTheModeAndTheTitle)
       {{12}, 12, kPlain, "Patch Edit MixEnvMod Pitch"},
       {{18}, 18, kPlain, "Patch Edit MixEnvMod Lfo2"},
       {{19}, 19, kPlain, "Effect Edit"},
-      {{20}, 20, kPlain, "WaveSeq Edit"},
+      {{20}, 20, kEditWaveSeq, "WaveSeq Edit"},
       {{21}, 21, kPlain, "Global"},
       {{0}, 0, kPlain, ""},
       {{22}, 22, kPlain, ""},
@@ -106,6 +107,7 @@ TEST_F(GfEdShell, ModeRequestsBuildThePageOfTheModeAndTheTitle)
       case kWrite: EXPECT_NE(dynamic_cast<CGFLayerSelectPerfWrite*>(lower()), nullptr); break;
       case kPlain: EXPECT_TRUE(IsPlainLower(lower())); break;
       case kEditPerf: EXPECT_NE(dynamic_cast<CGFLayerEditPerf*>(lower()), nullptr); break;
+      case kEditWaveSeq: EXPECT_NE(dynamic_cast<CGFLayerEditWaveSeq*>(lower()), nullptr); break;
     }
     // The page of the mode is the only lower page in the window.
     EXPECT_TRUE(editor_->HasLayer(lower()));
