@@ -214,6 +214,7 @@ void CGFLayerEditPerf::DestroyControls()
 
 bool CGFLayerEditPerf::OnDestroy()
 {
+  EndListAudition();
   if (CVruMouse* mouse = CVruMouse::GetInstance())
     if (mouse->GetCaptureTarget() == static_cast<CVruMouseGroup*>(this)) CVruMouse::ReleaseCapture();
   DestroyControls();
@@ -753,6 +754,7 @@ void CGFLayerEditPerf::OnLayerListOpened(CGFLayerList*)
 
 void CGFLayerEditPerf::OnLayerListClosed(CGFLayerList*)
 {
+  EndListAudition();
   if (listButton_) listButton_->SetValue(0, true);
 }
 
@@ -792,6 +794,7 @@ void CGFLayerEditPerf::OnLayerListItemPressed(CGFLayerList* list, int bank, int 
   if (core_ && synth_) {
     CGFCore::Guard guard(*core_);
     synth_->auditionPatch(bank, index - 1, 60, 127);
+    listAuditioning_ = true;
   }
   list->SelectItem(index);
   if (editor_ && editor_->GetListPage() == list && list->GetKind() == kGFListPatch &&
@@ -806,6 +809,13 @@ void CGFLayerEditPerf::OnLayerListItemReleased(CGFLayerList*, int, int)
   if (!core_ || !synth_) return;
   CGFCore::Guard guard(*core_);
   synth_->auditionPatch(0, 0, 60, 0);
+  listAuditioning_ = false;
+}
+
+// A list closed (or a page left) while an item is held: its note ends too.
+void CGFLayerEditPerf::EndListAudition()
+{
+  if (listAuditioning_) OnLayerListItemReleased(nullptr, 0, 0);
 }
 
 void CGFLayerEditPerf::OnLayerListClose(CGFLayerList*)

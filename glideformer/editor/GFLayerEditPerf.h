@@ -198,6 +198,10 @@ class CGFLayerEditPerf : public CGFLayerEditBase, public CGFLayerListListener {
   float keyDrag_[kParts] = {};
   float velocityDrag_[kParts] = {};
 
+  // A patch of the list sounds (pressed, not yet released).
+  bool listAuditioning_ = false;
+  void EndListAudition();
+
   // The latest note-on heard: valid bit, key and velocity.
   std::atomic<uint32_t> heardNote_{0};
 };

@@ -397,6 +397,7 @@ void CGFLayerEditWaveSeq::DestroyControls()
 bool CGFLayerEditWaveSeq::OnDestroy()
 {
   StopAudition();
+  if (listAuditioning_) OnLayerListItemReleased(nullptr, 0, 0);
   if (CVruMouse* mouse = CVruMouse::GetInstance())
     if (mouse->GetCaptureTarget() == static_cast<CVruMouseGroup*>(this)) CVruMouse::ReleaseCapture();
   DestroyControls();

@@ -234,6 +234,7 @@ class CGFLayerEditWaveSeq : public CGFLayerEditBase, public CGFLayerListListener
   bool markBelow_ = false;
   bool endSelected_ = false;
   bool auditioning_ = false;
+  bool listAuditioning_ = false;  // a list item sounds
 
   CGFWaveSeqGraph graph_;
   bool graphDirty_ = false;

@@ -171,6 +171,8 @@ void CGFLayerEditWaveSeq::OnLayerListOpened(CGFLayerList*)
 
 void CGFLayerEditWaveSeq::OnLayerListClosed(CGFLayerList*)
 {
+  // A list closed while an item is held: its note ends too.
+  if (listAuditioning_) OnLayerListItemReleased(nullptr, 0, 0);
   if (buttons_[kGFWaveSeqList]) buttons_[kGFWaveSeqList]->SetValue(0, true);
 }
 
@@ -192,10 +194,15 @@ void CGFLayerEditWaveSeq::OnLayerListItemPressed(CGFLayerList* list, int, int in
 {
   CaptureAuditionTarget();
   AuditionWave(index + 32, 127);
+  listAuditioning_ = true;
   if (list) list->SelectItem(index);
 }
 
-void CGFLayerEditWaveSeq::OnLayerListItemReleased(CGFLayerList*, int, int) { AuditionWave(0, 0); }
+void CGFLayerEditWaveSeq::OnLayerListItemReleased(CGFLayerList*, int, int)
+{
+  AuditionWave(0, 0);
+  listAuditioning_ = false;
+}
 
 void CGFLayerEditWaveSeq::OnLayerListButton(CGFLayerList* list, int button, int, int selected)
 {

@@ -278,3 +278,18 @@ TEST_F(GfEdEditPerf, DoubleClicksOpenThePatchPageAndTheEffectPage)
   Tick();
   EXPECT_EQ(editor_->mode_, kGFModeEditFx);
 }
+
+TEST_F(GfEdEditPerf, AHeldListItemStopsSoundingWhenThePageGoes)
+{
+  SetPartPatch(0, 3, 9);
+  Refresh();
+  ClickList();
+  Tick();
+  ASSERT_NE(list(), nullptr);
+  PressItem(5);
+  ASSERT_TRUE(synth()->isAuditionActive());
+  // Another page opens while the item is held.
+  SwitchTo(kGFModeSelectPerf);
+  EXPECT_EQ(list(), nullptr);
+  EXPECT_FALSE(synth()->isAuditionActive());
+}

@@ -216,6 +216,11 @@ TEST_F(GfEdEditWaveSeqSteps, InsertModeMarksInsertionPointsAndTheEndAppends)
   EXPECT_EQ(editor_->waveSeqCurStep_, 1);
   Click(f.first, f.second - 3);
   EXPECT_EQ(editor_->waveSeqCurStep_, 0);
+  // Ctrl and Shift act as plain presses: one insertion point.
+  Click(Window(190, 56 + 12 * 2 + 3), kVruMouseCtrl);
+  Click(Window(190, 56 + 12 * 3 + 3), kVruMouseShift);
+  EXPECT_EQ(Marked(), 1);
+  EXPECT_EQ(editor_->waveSeqCurStep_, 3);
   // Deleting every step while the list replaces switches it to INSERT.
   ClickModeLed(kGFWaveListReplace);
   Tick();
