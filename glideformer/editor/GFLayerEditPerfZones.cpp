@@ -59,33 +59,33 @@ constexpr uint32_t kCurrentBarColour = 0xFF3140D4u;
 
 }  // namespace
 
-bool CGFLayerEditPerf::CreateChrEdtTxtDetails()
+// One field per row of the table, on the display's grid fonts; null when one
+// cannot be made.
+static bool MakeFieldRows(CGFLayerEditPerf* page, CVruCtrlCharEditText** fields, const FieldRow* rows, int count,
+                          int32_t id, const char* name)
 {
-  for (int i = 0; i < kGFDetailCount; ++i) {
-    const FieldRow& r = kDetails[i];
+  for (int i = 0; i < count; ++i) {
+    const FieldRow& r = rows[i];
     GFFieldSpec spec{r.x, r.y, r.columns, kGFBmpFontField, kGFBmpFontSelected, r.minimum, r.maximum, r.step, 0};
-    details_[i] = GFMakeField(this, spec, kIdDetail, i);
-    if (!details_[i]) {
-      VruTrace("CGFLayerEditPerf::CreateChrEdtTxtDetails() - %s", "Failed to create ChrEdtTxt Details.");
+    fields[i] = GFMakeField(page, spec, id, i);
+    if (!fields[i]) {
+      VruTrace("CGFLayerEditPerf::CreateChrEdtTxt%s() - Failed to create ChrEdtTxt %s.", name, name);
       return false;
     }
   }
   return true;
 }
 
+bool CGFLayerEditPerf::CreateChrEdtTxtDetails()
+{
+  return MakeFieldRows(this, details_, kDetails, kGFDetailCount, kIdDetail, "Details");
+}
+
 bool CGFLayerEditPerf::CreateChrEdtTxtZones()
 {
-  for (int i = 0; i < kGFZoneCount; ++i) {
-    const FieldRow& r = kZones[i];
-    GFFieldSpec spec{r.x, r.y, r.columns, kGFBmpFontField, kGFBmpFontSelected, r.minimum, r.maximum, r.step, 0};
-    zones_[i] = GFMakeField(this, spec, kIdZone, i);
-    if (!zones_[i]) {
-      VruTrace("CGFLayerEditPerf::CreateChrEdtTxtZones() - %s", "Failed to create ChrEdtTxt Zones.");
-      return false;
-    }
-    // Typed numbers and note names may be longer than the field shows.
-    zones_[i]->SetMaxLength(16);
-  }
+  if (!MakeFieldRows(this, zones_, kZones, kGFZoneCount, kIdZone, "Zones")) return false;
+  // Typed numbers and note names may be longer than the field shows.
+  for (auto* f : zones_) f->SetMaxLength(16);
   return true;
 }
 
