@@ -66,14 +66,18 @@ TEST_F(GfEdEditWaveSeqSteps, InsertCopiesANeighbourWithTheNextOrPreviousWave)
   EXPECT_EQ(Step(5, 1), 515);
   EXPECT_EQ(Step(5, 4), d1);
   EXPECT_EQ(Step(5, 6), l1);
+  // A right press on a field of a row opens the menu for that row as well.
+  Answer("INSERT");
+  RightClick(Centre(Field(kGFColLevel, 1)));
+  ASSERT_EQ(Count(), 8);
   // The END row appends a copy of the last step.
-  page()->OnScrollBarMoved(0, 4);
+  page()->OnScrollBarMoved(0, 5);
   Tick();
   ASSERT_EQ(Text(kGFColStep, 3), "END");
   StepMenu(3, "INSERT");
   EXPECT_EQ(Offered(), std::make_pair(true, false));
-  ASSERT_EQ(Count(), 8);
-  EXPECT_EQ(Step(7, 1), 201);
+  ASSERT_EQ(Count(), 9);
+  EXPECT_EQ(Step(8, 1), 201);
 }
 
 TEST_F(GfEdEditWaveSeqSteps, AnEmptySequenceGetsTheFirstStepsDefaults)
