@@ -11,6 +11,8 @@
 #include "glideformer/editor/GFLayerAbout.h"
 #include "glideformer/editor/GFLayerBack.h"
 #include "glideformer/editor/GFLayerEditFx.h"
+#include "glideformer/editor/GFLayerEditPerf.h"
+#include "glideformer/editor/GFLayerEditWaveSeq.h"
 #include "glideformer/editor/GFLayerGlobal.h"
 #include "glideformer/editor/GFLayerList.h"
 #include "glideformer/editor/GFLayerLowerLcd.h"
@@ -577,6 +579,8 @@ CGFLayerLowerLcd* NewSelectPerf() { return new (std::nothrow) CGFLayerSelectPerf
 CGFLayerLowerLcd* NewSelectPerfWrite() { return new (std::nothrow) CGFLayerSelectPerfWrite(); }
 CGFLayerLowerLcd* NewEditFx() { return new (std::nothrow) CGFLayerEditFx(); }
 CGFLayerLowerLcd* NewGlobal() { return new (std::nothrow) CGFLayerGlobal(); }
+CGFLayerLowerLcd* NewEditPerf() { return new (std::nothrow) CGFLayerEditPerf(); }
+CGFLayerLowerLcd* NewEditWaveSeq() { return new (std::nothrow) CGFLayerEditWaveSeq(); }
 }  // namespace
 
 void GFSelectPerformance(CGFCore* core, int bank, int number)
@@ -593,4 +597,6 @@ void GFInstallEditorPages(CGFEditorBase& editor)
   editor.SetLowerPageCreator(kGFModeSelectPerfWrite, &NewSelectPerfWrite);
   editor.SetLowerPageCreator(kGFModeEditFx, &NewEditFx);
   editor.SetLowerPageCreator(kGFModeGlobal, &NewGlobal);
+  editor.SetLowerPageCreator(kGFModeEditPerf, &NewEditPerf);
+  editor.SetLowerPageCreator(kGFModeEditWaveSeq, &NewEditWaveSeq);
 }

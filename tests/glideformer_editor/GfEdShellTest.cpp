@@ -9,6 +9,8 @@
 #include "glideformer/editor/GFLayerAbout.h"
 #include "glideformer/editor/GFLayerEditFx.h"
 #include "glideformer/editor/GFLayerGlobal.h"
+#include "glideformer/editor/GFLayerEditPerf.h"
+#include "glideformer/editor/GFLayerEditWaveSeq.h"
 #include "glideformer/editor/GFLayerSelectPerf.h"
 
 namespace {
@@ -74,7 +76,7 @@ bool IsPlainLower(CGFLayerLowerLcd* page) { return page && typeid(*page) == type
 
 TEST_F(GfEdShell, ModeRequestsBuildThePageOfTheModeAndTheTitle)
 {
-  enum Page { kSelect, kWrite, kPlain, kFx, kGlobal };
+  enum Page { kSelect, kWrite, kPlain, kEditPerf, kFx, kEditWaveSeq, kGlobal };
   struct Case {
     std::vector<int> requests;  // one tick after each
     int mode;
@@ -84,13 +86,13 @@ TEST_F(GfEdShell, ModeRequestsBuildThePageOfTheModeAndTheTitle)
   const Case cases[] = {
       {{1}, 1, kSelect, "Performance Select"},
       {{2}, 2, kWrite, "Performance Select (Write Mode)"},
-      {{3}, 3, kPlain, "Performance Edit"},
+      {{3}, 3, kEditPerf, "Performance Edit"},
       {{4}, 5, kPlain, "Patch Edit MixEnv Pitch"},  // no patch page shown yet
       {{9, 3, 4}, 9, kPlain, "Patch Edit MixEnv Env1"},
       {{12}, 12, kPlain, "Patch Edit MixEnvMod Pitch"},
       {{18}, 18, kPlain, "Patch Edit MixEnvMod Lfo2"},
       {{19}, 19, kFx, "Effect Edit"},
-      {{20}, 20, kPlain, "WaveSeq Edit"},
+      {{20}, 20, kEditWaveSeq, "WaveSeq Edit"},
       {{21}, 21, kGlobal, "Global"},
       {{0}, 0, kPlain, ""},
       {{22}, 22, kPlain, ""},
@@ -108,6 +110,8 @@ TEST_F(GfEdShell, ModeRequestsBuildThePageOfTheModeAndTheTitle)
       case kPlain: EXPECT_TRUE(IsPlainLower(lower())); break;
       case kFx: EXPECT_NE(dynamic_cast<CGFLayerEditFx*>(lower()), nullptr); break;
       case kGlobal: EXPECT_NE(dynamic_cast<CGFLayerGlobal*>(lower()), nullptr); break;
+      case kEditPerf: EXPECT_NE(dynamic_cast<CGFLayerEditPerf*>(lower()), nullptr); break;
+      case kEditWaveSeq: EXPECT_NE(dynamic_cast<CGFLayerEditWaveSeq*>(lower()), nullptr); break;
     }
     // The page of the mode is the only lower page in the window.
     EXPECT_TRUE(editor_->HasLayer(lower()));
