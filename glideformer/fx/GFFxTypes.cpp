@@ -1,7 +1,13 @@
 #include "glideformer/fx/GFFxTypes.h"
 
+#include "glideformer/fx/GFFxChorusDelayEq.h"
+#include "glideformer/fx/GFFxChorusEq.h"
 #include "glideformer/fx/GFFxExciterEq.h"
+#include "glideformer/fx/GFFxFlangerEq.h"
+#include "glideformer/fx/GFFxHarmonicChorus.h"
+#include "glideformer/fx/GFFxMultiTapDelay.h"
 #include "glideformer/fx/GFFxNoEffect.h"
+#include "glideformer/fx/GFFxStDelay.h"
 
 namespace {
 
@@ -40,19 +46,19 @@ const TypeEntry kTypes[kGFFxTypeCount] = {
     {"Early reflections 3", nullptr},
     {"Forward gated reverb", nullptr},
     {"Reverse gated reverb", nullptr},
-    {"Stereo Delay", nullptr},
-    {"Ping-pong delay", nullptr},
-    {"Dual mono delay", nullptr},
-    {"Multi-tap delay 1", nullptr},
-    {"Multi-tap delay 2", nullptr},
-    {"Multi-tap delay 3", nullptr},
-    {"Stereo chorus", nullptr},
-    {"Quadrature chorus", nullptr},
-    {"Crossover chorus", nullptr},
-    {"Stereo harmonic chorus", nullptr},
-    {"Stereo flanger 1", nullptr},
-    {"Stereo flanger 2", nullptr},
-    {"Crossover flanger", nullptr},
+    {"Stereo Delay", &Make<CGFFxStereoDelay>},
+    {"Ping-pong delay", &Make<CGFFxPingPongDelay>},
+    {"Dual mono delay", &Make<CGFFxDualMonoDelay>},
+    {"Multi-tap delay 1", &Make<CGFFxMultiTapDelay1>},
+    {"Multi-tap delay 2", &Make<CGFFxMultiTapDelay2>},
+    {"Multi-tap delay 3", &Make<CGFFxMultiTapDelay3>},
+    {"Stereo chorus", &Make<CGFFxChorusEq1>},
+    {"Quadrature chorus", &Make<CGFFxChorusEq2>},
+    {"Crossover chorus", &Make<CGFFxChorusEq3>},
+    {"Stereo harmonic chorus", &Make<CGFFxHarmonicChorus>},
+    {"Stereo flanger 1", &Make<CGFFxFlangerEq1>},
+    {"Stereo flanger 2", &Make<CGFFxFlangerEq2>},
+    {"Crossover flanger", &Make<CGFFxFlangerEq3>},
     {"Stereo enhancer", &Make<CGFFxExciterEq>},
     {"Distortion", nullptr},
     {"Overdrive", nullptr},
@@ -62,12 +68,12 @@ const TypeEntry kTypes[kGFFxTypeCount] = {
     {"Stereo mod", nullptr},
     {"Quadrature mod", nullptr},
     {"Stereo parametric equalizer", nullptr},
-    {"Chorus - stereo delay", nullptr},
-    {"Flanger - stereo delay", nullptr},
+    {"Chorus - stereo delay", &Make<CGFFxChorusDelayEq1>},
+    {"Flanger - stereo delay", &Make<CGFFxChorusDelayEq2>},
     {"Delay/hall", nullptr},
     {"Delay/room", nullptr},
-    {"Delay/chorus", nullptr},
-    {"Delay/flanger", nullptr},
+    {"Delay/chorus", &Make<CGFFxDelayChorus1>},
+    {"Delay/flanger", &Make<CGFFxDelayChorus2>},
     {"Delay/distortion", nullptr},
     {"Delay/overdrive", nullptr},
     {"Delay/phaser", nullptr},

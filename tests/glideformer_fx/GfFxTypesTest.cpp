@@ -12,8 +12,8 @@
 // The types whose algorithms are still to be written. Adding an algorithm
 // removes its types from this list; nothing here may pretend to be done.
 static const std::set<int> kStillMissing = {
-    1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27,
-    29, 30, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40, 41, 42, 43, 44, 45, 46, 47, 48, 49, 50, 51, 52, 53, 54, 55};
+    1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14,
+    29, 30, 31, 32, 33, 34, 35, 36, 39, 40, 43, 44, 45, 46, 47, 48, 49, 50, 51, 52, 53, 54, 55};
 
 TEST(GfFxTypes, NamesAndMissingAlgorithms)
 {
@@ -75,19 +75,32 @@ TEST_P(GfFxEveryType, NoiseStaysFiniteAndSilenceStaysSilent)
       for (int n = 0; n < 200; ++n) {
         r.Block();
         for (int c = 0; c < 4; ++c)
-          for (int i = 0; i < 32; ++i) ASSERT_TRUE(std::isfinite(r.out[c][i])) << type << " slot " << slot;
-      }
-      ASSERT_EQ(r.fx.ActiveEffect(slot), r.fx.Instance(slot, type));
-      r.Fill(0.0f, 0.0f, 0.0f, 0.0f);
-      r.Settle(400);  // the tail
-      for (int n = 0; n < 20; ++n) {
-        r.Block();
-        for (int c = 0; c < 4; ++c)
           for (int i = 0; i < 32; ++i) {
-            ASSERT_LT(std::fabs(r.out[c][i]), 1e-6f) << type << " slot " << slot;
-            ASSERT_NE(std::fpclassify(r.out[c][i]), FP_SUBNORMAL) << type << " slot " << slot;
+            ASSERT_TRUE(std::isfinite(r.out[c][i])) << type << " slot " << slot;
+            ASSERT_LE(std::fabs(r.out[c][i]), 1.0f) << type << " slot " << slot;
           }
       }
+      ASSERT_EQ(r.fx.ActiveEffect(slot), r.fx.Instance(slot, type));
+      // The tail: echoes fed back at their default settings take up to a
+      // few seconds to die away. Silent means silent for longer than the
+      // longest delay line, so that no echo is still on its way.
+      r.Fill(0.0f, 0.0f, 0.0f, 0.0f);
+      constexpr int kTailLimit = 20000;  // 20 s
+      constexpr int kQuietBlocks = 16384 / 32 + 20;
+      int quiet = 0;
+      int blocks = 0;
+      for (; blocks < kTailLimit && quiet < kQuietBlocks; ++blocks) {
+        r.Block();
+        float peak = 0.0f;
+        for (int c = 0; c < 4; ++c)
+          for (int i = 0; i < 32; ++i) {
+            ASSERT_TRUE(std::isfinite(r.out[c][i])) << type << " slot " << slot;
+            ASSERT_NE(std::fpclassify(r.out[c][i]), FP_SUBNORMAL) << type << " slot " << slot;
+            peak = std::fmax(peak, std::fabs(r.out[c][i]));
+          }
+        quiet = peak < 1e-6f ? quiet + 1 : 0;
+      }
+      ASSERT_EQ(quiet, kQuietBlocks) << type << " slot " << slot << " still sounding after " << blocks << " blocks";
     }
 }
 
