@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -59,6 +60,32 @@ struct GfFxRig {
 // target is 0, computed the way the loops do under `form`.
 int GfFxFramesToQuiet(float level, GFFxForm form);
 PlatFpMode GfFxModeOf(GFFxForm form);
+
+// ---------------------------------------------------------------------------
+// Stand-alone instances of effect types, for measuring one algorithm.
+
+// An instance of `type` (FX1 slot) on a work block of its own, activated as
+// the processor does it, every parameter at its default.
+std::unique_ptr<CGFFxAlgorithm> GfFxMakeType(int type);
+// Sets parameter `index` of the instance to the integer value `value`.
+void GfFxSet(CGFFxAlgorithm* fx, int index, int value);
+// Runs a stereo signal through the instance in place, in 32-frame blocks with
+// the queue emptied after each block (the processor's way).
+void GfFxRun(CGFFxAlgorithm* fx, std::vector<float>& l, std::vector<float>& r, GFFxForm form = GFFxForm::SSE2);
+// Runs `frames` frames of silence, so that the smoothed levels settle.
+void GfFxSettle(CGFFxAlgorithm* fx, int frames = 6000, GFFxForm form = GFFxForm::SSE2);
+
+// Where an echo of a single impulse lies: the centroid of |v| over
+// [from, to), as a fractional frame index; -1 if the window is silent.
+double GfFxCentroid(const std::vector<float>& v, int from, int to);
+// Average period of a sampled curve, from its rising crossings of its own
+// mean (linearly interpolated); `step` is the spacing of the samples.
+double GfFxPeriod(const std::vector<double>& curve, double step);
+// First frame n >= from where v[n] differs from v[n - 1] by more than eps.
+int GfFxFirstChange(const std::vector<float>& v, int from, float eps = 1e-6f);
+// Amplitude ratio output/input of a sine of `hz` through one channel of the
+// instance (both inputs fed), measured after a settling time.
+double GfFxSineGain(CGFFxAlgorithm* fx, double hz, int channel, float amplitude = 0.05f);
 
 // Names the forms in parameterised test names.
 std::string GfFxFormName(const ::testing::TestParamInfo<GFFxForm>& info);
