@@ -2,10 +2,6 @@
 // numbers: echo times from 1 + floor(31.25 ms), L/R ratios, feedback gains,
 // which side each echo comes back on, the slow tap modulation, the input
 // level, and the texts of their pages.
-//
-// Echoes are read from step responses: a constant input makes every pass
-// through a line a step in the output, whose first frame is exact and whose
-// height does not depend on where between two frames the tap reads.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -25,56 +21,6 @@ constexpr double kFb100 = kUpper * kFbScale;     // feedback 100 of the stereo d
 
 using Settings = std::vector<std::pair<int, int>>;
 
-struct Echo {
-  int frame;
-  int channel;
-  double gain;  // height of the step, relative to the echo of a plain tap at full weight
-};
-
-struct Response {
-  std::vector<float> out[2];
-};
-
-// Settles the instance with silence, then feeds constant inputs.
-Response StepResponse(CGFFxAlgorithm* fx, int frames, float left, float right, GFFxForm form = GFFxForm::SSE2)
-{
-  GfFxSettle(fx, 8000, form);
-  Response r;
-  r.out[0].assign(static_cast<size_t>(frames), left);
-  r.out[1].assign(static_cast<size_t>(frames), right);
-  GfFxRun(fx, r.out[0], r.out[1], form);
-  return r;
-}
-
-// Checks each echo: the output is flat up to its frame, steps there, and the
-// step has the expected height. `unit` is the height of gain 1.
-void ExpectEchoes(const Response& r, const std::vector<Echo>& echoes, double unit, const std::string& what)
-{
-  for (int ch = 0; ch < 2; ++ch) {
-    int previous = 50;
-    for (const Echo& e : echoes) {
-      if (e.channel != ch) continue;
-      const std::vector<float>& v = r.out[ch];
-      EXPECT_EQ(GfFxFirstChange(v, previous + 40), e.frame) << what << ", channel " << ch;
-      const double step = v[e.frame + 40] - v[e.frame - 1];
-      EXPECT_NEAR(step / unit, e.gain, 2e-3 * (1.0 + std::fabs(e.gain))) << what << ", echo at " << e.frame;
-      previous = e.frame;
-    }
-  }
-}
-
-// The channels with no echo listed stay flat up to `until`.
-void ExpectFlat(const Response& r, const std::vector<Echo>& echoes, int until, const std::string& what)
-{
-  for (int ch = 0; ch < 2; ++ch) {
-    bool listed = false;
-    for (const Echo& e : echoes) listed = listed || e.channel == ch;
-    if (listed) continue;
-    const int change = GfFxFirstChange(r.out[ch], 90);
-    EXPECT_TRUE(change < 0 || change > until) << what << ": channel " << ch << " changes at " << change;
-  }
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -90,7 +36,7 @@ TEST_P(GfFxStDelayForms, EchoTimesGainsAndSides)
     int type;
     Settings set;
     float left, right;
-    std::vector<Echo> echoes;
+    std::vector<GfFxEcho> echoes;
   };
   const Case cases[] = {
       {"stereo 20 ms, feedback +100", 15, {{23, 20}, {25, 0}, {26, 100}}, 0.1f, 0.0f,
@@ -109,13 +55,13 @@ TEST_P(GfFxStDelayForms, EchoTimesGainsAndSides)
     auto fx = GfFxMakeType(c.type);
     ASSERT_NE(fx, nullptr);
     for (const auto& [index, value] : c.set) GfFxSet(fx.get(), index, value);
-    const Response r = StepResponse(fx.get(), 5000, c.left, c.right, GetParam());
+    const GfFxResponse r = GfFxStepResponse(fx.get(), 5000, c.left, c.right, GetParam());
     const GFFxCommonState& k = fx->Common();
     // Both equalizer stages at 0 dB pass a quarter of the input; the output
     // makes that up by 4.
     const double unit = 4.0 * k.level[0] * k.level[1] * 0.25 * 0.1;
-    ExpectEchoes(r, c.echoes, unit, c.what);
-    ExpectFlat(r, c.echoes, 4999, c.what);
+    GfFxExpectEchoes(r, c.echoes, unit, c.what);
+    GfFxExpectFlat(r, c.echoes, 4999, c.what);
   }
 }
 
@@ -140,7 +86,7 @@ TEST(GfFxStDelay, LrRatioSetsEachChannelsTime)
     auto fx = GfFxMakeType(15);
     GfFxSet(fx.get(), 25, c.factor);
     GfFxSet(fx.get(), 23, c.ms);
-    const Response r = StepResponse(fx.get(), 16000, 0.1f, 0.1f);
+    const GfFxResponse r = GfFxStepResponse(fx.get(), 16000, 0.1f, 0.1f);
     EXPECT_EQ(GfFxFirstChange(r.out[0], 100), c.left) << "factor " << c.factor;
     EXPECT_EQ(GfFxFirstChange(r.out[1], 100), c.right) << "factor " << c.factor;
   }
@@ -149,7 +95,7 @@ TEST(GfFxStDelay, LrRatioSetsEachChannelsTime)
   auto fx = GfFxMakeType(15);
   GfFxSet(fx.get(), 23, 0);
   GfFxSet(fx.get(), 26, 0);
-  const Response r = StepResponse(fx.get(), 100, 0.1f, 0.1f);
+  const GfFxResponse r = GfFxStepResponse(fx.get(), 100, 0.1f, 0.1f);
   const GFFxCommonState& k = fx->Common();
   const double echo = 4.0 * k.level[0] * k.level[1] * 0.947265625 * 0.25 * 0.1;
   EXPECT_GT(r.out[0][1] - r.out[0][0], 0.3 * echo);
@@ -181,7 +127,7 @@ TEST(GfFxStDelay, DelayModulationShiftsTheTap)
     GfFxSet(fx.get(), 17, c.amount);
     GfFxSet(fx.get(), 18, c.value);
     GfFxSettle(fx.get(), 40000);  // 7 units per 95 frames, then the glide
-    const Response r = StepResponse(fx.get(), 3000, 0.1f, 0.0f);
+    const GfFxResponse r = GfFxStepResponse(fx.get(), 3000, 0.1f, 0.0f);
     EXPECT_EQ(GfFxFirstChange(r.out[0], 100), 626 + c.shift)
         << "source " << c.source << " amount " << c.amount << " value " << c.value;
   }
@@ -273,7 +219,7 @@ TEST_P(GfFxMultiTapForms, TapPatternsAndRouting)
   struct Case {
     const char* what;
     int type, feedback;
-    std::vector<Echo> echoes;  // for a step on the left
+    std::vector<GfFxEcho> echoes;  // for a step on the left
   };
   const Case cases[] = {
       {"type 18: both taps on the left", 18, 60,
@@ -290,11 +236,11 @@ TEST_P(GfFxMultiTapForms, TapPatternsAndRouting)
     GfFxSet(fx.get(), 21, 100);
     GfFxSet(fx.get(), 22, 160);
     GfFxSet(fx.get(), 23, c.feedback);
-    const Response r = StepResponse(fx.get(), 3 * t2 + 200, 0.05f, 0.0f, GetParam());
+    const GfFxResponse r = GfFxStepResponse(fx.get(), 3 * t2 + 200, 0.05f, 0.0f, GetParam());
     const GFFxCommonState& k = fx->Common();
     const double unit = 4.0 * k.level[0] * k.level[1] * 0.25 * 0.05;
-    ExpectEchoes(r, c.echoes, unit, c.what);
-    ExpectFlat(r, c.echoes, 3 * t2, c.what);
+    GfFxExpectEchoes(r, c.echoes, unit, c.what);
+    GfFxExpectFlat(r, c.echoes, 3 * t2, c.what);
   }
 }
 
@@ -334,7 +280,7 @@ TEST(GfFxMultiTap, EchoAndInputLevelModulation)
     GfFxSet(fx.get(), 12, c.source2);
     GfFxSet(fx.get(), 13, c.amount2);
     GfFxSet(fx.get(), 14, c.value2);
-    const Response r = StepResponse(fx.get(), 1000, 0.1f, 0.0f);
+    const GfFxResponse r = GfFxStepResponse(fx.get(), 1000, 0.1f, 0.0f);
     const double l0 = fx->Common().level[0];
     const double step = r.out[0][313 + 40] - r.out[0][312];
     EXPECT_NEAR(step, 4.0 * l0 * c.echo * c.input * 0.25 * 0.1, 1e-4) << "mix " << c.mix << " amount " << c.amount1 << "/"

@@ -109,7 +109,7 @@ double GfFxCentroid(const std::vector<float>& v, int from, int to)
   return sum > 0.0 ? moment / sum : -1.0;
 }
 
-double GfFxPeriod(const std::vector<double>& curve, double step)
+std::vector<double> GfFxRises(const std::vector<double>& curve, double step)
 {
   double mean = 0.0;
   for (double v : curve) mean += v;
@@ -118,8 +118,42 @@ double GfFxPeriod(const std::vector<double>& curve, double step)
   for (size_t i = 1; i < curve.size(); ++i)
     if (curve[i - 1] < mean && curve[i] >= mean)
       rises.push_back((static_cast<double>(i - 1) + (mean - curve[i - 1]) / (curve[i] - curve[i - 1])) * step);
+  return rises;
+}
+
+double GfFxPeriod(const std::vector<double>& curve, double step)
+{
+  const std::vector<double> rises = GfFxRises(curve, step);
   if (rises.size() < 2) return -1.0;
   return (rises.back() - rises.front()) / static_cast<double>(rises.size() - 1);
+}
+
+GfFxEchoes GfFxImpulseEchoes(CGFFxAlgorithm* fx, int count, int spacing, int in, int out, int lo, int hi,
+                             float amplitude, GFFxForm form, bool integrate)
+{
+  const size_t frames = static_cast<size_t>(count + 1) * static_cast<size_t>(spacing);
+  std::vector<float> ch[2] = {std::vector<float>(frames, 0.0f), std::vector<float>(frames, 0.0f)};
+  for (int k = 1; k <= count; ++k) ch[in][static_cast<size_t>(k) * spacing] = amplitude;
+  GfFxRun(fx, ch[0], ch[1], form);
+  GfFxEchoes e;
+  for (int k = 1; k <= count; ++k) {
+    const int t = k * spacing;
+    e.impulse.push_back(t);
+    if (integrate) {
+      std::vector<float> sum(static_cast<size_t>(hi - lo), 0.0f);
+      float acc = 0.0f;
+      for (int i = lo; i < hi; ++i) sum[static_cast<size_t>(i - lo)] = acc += ch[out][static_cast<size_t>(t + i)];
+      // The running sum is a pulse on a small pedestal (the high band's
+      // leak at DC): the centroid is taken around its peak only.
+      int peak = 0;
+      for (int i = 1; i < hi - lo; ++i)
+        if (std::fabs(sum[static_cast<size_t>(i)]) > std::fabs(sum[static_cast<size_t>(peak)])) peak = i;
+      e.delay.push_back(GfFxCentroid(sum, peak - 2, peak + 3) + lo);
+    } else {
+      e.delay.push_back(GfFxCentroid(ch[out], t + lo, t + hi) - t);
+    }
+  }
+  return e;
 }
 
 int GfFxFirstChange(const std::vector<float>& v, int from, float eps)
@@ -144,4 +178,40 @@ double GfFxSineGain(CGFFxAlgorithm* fx, double hz, int channel, float amplitude)
     d += static_cast<double>(dry[i]) * dry[i];
   }
   return std::sqrt(e / d);
+}
+
+GfFxResponse GfFxStepResponse(CGFFxAlgorithm* fx, int frames, float left, float right, GFFxForm form)
+{
+  GfFxSettle(fx, 8000, form);
+  GfFxResponse r;
+  r.out[0].assign(static_cast<size_t>(frames), left);
+  r.out[1].assign(static_cast<size_t>(frames), right);
+  GfFxRun(fx, r.out[0], r.out[1], form);
+  return r;
+}
+
+void GfFxExpectEchoes(const GfFxResponse& r, const std::vector<GfFxEcho>& echoes, double unit, const std::string& what)
+{
+  for (int ch = 0; ch < 2; ++ch) {
+    int previous = 50;
+    for (const GfFxEcho& e : echoes) {
+      if (e.channel != ch) continue;
+      const std::vector<float>& v = r.out[ch];
+      EXPECT_EQ(GfFxFirstChange(v, previous + 40), e.frame) << what << ", channel " << ch;
+      const double step = v[e.frame + 40] - v[e.frame - 1];
+      EXPECT_NEAR(step / unit, e.gain, 2e-3 * (1.0 + std::fabs(e.gain))) << what << ", echo at " << e.frame;
+      previous = e.frame;
+    }
+  }
+}
+
+void GfFxExpectFlat(const GfFxResponse& r, const std::vector<GfFxEcho>& echoes, int until, const std::string& what)
+{
+  for (int ch = 0; ch < 2; ++ch) {
+    bool listed = false;
+    for (const GfFxEcho& e : echoes) listed = listed || e.channel == ch;
+    if (listed) continue;
+    const int change = GfFxFirstChange(r.out[ch], 90);
+    EXPECT_TRUE(change < 0 || change > until) << what << ": channel " << ch << " changes at " << change;
+  }
 }

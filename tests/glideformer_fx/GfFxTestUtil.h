@@ -78,11 +78,45 @@ void GfFxSettle(CGFFxAlgorithm* fx, int frames = 6000, GFFxForm form = GFFxForm:
 // Where an echo of a single impulse lies: the centroid of |v| over
 // [from, to), as a fractional frame index; -1 if the window is silent.
 double GfFxCentroid(const std::vector<float>& v, int from, int to);
-// Average period of a sampled curve, from its rising crossings of its own
-// mean (linearly interpolated); `step` is the spacing of the samples.
+// Times at which a sampled curve rises through its own mean (linearly
+// interpolated); `step` is the spacing of the samples.
+std::vector<double> GfFxRises(const std::vector<double>& curve, double step);
+// Average period of a sampled curve, from its rising crossings.
 double GfFxPeriod(const std::vector<double>& curve, double step);
+// Echoes of an impulse train: an impulse of `amplitude` every `spacing`
+// frames, from frame `spacing` on, into input `in`; each echo is looked for
+// in [lo, hi) frames behind its impulse on output `out`. With `integrate`
+// the centroid is taken of the running sum over the window, around its
+// peak, which turns the echo of a differenced signal (a high band) back
+// into a pulse.
+struct GfFxEchoes {
+  std::vector<double> delay;  // centroid behind the impulse, frames
+  std::vector<int> impulse;   // frame of the impulse
+};
+GfFxEchoes GfFxImpulseEchoes(CGFFxAlgorithm* fx, int count, int spacing, int in, int out, int lo, int hi,
+                             float amplitude = 0.5f, GFFxForm form = GFFxForm::SSE2, bool integrate = false);
 // First frame n >= from where v[n] differs from v[n - 1] by more than eps.
 int GfFxFirstChange(const std::vector<float>& v, int from, float eps = 1e-6f);
+// Step responses: a constant input makes every pass through a delay line a
+// step in the output, whose first frame is exact and whose height does not
+// depend on where between two frames the tap reads.
+struct GfFxResponse {
+  std::vector<float> out[2];
+};
+// Settles the instance with silence, then feeds constant inputs.
+GfFxResponse GfFxStepResponse(CGFFxAlgorithm* fx, int frames, float left, float right,
+                              GFFxForm form = GFFxForm::SSE2);
+struct GfFxEcho {
+  int frame;
+  int channel;
+  double gain;  // height of the step in units
+};
+// Checks each echo: the output is flat up to its frame, steps there, and the
+// step is `gain` units high.
+void GfFxExpectEchoes(const GfFxResponse& r, const std::vector<GfFxEcho>& echoes, double unit, const std::string& what);
+// The channels with no echo listed stay flat from frame 90 to `until`.
+void GfFxExpectFlat(const GfFxResponse& r, const std::vector<GfFxEcho>& echoes, int until, const std::string& what);
+
 // Amplitude ratio output/input of a sine of `hz` through one channel of the
 // instance (both inputs fed), measured after a settling time.
 double GfFxSineGain(CGFFxAlgorithm* fx, double hz, int channel, float amplitude = 0.05f);
