@@ -155,7 +155,9 @@ float CGFFxFlangerEq::SetParameter(int index, float x, int time)
       UpdateGate(time);
       break;
     case 22: {
-      int r = static_cast<int>(static_cast<float>(v) * 5.12f);
+      // 5.12 as a float is a little short of it, and the product is taken
+      // wider before truncating: steps 25, 50, 75, 100 give 127, 255, 383, 511.
+      int r = static_cast<int>(static_cast<double>(v) * static_cast<double>(5.12f));
       if (r < 0) r = 0;
       if (r > 511) r = 511;
       QueuePushInt(time, &s.maximum, r * 32);
