@@ -4,32 +4,22 @@
 
 namespace {
 
-const GFFxChorusDelayType kChorusDelay = {{{0, 50, 11},
-                                           {1, 100, 30},
-                                           {0, 100, 50},
-                                           {-100, 100, 10},
-                                           {0, 100, 30},
-                                           {0, 450, 110},
-                                           {0, 1, 0},
-                                           {-100, 100, -10},
-                                           {-12, 12, 2},
-                                           {-12, 12, 2}},
+// Parameters 20..29: [F] time, rate, depth, feedback; [D] mix, time,
+// footswitch, feedback; EQ.
+const GFFxChorusDelayType kChorusDelay = {{{0, 50, 11}, {1, 100, 30}, {0, 100, 50}, {-100, 100, 10}, {0, 100, 30},
+                                           {0, 450, 110}, {0, 1, 0}, {-100, 100, -10}, {-12, 12, 2}, {-12, 12, 2}},
                                           1.0f};
-const GFFxChorusDelayType kFlangerDelay = {{{0, 50, 0},
-                                            {1, 100, 10},
-                                            {0, 100, 50},
-                                            {-100, 100, -90},
-                                            {0, 100, 50},
-                                            {0, 450, 400},
-                                            {0, 1, 0},
-                                            {-100, 100, 60},
-                                            {-12, 12, 0},
-                                            {-12, 12, 0}},
+const GFFxChorusDelayType kFlangerDelay = {{{0, 50, 0}, {1, 100, 10}, {0, 100, 50}, {-100, 100, -90}, {0, 100, 50},
+                                            {0, 450, 400}, {0, 1, 0}, {-100, 100, 60}, {-12, 12, 0}, {-12, 12, 0}},
                                            -1.0f};
 
 const char* const kNames[CGFFxChorusDelayEq::kOwnCount] = {
-    "[F]Delay Time",  "[F]Lfo Rate",    "[F]Depth",      "[F]Feedback", "[D]Dry/Wet Mix",
-    "[D]Delay Time",  "[D]Fsw Sample",  "[D]Feedback",   "Low EQ",      "High EQ"};
+    "[F]Delay Time", "[F]Lfo Rate",   "[F]Depth",    "[F]Feedback", "[D]Dry/Wet Mix",
+    "[D]Delay Time", "[D]Fsw Sample", "[D]Feedback", "Low EQ",      "High EQ"};
+const char* const kLabels[CGFFxChorusDelayEq::kOwnCount] = {"mS", "Hz", "", "", "", "mS", "", "", "dB", "dB"};
+// The modulation slots 1..3 drive nothing here; the common mix keeps its
+// displays.
+const GFFxPageTexts kTexts = {kNames, kLabels, {nullptr, nullptr, nullptr}, kGFFxCommonMixBits, 0};
 
 // The right LFO runs three quarters of a cycle ahead.
 constexpr int32_t kRightOffset = 96;
@@ -37,7 +27,7 @@ constexpr int32_t kRightOffset = 96;
 }  // namespace
 
 CGFFxChorusDelayEq::CGFFxChorusDelayEq(GFFxWorkBlock* block, int queueCapacity, const GFFxChorusDelayType& type)
-    : CGFFxTableEffect(block, queueCapacity, type.ranges, kOwnCount, 100.0f), type_(type)
+    : CGFFxTableEffect(block, queueCapacity, type.ranges, kOwnCount, kTexts, 100.0f), type_(type)
 {
   if (!block_) return;
   PlaceState();
@@ -157,41 +147,12 @@ float CGFFxChorusDelayEq::SetParameter(int index, float x, int time)
   return Store(index, v);
 }
 
-void CGFFxChorusDelayEq::GetParameterLabel(int index, char* out)
+void CGFFxChorusDelayEq::DisplayOwn(int index, int v, char* out)
 {
-  out[0] = '\0';
-  if (index == 20 || index == 25) GFFxCopyText(out, "mS");
-  if (index == 21) GFFxCopyText(out, "Hz");
-  if (index == 28 || index == 29) GFFxCopyText(out, "dB");
-}
-
-void CGFFxChorusDelayEq::GetParameterDisplay(int index, char* out, float x)
-{
-  out[0] = '\0';
-  if (index < kGFFxParamFirstOwn) {
-    CGFFxAlgorithm::GetParameterDisplay(index, out, x);
-    return;
-  }
-  if (!IsOwn(index)) return;
-  const int v = Step(index, x);
   switch (index) {
     case 21: GFFxFormatRate(v, out); break;
     case 24: GFFxFormatMix(v, 0, 100, out); break;
     case 26: GFFxFormatEnable(v, out); break;
     default: GFFxFormatInt(v, out); break;
   }
-}
-
-void CGFFxChorusDelayEq::GetParameterName(int index, char* out)
-{
-  out[0] = '\0';
-  if (GFFxInMask(kGFFxCommonMixBits, index)) {
-    GFFxCopyText(out, "(Reserved)");
-    return;
-  }
-  if (index < kGFFxParamFirstOwn) {
-    CGFFxAlgorithm::GetParameterName(index, out);
-    return;
-  }
-  if (IsOwn(index)) GFFxCopyText(out, kNames[index - kGFFxParamFirstOwn]);
 }

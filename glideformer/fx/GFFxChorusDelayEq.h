@@ -48,9 +48,6 @@ class CGFFxChorusDelayEq : public CGFFxTableEffect<CGFFxChorusDelayEq> {
   CGFFxChorusDelayEq(GFFxWorkBlock* block, int queueCapacity, const GFFxChorusDelayType& type);
 
   float SetParameter(int index, float x, int time) override;
-  void GetParameterLabel(int index, char* out) override;
-  void GetParameterDisplay(int index, char* out, float x) override;
-  void GetParameterName(int index, char* out) override;
   void Reset() override;
   void Activate() override;
   void AttachWorkBlock(GFFxWorkBlock* block) override;
@@ -59,6 +56,9 @@ class CGFFxChorusDelayEq : public CGFFxTableEffect<CGFFxChorusDelayEq> {
 
   template <class Form, bool Adding>
   void Render(float** in, float** out, int frames, int pair);
+
+ protected:
+  void DisplayOwn(int index, int v, char* out) override;
 
  private:
   void PlaceState();

@@ -27,95 +27,54 @@ constexpr ShapeTable kShape;
 // delay's tap.
 constexpr float kDelayChorusLevel = 0.705078125f;
 
-const GFFxChorusType kChorus1 = {{{0, 10, 0},
-                                  {0, 1, 0},
-                                  {0, 500, 11},
-                                  {-100, 100, 0},
-                                  {0, 500, 23},
-                                  {1, 100, 15},
-                                  {0, 100, 60},
-                                  {-21, 20, 10},
-                                  {-100, 100, 0},
-                                  {-12, 12, 0},
-                                  {-12, 12, 0}},
-                                 false,
-                                 64,
-                                 1.0f};
-const GFFxChorusType kChorus2 = {{{0, 10, 0},
-                                  {0, 1, 0},
-                                  {0, 500, 11},
-                                  {-100, 100, 0},
-                                  {0, 500, 23},
-                                  {1, 100, 33},
-                                  {0, 100, 50},
-                                  {-21, 20, -11},
-                                  {-100, 100, 0},
-                                  {-12, 12, 0},
-                                  {-12, 12, 0}},
-                                 false,
-                                 32,
-                                 1.0f};
-const GFFxChorusType kChorus3 = {{{0, 10, 0},
-                                  {0, 1, 0},
-                                  {0, 500, 11},
-                                  {-100, 100, 0},
-                                  {0, 500, 23},
-                                  {1, 100, 33},
-                                  {0, 100, 50},
-                                  {-21, 20, -11},
-                                  {-100, 100, 0},
-                                  {-12, 12, 0},
-                                  {-12, 12, 0}},
-                                 true,
-                                 32,
-                                 1.0f};
-const GFFxChorusType kDelayChorus1 = {{{1, 11, 5},
-                                       {0, 1, 0},
-                                       {0, 500, 250},
-                                       {-100, 100, 40},
-                                       {0, 500, 50},
-                                       {1, 100, 30},
-                                       {0, 100, 50},
-                                       {-21, 20, -11},
-                                       {-100, 100, 0},
-                                       {-12, 12, 0},
-                                       {-12, 12, 0}},
-                                      false,
-                                      0,
-                                      1.0f};
-const GFFxChorusType kDelayChorus2 = {{{1, 11, 5},
-                                       {0, 1, 0},
-                                       {0, 500, 250},
-                                       {-100, 100, 40},
-                                       {0, 500, 0},
-                                       {1, 100, 9},
-                                       {0, 100, 50},
-                                       {-21, 20, -11},
-                                       {-100, 100, 85},
-                                       {-12, 12, 0},
-                                       {-12, 12, 0}},
-                                      false,
-                                      0,
-                                      -1.0f};
-
 const char* const kChorusNames[CGFFxChorusEq::kOwnCount] = {"(Reserved)", "Footswitch", "Delay Left",
                                                             "(Reserved)", "Delay Right", "Lfo Rate",
                                                             "Lfo Depth",  "Lfo Shape",  "(Reserved)",
                                                             "Low EQ",     "High EQ"};
-constexpr uint32_t kChorusReserved = kGFFxCommonMixBits | GFFxBit(20) | GFFxBit(23) | GFFxBit(28);
+const char* const kChorusLabels[CGFFxChorusEq::kOwnCount] = {"", "", "mS", "", "mS", "Hz", "", "", "", "dB", "dB"};
+// Modulation slot 1 drives the LFO rate.
+const GFFxPageTexts kChorusTexts = {kChorusNames,
+                                    kChorusLabels,
+                                    {"Lfo Rate", nullptr, nullptr},
+                                    kGFFxCommonMixBits | GFFxBit(20) | GFFxBit(23) | GFFxBit(28),
+                                    kGFFxCommonMixBits | GFFxBit(20) | GFFxBit(23) | GFFxBit(28)};
 
 const char* const kDelayChorusNames[CGFFxChorusEq::kOwnCount] = {
-    "[A]Dry/Wet Mix", "(Reserved)",  "[A]Delay Time", "[A]Feedback", "[B]Delay Time", "[B]Lfo Rate",
-    "[B]Lfo Depth",   "(Reserved)",  "[B]Feedback",   "(Reserved)",  "(Reserved)"};
+    "[A]Dry/Wet Mix", "(Reserved)", "[A]Delay Time", "[A]Feedback", "[B]Delay Time", "[B]Lfo Rate",
+    "[B]Lfo Depth",   "(Reserved)", "[B]Feedback",   "(Reserved)",  "(Reserved)"};
+const char* const kDelayChorusLabels[CGFFxChorusEq::kOwnCount] = {"", "", "mS", "", "mS", "Hz", "", "", "", "", ""};
 constexpr uint32_t kDelayChorusReserved = kGFFxCommonMixBits | GFFxBit(8) | GFFxBit(9) | GFFxBit(10) | GFFxBit(21) |
                                           GFFxBit(27) | GFFxBit(29) | GFFxBit(30);
+const GFFxPageTexts kDelayChorusTexts = {
+    kDelayChorusNames, kDelayChorusLabels, {nullptr, nullptr, nullptr}, kDelayChorusReserved, kDelayChorusReserved};
+
+// Parameters 20..30: (reserved), footswitch, delays, feedbacks, rate, depth,
+// shape, EQ. The delay/chorus types use the same slots for their left delay
+// and right chorus.
+const GFFxChorusType kChorus1 = {{{0, 10, 0}, {0, 1, 0}, {0, 500, 11}, {-100, 100, 0}, {0, 500, 23}, {1, 100, 15},
+                                  {0, 100, 60}, {-21, 20, 10}, {-100, 100, 0}, {-12, 12, 0}, {-12, 12, 0}},
+                                 false, 64, 1.0f, kChorusTexts};
+const GFFxChorusType kChorus2 = {{{0, 10, 0}, {0, 1, 0}, {0, 500, 11}, {-100, 100, 0}, {0, 500, 23}, {1, 100, 33},
+                                  {0, 100, 50}, {-21, 20, -11}, {-100, 100, 0}, {-12, 12, 0}, {-12, 12, 0}},
+                                 false, 32, 1.0f, kChorusTexts};
+const GFFxChorusType kChorus3 = {{{0, 10, 0}, {0, 1, 0}, {0, 500, 11}, {-100, 100, 0}, {0, 500, 23}, {1, 100, 33},
+                                  {0, 100, 50}, {-21, 20, -11}, {-100, 100, 0}, {-12, 12, 0}, {-12, 12, 0}},
+                                 true, 32, 1.0f, kChorusTexts};
+const GFFxChorusType kDelayChorus1 = {{{1, 11, 5}, {0, 1, 0}, {0, 500, 250}, {-100, 100, 40}, {0, 500, 50},
+                                       {1, 100, 30}, {0, 100, 50}, {-21, 20, -11}, {-100, 100, 0}, {-12, 12, 0},
+                                       {-12, 12, 0}},
+                                      false, 0, 1.0f, kDelayChorusTexts};
+const GFFxChorusType kDelayChorus2 = {{{1, 11, 5}, {0, 1, 0}, {0, 500, 250}, {-100, 100, 40}, {0, 500, 0},
+                                       {1, 100, 9}, {0, 100, 50}, {-21, 20, -11}, {-100, 100, 85}, {-12, 12, 0},
+                                       {-12, 12, 0}},
+                                      false, 0, -1.0f, kDelayChorusTexts};
 
 }  // namespace
 
 const float* const GFFxShapeModTable = kShape.v;
 
 CGFFxChorusEq::CGFFxChorusEq(GFFxWorkBlock* block, int queueCapacity, const GFFxChorusType& type)
-    : CGFFxTableEffect(block, queueCapacity, type.ranges, kOwnCount, 100.0f), type_(type)
+    : CGFFxTableEffect(block, queueCapacity, type.ranges, kOwnCount, type.texts, 100.0f), type_(type)
 {
   LoadTypeDefaults();
   if (block_) PlaceState();
@@ -260,28 +219,12 @@ float CGFFxChorusEq::SetParameter(int index, float x, int time)
   return Store(index, v);
 }
 
-void CGFFxChorusEq::GetParameterLabel(int index, char* out)
+// The delay/chorus types show their reserved parameters as "N/A", so one
+// text set serves both.
+void CGFFxChorusEq::DisplayOwn(int index, int v, char* out)
 {
-  out[0] = '\0';
-  if (index == 22 || index == 24) GFFxCopyText(out, "mS");
-  if (index == 25) GFFxCopyText(out, "Hz");
-  if (index == 29 || index == 30) GFFxCopyText(out, "dB");
-}
-
-void CGFFxChorusEq::GetParameterDisplay(int index, char* out, float x)
-{
-  out[0] = '\0';
-  if (GFFxInMask(kChorusReserved, index)) {
-    GFFxCopyText(out, "N/A");
-    return;
-  }
-  if (index < kGFFxParamFirstOwn) {
-    CGFFxAlgorithm::GetParameterDisplay(index, out, x);
-    return;
-  }
-  if (!IsOwn(index)) return;
-  const int v = Step(index, x);
   switch (index) {
+    case 20: GFFxFormatMix(v, 1, 11, out); break;
     case 21: GFFxFormatEnable(v, out); break;
     case 25: GFFxFormatRate(v, out); break;
     case 27:
@@ -292,24 +235,6 @@ void CGFFxChorusEq::GetParameterDisplay(int index, char* out, float x)
       break;
     default: GFFxFormatInt(v, out); break;
   }
-}
-
-void CGFFxChorusEq::GetParameterName(int index, char* out)
-{
-  out[0] = '\0';
-  if (GFFxInMask(kGFFxCommonMixBits, index)) {
-    GFFxCopyText(out, "(Reserved)");
-    return;
-  }
-  if (index >= 8 && index <= 10) {
-    GFFxSlotName("Lfo Rate", index, out);
-    return;
-  }
-  if (index < kGFFxParamFirstOwn) {
-    CGFFxAlgorithm::GetParameterName(index, out);
-    return;
-  }
-  if (IsOwn(index)) GFFxCopyText(out, kChorusNames[index - kGFFxParamFirstOwn]);
 }
 
 // ---------------------------------------------------------------------------
@@ -332,46 +257,4 @@ float CGFFxDelayChorus::SetParameter(int index, float x, int time)
       return Store(index, v);
     default: return CGFFxChorusEq::SetParameter(index, x, time);
   }
-}
-
-void CGFFxDelayChorus::GetParameterLabel(int index, char* out)
-{
-  out[0] = '\0';
-  if (index == 22 || index == 24) GFFxCopyText(out, "mS");
-  if (index == 25) GFFxCopyText(out, "Hz");
-}
-
-void CGFFxDelayChorus::GetParameterDisplay(int index, char* out, float x)
-{
-  out[0] = '\0';
-  if (GFFxInMask(kDelayChorusReserved, index)) {
-    GFFxCopyText(out, "N/A");
-    return;
-  }
-  if (index < kGFFxParamFirstOwn) {
-    CGFFxAlgorithm::GetParameterDisplay(index, out, x);
-    return;
-  }
-  if (!IsOwn(index)) return;
-  const int v = Step(index, x);
-  if (index == 20)
-    GFFxFormatMix(v, 1, 11, out);
-  else if (index == 25)
-    GFFxFormatRate(v, out);
-  else
-    GFFxFormatInt(v, out);
-}
-
-void CGFFxDelayChorus::GetParameterName(int index, char* out)
-{
-  out[0] = '\0';
-  if (GFFxInMask(kDelayChorusReserved, index)) {
-    GFFxCopyText(out, "(Reserved)");
-    return;
-  }
-  if (index < kGFFxParamFirstOwn) {
-    CGFFxAlgorithm::GetParameterName(index, out);
-    return;
-  }
-  if (IsOwn(index)) GFFxCopyText(out, kDelayChorusNames[index - kGFFxParamFirstOwn]);
 }

@@ -40,6 +40,7 @@ struct GFFxChorusType {
   bool crossed;
   int32_t rightOffset;
   float tapSign;  // delay/chorus types: sign of the right tap (+1 chorus, -1 flanger)
+  const GFFxPageTexts& texts;
 };
 
 class CGFFxChorusEq : public CGFFxTableEffect<CGFFxChorusEq> {
@@ -48,9 +49,6 @@ class CGFFxChorusEq : public CGFFxTableEffect<CGFFxChorusEq> {
   CGFFxChorusEq(GFFxWorkBlock* block, int queueCapacity, const GFFxChorusType& type);
 
   float SetParameter(int index, float x, int time) override;
-  void GetParameterLabel(int index, char* out) override;
-  void GetParameterDisplay(int index, char* out, float x) override;
-  void GetParameterName(int index, char* out) override;
   void Reset() override;
   void Activate() override;
   void AttachWorkBlock(GFFxWorkBlock* block) override;
@@ -67,6 +65,7 @@ class CGFFxChorusEq : public CGFFxTableEffect<CGFFxChorusEq> {
   void UpdateLfoRate(int time);
   void SetDepth(int v, int firstLane, int time);
   void SetShape(int v, int time);
+  void DisplayOwn(int index, int v, char* out) override;
 
   const GFFxChorusType& type_;
   GFFxChorusState* state_ = nullptr;
@@ -98,9 +97,6 @@ class CGFFxDelayChorus : public CGFFxChorusEq {
  public:
   using CGFFxChorusEq::CGFFxChorusEq;
   float SetParameter(int index, float x, int time) override;
-  void GetParameterLabel(int index, char* out) override;
-  void GetParameterDisplay(int index, char* out, float x) override;
-  void GetParameterName(int index, char* out) override;
 };
 class CGFFxDelayChorus1 final : public CGFFxDelayChorus {
  public:

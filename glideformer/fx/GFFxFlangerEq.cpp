@@ -29,11 +29,14 @@ const GFFxFlangerType kFlanger3 = {
 
 const char* const kNames[CGFFxFlangerEq::kOwnCount] = {"Top Delay",  "Footswitch", "Range",  "Ramp Speed",
                                                        "Output Mix", "Resonance",  "Low EQ", "High EQ"};
+const char* const kLabels[CGFFxFlangerEq::kOwnCount] = {"", "", "", "", "", "", "dB", "dB"};
+// Modulation slot 1 drives the sweep; the common mix keeps its displays.
+const GFFxPageTexts kTexts = {kNames, kLabels, {"Ramp Speed", nullptr, nullptr}, kGFFxCommonMixBits, 0};
 
 }  // namespace
 
 CGFFxFlangerEq::CGFFxFlangerEq(GFFxWorkBlock* block, int queueCapacity, const GFFxFlangerType& type)
-    : CGFFxTableEffect(block, queueCapacity, type.ranges, kOwnCount, 100.0f), type_(type)
+    : CGFFxTableEffect(block, queueCapacity, type.ranges, kOwnCount, kTexts, 100.0f), type_(type)
 {
   if (!block_) return;
   PlaceState();
@@ -195,43 +198,12 @@ float CGFFxFlangerEq::GetParameterDefault(int index)
   return CGFFxTableEffect::GetParameterDefault(index);
 }
 
-void CGFFxFlangerEq::GetParameterLabel(int index, char* out)
+void CGFFxFlangerEq::DisplayOwn(int index, int v, char* out)
 {
-  out[0] = '\0';
-  if (index == 26 || index == 27) GFFxCopyText(out, "dB");
-}
-
-void CGFFxFlangerEq::GetParameterDisplay(int index, char* out, float x)
-{
-  out[0] = '\0';
-  if (index < kGFFxParamFirstOwn) {
-    CGFFxAlgorithm::GetParameterDisplay(index, out, x);
-    return;
-  }
-  if (!IsOwn(index)) return;
-  const int v = Step(index, x);
   if (index == 21)
     GFFxFormatEnable(v, out);
   else if (index == 23 && v == 0)
     GFFxCopyText(out, "MANUAL");
   else
     GFFxFormatInt(v, out);
-}
-
-void CGFFxFlangerEq::GetParameterName(int index, char* out)
-{
-  out[0] = '\0';
-  if (GFFxInMask(kGFFxCommonMixBits, index)) {
-    GFFxCopyText(out, "(Reserved)");
-    return;
-  }
-  if (index >= 8 && index <= 10) {
-    GFFxSlotName("Ramp Speed", index, out);
-    return;
-  }
-  if (index < kGFFxParamFirstOwn) {
-    CGFFxAlgorithm::GetParameterName(index, out);
-    return;
-  }
-  if (IsOwn(index)) GFFxCopyText(out, kNames[index - kGFFxParamFirstOwn]);
 }

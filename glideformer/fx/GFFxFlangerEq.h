@@ -52,9 +52,6 @@ class CGFFxFlangerEq : public CGFFxTableEffect<CGFFxFlangerEq> {
 
   float SetParameter(int index, float x, int time) override;
   float GetParameterDefault(int index) override;
-  void GetParameterLabel(int index, char* out) override;
-  void GetParameterDisplay(int index, char* out, float x) override;
-  void GetParameterName(int index, char* out) override;
   void Reset() override;
   void Activate() override;
   void AttachWorkBlock(GFFxWorkBlock* block) override;
@@ -63,6 +60,9 @@ class CGFFxFlangerEq : public CGFFxTableEffect<CGFFxFlangerEq> {
 
   template <class Form, bool Adding>
   void Render(float** in, float** out, int frames, int pair);
+
+ protected:
+  void DisplayOwn(int index, int v, char* out) override;
 
  private:
   void PlaceState();

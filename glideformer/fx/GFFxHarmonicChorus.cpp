@@ -22,9 +22,12 @@ const GFFxRange kRanges[CGFFxHarmonicChorus::kOwnCount] = {
 };
 const char* const kNames[CGFFxHarmonicChorus::kOwnCount] = {"Footswitch", "Delay Left", "Delay Right",
                                                             "Lfo Rate",   "Lfo Depth",  "Split Point"};
+const char* const kLabels[CGFFxHarmonicChorus::kOwnCount] = {"", "mS", "mS", "Hz", "", "Hz"};
+// Modulation slot 1 drives the LFO rate, slot 2 its depth.
+const GFFxPageTexts kTexts = {kNames, kLabels, {"Lfo Rate", "Lfo Depth", nullptr}, kGFFxCommonMixBits,
+                              kGFFxCommonMixBits};
 
-// Modulation slot 1 drives the LFO rate, slot 2 its depth; both listen to
-// aftertouch unless told otherwise.
+// Both modulation slots listen to aftertouch unless told otherwise.
 constexpr int kDefaultSource = 2;  // "AT"
 constexpr int kDefaultRateAmount = 7;
 constexpr int kDefaultDepthAmount = -7;
@@ -38,7 +41,7 @@ constexpr float kInputGain = 0.5f;
 }  // namespace
 
 CGFFxHarmonicChorus::CGFFxHarmonicChorus(GFFxWorkBlock* block, int queueCapacity)
-    : CGFFxTableEffect(block, queueCapacity, kRanges, kOwnCount, 100.0f)
+    : CGFFxTableEffect(block, queueCapacity, kRanges, kOwnCount, kTexts, 100.0f)
 {
   if (!block_) return;
   PlaceState();
@@ -171,26 +174,8 @@ float CGFFxHarmonicChorus::GetParameterDefault(int index)
   }
 }
 
-void CGFFxHarmonicChorus::GetParameterLabel(int index, char* out)
+void CGFFxHarmonicChorus::DisplayOwn(int index, int v, char* out)
 {
-  out[0] = '\0';
-  if (index == 21 || index == 22) GFFxCopyText(out, "mS");
-  if (index == 23 || index == 25) GFFxCopyText(out, "Hz");
-}
-
-void CGFFxHarmonicChorus::GetParameterDisplay(int index, char* out, float x)
-{
-  out[0] = '\0';
-  if (GFFxInMask(kGFFxCommonMixBits, index)) {
-    GFFxCopyText(out, "N/A");
-    return;
-  }
-  if (index < kGFFxParamFirstOwn) {
-    CGFFxAlgorithm::GetParameterDisplay(index, out, x);
-    return;
-  }
-  if (!IsOwn(index)) return;
-  const int v = Step(index, x);
   switch (index) {
     case 20: GFFxFormatEnable(v, out); break;
     case 23: GFFxFormatRate(v, out); break;
@@ -202,22 +187,4 @@ void CGFFxHarmonicChorus::GetParameterDisplay(int index, char* out, float x)
       break;
     default: GFFxFormatInt(v, out); break;
   }
-}
-
-void CGFFxHarmonicChorus::GetParameterName(int index, char* out)
-{
-  out[0] = '\0';
-  if (GFFxInMask(kGFFxCommonMixBits, index)) {
-    GFFxCopyText(out, "(Reserved)");
-    return;
-  }
-  if (index >= 8 && index <= 14 && index % 4 != 3) {
-    GFFxSlotName(index < 12 ? "Lfo Rate" : "Lfo Depth", index, out);
-    return;
-  }
-  if (index < kGFFxParamFirstOwn) {
-    CGFFxAlgorithm::GetParameterName(index, out);
-    return;
-  }
-  if (IsOwn(index)) GFFxCopyText(out, kNames[index - kGFFxParamFirstOwn]);
 }

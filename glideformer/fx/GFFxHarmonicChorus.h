@@ -40,9 +40,6 @@ class CGFFxHarmonicChorus final : public CGFFxTableEffect<CGFFxHarmonicChorus> {
 
   float SetParameter(int index, float x, int time) override;
   float GetParameterDefault(int index) override;
-  void GetParameterLabel(int index, char* out) override;
-  void GetParameterDisplay(int index, char* out, float x) override;
-  void GetParameterName(int index, char* out) override;
   void Reset() override;
   void Activate() override;
   void AttachWorkBlock(GFFxWorkBlock* block) override;
@@ -51,6 +48,9 @@ class CGFFxHarmonicChorus final : public CGFFxTableEffect<CGFFxHarmonicChorus> {
 
   template <class Form, bool Adding>
   void Render(float** in, float** out, int frames, int pair);
+
+ protected:
+  void DisplayOwn(int index, int v, char* out) override;
 
  private:
   void PlaceState();

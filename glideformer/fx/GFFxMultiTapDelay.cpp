@@ -4,10 +4,12 @@
 
 namespace {
 
-const char* const kNames[CGFFxMultiTapDelay::kOwnCount] = {"Dry/Wet Mix",  "Delay Time 1", "Delay Time 2",
-                                                           "Feedback",     "Low EQ",       "High EQ"};
-// Names of modulation slots 1 and 2 (parameters 8.., 12..).
-const char* const kSlotNames[2] = {"Dry/Wet Mix", "Input Level"};
+const char* const kNames[CGFFxMultiTapDelay::kOwnCount] = {"Dry/Wet Mix", "Delay Time 1", "Delay Time 2",
+                                                           "Feedback",    "Low EQ",       "High EQ"};
+const char* const kLabels[CGFFxMultiTapDelay::kOwnCount] = {"", "mS", "mS", "", "dB", "dB"};
+// Modulation slot 1 drives the echo level, slot 2 the input level.
+const GFFxPageTexts kTexts = {kNames, kLabels, {"Dry/Wet Mix", "Input Level", nullptr}, kGFFxCommonMixBits,
+                              kGFFxCommonMixBits};
 
 // The three types differ in "Delay Time 1" (type 19) and in their routing.
 const GFFxMultiTapType kMultiTap1 = {
@@ -20,7 +22,7 @@ const GFFxMultiTapType kMultiTap3 = {
 }  // namespace
 
 CGFFxMultiTapDelay::CGFFxMultiTapDelay(GFFxWorkBlock* block, int queueCapacity, const GFFxMultiTapType& type)
-    : CGFFxTableEffect(block, queueCapacity, type.ranges, kOwnCount, 100.0f), type_(type)
+    : CGFFxTableEffect(block, queueCapacity, type.ranges, kOwnCount, kTexts, 100.0f), type_(type)
 {
   mixStep_ = DefaultStep(20);
   if (block_) PlaceState();
@@ -110,43 +112,4 @@ float CGFFxMultiTapDelay::SetParameter(int index, float x, int time)
     default: break;
   }
   return Store(index, v);
-}
-
-void CGFFxMultiTapDelay::GetParameterLabel(int index, char* out)
-{
-  out[0] = '\0';
-  if (index == 21 || index == 22) GFFxCopyText(out, "mS");
-  if (index == 24 || index == 25) GFFxCopyText(out, "dB");
-}
-
-void CGFFxMultiTapDelay::GetParameterDisplay(int index, char* out, float x)
-{
-  out[0] = '\0';
-  if (GFFxInMask(kGFFxCommonMixBits, index)) {
-    GFFxCopyText(out, "N/A");
-    return;
-  }
-  if (index < kGFFxParamFirstOwn) {
-    CGFFxAlgorithm::GetParameterDisplay(index, out, x);
-    return;
-  }
-  if (IsOwn(index)) GFFxFormatInt(Step(index, x), out);
-}
-
-void CGFFxMultiTapDelay::GetParameterName(int index, char* out)
-{
-  out[0] = '\0';
-  if (GFFxInMask(kGFFxCommonMixBits, index)) {
-    GFFxCopyText(out, "(Reserved)");
-    return;
-  }
-  if (index >= 8 && index <= 14 && index % 4 != 3) {
-    GFFxSlotName(kSlotNames[(index - 8) / 4], index, out);
-    return;
-  }
-  if (index < kGFFxParamFirstOwn) {
-    CGFFxAlgorithm::GetParameterName(index, out);
-    return;
-  }
-  if (IsOwn(index)) GFFxCopyText(out, kNames[index - kGFFxParamFirstOwn]);
 }

@@ -36,9 +36,6 @@ class CGFFxMultiTapDelay : public CGFFxTableEffect<CGFFxMultiTapDelay> {
   CGFFxMultiTapDelay(GFFxWorkBlock* block, int queueCapacity, const GFFxMultiTapType& type);
 
   float SetParameter(int index, float x, int time) override;
-  void GetParameterLabel(int index, char* out) override;
-  void GetParameterDisplay(int index, char* out, float x) override;
-  void GetParameterName(int index, char* out) override;
   void Reset() override;
   void Activate() override;
   void AttachWorkBlock(GFFxWorkBlock* block) override;
@@ -99,7 +96,8 @@ void CGFFxMultiTapDelay::Render(float** in, float** out, int frames, int pair)
     const float tap2[2] = {t2.ch[0], t2.ch[1]};
     const float tap1[2] = {t1.ch[p0], t1.ch[1 - p0]};
     float v[2];
-    for (int ch = 0; ch < 2; ++ch) v[ch] = GFFxClip(GFFxBias<Form>(y[ch] + s.feedback[ch] * tap2[ch]), -1.0f, kGFFxLineLimit);
+    for (int ch = 0; ch < 2; ++ch)
+      v[ch] = GFFxClip(GFFxBias<Form>(y[ch] + s.feedback[ch] * tap2[ch]), -1.0f, kGFFxLineLimit);
     mem[w].ch[w0] = v[0];
     mem[w].ch[1 - w0] = v[1];
     for (int ch = 0; ch < 2; ++ch) {

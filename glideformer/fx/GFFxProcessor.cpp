@@ -314,7 +314,8 @@ void CGFFxProcessor::SetEffectParameter(int slot, int index, float x, int time)
     return;
   }
   for (int k = 0; k < kModSlots; ++k)
-    if (index == ModSourceIndex(k)) fx->SetParameter(ModValueIndex(k), sources_[GFNormalToStep(x, kGFFxSourceCount, 0)], time);
+    if (index == ModSourceIndex(k))
+      fx->SetParameter(ModValueIndex(k), sources_[GFNormalToStep(x, kGFFxSourceCount, 0)], time);
   fx->SetParameter(index, x, time);
 }
 

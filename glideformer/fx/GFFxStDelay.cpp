@@ -15,12 +15,14 @@ constexpr Ratio kGFFxDelayRatioTable[43] = {
     {2, 1}, {3, 1}, {4, 1}, {5, 1}, {6, 1}, {7, 1}, {8, 1}, {3, 2}, {5, 2}, {7, 2}, {4, 3},
     {5, 3}, {7, 3}, {8, 3}, {5, 4}, {7, 4}, {6, 5}, {7, 5}, {8, 5}, {7, 6}, {8, 7}};
 
-const char* const kNames[CGFFxStDelay::kOwnCount] = {
-    "Dry/Wet Mix",   "[A]Dry/Wet Mix",   "[B]Dry/Wet Mix", "[A]Delay Time", "[B]Delay Time",
-    "L/R Delay Factor", "[A]Feedback", "[B]Feedback",    "Low EQ",        "High EQ"};
-
-// Names of modulation slots 1..3 (parameters 8.., 12.., 16..).
-const char* const kSlotNames[3] = {"Dry/Wet Mix", "Input Level", "Delay Time"};
+const char* const kDualNames[CGFFxStDelay::kOwnCount] = {
+    "Dry/Wet Mix",      "[A]Dry/Wet Mix", "[B]Dry/Wet Mix", "[A]Delay Time", "[B]Delay Time",
+    "L/R Delay Factor", "[A]Feedback",    "[B]Feedback",    "Low EQ",        "High EQ"};
+// The stereo types share one time and one feedback.
+const char* const kSharedNames[CGFFxStDelay::kOwnCount] = {
+    "Dry/Wet Mix",      "[A]Dry/Wet Mix", "[B]Dry/Wet Mix", "Delay Time", "[B]Delay Time",
+    "L/R Delay Factor", "Feedback",       "[B]Feedback",    "Low EQ",     "High EQ"};
+const char* const kLabels[CGFFxStDelay::kOwnCount] = {"", "", "", "mS", "mS", "", "", "", "dB", "dB"};
 
 // Wet weight of "[A]/[B]Dry/Wet Mix" 0..11: 0 gives full weight, 1..11 the
 // level curve.
@@ -28,52 +30,25 @@ float WetWeight(int v) { return v <= 0 ? kGFFxUpper : GFFxWetCurve[v > 11 ? 10 :
 
 constexpr uint32_t kSharedReserved = kGFFxCommonMixBits | GFFxBit(21) | GFFxBit(22) | GFFxBit(24) | GFFxBit(27) |
                                      GFFxBit(28) | GFFxBit(29);
+constexpr uint32_t kDualReserved = kGFFxCommonMixBits | GFFxBit(8) | GFFxBit(9) | GFFxBit(10) | GFFxBit(12) |
+                                   GFFxBit(13) | GFFxBit(14) | GFFxBit(16) | GFFxBit(17) | GFFxBit(18) | GFFxBit(20) |
+                                   GFFxBit(25) | GFFxBit(28) | GFFxBit(29);
+// Modulation slots 1..3 drive the wet mix, the input level and the tap.
+const GFFxPageTexts kSharedTexts = {
+    kSharedNames, kLabels, {"Dry/Wet Mix", "Input Level", "Delay Time"}, kSharedReserved, kSharedReserved};
+const GFFxPageTexts kDualTexts = {
+    kDualNames, kLabels, {"Dry/Wet Mix", "Input Level", "Delay Time"}, kDualReserved, kDualReserved};
 
-const GFFxStDelayType kStereoDelay = {
-    {{0, 100, 40},
-     {0, 10, 10},
-     {0, 10, 10},
-     {0, 500, 256},
-     {0, 500, 0},
-     {0, 42, 1},
-     {-100, 100, 40},
-     {-100, 100, 0},
-     {-12, 12, 0},
-     {-12, 12, 0}},
-    true,
-    false,
-    kSharedReserved};
-
-const GFFxStDelayType kPingPongDelay = {
-    {{0, 100, 40},
-     {0, 10, 10},
-     {0, 10, 10},
-     {0, 500, 256},
-     {0, 500, 0},
-     {0, 42, 0},
-     {-100, 100, 40},
-     {-100, 100, 0},
-     {-12, 12, 0},
-     {-12, 12, 0}},
-    true,
-    true,
-    kSharedReserved};
-
-const GFFxStDelayType kDualMonoDelay = {
-    {{0, 100, 100},
-     {1, 11, 5},
-     {1, 11, 5},
-     {0, 500, 200},
-     {0, 500, 400},
-     {0, 42, 0},
-     {-100, 100, 55},
-     {-100, 100, 45},
-     {-12, 12, 0},
-     {-12, 12, 0}},
-    false,
-    false,
-    kGFFxCommonMixBits | GFFxBit(8) | GFFxBit(9) | GFFxBit(10) | GFFxBit(12) | GFFxBit(13) | GFFxBit(14) |
-        GFFxBit(16) | GFFxBit(17) | GFFxBit(18) | GFFxBit(20) | GFFxBit(25) | GFFxBit(28) | GFFxBit(29)};
+// Parameters 20..29: mix, [A]/[B] mixes, times, L/R factor, feedbacks, EQ.
+const GFFxStDelayType kStereoDelay = {{{0, 100, 40}, {0, 10, 10}, {0, 10, 10}, {0, 500, 256}, {0, 500, 0}, {0, 42, 1},
+                                       {-100, 100, 40}, {-100, 100, 0}, {-12, 12, 0}, {-12, 12, 0}},
+                                      true, false, kSharedTexts};
+const GFFxStDelayType kPingPongDelay = {{{0, 100, 40}, {0, 10, 10}, {0, 10, 10}, {0, 500, 256}, {0, 500, 0}, {0, 42, 0},
+                                         {-100, 100, 40}, {-100, 100, 0}, {-12, 12, 0}, {-12, 12, 0}},
+                                        true, true, kSharedTexts};
+const GFFxStDelayType kDualMonoDelay = {{{0, 100, 100}, {1, 11, 5}, {1, 11, 5}, {0, 500, 200}, {0, 500, 400},
+                                         {0, 42, 0}, {-100, 100, 55}, {-100, 100, 45}, {-12, 12, 0}, {-12, 12, 0}},
+                                        false, false, kDualTexts};
 
 // Initial state of all three types: zero but for the constants.
 GFFxStDelayState MakeTemplate()
@@ -107,7 +82,7 @@ void FactorsOf(int v, float* factor)
 }  // namespace
 
 CGFFxStDelay::CGFFxStDelay(GFFxWorkBlock* block, int queueCapacity, const GFFxStDelayType& type)
-    : CGFFxTableEffect(block, queueCapacity, type.ranges, kOwnCount, 100.0f), type_(type)
+    : CGFFxTableEffect(block, queueCapacity, type.ranges, kOwnCount, type.texts, 100.0f), type_(type)
 {
   if (!block_) return;
   PlaceState();
@@ -183,7 +158,10 @@ void CGFFxStDelay::UpdateWetMix(int time)
   SetLevelTarget(1, target, time);
 }
 
-void CGFFxStDelay::SetTapOffset(int ms, int ch, int time) { QueuePushInt(time, &state_->offset[ch], GFFxDelayFrames(ms)); }
+void CGFFxStDelay::SetTapOffset(int ms, int ch, int time)
+{
+  QueuePushInt(time, &state_->offset[ch], GFFxDelayFrames(ms));
+}
 
 void CGFFxStDelay::UpdateTapOffsets(int time)
 {
@@ -264,26 +242,8 @@ float CGFFxStDelay::SetParameter(int index, float x, int time)
   return Store(index, v);
 }
 
-void CGFFxStDelay::GetParameterLabel(int index, char* out)
+void CGFFxStDelay::DisplayOwn(int index, int v, char* out)
 {
-  out[0] = '\0';
-  if (index == 23 || index == 24) GFFxCopyText(out, "mS");
-  if (index == 28 || index == 29) GFFxCopyText(out, "dB");
-}
-
-void CGFFxStDelay::GetParameterDisplay(int index, char* out, float x)
-{
-  out[0] = '\0';
-  if (GFFxInMask(type_.reserved, index)) {
-    GFFxCopyText(out, "N/A");
-    return;
-  }
-  if (index < kGFFxParamFirstOwn) {
-    CGFFxAlgorithm::GetParameterDisplay(index, out, x);
-    return;
-  }
-  if (!IsOwn(index)) return;
-  const int v = Step(index, x);
   switch (index) {
     case 20: GFFxFormatMix(v, 0, 100, out); break;
     case 21:
@@ -295,28 +255,4 @@ void CGFFxStDelay::GetParameterDisplay(int index, char* out, float x)
     }
     default: GFFxFormatInt(v, out); break;
   }
-}
-
-void CGFFxStDelay::GetParameterName(int index, char* out)
-{
-  out[0] = '\0';
-  if (GFFxInMask(type_.reserved, index)) {
-    GFFxCopyText(out, "(Reserved)");
-    return;
-  }
-  if (index >= 8 && index <= 18 && index % 4 != 3) {
-    GFFxSlotName(kSlotNames[(index - 8) / 4], index, out);
-    return;
-  }
-  if (index < kGFFxParamFirstOwn) {
-    CGFFxAlgorithm::GetParameterName(index, out);
-    return;
-  }
-  if (!IsOwn(index)) return;
-  if (type_.sharedTime && index == 23)
-    GFFxCopyText(out, "Delay Time");
-  else if (type_.sharedTime && index == 26)
-    GFFxCopyText(out, "Feedback");
-  else
-    GFFxCopyText(out, kNames[index - kGFFxParamFirstOwn]);
 }

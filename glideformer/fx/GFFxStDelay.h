@@ -37,7 +37,7 @@ struct GFFxStDelayType {
   GFFxRange ranges[10];  // parameters 20..29
   bool sharedTime;       // one "Delay Time" and one "Feedback" for both channels, scaled by the L/R factor
   bool crossed;          // each tap reads the other channel's lane
-  uint32_t reserved;     // indices named "(Reserved)" that show "N/A"
+  GFFxPageTexts texts;
 };
 
 class CGFFxStDelay : public CGFFxTableEffect<CGFFxStDelay> {
@@ -46,9 +46,6 @@ class CGFFxStDelay : public CGFFxTableEffect<CGFFxStDelay> {
   CGFFxStDelay(GFFxWorkBlock* block, int queueCapacity, const GFFxStDelayType& type);
 
   float SetParameter(int index, float x, int time) override;
-  void GetParameterLabel(int index, char* out) override;
-  void GetParameterDisplay(int index, char* out, float x) override;
-  void GetParameterName(int index, char* out) override;
   void Reset() override;
   void Activate() override;
   void AttachWorkBlock(GFFxWorkBlock* block) override;
@@ -57,6 +54,9 @@ class CGFFxStDelay : public CGFFxTableEffect<CGFFxStDelay> {
 
   template <class Form, bool Adding>
   void Render(float** in, float** out, int frames, int pair);
+
+ protected:
+  void DisplayOwn(int index, int v, char* out) override;
 
  private:
   void PlaceState();

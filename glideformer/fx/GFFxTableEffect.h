@@ -83,16 +83,30 @@ constexpr uint32_t GFFxBit(int index) { return 1u << index; }
 // Common parameters 3..6 (the common Dry/Wet and its slot).
 constexpr uint32_t kGFFxCommonMixBits = GFFxBit(3) | GFFxBit(4) | GFFxBit(5) | GFFxBit(6);
 
+// What a parameter page of one of these effects shows.
+struct GFFxPageTexts {
+  const char* const* names;   // own parameters 20.., one per range entry
+  const char* const* labels;  // the same, "" for none
+  const char* slots[3];       // modulation slots 1..3 named "%s Src" etc.; null keeps the common names
+  uint32_t reserved;          // indices named "(Reserved)"
+  uint32_t notApplicable;     // indices whose value shows as "N/A"
+};
+
 // Base of the table-driven effects. Derived provides Render<Form, Adding> as
-// every algorithm does; the per-type class hands in its range table and the
-// default of the common Dry/Wet in percent.
+// every algorithm does; the per-type class hands in its range table, its
+// page texts and the default of the common Dry/Wet in percent.
 template <class Derived>
 class CGFFxTableEffect : public CGFFxAlgorithmImpl<Derived> {
   using Base = CGFFxAlgorithm;
 
  public:
-  CGFFxTableEffect(GFFxWorkBlock* block, int queueCapacity, const GFFxRange* ranges, int count, float dryWetDefault)
-      : CGFFxAlgorithmImpl<Derived>(block, queueCapacity), ranges_(ranges), count_(count), dryWetDefault_(dryWetDefault)
+  CGFFxTableEffect(GFFxWorkBlock* block, int queueCapacity, const GFFxRange* ranges, int count,
+                   const GFFxPageTexts& texts, float dryWetDefault)
+      : CGFFxAlgorithmImpl<Derived>(block, queueCapacity),
+        ranges_(ranges),
+        count_(count),
+        texts_(texts),
+        dryWetDefault_(dryWetDefault)
   {
     for (int k = 0; k < count_; ++k) values_[k] = Normal(k, ranges_[k].def);
   }
@@ -119,9 +133,45 @@ class CGFFxTableEffect : public CGFFxAlgorithmImpl<Derived> {
     return IsOwn(index) ? Normal(index - kGFFxParamFirstOwn, OwnRange(index).def) : 0.0f;
   }
 
+  void GetParameterName(int index, char* out) override
+  {
+    out[0] = '\0';
+    if (GFFxInMask(texts_.reserved, index)) {
+      GFFxCopyText(out, "(Reserved)");
+    } else if (index >= 8 && index <= 18 && index % 4 != 3 && texts_.slots[(index - 8) / 4]) {
+      GFFxSlotName(texts_.slots[(index - 8) / 4], index, out);
+    } else if (index < kGFFxParamFirstOwn) {
+      Base::GetParameterName(index, out);
+    } else if (IsOwn(index)) {
+      GFFxCopyText(out, texts_.names[index - kGFFxParamFirstOwn]);
+    }
+  }
+  void GetParameterLabel(int index, char* out) override
+  {
+    out[0] = '\0';
+    if (index < kGFFxParamFirstOwn)
+      Base::GetParameterLabel(index, out);
+    else if (IsOwn(index))
+      GFFxCopyText(out, texts_.labels[index - kGFFxParamFirstOwn]);
+  }
+  void GetParameterDisplay(int index, char* out, float x) override
+  {
+    out[0] = '\0';
+    if (GFFxInMask(texts_.notApplicable, index))
+      GFFxCopyText(out, "N/A");
+    else if (index < kGFFxParamFirstOwn)
+      Base::GetParameterDisplay(index, out, x);
+    else if (IsOwn(index))
+      DisplayOwn(index, Step(index, x), out);
+  }
+
   int OwnCount() const { return count_; }
 
  protected:
+  // The value text of own parameter `index` at integer value v; "%7d"
+  // unless the effect shows it otherwise.
+  virtual void DisplayOwn(int /*index*/, int v, char* out) { GFFxFormatInt(v, out); }
+
   bool IsOwn(int index) const { return index >= kGFFxParamFirstOwn && index < kGFFxParamFirstOwn + count_; }
   const GFFxRange& OwnRange(int index) const { return ranges_[index - kGFFxParamFirstOwn]; }
   // The integer value of an own parameter from its normalized value.
@@ -180,6 +230,7 @@ class CGFFxTableEffect : public CGFFxAlgorithmImpl<Derived> {
 
   const GFFxRange* ranges_;
   int count_;
+  const GFFxPageTexts& texts_;
   float dryWetDefault_;
   float values_[kGFFxParamCount - kGFFxParamFirstOwn];
 };

@@ -238,24 +238,12 @@ TEST(GfFxChorus, DelaysFeedbackMixesAndFootswitch)
 
 TEST(GfFxChorus, ParametersPerType)
 {
-  struct Default {
-    int type, index, value;
-  };
-  const Default defaults[] = {{21, 25, 15}, {21, 26, 60}, {21, 27, 10},  {21, 22, 11}, {21, 24, 23}, {22, 25, 33},
-                              {22, 27, -11}, {23, 26, 50}, {41, 20, 5},   {41, 22, 250}, {41, 23, 40}, {41, 24, 50},
-                              {42, 24, 0},  {42, 25, 9},  {42, 28, 85},  {41, 25, 30}};
-  for (const Default& d : defaults) {
-    auto fx = GfFxMakeType(d.type);
-    EXPECT_EQ(fx->NormalToValue(d.index, fx->GetParameterDefault(d.index)), d.value) << d.type << " " << d.index;
-    EXPECT_EQ(fx->GetParameterDefault(kGFFxParamDryWet), 1.0f) << d.type;
-  }
-  struct Text {
-    int type, index, value;
-    const char* name;
-    const char* display;
-    const char* label;
-  };
-  const Text texts[] = {
+  GfFxExpectDefaults({
+      {21, 25, 15}, {21, 26, 60}, {21, 27, 10}, {21, 22, 11}, {21, 24, 23}, {22, 25, 33}, {22, 27, -11},
+      {23, 26, 50}, {41, 20, 5}, {41, 22, 250}, {41, 23, 40}, {41, 24, 50}, {42, 24, 0}, {42, 25, 9}, {42, 28, 85},
+      {41, 25, 30}
+  });
+  GfFxExpectTexts({
       {21, 27, 10, "Lfo Shape", "SINE 0", ""},
       {21, 27, 20, "Lfo Shape", "SINE 10", ""},
       {22, 27, -21, "Lfo Shape", "TRIANGLE 10", ""},
@@ -277,17 +265,7 @@ TEST(GfFxChorus, ParametersPerType)
       {42, 8, 1, "(Reserved)", "N/A", ""},
       {42, 29, 0, "(Reserved)", "N/A", ""},
       {42, 24, 0, "[B]Delay Time", "      0", "mS"},
-  };
-  char name[kGFFxTextSize], display[kGFFxTextSize], label[kGFFxTextSize];
-  for (const Text& t : texts) {
-    auto fx = GfFxMakeType(t.type);
-    fx->GetParameterName(t.index, name);
-    fx->GetParameterDisplay(t.index, display, fx->ValueToNormal(t.index, t.value));
-    fx->GetParameterLabel(t.index, label);
-    EXPECT_STREQ(name, t.name) << t.type << " " << t.index;
-    EXPECT_STREQ(display, t.display) << t.type << " " << t.index;
-    EXPECT_STREQ(label, t.label) << t.type << " " << t.index;
-  }
+  });
   // Depth 100 is 255.5 frames; feedback +-100 is -+0.998046875; the
   // reserved 20 and the delay types' footswitch read back as 0; index 31
   // answers what it was given.
@@ -471,29 +449,23 @@ TEST(GfFxHarmonicChorus, FootswitchAndTexts)
       EXPECT_GT(std::fabs(r.out[0][1500] - kUpper * 0.1), 1e-3);
     }
   }
+  GfFxExpectTexts({
+      {24, 25, 0, "Split Point", "160.0", "Hz"},
+      {24, 25, 7, "Split Point", "800.0", "Hz"},
+      {24, 25, 8, "Split Point", "1.00K", "Hz"},
+      {24, 25, 18, "Split Point", "10.00K", "Hz"},
+      {24, 23, 35, "Lfo Rate", "1.24", "Hz"},
+      {24, 20, 0, "Footswitch", "DISABLE", ""},
+      {24, 21, 22, "Delay Left", "     22", "mS"},
+      {24, 24, 100, "Lfo Depth", "    100", ""},
+      {24, 8, 2, "Lfo Rate Src", "AT", ""},
+      {24, 13, -7, "Lfo Depth Amt", "     -7", ""},
+      {24, 14, 5, "Lfo Depth Value", "      5", ""},
+      {24, 5, 3, "(Reserved)", "N/A", ""},
+      {24, 16, 1, "(DMod4 Src)", "WHEEL", ""},
+      {24, 26, 0, "", "", ""},
+  });
   auto fx = GfFxMakeType(24);
-  struct Text {
-    int index, value;
-    const char* name;
-    const char* display;
-    const char* label;
-  };
-  const Text texts[] = {{25, 0, "Split Point", "160.0", "Hz"},  {25, 7, "Split Point", "800.0", "Hz"},
-                        {25, 8, "Split Point", "1.00K", "Hz"},  {25, 18, "Split Point", "10.00K", "Hz"},
-                        {23, 35, "Lfo Rate", "1.24", "Hz"},     {20, 0, "Footswitch", "DISABLE", ""},
-                        {21, 22, "Delay Left", "     22", "mS"}, {24, 100, "Lfo Depth", "    100", ""},
-                        {8, 2, "Lfo Rate Src", "AT", ""},       {13, -7, "Lfo Depth Amt", "     -7", ""},
-                        {14, 5, "Lfo Depth Value", "      5", ""}, {5, 3, "(Reserved)", "N/A", ""},
-                        {16, 1, "(DMod4 Src)", "WHEEL", ""},    {26, 0, "", "", ""}};
-  char name[kGFFxTextSize], display[kGFFxTextSize], label[kGFFxTextSize];
-  for (const Text& t : texts) {
-    fx->GetParameterName(t.index, name);
-    fx->GetParameterDisplay(t.index, display, fx->ValueToNormal(t.index, t.value));
-    fx->GetParameterLabel(t.index, label);
-    EXPECT_STREQ(name, t.name) << t.index;
-    EXPECT_STREQ(display, t.display) << t.index;
-    EXPECT_STREQ(label, t.label) << t.index;
-  }
   // Slots 1 and 2 default to aftertouch, with amounts 7 and -7.
   EXPECT_EQ(fx->NormalToValue(8, fx->GetParameterDefault(8)), 2);
   EXPECT_EQ(fx->NormalToValue(12, fx->GetParameterDefault(12)), 2);
@@ -638,41 +610,31 @@ TEST(GfFxChorusDelay, FootswitchFreezesTheDelayLine)
 
 TEST(GfFxChorusDelay, ParametersPerType)
 {
-  struct Default {
-    int type, index, value;
-  };
-  const Default defaults[] = {{37, 20, 11}, {37, 21, 30}, {37, 23, 10}, {37, 24, 30}, {37, 25, 110}, {37, 27, -10},
-                              {37, 28, 2},  {38, 20, 0},  {38, 21, 10}, {38, 23, -90}, {38, 24, 50}, {38, 25, 400},
-                              {38, 27, 60}, {38, 29, 0}};
-  for (const Default& d : defaults) {
-    auto fx = GfFxMakeType(d.type);
-    EXPECT_EQ(fx->NormalToValue(d.index, fx->GetParameterDefault(d.index)), d.value) << d.type << " " << d.index;
-    EXPECT_EQ(fx->GetParameterDefault(kGFFxParamDryWet), 1.0f);
-    EXPECT_EQ(static_cast<CGFFxChorusDelayEq*>(fx.get())->State()->sign, d.type == 37 ? 1.0f : -1.0f);
+  GfFxExpectDefaults({
+      {37, 20, 11}, {37, 21, 30}, {37, 23, 10}, {37, 24, 30}, {37, 25, 110}, {37, 27, -10}, {37, 28, 2}, {38, 20, 0},
+      {38, 21, 10}, {38, 23, -90}, {38, 24, 50}, {38, 25, 400}, {38, 27, 60}, {38, 29, 0}
+  });
+  for (int type : {37, 38}) {
+    auto fx = GfFxMakeType(type);
+    EXPECT_EQ(static_cast<CGFFxChorusDelayEq*>(fx.get())->State()->sign, type == 37 ? 1.0f : -1.0f);
   }
+  GfFxExpectTexts({
+      {38, 20, 50, "[F]Delay Time", "     50", "mS"},
+      {38, 21, 100, "[F]Lfo Rate", "30.00", "Hz"},
+      {38, 21, 1, "[F]Lfo Rate", "0.03", "Hz"},
+      {38, 22, 0, "[F]Depth", "      0", ""},
+      {38, 24, 0, "[D]Dry/Wet Mix", "DRY", ""},
+      {38, 24, 100, "[D]Dry/Wet Mix", "WET", ""},
+      {38, 24, 30, "[D]Dry/Wet Mix", "70/30", ""},
+      {38, 25, 450, "[D]Delay Time", "    450", "mS"},
+      {38, 26, 1, "[D]Fsw Sample", "ENABLE", ""},
+      {38, 27, -100, "[D]Feedback", "   -100", ""},
+      {38, 29, 12, "High EQ", "     12", "dB"},
+      {38, 6, 3, "(Reserved)", "      3", ""},
+      {38, 8, 1, "(DMod2 Src)", "WHEEL", ""},
+      {38, 30, 0, "", "", ""},
+  });
   auto fx = GfFxMakeType(38);
-  struct Text {
-    int index, value;
-    const char* name;
-    const char* display;
-    const char* label;
-  };
-  const Text texts[] = {{20, 50, "[F]Delay Time", "     50", "mS"}, {21, 100, "[F]Lfo Rate", "30.00", "Hz"},
-                        {21, 1, "[F]Lfo Rate", "0.03", "Hz"},      {22, 0, "[F]Depth", "      0", ""},
-                        {24, 0, "[D]Dry/Wet Mix", "DRY", ""},      {24, 100, "[D]Dry/Wet Mix", "WET", ""},
-                        {24, 30, "[D]Dry/Wet Mix", "70/30", ""},   {25, 450, "[D]Delay Time", "    450", "mS"},
-                        {26, 1, "[D]Fsw Sample", "ENABLE", ""},    {27, -100, "[D]Feedback", "   -100", ""},
-                        {29, 12, "High EQ", "     12", "dB"},     {6, 3, "(Reserved)", "      3", ""},
-                        {8, 1, "(DMod2 Src)", "WHEEL", ""},        {30, 0, "", "", ""}};
-  char name[kGFFxTextSize], display[kGFFxTextSize], label[kGFFxTextSize];
-  for (const Text& t : texts) {
-    fx->GetParameterName(t.index, name);
-    fx->GetParameterDisplay(t.index, display, fx->ValueToNormal(t.index, t.value));
-    fx->GetParameterLabel(t.index, label);
-    EXPECT_STREQ(name, t.name) << t.index;
-    EXPECT_STREQ(display, t.display) << t.index;
-    EXPECT_STREQ(label, t.label) << t.index;
-  }
   GfFxSet(fx.get(), 22, 100);
   EXPECT_EQ(static_cast<CGFFxChorusDelayEq*>(fx.get())->State()->depth[1], 255.5f);
 }

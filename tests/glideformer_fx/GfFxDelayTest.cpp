@@ -135,61 +135,33 @@ TEST(GfFxStDelay, DelayModulationShiftsTheTap)
 
 TEST(GfFxStDelay, ParametersPerType)
 {
-  struct Default {
-    int type, index, value;
-  };
-  const Default defaults[] = {{15, 20, 40}, {15, 23, 256}, {15, 25, 1},  {15, 26, 40}, {16, 25, 0},
-                              {16, 21, 10}, {17, 20, 100}, {17, 21, 5},  {17, 23, 200}, {17, 24, 400},
-                              {17, 26, 55}, {17, 27, 45},  {17, 28, 0}};
-  for (const Default& d : defaults) {
-    auto fx = GfFxMakeType(d.type);
-    EXPECT_EQ(fx->NormalToValue(d.index, fx->GetParameterDefault(d.index)), d.value) << d.type << " " << d.index;
-    EXPECT_EQ(fx->GetParameterDefault(kGFFxParamDryWet), 1.0f);
-  }
-  struct Text {
-    int type, index, value;
-    const char* name;
-    const char* display;
-  };
-  const Text texts[] = {
-      {15, 20, 55, "Dry/Wet Mix", "45/55"},
-      {15, 20, 100, "Dry/Wet Mix", "WET"},
-      {15, 23, 400, "Delay Time", "    400"},
-      {15, 26, -7, "Feedback", "     -7"},
-      {15, 25, 11, "L/R Delay Factor", "3:4"},
-      {16, 25, 32, "L/R Delay Factor", "4:3"},
-      {15, 21, 10, "(Reserved)", "N/A"},
-      {15, 24, 10, "(Reserved)", "N/A"},
-      {15, 29, 3, "(Reserved)", "N/A"},
-      {15, 3, 50, "(Reserved)", "N/A"},
-      {15, 12, 3, "Input Level Src", "VEL"},
-      {15, 9, -3, "Dry/Wet Mix Amt", "     -3"},
-      {15, 18, 5, "Delay Time Value", "      5"},
-      {17, 21, 5, "[A]Dry/Wet Mix", "6/4"},
-      {17, 22, 1, "[B]Dry/Wet Mix", "DRY"},
-      {17, 24, 300, "[B]Delay Time", "    300"},
-      {17, 27, 45, "[B]Feedback", "     45"},
-      {17, 25, 11, "(Reserved)", "N/A"},
-      {17, 12, 3, "(Reserved)", "N/A"},
-      {17, 2, 1, "(footswitch)", "ON"},
-      {17, 30, 0, "", ""},
-  };
-  char name[kGFFxTextSize], display[kGFFxTextSize];
-  for (const Text& t : texts) {
-    auto fx = GfFxMakeType(t.type);
-    fx->GetParameterName(t.index, name);
-    fx->GetParameterDisplay(t.index, display, fx->ValueToNormal(t.index, t.value));
-    EXPECT_STREQ(name, t.name) << t.type << " " << t.index;
-    EXPECT_STREQ(display, t.display) << t.type << " " << t.index;
-  }
-  char label[kGFFxTextSize];
-  auto fx = GfFxMakeType(15);
-  fx->GetParameterLabel(24, label);
-  EXPECT_STREQ(label, "mS");
-  fx->GetParameterLabel(28, label);
-  EXPECT_STREQ(label, "dB");
-  fx->GetParameterLabel(25, label);
-  EXPECT_STREQ(label, "");
+  GfFxExpectDefaults({
+      {15, 20, 40}, {15, 23, 256}, {15, 25, 1}, {15, 26, 40}, {16, 25, 0}, {16, 21, 10}, {17, 20, 100}, {17, 21, 5},
+      {17, 23, 200}, {17, 24, 400}, {17, 26, 55}, {17, 27, 45}, {17, 28, 0}
+  });
+  GfFxExpectTexts({
+      {15, 20, 55, "Dry/Wet Mix", "45/55", ""},
+      {15, 20, 100, "Dry/Wet Mix", "WET", ""},
+      {15, 23, 400, "Delay Time", "    400", "mS"},
+      {15, 26, -7, "Feedback", "     -7", ""},
+      {15, 25, 11, "L/R Delay Factor", "3:4", ""},
+      {16, 25, 32, "L/R Delay Factor", "4:3", ""},
+      {15, 21, 10, "(Reserved)", "N/A", ""},
+      {15, 24, 10, "(Reserved)", "N/A", "mS"},
+      {15, 29, 3, "(Reserved)", "N/A", "dB"},
+      {15, 3, 50, "(Reserved)", "N/A", ""},
+      {15, 12, 3, "Input Level Src", "VEL", ""},
+      {15, 9, -3, "Dry/Wet Mix Amt", "     -3", ""},
+      {15, 18, 5, "Delay Time Value", "      5", ""},
+      {17, 21, 5, "[A]Dry/Wet Mix", "6/4", ""},
+      {17, 22, 1, "[B]Dry/Wet Mix", "DRY", ""},
+      {17, 24, 300, "[B]Delay Time", "    300", "mS"},
+      {17, 27, 45, "[B]Feedback", "     45", ""},
+      {17, 25, 11, "(Reserved)", "N/A", ""},
+      {17, 12, 3, "(Reserved)", "N/A", ""},
+      {17, 2, 1, "(footswitch)", "ON", ""},
+      {17, 30, 0, "", "", ""},
+  });
 
   // What a type ignores reads back as 0: the stereo types' second time and
   // feedback, the dual-mono type's ratio.
@@ -290,40 +262,30 @@ TEST(GfFxMultiTap, EchoAndInputLevelModulation)
 
 TEST(GfFxMultiTap, ParametersPerType)
 {
-  char name[kGFFxTextSize], display[kGFFxTextSize], label[kGFFxTextSize];
+  GfFxExpectDefaults({
+      {18, 21, 300}, {19, 21, 267}, {20, 21, 300}, {18, 22, 400}, {19, 23, 50}, {20, 20, 50}
+  });
   for (int type : {18, 19, 20}) {
     auto fx = GfFxMakeType(type);
-    EXPECT_EQ(fx->NormalToValue(21, fx->GetParameterDefault(21)), type == 19 ? 267 : 300);
-    EXPECT_EQ(fx->NormalToValue(22, fx->GetParameterDefault(22)), 400);
-    EXPECT_EQ(fx->NormalToValue(23, fx->GetParameterDefault(23)), 50);
-    EXPECT_EQ(fx->NormalToValue(20, fx->GetParameterDefault(20)), 50);
-    EXPECT_EQ(fx->GetParameterDefault(kGFFxParamDryWet), 1.0f);
     const GFFxMultiTapState* s = static_cast<CGFFxMultiTapDelay*>(fx.get())->State();
     EXPECT_EQ(s->writeStraight, type != 20);
     EXPECT_EQ(s->tap1Straight, type != 19);
   }
-  auto fx = GfFxMakeType(19);
-  struct Text {
-    int index, value;
-    const char* name;
-    const char* display;
-  };
-  const Text texts[] = {{20, 50, "Dry/Wet Mix", "     50"}, {21, 500, "Delay Time 1", "    500"},
-                        {23, -100, "Feedback", "   -100"},  {25, 12, "High EQ", "     12"},
-                        {4, 1, "(Reserved)", "N/A"},        {8, 1, "Dry/Wet Mix Src", "WHEEL"},
-                        {14, 9, "Input Level Value", "      9"}, {16, 1, "(DMod4 Src)", "WHEEL"},
-                        {26, 0, "", ""}};
-  for (const Text& t : texts) {
-    fx->GetParameterName(t.index, name);
-    fx->GetParameterDisplay(t.index, display, fx->ValueToNormal(t.index, t.value));
-    EXPECT_STREQ(name, t.name) << t.index;
-    EXPECT_STREQ(display, t.display) << t.index;
-  }
-  fx->GetParameterLabel(22, label);
-  EXPECT_STREQ(label, "mS");
-  fx->GetParameterLabel(24, label);
-  EXPECT_STREQ(label, "dB");
+  GfFxExpectTexts({
+      {19, 20, 50, "Dry/Wet Mix", "     50", ""},
+      {19, 21, 500, "Delay Time 1", "    500", "mS"},
+      {19, 22, 0, "Delay Time 2", "      0", "mS"},
+      {19, 23, -100, "Feedback", "   -100", ""},
+      {19, 24, -1, "Low EQ", "     -1", "dB"},
+      {19, 25, 12, "High EQ", "     12", "dB"},
+      {19, 4, 1, "(Reserved)", "N/A", ""},
+      {19, 8, 1, "Dry/Wet Mix Src", "WHEEL", ""},
+      {19, 14, 9, "Input Level Value", "      9", ""},
+      {19, 16, 1, "(DMod4 Src)", "WHEEL", ""},
+      {19, 26, 0, "", "", ""},
+  });
   // Feedback +-100 is +-0.998046875 here, without the pole scale.
+  auto fx = GfFxMakeType(19);
   GfFxSet(fx.get(), 23, 100);
   EXPECT_EQ(static_cast<CGFFxMultiTapDelay*>(fx.get())->State()->feedback[1], static_cast<float>(kUpper));
 }

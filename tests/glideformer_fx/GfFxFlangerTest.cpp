@@ -177,42 +177,30 @@ TEST(GfFxFlanger, FootswitchGatesTheFlanging)
 
 TEST(GfFxFlanger, ParametersPerType)
 {
-  struct Default {
-    int type, index, value;
-  };
-  const Default defaults[] = {{25, 20, 5},   {25, 22, 100}, {25, 23, 20}, {25, 24, -8}, {25, 25, -85}, {25, 8, 12},
-                              {25, 9, 2},    {26, 20, 10},  {26, 24, 5},  {26, 25, 85}, {26, 8, 0},    {26, 9, 0},
-                              {27, 20, 50},  {27, 23, 0},   {27, 24, -5}, {27, 26, 3},  {27, 27, 3},   {27, 8, 5},
-                              {27, 9, -15}};
-  for (const Default& d : defaults) {
-    auto fx = GfFxMakeType(d.type);
-    EXPECT_EQ(fx->NormalToValue(d.index, fx->GetParameterDefault(d.index)), d.value) << d.type << " " << d.index;
-    EXPECT_EQ(fx->GetParameterDefault(kGFFxParamDryWet), 1.0f);
-  }
-  struct Text {
-    int index, value;
-    const char* name;
-    const char* display;
-    const char* label;
-  };
-  const Text texts[] = {{20, 200, "Top Delay", "    200", ""},  {21, 1, "Footswitch", "ENABLE", ""},
-                        {21, 0, "Footswitch", "DISABLE", ""},    {22, 25, "Range", "     25", ""},
-                        {23, 0, "Ramp Speed", "MANUAL", ""},     {23, 7, "Ramp Speed", "      7", ""},
-                        {24, -10, "Output Mix", "    -10", ""},  {25, 100, "Resonance", "    100", ""},
-                        {26, -12, "Low EQ", "    -12", "dB"},    {27, 12, "High EQ", "     12", "dB"},
-                        {3, 50, "(Reserved)", "50/50", ""},      {8, 12, "Ramp Speed Src", "WH+AT", ""},
-                        {9, -15, "Ramp Speed Amt", "    -15", ""}, {10, 127, "Ramp Speed Value", "    127", ""},
-                        {12, 1, "(DMod3 Src)", "WHEEL", ""},     {28, 0, "", "", ""}};
+  GfFxExpectDefaults({
+      {25, 20, 5}, {25, 22, 100}, {25, 23, 20}, {25, 24, -8}, {25, 25, -85}, {25, 8, 12}, {25, 9, 2}, {26, 20, 10},
+      {26, 24, 5}, {26, 25, 85}, {26, 8, 0}, {26, 9, 0}, {27, 20, 50}, {27, 23, 0}, {27, 24, -5}, {27, 26, 3},
+      {27, 27, 3}, {27, 8, 5}, {27, 9, -15}
+  });
+  GfFxExpectTexts({
+      {27, 20, 200, "Top Delay", "    200", ""},
+      {27, 21, 1, "Footswitch", "ENABLE", ""},
+      {27, 21, 0, "Footswitch", "DISABLE", ""},
+      {27, 22, 25, "Range", "     25", ""},
+      {27, 23, 0, "Ramp Speed", "MANUAL", ""},
+      {27, 23, 7, "Ramp Speed", "      7", ""},
+      {27, 24, -10, "Output Mix", "    -10", ""},
+      {27, 25, 100, "Resonance", "    100", ""},
+      {27, 26, -12, "Low EQ", "    -12", "dB"},
+      {27, 27, 12, "High EQ", "     12", "dB"},
+      {27, 3, 50, "(Reserved)", "50/50", ""},
+      {27, 8, 12, "Ramp Speed Src", "WH+AT", ""},
+      {27, 9, -15, "Ramp Speed Amt", "    -15", ""},
+      {27, 10, 127, "Ramp Speed Value", "    127", ""},
+      {27, 12, 1, "(DMod3 Src)", "WHEEL", ""},
+      {27, 28, 0, "", "", ""},
+  });
   auto fx = GfFxMakeType(27);
-  char name[kGFFxTextSize], display[kGFFxTextSize], label[kGFFxTextSize];
-  for (const Text& t : texts) {
-    fx->GetParameterName(t.index, name);
-    fx->GetParameterDisplay(t.index, display, fx->ValueToNormal(t.index, t.value));
-    fx->GetParameterLabel(t.index, label);
-    EXPECT_STREQ(name, t.name) << t.index;
-    EXPECT_STREQ(display, t.display) << t.index;
-    EXPECT_STREQ(label, t.label) << t.index;
-  }
   // "Range" counts 5.12 frames a step, truncated; resonance +-100 stays
   // below 1; the second flanger's left tap sweeps from 256 frames back, the
   // crossover flanger crosses its taps.

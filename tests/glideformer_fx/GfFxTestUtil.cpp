@@ -215,3 +215,31 @@ void GfFxExpectFlat(const GfFxResponse& r, const std::vector<GfFxEcho>& echoes, 
     EXPECT_TRUE(change < 0 || change > until) << what << ": channel " << ch << " changes at " << change;
   }
 }
+
+void GfFxExpectTexts(const std::vector<GfFxText>& texts)
+{
+  char name[kGFFxTextSize], display[kGFFxTextSize], label[kGFFxTextSize];
+  for (const GfFxText& t : texts) {
+    auto fx = GfFxMakeType(t.type);
+    ASSERT_NE(fx, nullptr) << t.type;
+    fx->GetParameterName(t.index, name);
+    fx->GetParameterDisplay(t.index, display, fx->ValueToNormal(t.index, t.value));
+    fx->GetParameterLabel(t.index, label);
+    EXPECT_STREQ(name, t.name) << "type " << t.type << " parameter " << t.index;
+    EXPECT_STREQ(display, t.display) << "type " << t.type << " parameter " << t.index;
+    if (t.label) {
+      EXPECT_STREQ(label, t.label) << "type " << t.type << " parameter " << t.index;
+    }
+  }
+}
+
+void GfFxExpectDefaults(const std::vector<GfFxDefault>& defaults)
+{
+  for (const GfFxDefault& d : defaults) {
+    auto fx = GfFxMakeType(d.type);
+    ASSERT_NE(fx, nullptr) << d.type;
+    EXPECT_EQ(fx->NormalToValue(d.index, fx->GetParameterDefault(d.index)), d.value)
+        << "type " << d.type << " parameter " << d.index;
+    EXPECT_EQ(fx->GetParameterDefault(kGFFxParamDryWet), 1.0f) << "type " << d.type;
+  }
+}

@@ -121,5 +121,21 @@ void GfFxExpectFlat(const GfFxResponse& r, const std::vector<GfFxEcho>& echoes, 
 // instance (both inputs fed), measured after a settling time.
 double GfFxSineGain(CGFFxAlgorithm* fx, double hz, int channel, float amplitude = 0.05f);
 
+// What a type's page shows: the name and label of a parameter and the
+// display of one of its values (label null: not checked).
+struct GfFxText {
+  int type, index, value;
+  const char* name;
+  const char* display;
+  const char* label;
+};
+void GfFxExpectTexts(const std::vector<GfFxText>& texts);
+// A type's default of a parameter, as an integer value; also checks that the
+// common Dry/Wet defaults to 100 (these types mix by their own parameters).
+struct GfFxDefault {
+  int type, index, value;
+};
+void GfFxExpectDefaults(const std::vector<GfFxDefault>& defaults);
+
 // Names the forms in parameterised test names.
 std::string GfFxFormName(const ::testing::TestParamInfo<GFFxForm>& info);

@@ -104,4 +104,47 @@ TEST_P(GfFxEveryType, NoiseStaysFiniteAndSilenceStaysSilent)
     }
 }
 
+// The three adding operations add exactly what the replacing ones write, on
+// twins of every built type driven alike, in and out buffers apart.
+TEST_P(GfFxEveryType, AddingAddsWhatReplacingWrites)
+{
+  for (int type = 0; type < kGFFxTypeCount; ++type) {
+    if (!GFFxTypeImplemented(type)) continue;
+    auto replacing = GfFxMakeType(type), adding = GfFxMakeType(type);
+    ASSERT_NE(replacing, nullptr);
+    ASSERT_NE(adding, nullptr);
+    GfFxNoise noise(static_cast<uint32_t>(type));
+    std::vector<float> in[2] = {std::vector<float>(32), std::vector<float>(32)};
+    std::vector<float> outR[2] = {std::vector<float>(32), std::vector<float>(32)};
+    std::vector<float> outA[2] = {std::vector<float>(32), std::vector<float>(32)};
+    for (int n = 0; n < 300; ++n) {
+      for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < 32; ++i) {
+          in[c][i] = noise.Next(0.5f);
+          outA[c][i] = noise.Next(0.25f);
+        }
+      const std::vector<float> before[2] = {outA[0], outA[1]};
+      std::vector<float> inR[2] = {in[0], in[1]}, inA[2] = {in[0], in[1]};
+      float* ir[2] = {inR[0].data(), inR[1].data()};
+      float* ia[2] = {inA[0].data(), inA[1].data()};
+      float* oR[2] = {outR[0].data(), outR[1].data()};
+      float* oA[2] = {outA[0].data(), outA[1].data()};
+      replacing->Run(GetParam(), false, ir, oR, 32, 0);
+      adding->Run(GetParam(), true, ia, oA, 32, 0);
+      replacing->FinishBlock();
+      adding->FinishBlock();
+      // The sum is formed the way the effect forms it, rounding toward zero.
+      float expected[2][32];
+      {
+        PlatFpModeGuard guard(GfFxModeOf(GetParam()));
+        for (int c = 0; c < 2; ++c)
+          for (int i = 0; i < 32; ++i) expected[c][i] = before[c][i] + outR[c][i];
+      }
+      for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < 32; ++i)
+          ASSERT_EQ(outA[c][i], expected[c][i]) << "type " << type << " block " << n << " frame " << i;
+    }
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(GfFx, GfFxEveryType, ::testing::Values(GFFxForm::X87, GFFxForm::SSE, GFFxForm::SSE2), GfFxFormName);
