@@ -117,7 +117,6 @@ void CGFFxStDelay::RouteTaps()
 void CGFFxStDelay::LoadTypeDefaults()
 {
   mix_ = DefaultStep(20);
-  feedback_ = DefaultStep(26);
   delayTime_ = DefaultStep(23);
   FactorsOf(DefaultStep(25), factor_);
 }
@@ -227,7 +226,6 @@ float CGFFxStDelay::SetParameter(int index, float x, int time)
       UpdateTapOffsets(time);
       break;
     case 26:
-      feedback_ = v;
       SetFeedback(v, 0, time);
       if (type_.sharedTime) SetFeedback(v, 1, time);
       break;

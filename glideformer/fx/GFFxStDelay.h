@@ -71,7 +71,6 @@ class CGFFxStDelay : public CGFFxTableEffect<CGFFxStDelay> {
   const GFFxStDelayType& type_;
   GFFxStDelayState* state_ = nullptr;
   int mix_ = 0;        // "Dry/Wet Mix" 0..100
-  int feedback_ = 0;   // left "Feedback"
   int delayTime_ = 0;  // shared "Delay Time", ms
   float factor_[2] = {1.0f, 1.0f};
 };
