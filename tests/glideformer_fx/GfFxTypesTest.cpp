@@ -12,8 +12,7 @@
 // The types whose algorithms are still to be written. Adding an algorithm
 // removes its types from this list; nothing here may pretend to be done.
 static const std::set<int> kStillMissing = {
-    1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27,
-    37, 38, 39, 40, 41, 42};
+    1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 39, 40};
 
 // What silence may leave at an output. The distortion's shaper answers a zero
 // input with a small constant (its own tests pin it down); at full "Level"
@@ -84,31 +83,76 @@ TEST_P(GfFxEveryType, NoiseStaysFiniteAndSilenceStaysSilent)
       for (int n = 0; n < 200; ++n) {
         r.Block();
         for (int c = 0; c < 4; ++c)
-          for (int i = 0; i < 32; ++i) ASSERT_TRUE(std::isfinite(r.out[c][i])) << type << " slot " << slot;
+          for (int i = 0; i < 32; ++i) {
+            ASSERT_TRUE(std::isfinite(r.out[c][i])) << type << " slot " << slot;
+            ASSERT_LE(std::fabs(r.out[c][i]), 1.0f) << type << " slot " << slot;
+          }
       }
       ASSERT_EQ(r.fx.ActiveEffect(slot), r.fx.Instance(slot, type));
+      // The tail: echoes fed back at their default settings take up to a
+      // few seconds to die away. Silent means silent for longer than the
+      // longest delay line, so that no echo is still on its way.
       r.Fill(0.0f, 0.0f, 0.0f, 0.0f);
-      // The tail: silence in until the outputs have stayed quiet for longer
-      // than the longest delay line (1 s), within 20 s.
-      constexpr int kQuietBlocks = 1100;
+      constexpr int kTailLimit = 20000;  // 20 s
+      constexpr int kQuietBlocks = 1100;  // longer than the longest line (1 s)
       int quiet = 0;
-      for (int n = 0; n < 20000 && quiet < kQuietBlocks; ++n) {
+      int blocks = 0;
+      for (; blocks < kTailLimit && quiet < kQuietBlocks; ++blocks) {
         r.Block();
         float peak = 0.0f;
         for (int c = 0; c < 4; ++c)
-          for (int i = 0; i < 32; ++i) peak = std::fmax(peak, std::fabs(r.out[c][i]));
+          for (int i = 0; i < 32; ++i) {
+            ASSERT_TRUE(std::isfinite(r.out[c][i])) << type << " slot " << slot;
+            ASSERT_NE(std::fpclassify(r.out[c][i]), FP_SUBNORMAL) << type << " slot " << slot;
+            peak = std::fmax(peak, std::fabs(r.out[c][i]));
+          }
         quiet = peak < SilenceBound(type) ? quiet + 1 : 0;
       }
-      ASSERT_EQ(quiet, kQuietBlocks) << "the tail does not end: " << type << " slot " << slot;
-      for (int n = 0; n < 20; ++n) {
-        r.Block();
-        for (int c = 0; c < 4; ++c)
-          for (int i = 0; i < 32; ++i) {
-            ASSERT_LT(std::fabs(r.out[c][i]), SilenceBound(type)) << type << " slot " << slot;
-            ASSERT_NE(std::fpclassify(r.out[c][i]), FP_SUBNORMAL) << type << " slot " << slot;
-          }
-      }
+      ASSERT_EQ(quiet, kQuietBlocks) << type << " slot " << slot << " still sounding after " << blocks << " blocks";
     }
+}
+
+// The three adding operations add exactly what the replacing ones write, on
+// twins of every built type driven alike, in and out buffers apart.
+TEST_P(GfFxEveryType, AddingAddsWhatReplacingWrites)
+{
+  for (int type = 0; type < kGFFxTypeCount; ++type) {
+    if (!GFFxTypeImplemented(type)) continue;
+    auto replacing = GfFxMakeType(type), adding = GfFxMakeType(type);
+    ASSERT_NE(replacing, nullptr);
+    ASSERT_NE(adding, nullptr);
+    GfFxNoise noise(static_cast<uint32_t>(type));
+    std::vector<float> in[2] = {std::vector<float>(32), std::vector<float>(32)};
+    std::vector<float> outR[2] = {std::vector<float>(32), std::vector<float>(32)};
+    std::vector<float> outA[2] = {std::vector<float>(32), std::vector<float>(32)};
+    for (int n = 0; n < 300; ++n) {
+      for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < 32; ++i) {
+          in[c][i] = noise.Next(0.5f);
+          outA[c][i] = noise.Next(0.25f);
+        }
+      const std::vector<float> before[2] = {outA[0], outA[1]};
+      std::vector<float> inR[2] = {in[0], in[1]}, inA[2] = {in[0], in[1]};
+      float* ir[2] = {inR[0].data(), inR[1].data()};
+      float* ia[2] = {inA[0].data(), inA[1].data()};
+      float* oR[2] = {outR[0].data(), outR[1].data()};
+      float* oA[2] = {outA[0].data(), outA[1].data()};
+      replacing->Run(GetParam(), false, ir, oR, 32, 0);
+      adding->Run(GetParam(), true, ia, oA, 32, 0);
+      replacing->FinishBlock();
+      adding->FinishBlock();
+      // The sum is formed the way the effect forms it, rounding toward zero.
+      float expected[2][32];
+      {
+        PlatFpModeGuard guard(GfFxModeOf(GetParam()));
+        for (int c = 0; c < 2; ++c)
+          for (int i = 0; i < 32; ++i) expected[c][i] = before[c][i] + outR[c][i];
+      }
+      for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < 32; ++i)
+          ASSERT_EQ(outA[c][i], expected[c][i]) << "type " << type << " block " << n << " frame " << i;
+    }
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(GfFx, GfFxEveryType, ::testing::Values(GFFxForm::X87, GFFxForm::SSE, GFFxForm::SSE2), GfFxFormName);

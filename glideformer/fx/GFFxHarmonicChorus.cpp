@@ -1,0 +1,190 @@
+#include "glideformer/fx/GFFxHarmonicChorus.h"
+
+#include <cstdio>
+#include <cstring>
+
+#define GF_512(n) (static_cast<float>(n) / 512.0f)
+const float GFFxSplitCoefTable[19] = {GF_512(-511), GF_512(-509), GF_512(-504), GF_512(-497), GF_512(-489),
+                                      GF_512(-479), GF_512(-465), GF_512(-451), GF_512(-433), GF_512(-411),
+                                      GF_512(-382), GF_512(-350), GF_512(-313), GF_512(-265), GF_512(-214),
+                                      GF_512(-154), GF_512(-76),  GF_512(10),   GF_512(118)};
+#undef GF_512
+
+namespace {
+
+const GFFxRange kRanges[CGFFxHarmonicChorus::kOwnCount] = {
+    {0, 1, 0},      // 20 Footswitch
+    {0, 500, 22},   // 21 Delay Left
+    {0, 500, 46},   // 22 Delay Right
+    {1, 100, 35},   // 23 Lfo Rate
+    {0, 100, 100},  // 24 Lfo Depth
+    {0, 18, 1},     // 25 Split Point
+};
+const char* const kNames[CGFFxHarmonicChorus::kOwnCount] = {"Footswitch", "Delay Left", "Delay Right",
+                                                            "Lfo Rate",   "Lfo Depth",  "Split Point"};
+const char* const kLabels[CGFFxHarmonicChorus::kOwnCount] = {"", "mS", "mS", "Hz", "", "Hz"};
+// Modulation slot 1 drives the LFO rate, slot 2 its depth.
+const GFFxPageTexts kTexts = {kNames, kLabels, {"Lfo Rate", "Lfo Depth", nullptr}, kGFFxCommonMixBits,
+                              kGFFxCommonMixBits};
+
+// Both modulation slots listen to aftertouch unless told otherwise.
+constexpr int kDefaultSource = 2;  // "AT"
+constexpr int kDefaultRateAmount = 7;
+constexpr int kDefaultDepthAmount = -7;
+
+// "Split Point" frequencies.
+const float kSplitHz[8] = {160.0f, 200.0f, 250.0f, 320.0f, 400.0f, 500.0f, 640.0f, 800.0f};
+const float kSplitKHz[11] = {1.0f, 1.25f, 1.6f, 2.0f, 2.5f, 3.2f, 4.0f, 5.0f, 6.4f, 8.0f, 10.0f};
+
+constexpr float kInputGain = 0.5f;
+
+}  // namespace
+
+CGFFxHarmonicChorus::CGFFxHarmonicChorus(GFFxWorkBlock* block, int queueCapacity)
+    : CGFFxTableEffect(block, queueCapacity, kRanges, kOwnCount, kTexts, 100.0f)
+{
+  if (!block_) return;
+  PlaceState();
+  LoadDefaults();
+}
+
+void CGFFxHarmonicChorus::PlaceState()
+{
+  state_ = EffectArea<GFFxHarmonicState>(0);
+  state_->memory = EffectArea<GFFxStereoFrame>(kGFFxHarmonicMemoryOffset);
+}
+
+void CGFFxHarmonicChorus::LoadDefaults()
+{
+  // The crossover halves its input.
+  Common().inputGain[0] = Common().inputGain[1] = kInputGain;
+  footswitchEnable_ = DefaultStep(20);
+  rateIncrement_ = GFFxRateIncrements[DefaultStep(23)];
+  depthFraction_ = static_cast<float>(DefaultStep(24)) * 0.01f;
+}
+
+void CGFFxHarmonicChorus::AttachWorkBlock(GFFxWorkBlock* block)
+{
+  CGFFxAlgorithm::AttachWorkBlock(block);
+  if (!block_) return;
+  PlaceState();
+  LoadDefaults();
+}
+
+void CGFFxHarmonicChorus::Reset()
+{
+  CGFFxAlgorithm::Reset();
+  GFFxHarmonicState& s = *state_;
+  std::memset(static_cast<void*>(s.memory), 0, sizeof(GFFxStereoFrame) * kGFFxHarmonicFrames);
+  for (int ch = 0; ch < 2; ++ch) s.u1[ch] = s.low1[ch] = s.stepped[ch] = s.smoothed[ch] = 0.0f;
+}
+
+void CGFFxHarmonicChorus::Activate()
+{
+  CGFFxAlgorithm::Activate();
+  GFFxHarmonicState& s = *state_;
+  std::memset(static_cast<void*>(&s), 0, sizeof s);
+  s.lfoCoef = 0.9921875f;
+  s.limit = 94;
+  s.weightOnStep = 0.0625f;
+  PlaceState();
+  Reset();
+}
+
+// ---------------------------------------------------------------------------
+void CGFFxHarmonicChorus::ApplyFootswitch(int time)
+{
+  // A fading instance keeps its fade: the footswitch must not bring the wet
+  // level back while the slot waits for silence.
+  if (IsFading()) return;
+  const bool dry = footswitchEnable_ == 1 && Common().footswitch == 0;
+  CGFFxAlgorithm::SetParameter(kGFFxParamDryWet, dry ? 0.0f : 1.0f, time);
+}
+
+void CGFFxHarmonicChorus::UpdateLfoRate(int time)
+{
+  const GFFxCommonState& c = Common();
+  const float a = static_cast<float>(GFFxWidenAmount(GFFxAmountStep(c.modAmount[1])));
+  int32_t inc = rateIncrement_ - static_cast<int32_t>(a * 0.0625f * (kGFFxModScale * c.modCurrent[1]) * -512.0f);
+  if (inc < 0) inc = 0;  // a rate pushed to 0 or below freezes the LFO
+  QueuePushInt(time, &state_->increment, inc);
+}
+
+void CGFFxHarmonicChorus::UpdateLfoDepth(int time)
+{
+  const GFFxCommonState& c = Common();
+  const float a = static_cast<float>(GFFxWidenAmount(GFFxAmountStep(c.modAmount[2])));
+  const float d = GFFxClip(a * 0.0625f * (kGFFxModScale * c.modCurrent[2]) + depthFraction_, 0.0f, kGFFxUpper) * 256.0f;
+  QueuePushFloat(time, &state_->depth[0], d);
+  QueuePushFloat(time, &state_->depth[1], d);
+}
+
+float CGFFxHarmonicChorus::SetParameter(int index, float x, int time)
+{
+  if (index < kGFFxParamFirstOwn) {
+    const float r = CGFFxAlgorithm::SetParameter(index, x, time);
+    if (index == kGFFxParamFootswitch) ApplyFootswitch(time);
+    if (index >= 8 && index <= 10) UpdateLfoRate(time);
+    if (index >= 12 && index <= 14) UpdateLfoDepth(time);
+    return r;
+  }
+  if (!IsOwn(index)) return x;
+  const int v = Step(index, x);
+  GFFxHarmonicState& s = *state_;
+  switch (index) {
+    case 20:
+      footswitchEnable_ = v;
+      ApplyFootswitch(time);
+      break;
+    case 21: {
+      const int32_t d = GFFxDelayFrames(v);
+      QueuePushInt(time, &s.delay[0], d);
+      QueuePushInt(time, &s.delay[1], d);
+      break;
+    }
+    case 22: {
+      // The right voice's left-lane tap sits one frame further back.
+      const int32_t d = GFFxDelayFrames(v);
+      QueuePushInt(time, &s.delay[2], d + 1);
+      QueuePushInt(time, &s.delay[3], d);
+      break;
+    }
+    case 23:
+      rateIncrement_ = GFFxRateIncrements[v];
+      UpdateLfoRate(time);
+      break;
+    case 24:
+      depthFraction_ = static_cast<float>(v) * 0.01f;
+      UpdateLfoDepth(time);
+      break;
+    case 25: QueuePushFloat(time, &s.coef, GFFxSplitCoefTable[v]); break;
+    default: break;
+  }
+  return Store(index, v);
+}
+
+float CGFFxHarmonicChorus::GetParameterDefault(int index)
+{
+  switch (index) {
+    case 8:
+    case 12: return GFNormalize(static_cast<float>(kDefaultSource), 0.0f, 15.0f);
+    case 9: return GFNormalize(static_cast<float>(kDefaultRateAmount), -15.0f, 15.0f);
+    case 13: return GFNormalize(static_cast<float>(kDefaultDepthAmount), -15.0f, 15.0f);
+    default: return CGFFxTableEffect::GetParameterDefault(index);
+  }
+}
+
+void CGFFxHarmonicChorus::DisplayOwn(int index, int v, char* out)
+{
+  switch (index) {
+    case 20: GFFxFormatEnable(v, out); break;
+    case 23: GFFxFormatRate(v, out); break;
+    case 25:
+      if (v < 8)
+        std::snprintf(out, kGFFxTextSize, "%.1f", static_cast<double>(kSplitHz[v]));
+      else
+        std::snprintf(out, kGFFxTextSize, "%.2fK", static_cast<double>(kSplitKHz[v - 8]));
+      break;
+    default: GFFxFormatInt(v, out); break;
+  }
+}

@@ -1,0 +1,145 @@
+#pragma once
+// "Stereo Delay", "Ping-pong delay" and "Dual mono delay": per channel an
+// input level, a two-stage shelving EQ, a 16,384-frame delay line with one
+// linearly interpolated tap and feedback, and a wet/dry mix. The tap moves
+// slowly with modulation slot 3; slot 1 modulates the wet mix and slot 2
+// the input level. The stereo and ping-pong types share one delay time,
+// scaled per channel by an L/R ratio (ping-pong crosses the taps, so every
+// echo changes side); the dual-mono type gives each channel its own time,
+// feedback and mix.
+#include "glideformer/fx/GFFxTableEffect.h"
+
+constexpr int kGFFxStDelayFrames = 16384;
+
+struct alignas(16) GFFxStDelayState {
+  GFFxShelfEq eq;
+  float feedback[2];
+  float wet[2];          // wet weight w per channel
+  int32_t offset[2];     // base tap offset per channel, frames
+  float modDepth;        // frames of tap travel per stepper unit
+  float modCoef;         // smoothing of the stepped modulation
+  float modSmoothed;     // stepper units
+  int32_t modTarget;     // 0..511
+  int32_t modCurrent;    // stepper position
+  int32_t maxStep;       // largest move per update
+  int32_t counter;       // frames since the last update
+  int32_t period;        // an update every period + 1 frames
+  uint32_t writePos;     // decremented every frame; older frames lie at higher indices
+  int32_t tapLane[2];    // the line lane the left and right tap read
+  GFFxStereoFrame* memory;
+};
+
+constexpr size_t kGFFxStDelayMemoryOffset = GFFxMemoryOffset(sizeof(GFFxStDelayState));
+static_assert(kGFFxStDelayMemoryOffset + kGFFxStDelayFrames * sizeof(GFFxStereoFrame) <= kGFFxEffectAreaBytes);
+
+// What makes one of the three types.
+struct GFFxStDelayType {
+  GFFxRange ranges[10];  // parameters 20..29
+  bool sharedTime;       // one "Delay Time" and one "Feedback" for both channels, scaled by the L/R factor
+  bool crossed;          // each tap reads the other channel's lane
+  GFFxPageTexts texts;
+};
+
+class CGFFxStDelay : public CGFFxTableEffect<CGFFxStDelay> {
+ public:
+  enum { kOwnCount = 10 };
+  CGFFxStDelay(GFFxWorkBlock* block, int queueCapacity, const GFFxStDelayType& type);
+
+  float SetParameter(int index, float x, int time) override;
+  void Reset() override;
+  void Activate() override;
+  void AttachWorkBlock(GFFxWorkBlock* block) override;
+
+  GFFxStDelayState* State() const { return state_; }
+
+  template <class Form, bool Adding>
+  void Render(float** in, float** out, int frames, int pair);
+
+ protected:
+  void DisplayOwn(int index, int v, char* out) override;
+
+ private:
+  void PlaceState();
+  void RouteTaps();
+  void LoadTypeDefaults();
+  void UpdateWetMix(int time);
+  void SetTapOffset(int ms, int ch, int time);
+  void UpdateTapOffsets(int time);
+  void SetFeedback(int v, int ch, int time);
+  void UpdateDelayMod(int time);
+
+  const GFFxStDelayType& type_;
+  GFFxStDelayState* state_ = nullptr;
+  int mix_ = 0;        // "Dry/Wet Mix" 0..100
+  int delayTime_ = 0;  // shared "Delay Time", ms
+  float factor_[2] = {1.0f, 1.0f};
+};
+
+// Type 15: one delay time, each tap on its own channel.
+class CGFFxStereoDelay final : public CGFFxStDelay {
+ public:
+  CGFFxStereoDelay(GFFxWorkBlock* block, int queueCapacity);
+};
+// Type 16: as type 15 with crossed taps.
+class CGFFxPingPongDelay final : public CGFFxStDelay {
+ public:
+  CGFFxPingPongDelay(GFFxWorkBlock* block, int queueCapacity);
+};
+// Type 17: two independent channels.
+class CGFFxDualMonoDelay final : public CGFFxStDelay {
+ public:
+  CGFFxDualMonoDelay(GFFxWorkBlock* block, int queueCapacity);
+};
+
+template <class Form, bool Adding>
+void CGFFxStDelay::Render(float** in, float** out, int frames, int pair)
+{
+  constexpr uint32_t kMask = kGFFxStDelayFrames - 1;
+  GFFxStDelayState& s = *state_;
+  GFFxCommonState& c = Common();
+  GFFxStereoFrame* mem = s.memory;
+  float* inCh[2] = {in[pair], in[pair + 1]};
+  float* outCh[2] = {out[pair], out[pair + 1]};
+  for (int i = 0; i < frames; ++i) {
+    QueueRun(i);
+    const float x[2] = {GFFxFlushInput<Form>(inCh[0] + i), GFFxFlushInput<Form>(inCh[1] + i)};
+    SmoothLevels(c, 4);
+    const float wetLevel = c.level[0], mixLevel = c.level[1], inputLevel = c.level[2];
+    const float y2[2] = {s.eq.Run<Form>(0, x[0] * inputLevel), s.eq.Run<Form>(1, x[1] * inputLevel)};
+
+    // The tap modulation moves in small steps every period + 1 frames and
+    // is smoothed in between.
+    if (s.counter == s.period) {
+      s.counter = 0;
+      int32_t step = (s.modTarget - s.modCurrent) >> 3;
+      if (step >= 0) ++step;
+      if (step > s.maxStep) step = s.maxStep;
+      if (step < -s.maxStep) step = -s.maxStep;
+      s.modCurrent += step;
+    } else {
+      ++s.counter;
+    }
+    s.modSmoothed = GFFxBias<Form>(s.modSmoothed + (static_cast<float>(s.modCurrent) - s.modSmoothed) * s.modCoef);
+    const float p = s.modSmoothed * s.modDepth;
+    const uint32_t n = static_cast<uint32_t>(static_cast<int32_t>(p));
+    const float f = p - static_cast<float>(static_cast<int32_t>(p));
+
+    float tap[2];
+    for (int ch = 0; ch < 2; ++ch) {
+      const uint32_t k = (s.writePos + static_cast<uint32_t>(s.offset[ch]) + n) & kMask;
+      const int lane = s.tapLane[ch];
+      const float a = mem[k].ch[lane];
+      const float b = mem[(k + 1u) & kMask].ch[lane];
+      tap[ch] = a + (b - a) * f;
+    }
+    GFFxStereoFrame& w = mem[s.writePos & kMask];
+    for (int ch = 0; ch < 2; ++ch)
+      w.ch[ch] = GFFxClip(GFFxBias<Form>(y2[ch] + s.feedback[ch] * tap[ch]), -1.0f, kGFFxLineLimit);
+    for (int ch = 0; ch < 2; ++ch) {
+      const float wt = mixLevel * s.wet[ch];
+      const float v = 4.0f * wetLevel * ((kGFFxUpper - wt) * y2[ch] + wt * tap[ch]) + (kGFFxUpper - wetLevel) * x[ch];
+      GFFxStore<Adding>(outCh[ch] + i, GFFxBias<Form>(GFFxClip(v, -1.0f, 1.0f)));
+    }
+    --s.writePos;
+  }
+}
