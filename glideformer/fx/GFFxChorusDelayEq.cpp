@@ -90,20 +90,18 @@ void CGFFxChorusDelayEq::UpdateGate(int time)
 
 void CGFFxChorusDelayEq::QueueFeedback(int v, float* lanes, int time)
 {
-  const float f = GFFxClip(static_cast<float>(v) * 0.01f, -kGFFxUpper, kGFFxUpper) * kGFFxFeedbackScale;
+  const float f = GFFxLimitGain(static_cast<float>(v) * 0.01f) * kGFFxFeedbackScale;
   QueuePushFloat(time, &lanes[0], f);
   QueuePushFloat(time, &lanes[1], f);
 }
 
-float CGFFxChorusDelayEq::SetParameter(int index, float x, int time)
+void CGFFxChorusDelayEq::AfterCommon(int index, int time)
 {
-  if (index < kGFFxParamFirstOwn) {
-    const float r = CGFFxAlgorithm::SetParameter(index, x, time);
-    if (index == kGFFxParamFootswitch) UpdateGate(time);
-    return r;
-  }
-  if (!IsOwn(index)) return 0.0f;
-  const int v = Step(index, x);
+  if (index == kGFFxParamFootswitch) UpdateGate(time);
+}
+
+void CGFFxChorusDelayEq::ApplyOwn(int index, int v, int time)
+{
   GFFxChorusDelayState& s = *state_;
   switch (index) {
     case 20: {
@@ -122,7 +120,7 @@ float CGFFxChorusDelayEq::SetParameter(int index, float x, int time)
     }
     case 23: QueueFeedback(v, s.modFeedback, time); break;
     case 24: {
-      const float w = GFFxCurveAt(v);
+      const float w = GFFxWetCurveAt(static_cast<float>(v) * 0.1f);
       for (int ch = 0; ch < 2; ++ch) {
         QueuePushFloat(time, &s.delayWet[ch], w);
         QueuePushFloat(time, &s.delayDry[ch], kGFFxUpper - w);
@@ -140,11 +138,10 @@ float CGFFxChorusDelayEq::SetParameter(int index, float x, int time)
       UpdateGate(time);
       break;
     case 27: QueueFeedback(v, s.delayFeedback, time); break;
-    case 28: QueueShelf(s.eq, 0, v, time, 1); break;
-    case 29: QueueShelf(s.eq, 1, v, time, 1); break;
+    case 28: QueueShelf(s.eq, kGFFxLowShelf, v, time, 1); break;
+    case 29: QueueShelf(s.eq, kGFFxHighShelf, v, time, 1); break;
     default: break;
   }
-  return Store(index, v);
 }
 
 void CGFFxChorusDelayEq::DisplayOwn(int index, int v, char* out)

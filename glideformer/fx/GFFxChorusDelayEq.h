@@ -47,7 +47,6 @@ class CGFFxChorusDelayEq : public CGFFxTableEffect<CGFFxChorusDelayEq> {
   enum { kOwnCount = 10 };
   CGFFxChorusDelayEq(GFFxWorkBlock* block, int queueCapacity, const GFFxChorusDelayType& type);
 
-  float SetParameter(int index, float x, int time) override;
   void Reset() override;
   void Activate() override;
   void AttachWorkBlock(GFFxWorkBlock* block) override;
@@ -58,6 +57,8 @@ class CGFFxChorusDelayEq : public CGFFxTableEffect<CGFFxChorusDelayEq> {
   void Render(float** in, float** out, int frames, int pair);
 
  protected:
+  void ApplyOwn(int index, int v, int time) override;
+  void AfterCommon(int index, int time) override;
   void DisplayOwn(int index, int v, char* out) override;
 
  private:
@@ -96,15 +97,15 @@ void CGFFxChorusDelayEq::Render(float** in, float** out, int frames, int pair)
     const float y = s.eq.Run<Form>(0, x[0] + x[1]);
 
     s.phase += static_cast<uint32_t>(s.increment);
-    const float f = static_cast<float>(s.phase & 8191u) * (1.0f / 8192.0f);
-    const uint32_t step = (s.phase >> 13) & 127u;
+    const float f = GFFxLfoFraction(s.phase);
+    const uint32_t step = GFFxLfoStep(s.phase);
     const uint32_t k[2] = {step, (step + static_cast<uint32_t>(s.rightOffset)) & 127u};
     const uint32_t w = s.writeIndex & kMask;
     --s.writeIndex;
 
     float section[2];
     for (int ch = 0; ch < 2; ++ch) {
-      const float mod = (tri[k[ch]] + (tri[k[ch] + 1] - tri[k[ch]]) * f) * s.depth[ch];
+      const float mod = GFFxLfoAt(tri, k[ch], f) * s.depth[ch];
       const int32_t m = static_cast<int32_t>(mod);
       const float frac = mod - static_cast<float>(m);
       const uint32_t j = static_cast<uint32_t>(s.modOffset[ch]) + w + static_cast<uint32_t>(m);

@@ -147,7 +147,7 @@ void CGFFxChorusEq::SetDelayTime(int ms, int lane, int time)
 void CGFFxChorusEq::SetFeedback(int v, int lane, int time)
 {
   // A positive setting feeds the tap back inverted.
-  QueuePushFloat(time, &state_->feedback[lane], -GFFxClip(static_cast<float>(v) * 0.01f, -kGFFxUpper, kGFFxUpper));
+  QueuePushFloat(time, &state_->feedback[lane], -GFFxLimitGain(static_cast<float>(v) * 0.01f));
 }
 
 void CGFFxChorusEq::UpdateMixWeights(int time)
@@ -164,7 +164,7 @@ void CGFFxChorusEq::UpdateLfoRate(int time)
 {
   const GFFxCommonState& c = Common();
   const int m = GFNormalToStep(c.modCurrent[1], 128, 0);
-  const int a = GFFxAmountStep(c.modAmount[1]);
+  const int a = GFFxAmountStep(c, 1);  // not widened here
   int32_t inc = GFFxRateIncrements[rateStep_] + ((a * m) >> 4);
   if (inc < 0) inc = 0;  // a rate pushed below 0 stops the LFO
   QueuePushInt(time, &state_->increment, inc);
@@ -185,19 +185,17 @@ void CGFFxChorusEq::SetShape(int v, int time)
   QueuePushFloat(time, &state_->shape[1], amount);
 }
 
-float CGFFxChorusEq::SetParameter(int index, float x, int time)
+void CGFFxChorusEq::AfterCommon(int index, int time)
 {
-  if (index < kGFFxParamFirstOwn) {
-    const float r = CGFFxAlgorithm::SetParameter(index, x, time);
-    if (index == kGFFxParamFootswitch) UpdateMixWeights(time);
-    if (index >= 8 && index <= 10) UpdateLfoRate(time);
-    return r;
-  }
-  if (!IsOwn(index)) return x;
-  const int v = Step(index, x);
+  if (index == kGFFxParamFootswitch) UpdateMixWeights(time);
+  if (index >= 8 && index <= 10) UpdateLfoRate(time);
+}
+
+void CGFFxChorusEq::ApplyOwn(int index, int v, int time)
+{
   GFFxChorusState& s = *state_;
   switch (index) {
-    case 20: return StoreZero(index);
+    case 20: Ignore(index); break;
     case 21:
       footswitchEnable_ = v;
       UpdateMixWeights(time);
@@ -212,11 +210,10 @@ float CGFFxChorusEq::SetParameter(int index, float x, int time)
       break;
     case 26: SetDepth(v, 0, time); break;
     case 27: SetShape(v, time); break;
-    case 29: QueueShelf(s.eq, 0, v, time); break;
-    case 30: QueueShelf(s.eq, 1, v, time); break;
+    case 29: QueueShelf(s.eq, kGFFxLowShelf, v, time); break;
+    case 30: QueueShelf(s.eq, kGFFxHighShelf, v, time); break;
     default: break;
   }
-  return Store(index, v);
 }
 
 // The delay/chorus types show their reserved parameters as "N/A", so one
@@ -238,23 +235,23 @@ void CGFFxChorusEq::DisplayOwn(int index, int v, char* out)
 }
 
 // ---------------------------------------------------------------------------
-float CGFFxDelayChorus::SetParameter(int index, float x, int time)
+// The footswitch reaches the base only: the mix weights are those of
+// "[A]Dry/Wet Mix".
+void CGFFxDelayChorus::AfterCommon(int index, int time)
 {
-  // The footswitch reaches the base only: the mix weights are those of
-  // "[A]Dry/Wet Mix".
-  if (index == kGFFxParamFootswitch) return CGFFxAlgorithm::SetParameter(index, x, time);
-  if (!IsOwn(index)) return CGFFxChorusEq::SetParameter(index, x, time);
-  const int v = Step(index, x);
+  if (index != kGFFxParamFootswitch) CGFFxChorusEq::AfterCommon(index, time);
+}
+
+void CGFFxDelayChorus::ApplyOwn(int index, int v, int time)
+{
   switch (index) {
     case 20:
       SetLevelTarget(1, kDelayChorusLevel, time);
       SetLevelTarget(2, GFFxWetCurve[v - 1], time);
       SetLevelTarget(3, kDelayChorusLevel * type_.tapSign, time);
-      return Store(index, v);
-    case 21: return StoreZero(index);
-    case 26:
-      SetDepth(v, 1, time);  // the left lane keeps depth 0
-      return Store(index, v);
-    default: return CGFFxChorusEq::SetParameter(index, x, time);
+      break;
+    case 21: Ignore(index); break;
+    case 26: SetDepth(v, 1, time); break;  // the left lane keeps depth 0
+    default: CGFFxChorusEq::ApplyOwn(index, v, time); break;
   }
 }

@@ -48,7 +48,6 @@ class CGFFxChorusEq : public CGFFxTableEffect<CGFFxChorusEq> {
   enum { kOwnCount = 11 };
   CGFFxChorusEq(GFFxWorkBlock* block, int queueCapacity, const GFFxChorusType& type);
 
-  float SetParameter(int index, float x, int time) override;
   void Reset() override;
   void Activate() override;
   void AttachWorkBlock(GFFxWorkBlock* block) override;
@@ -59,6 +58,8 @@ class CGFFxChorusEq : public CGFFxTableEffect<CGFFxChorusEq> {
   void Render(float** in, float** out, int frames, int pair);
 
  protected:
+  void ApplyOwn(int index, int v, int time) override;
+  void AfterCommon(int index, int time) override;
   void SetDelayTime(int ms, int lane, int time);
   void SetFeedback(int v, int lane, int time);
   void UpdateMixWeights(int time);
@@ -96,7 +97,10 @@ class CGFFxChorusEq3 final : public CGFFxChorusEq {
 class CGFFxDelayChorus : public CGFFxChorusEq {
  public:
   using CGFFxChorusEq::CGFFxChorusEq;
-  float SetParameter(int index, float x, int time) override;
+
+ protected:
+  void ApplyOwn(int index, int v, int time) override;
+  void AfterCommon(int index, int time) override;
 };
 class CGFFxDelayChorus1 final : public CGFFxDelayChorus {
  public:
@@ -123,13 +127,13 @@ void CGFFxChorusEq::Render(float** in, float** out, int frames, int pair)
     const float y[2] = {s.eq.Run<Form>(0, x[0]), s.eq.Run<Form>(1, x[1])};
 
     s.phase += static_cast<uint32_t>(s.increment);
-    const uint32_t step = (s.phase >> 13) & 127u;
-    const float f = static_cast<float>(s.phase & 8191u) * (1.0f / 8192.0f);
+    const uint32_t step = GFFxLfoStep(s.phase);
+    const float f = GFFxLfoFraction(s.phase);
     const uint32_t k[2] = {step, (step + static_cast<uint32_t>(s.rightOffset)) & 127u};
     float tap[2];
     for (int ch = 0; ch < 2; ++ch) {
-      const float w = wave[k[ch]] + (wave[k[ch] + 1] - wave[k[ch]]) * f;
-      const float m = GFFxShapeModTable[k[ch]] + (GFFxShapeModTable[k[ch] + 1] - GFFxShapeModTable[k[ch]]) * f;
+      const float w = GFFxLfoAt(wave, k[ch], f);
+      const float m = GFFxLfoAt(GFFxShapeModTable, k[ch], f);
       const float pos = s.depth[ch] * (w + s.shape[ch] * m);
       const int32_t p = static_cast<int32_t>(pos);
       const float frac = pos - static_cast<float>(p);

@@ -36,10 +36,9 @@ class CGFFxDelayRotarySpeaker final : public CGFFxTableEffect<CGFFxDelayRotarySp
   void Render(float** in, float** out, int frames, int pair);
 
  protected:
-  void ApplyOwn(int k, int v, int time) override;
+  void ApplyOwn(int index, int v, int time) override;
   void AfterCommon(int index, int time) override;
-  void FormatOwn(int k, int v, char* out) override;
-  float CommonDefault(int index) override;
+  void DisplayOwn(int index, int v, char* out) override;
 
  private:
   void PlaceState();

@@ -6,23 +6,20 @@ namespace {
 
 const GFFxFlangerType kFlanger1 = {
     {{0, 200, 5}, {0, 1, 0}, {0, 100, 100}, {0, 100, 20}, {-10, 10, -8}, {-100, 100, -85}, {-12, 12, 0}, {-12, 12, 0}},
-    12,  // "WH+AT"
-    2,
+    {{12, 2}, {0, 0}, {0, 0}},  // "WH+AT"
     {0.41f, 0.41f},
     0.0f,
     false};
 // The left tap starts 256 frames back and sweeps toward the front.
 const GFFxFlangerType kFlanger2 = {
     {{0, 200, 10}, {0, 1, 0}, {0, 100, 100}, {0, 100, 20}, {-10, 10, 5}, {-100, 100, 85}, {-12, 12, 0}, {-12, 12, 0}},
-    0,  // "NONE"
-    0,
+    {{0, 0}, {0, 0}, {0, 0}},
     {-0.41f, 0.41f},
     256.0f,
     false};
 const GFFxFlangerType kFlanger3 = {
     {{0, 200, 50}, {0, 1, 0}, {0, 100, 100}, {0, 100, 0}, {-10, 10, -5}, {-100, 100, 85}, {-12, 12, 3}, {-12, 12, 3}},
-    5,  // "ENV"
-    -15,
+    {{5, -15}, {0, 0}, {0, 0}},  // "ENV"
     {0.41f, 0.41f},
     0.0f,
     true};
@@ -36,7 +33,7 @@ const GFFxPageTexts kTexts = {kNames, kLabels, {"Ramp Speed", nullptr, nullptr},
 }  // namespace
 
 CGFFxFlangerEq::CGFFxFlangerEq(GFFxWorkBlock* block, int queueCapacity, const GFFxFlangerType& type)
-    : CGFFxTableEffect(block, queueCapacity, type.ranges, kOwnCount, kTexts, 100.0f), type_(type)
+    : CGFFxTableEffect(block, queueCapacity, type.ranges, kOwnCount, kTexts, 100.0f, type.slots), type_(type)
 {
   if (!block_) return;
   PlaceState();
@@ -121,7 +118,7 @@ void CGFFxFlangerEq::UpdateGate(int time)
 void CGFFxFlangerEq::UpdateSweep(int time)
 {
   const GFFxCommonState& c = Common();
-  const int a = GFFxWidenAmount(GFFxAmountStep(c.modAmount[1]));
+  const int a = GFFxWidenAmount(GFFxAmountStep(c, 1));
   const int v = GFNormalToStep(c.modCurrent[1], 128, 0);
   int32_t p = (v * a) >> 2;
   if (rampStep_ > 0) {
@@ -137,16 +134,14 @@ void CGFFxFlangerEq::UpdateSweep(int time)
   }
 }
 
-float CGFFxFlangerEq::SetParameter(int index, float x, int time)
+void CGFFxFlangerEq::AfterCommon(int index, int time)
 {
-  if (index < kGFFxParamFirstOwn) {
-    const float r = CGFFxAlgorithm::SetParameter(index, x, time);
-    if (index == kGFFxParamFootswitch) UpdateGate(time);
-    if (index >= 8 && index <= 10) UpdateSweep(time);
-    return r;
-  }
-  if (!IsOwn(index)) return 0.0f;
-  const int v = Step(index, x);
+  if (index == kGFFxParamFootswitch) UpdateGate(time);
+  if (index >= 8 && index <= 10) UpdateSweep(time);
+}
+
+void CGFFxFlangerEq::ApplyOwn(int index, int v, int time)
+{
   GFFxFlangerState& s = *state_;
   switch (index) {
     case 20:
@@ -179,23 +174,15 @@ float CGFFxFlangerEq::SetParameter(int index, float x, int time)
       break;
     }
     case 25: {
-      const float f = GFFxClip(static_cast<float>(v) * 0.01f, -kGFFxUpper, kGFFxUpper) * kGFFxFeedbackScale;
+      const float f = GFFxLimitGain(static_cast<float>(v) * 0.01f) * kGFFxFeedbackScale;
       QueuePushFloat(time, &s.feedback[0], f);
       QueuePushFloat(time, &s.feedback[1], f);
       break;
     }
-    case 26: QueueShelf(s.eq, 0, v, time); break;
-    case 27: QueueShelf(s.eq, 1, v, time); break;
+    case 26: QueueShelf(s.eq, kGFFxLowShelf, v, time); break;
+    case 27: QueueShelf(s.eq, kGFFxHighShelf, v, time); break;
     default: break;
   }
-  return Store(index, v);
-}
-
-float CGFFxFlangerEq::GetParameterDefault(int index)
-{
-  if (index == 8) return static_cast<float>(type_.rampSource) / 15.0f;
-  if (index == 9) return GFNormalize(static_cast<float>(type_.rampAmount), -15.0f, 15.0f);
-  return CGFFxTableEffect::GetParameterDefault(index);
 }
 
 void CGFFxFlangerEq::DisplayOwn(int index, int v, char* out)

@@ -37,11 +37,10 @@ constexpr size_t kGFFxFlangerMemoryOffset = GFFxMemoryOffset(sizeof(GFFxFlangerS
 static_assert(kGFFxFlangerMemoryOffset + kGFFxFlangerFrames * sizeof(GFFxStereoFrame) <= kGFFxEffectAreaBytes);
 
 struct GFFxFlangerType {
-  GFFxRange ranges[8];  // parameters 20..27
-  int rampSource;       // default source of modulation slot 1
-  int rampAmount;       // default amount of modulation slot 1
-  float depth[2];       // sweep depth of the left and right tap
-  float leftOffset;     // frames added to the left tap
+  GFFxRange ranges[8];       // parameters 20..27
+  GFFxSlotDefault slots[3];  // slot 1 drives the sweep
+  float depth[2];            // sweep depth of the left and right tap
+  float leftOffset;          // frames added to the left tap
   bool crossed;
 };
 
@@ -50,8 +49,6 @@ class CGFFxFlangerEq : public CGFFxTableEffect<CGFFxFlangerEq> {
   enum { kOwnCount = 8 };
   CGFFxFlangerEq(GFFxWorkBlock* block, int queueCapacity, const GFFxFlangerType& type);
 
-  float SetParameter(int index, float x, int time) override;
-  float GetParameterDefault(int index) override;
   void Reset() override;
   void Activate() override;
   void AttachWorkBlock(GFFxWorkBlock* block) override;
@@ -62,6 +59,8 @@ class CGFFxFlangerEq : public CGFFxTableEffect<CGFFxFlangerEq> {
   void Render(float** in, float** out, int frames, int pair);
 
  protected:
+  void ApplyOwn(int index, int v, int time) override;
+  void AfterCommon(int index, int time) override;
   void DisplayOwn(int index, int v, char* out) override;
 
  private:

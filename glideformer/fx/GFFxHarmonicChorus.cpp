@@ -27,21 +27,18 @@ const char* const kLabels[CGFFxHarmonicChorus::kOwnCount] = {"", "mS", "mS", "Hz
 const GFFxPageTexts kTexts = {kNames, kLabels, {"Lfo Rate", "Lfo Depth", nullptr}, kGFFxCommonMixBits,
                               kGFFxCommonMixBits};
 
-// Both modulation slots listen to aftertouch unless told otherwise.
-constexpr int kDefaultSource = 2;  // "AT"
-constexpr int kDefaultRateAmount = 7;
-constexpr int kDefaultDepthAmount = -7;
+// Both modulation slots listen to aftertouch ("AT") unless told otherwise.
+const GFFxSlotDefault kSlotDefaults[3] = {{2, 7}, {2, -7}, {0, 0}};
 
-// "Split Point" frequencies.
-const float kSplitHz[8] = {160.0f, 200.0f, 250.0f, 320.0f, 400.0f, 500.0f, 640.0f, 800.0f};
-const float kSplitKHz[11] = {1.0f, 1.25f, 1.6f, 2.0f, 2.5f, 3.2f, 4.0f, 5.0f, 6.4f, 8.0f, 10.0f};
+// "Split Point" 0..18 are the corners 160 Hz .. 10 kHz.
+constexpr int kFirstSplitCorner = 9;
 
 constexpr float kInputGain = 0.5f;
 
 }  // namespace
 
 CGFFxHarmonicChorus::CGFFxHarmonicChorus(GFFxWorkBlock* block, int queueCapacity)
-    : CGFFxTableEffect(block, queueCapacity, kRanges, kOwnCount, kTexts, 100.0f)
+    : CGFFxTableEffect(block, queueCapacity, kRanges, kOwnCount, kTexts, 100.0f, kSlotDefaults)
 {
   if (!block_) return;
   PlaceState();
@@ -92,49 +89,34 @@ void CGFFxHarmonicChorus::Activate()
 }
 
 // ---------------------------------------------------------------------------
-void CGFFxHarmonicChorus::ApplyFootswitch(int time)
-{
-  // A fading instance keeps its fade: the footswitch must not bring the wet
-  // level back while the slot waits for silence.
-  if (IsFading()) return;
-  const bool dry = footswitchEnable_ == 1 && Common().footswitch == 0;
-  CGFFxAlgorithm::SetParameter(kGFFxParamDryWet, dry ? 0.0f : 1.0f, time);
-}
-
 void CGFFxHarmonicChorus::UpdateLfoRate(int time)
 {
-  const GFFxCommonState& c = Common();
-  const float a = static_cast<float>(GFFxWidenAmount(GFFxAmountStep(c.modAmount[1])));
-  int32_t inc = rateIncrement_ - static_cast<int32_t>(a * 0.0625f * (kGFFxModScale * c.modCurrent[1]) * -512.0f);
+  int32_t inc = rateIncrement_ - static_cast<int32_t>(GFFxModOffset(Common(), 1) * -512.0f);
   if (inc < 0) inc = 0;  // a rate pushed to 0 or below freezes the LFO
   QueuePushInt(time, &state_->increment, inc);
 }
 
 void CGFFxHarmonicChorus::UpdateLfoDepth(int time)
 {
-  const GFFxCommonState& c = Common();
-  const float a = static_cast<float>(GFFxWidenAmount(GFFxAmountStep(c.modAmount[2])));
-  const float d = GFFxClip(a * 0.0625f * (kGFFxModScale * c.modCurrent[2]) + depthFraction_, 0.0f, kGFFxUpper) * 256.0f;
+  const float d = GFFxClip(GFFxModOffset(Common(), 2) + depthFraction_, 0.0f, kGFFxUpper) * 256.0f;
   QueuePushFloat(time, &state_->depth[0], d);
   QueuePushFloat(time, &state_->depth[1], d);
 }
 
-float CGFFxHarmonicChorus::SetParameter(int index, float x, int time)
+void CGFFxHarmonicChorus::AfterCommon(int index, int time)
 {
-  if (index < kGFFxParamFirstOwn) {
-    const float r = CGFFxAlgorithm::SetParameter(index, x, time);
-    if (index == kGFFxParamFootswitch) ApplyFootswitch(time);
-    if (index >= 8 && index <= 10) UpdateLfoRate(time);
-    if (index >= 12 && index <= 14) UpdateLfoDepth(time);
-    return r;
-  }
-  if (!IsOwn(index)) return x;
-  const int v = Step(index, x);
+  if (index == kGFFxParamFootswitch) ApplyFootswitchBypass(footswitchEnable_, time);
+  if (index >= 8 && index <= 10) UpdateLfoRate(time);
+  if (index >= 12 && index <= 14) UpdateLfoDepth(time);
+}
+
+void CGFFxHarmonicChorus::ApplyOwn(int index, int v, int time)
+{
   GFFxHarmonicState& s = *state_;
   switch (index) {
     case 20:
       footswitchEnable_ = v;
-      ApplyFootswitch(time);
+      ApplyFootswitchBypass(footswitchEnable_, time);
       break;
     case 21: {
       const int32_t d = GFFxDelayFrames(v);
@@ -160,18 +142,6 @@ float CGFFxHarmonicChorus::SetParameter(int index, float x, int time)
     case 25: QueuePushFloat(time, &s.coef, GFFxSplitCoefTable[v]); break;
     default: break;
   }
-  return Store(index, v);
-}
-
-float CGFFxHarmonicChorus::GetParameterDefault(int index)
-{
-  switch (index) {
-    case 8:
-    case 12: return GFNormalize(static_cast<float>(kDefaultSource), 0.0f, 15.0f);
-    case 9: return GFNormalize(static_cast<float>(kDefaultRateAmount), -15.0f, 15.0f);
-    case 13: return GFNormalize(static_cast<float>(kDefaultDepthAmount), -15.0f, 15.0f);
-    default: return CGFFxTableEffect::GetParameterDefault(index);
-  }
 }
 
 void CGFFxHarmonicChorus::DisplayOwn(int index, int v, char* out)
@@ -179,12 +149,7 @@ void CGFFxHarmonicChorus::DisplayOwn(int index, int v, char* out)
   switch (index) {
     case 20: GFFxFormatEnable(v, out); break;
     case 23: GFFxFormatRate(v, out); break;
-    case 25:
-      if (v < 8)
-        std::snprintf(out, kGFFxTextSize, "%.1f", static_cast<double>(kSplitHz[v]));
-      else
-        std::snprintf(out, kGFFxTextSize, "%.2fK", static_cast<double>(kSplitKHz[v - 8]));
-      break;
+    case 25: GFFxFormatCorner(kFirstSplitCorner + v, out); break;
     default: GFFxFormatInt(v, out); break;
   }
 }

@@ -38,8 +38,6 @@ class CGFFxHarmonicChorus final : public CGFFxTableEffect<CGFFxHarmonicChorus> {
   enum { kOwnCount = 6 };
   CGFFxHarmonicChorus(GFFxWorkBlock* block, int queueCapacity);
 
-  float SetParameter(int index, float x, int time) override;
-  float GetParameterDefault(int index) override;
   void Reset() override;
   void Activate() override;
   void AttachWorkBlock(GFFxWorkBlock* block) override;
@@ -50,12 +48,13 @@ class CGFFxHarmonicChorus final : public CGFFxTableEffect<CGFFxHarmonicChorus> {
   void Render(float** in, float** out, int frames, int pair);
 
  protected:
+  void ApplyOwn(int index, int v, int time) override;
+  void AfterCommon(int index, int time) override;
   void DisplayOwn(int index, int v, char* out) override;
 
  private:
   void PlaceState();
   void LoadDefaults();
-  void ApplyFootswitch(int time);
   void UpdateLfoRate(int time);
   void UpdateLfoDepth(int time);
 
@@ -69,7 +68,7 @@ template <class Form, bool Adding>
 void CGFFxHarmonicChorus::Render(float** in, float** out, int frames, int pair)
 {
   constexpr uint32_t kMask = kGFFxHarmonicFrames - 1;
-  constexpr float kScale = -kGFFxPoleScale;  // 0.966796875
+  constexpr float kScale = -kGFFxPoleScale;
   GFFxHarmonicState& s = *state_;
   GFFxCommonState& c = Common();
   GFFxStereoFrame* mem = s.memory;

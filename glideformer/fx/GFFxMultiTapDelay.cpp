@@ -77,22 +77,19 @@ void CGFFxMultiTapDelay::Activate()
 void CGFFxMultiTapDelay::UpdateEchoLevel(int time)
 {
   const GFFxCommonState& c = Common();
-  const int a = GFFxWidenAmount(GFFxAmountStep(c.modAmount[1]));
-  float w = GFFxCurveAt(mixStep_) + static_cast<float>(a) * 0.0625f * kGFFxModScale * c.modCurrent[1];
+  float w = GFFxWetCurveAt(static_cast<float>(mixStep_) * 0.1f) + GFFxSlotScale(c, 1) * kGFFxModScale * c.modCurrent[1];
   w = GFFxClip(w, 0.0f, kGFFxUpper);
   SetLevelTarget(1, w, time);
 }
 
-float CGFFxMultiTapDelay::SetParameter(int index, float x, int time)
+void CGFFxMultiTapDelay::AfterCommon(int index, int time)
 {
-  if (index < kGFFxParamFirstOwn) {
-    const float r = CGFFxAlgorithm::SetParameter(index, x, time);
-    if (index >= 8 && index <= 10) UpdateEchoLevel(time);
-    if (index >= 12 && index <= 14) UpdateInputLevel(time);
-    return r;
-  }
-  if (!IsOwn(index)) return 0.0f;
-  const int v = Step(index, x);
+  if (index >= 8 && index <= 10) UpdateEchoLevel(time);
+  if (index >= 12 && index <= 14) UpdateInputLevel(time);
+}
+
+void CGFFxMultiTapDelay::ApplyOwn(int index, int v, int time)
+{
   GFFxMultiTapState& s = *state_;
   switch (index) {
     case 20:
@@ -102,14 +99,13 @@ float CGFFxMultiTapDelay::SetParameter(int index, float x, int time)
     case 21: QueuePushInt(time, &s.tapOffset[1], GFFxDelayFrames(v)); break;
     case 22: QueuePushInt(time, &s.tapOffset[0], GFFxDelayFrames(v)); break;
     case 23: {
-      const float f = GFFxClip(static_cast<float>(v) * 0.01f, -kGFFxUpper, kGFFxUpper);
+      const float f = GFFxLimitGain(static_cast<float>(v) * 0.01f);
       QueuePushFloat(time, &s.feedback[0], f);
       QueuePushFloat(time, &s.feedback[1], f);
       break;
     }
-    case 24: QueueShelf(s.eq, 0, v, time); break;
-    case 25: QueueShelf(s.eq, 1, v, time); break;
+    case 24: QueueShelf(s.eq, kGFFxLowShelf, v, time); break;
+    case 25: QueueShelf(s.eq, kGFFxHighShelf, v, time); break;
     default: break;
   }
-  return Store(index, v);
 }

@@ -35,7 +35,6 @@ class CGFFxMultiTapDelay : public CGFFxTableEffect<CGFFxMultiTapDelay> {
   enum { kOwnCount = 6 };
   CGFFxMultiTapDelay(GFFxWorkBlock* block, int queueCapacity, const GFFxMultiTapType& type);
 
-  float SetParameter(int index, float x, int time) override;
   void Reset() override;
   void Activate() override;
   void AttachWorkBlock(GFFxWorkBlock* block) override;
@@ -44,6 +43,10 @@ class CGFFxMultiTapDelay : public CGFFxTableEffect<CGFFxMultiTapDelay> {
 
   template <class Form, bool Adding>
   void Render(float** in, float** out, int frames, int pair);
+
+ protected:
+  void ApplyOwn(int index, int v, int time) override;
+  void AfterCommon(int index, int time) override;
 
  private:
   void PlaceState();

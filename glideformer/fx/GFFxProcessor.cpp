@@ -52,13 +52,6 @@ constexpr int ModSourceIndex(int k) { return kGFFxParamDryWetSrc + 4 * k; }
 constexpr int ModValueIndex(int k) { return kGFFxParamDryWetVal + 4 * k; }
 constexpr int kModSlots = 4;
 
-float AmountScale(int a)
-{
-  if (a > 8) a += 1;
-  if (a < -8) a -= 1;
-  return static_cast<float>(a) * 0.0625f;
-}
-
 }  // namespace
 
 CGFFxProcessor::CGFFxProcessor() = default;
@@ -290,7 +283,7 @@ void CGFFxProcessor::SetParameter(int index, float x)
     case kGFFxProcMix3Amt:
     case kGFFxProcMix4Amt: {
       const int m = index == kGFFxProcMix3Amt ? 0 : 1;
-      mix_[m].amountScale = AmountScale(v);
+      mix_[m].amountScale = GFFxAmountScale(v);
       UpdateMix(m, 0);
       break;
     }

@@ -151,8 +151,8 @@ void CGFFxStDelay::Activate()
 void CGFFxStDelay::UpdateWetMix(int time)
 {
   const GFFxCommonState& c = Common();
-  const float amount = static_cast<float>(GFFxWidenAmount(GFFxAmountStep(c.modAmount[1]))) * 0.0625f;
-  float target = GFFxCurveAt(mix_) + amount * kGFFxModScale * c.modCurrent[1];
+  const float curve = GFFxWetCurveAt(static_cast<float>(mix_) * 0.1f);
+  float target = curve + GFFxSlotScale(c, 1) * kGFFxModScale * c.modCurrent[1];
   target = GFFxClip(target, 0.0f, kGFFxUpper);
   SetLevelTarget(1, target, time);
 }
@@ -173,14 +173,14 @@ void CGFFxStDelay::UpdateTapOffsets(int time)
 
 void CGFFxStDelay::SetFeedback(int v, int ch, int time)
 {
-  const float g = GFFxClip(static_cast<float>(v) * 0.01f, -kGFFxUpper, kGFFxUpper) * kGFFxFeedbackScale;
+  const float g = GFFxLimitGain(static_cast<float>(v) * 0.01f) * kGFFxFeedbackScale;
   QueuePushFloat(time, &state_->feedback[ch], g);
 }
 
 void CGFFxStDelay::UpdateDelayMod(int time)
 {
   const GFFxCommonState& c = Common();
-  const float amount = static_cast<float>(GFFxWidenAmount(GFFxAmountStep(c.modAmount[3]))) * 0.0625f;
+  const float amount = GFFxSlotScale(c, 3);
   const float m = kGFFxModScale * c.modCurrent[3];
   const float v = amount >= 0.0f ? amount * m : kGFFxUpper + amount * m;
   int target = static_cast<int>(v * 512.0f);
@@ -189,17 +189,15 @@ void CGFFxStDelay::UpdateDelayMod(int time)
   QueuePushInt(time, &state_->modTarget, target);
 }
 
-float CGFFxStDelay::SetParameter(int index, float x, int time)
+void CGFFxStDelay::AfterCommon(int index, int time)
 {
-  if (index < kGFFxParamFirstOwn) {
-    const float r = CGFFxAlgorithm::SetParameter(index, x, time);
-    if (index >= 8 && index <= 10) UpdateWetMix(time);
-    if (index >= 12 && index <= 14) UpdateInputLevel(time);
-    if (index >= 16 && index <= 18) UpdateDelayMod(time);
-    return r;
-  }
-  if (!IsOwn(index)) return 0.0f;
-  const int v = Step(index, x);
+  if (index >= 8 && index <= 10) UpdateWetMix(time);
+  if (index >= 12 && index <= 14) UpdateInputLevel(time);
+  if (index >= 16 && index <= 18) UpdateDelayMod(time);
+}
+
+void CGFFxStDelay::ApplyOwn(int index, int v, int time)
+{
   GFFxStDelayState& s = *state_;
   switch (index) {
     case 20:
@@ -217,11 +215,16 @@ float CGFFxStDelay::SetParameter(int index, float x, int time)
       }
       break;
     case 24:
-      if (type_.sharedTime) return StoreZero(index);
-      SetTapOffset(v, 1, time);
+      if (type_.sharedTime)
+        Ignore(index);
+      else
+        SetTapOffset(v, 1, time);
       break;
     case 25:
-      if (!type_.sharedTime) return StoreZero(index);
+      if (!type_.sharedTime) {
+        Ignore(index);
+        break;
+      }
       FactorsOf(v, factor_);
       UpdateTapOffsets(time);
       break;
@@ -230,14 +233,15 @@ float CGFFxStDelay::SetParameter(int index, float x, int time)
       if (type_.sharedTime) SetFeedback(v, 1, time);
       break;
     case 27:
-      if (type_.sharedTime) return StoreZero(index);
-      SetFeedback(v, 1, time);
+      if (type_.sharedTime)
+        Ignore(index);
+      else
+        SetFeedback(v, 1, time);
       break;
-    case 28: QueueShelf(s.eq, 0, v, time); break;
-    case 29: QueueShelf(s.eq, 1, v, time); break;
+    case 28: QueueShelf(s.eq, kGFFxLowShelf, v, time); break;
+    case 29: QueueShelf(s.eq, kGFFxHighShelf, v, time); break;
     default: break;
   }
-  return Store(index, v);
 }
 
 void CGFFxStDelay::DisplayOwn(int index, int v, char* out)

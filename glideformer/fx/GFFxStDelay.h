@@ -45,7 +45,6 @@ class CGFFxStDelay : public CGFFxTableEffect<CGFFxStDelay> {
   enum { kOwnCount = 10 };
   CGFFxStDelay(GFFxWorkBlock* block, int queueCapacity, const GFFxStDelayType& type);
 
-  float SetParameter(int index, float x, int time) override;
   void Reset() override;
   void Activate() override;
   void AttachWorkBlock(GFFxWorkBlock* block) override;
@@ -56,6 +55,8 @@ class CGFFxStDelay : public CGFFxTableEffect<CGFFxStDelay> {
   void Render(float** in, float** out, int frames, int pair);
 
  protected:
+  void ApplyOwn(int index, int v, int time) override;
+  void AfterCommon(int index, int time) override;
   void DisplayOwn(int index, int v, char* out) override;
 
  private:

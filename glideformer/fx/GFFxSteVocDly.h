@@ -56,9 +56,9 @@ class CGFFxSteVocDly : public CGFFxTableEffect<CGFFxSteVocDly> {
   // A type's constructor: the bands of its two groups.
   CGFFxSteVocDly(GFFxWorkBlock* block, int queueCapacity, const GFFxVocoderBands& groupA,
                  const GFFxVocoderBands& groupB);
-  void ApplyOwn(int k, int v, int time) override;
+  void ApplyOwn(int index, int v, int time) override;
   void AfterCommon(int index, int time) override;
-  void FormatOwn(int k, int v, char* out) override;
+  void DisplayOwn(int index, int v, char* out) override;
 
  private:
   void PlaceState();

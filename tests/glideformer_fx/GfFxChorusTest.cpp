@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "GfFxTestUtil.h"
+#include "GfFxSignalUtil.h"
 #include "glideformer/fx/GFFxChorusDelayEq.h"
 #include "glideformer/fx/GFFxChorusEq.h"
 #include "glideformer/fx/GFFxHarmonicChorus.h"
@@ -111,7 +111,7 @@ TEST_P(GfFxChorusForms, LfoPutsEachTapWhereItsWaveSays)
        255.5, 0},
   };
   for (const Case& c : cases) {
-    auto fx = GfFxMakeType(c.type);
+    auto fx = GfFxMake(c.type);
     ASSERT_NE(fx, nullptr);
     Apply(fx.get(), c.set);
     const GfFxEchoes e = GfFxImpulseEchoes(fx.get(), 100, 1024, c.in, c.out, c.base - 4, c.base + 300, 0.5f, GetParam());
@@ -148,7 +148,7 @@ TEST(GfFxChorus, RightLfoLeadsByTheTypesOffset)
   };
   for (const Case& c : {Case{21, 0.5}, Case{22, 0.25}}) {
     const Settings set = {{22, 10}, {24, 10}, {25, kRate}, {26, 100}};
-    auto left = GfFxMakeType(c.type), right = GfFxMakeType(c.type);
+    auto left = GfFxMake(c.type), right = GfFxMake(c.type);
     Apply(left.get(), set);
     Apply(right.get(), set);
     const GfFxEchoes l = GfFxImpulseEchoes(left.get(), 100, 1024, 0, 0, 309, 575);
@@ -172,7 +172,7 @@ TEST(GfFxChorus, RateModulation)
       {-15, 127, 0.0},
   };
   for (const Case& c : cases) {
-    auto fx = GfFxMakeType(21);
+    auto fx = GfFxMake(21);
     Apply(fx.get(), {{22, 10}, {25, 30}, {26, 100}, {8, 1}, {9, c.amount}, {10, c.value}});
     const GfFxEchoes e = GfFxImpulseEchoes(fx.get(), 240, 640, 0, 0, 309, 575);
     if (c.period == 0.0) {
@@ -220,7 +220,7 @@ TEST(GfFxChorus, DelaysFeedbackMixesAndFootswitch)
        {{626, 0, c5}}},
   };
   for (const Case& c : cases) {
-    auto fx = GfFxMakeType(c.type);
+    auto fx = GfFxMake(c.type);
     Apply(fx.get(), c.set);
     const GfFxResponse r = GfFxStepResponse(fx.get(), 16000, 0.1f, 0.1f);
     const double wet = fx->Common().level[0];
@@ -269,7 +269,7 @@ TEST(GfFxChorus, ParametersPerType)
   // Depth 100 is 255.5 frames; feedback +-100 is -+0.998046875; the
   // reserved 20 and the delay types' footswitch read back as 0; index 31
   // answers what it was given.
-  auto chorus = GfFxMakeType(21);
+  auto chorus = GfFxMake(21);
   const GFFxChorusState* s = static_cast<CGFFxChorusEq*>(chorus.get())->State();
   GfFxSet(chorus.get(), 26, 100);
   GfFxSet(chorus.get(), 23, 100);
@@ -280,7 +280,7 @@ TEST(GfFxChorus, ParametersPerType)
   EXPECT_EQ(s->feedback[1], static_cast<float>(kUpper));
   EXPECT_EQ(chorus->SetParameter(20, 0.5f, 0), 0.0f);
   EXPECT_EQ(chorus->SetParameter(31, 0.25f, 0), 0.25f);
-  auto delay = GfFxMakeType(42);
+  auto delay = GfFxMake(42);
   EXPECT_EQ(delay->SetParameter(21, 1.0f, 0), 0.0f);
   GfFxSet(delay.get(), 26, 100);
   EXPECT_EQ(static_cast<CGFFxChorusEq*>(delay.get())->State()->depth[0], 0.0f);
@@ -304,10 +304,10 @@ namespace {
 // depth, the right voice at half of it.
 std::unique_ptr<CGFFxAlgorithm> FrozenHarmonic(const Settings& set)
 {
-  auto fx = GfFxMakeType(24);
+  auto fx = GfFxMake(24);
   Apply(fx.get(), {{8, 1}, {9, -15}, {10, 127}, {21, 5}, {22, 20}, {25, 17}});
   Apply(fx.get(), set);
-  GfFxSettle(fx.get(), 60000);  // the LFO value glides in steps of 1/16 every 95 frames
+  GfFxRunSilence(fx.get(), GFFxForm::SSE2, 60000);  // the LFO value glides in steps of 1/16 every 95 frames
   return fx;
 }
 
@@ -351,12 +351,12 @@ TEST(GfFxHarmonicChorus, BaseDelaysAtDepthZero)
       {10, 20, 1, 313, 626},
   };
   for (const Case& c : cases) {
-    auto fx = GfFxMakeType(24);
+    auto fx = GfFxMake(24);
     Apply(fx.get(), {{21, c.left}, {22, c.right}, {24, 0}, {25, 17}});
-    GfFxSettle(fx.get());
+    GfFxRunSilence(fx.get(), GFFxForm::SSE2, 6000);
     std::vector<float> ch[2] = {std::vector<float>(2048, 0.0f), std::vector<float>(2048, 0.0f)};
     ch[c.input][0] = 0.5f;
-    GfFxRun(fx.get(), ch[0], ch[1]);
+    GfFxRun(fx.get(), GFFxForm::SSE2, ch[0], ch[1]);
     const std::vector<float>& out = ch[c.input];
     std::vector<int> onsets;
     for (int n = 1; n < 2048 && onsets.size() < 2; ++n)
@@ -371,16 +371,16 @@ TEST(GfFxHarmonicChorus, BaseDelaysAtDepthZero)
 
 TEST(GfFxHarmonicChorus, LfoPeriodAndQuarterCycleLag)
 {
-  auto fx = GfFxMakeType(24);
+  auto fx = GfFxMake(24);
   // Rate 60: 142 phase units every 95 frames, 32,768 units a cycle.
   Apply(fx.get(), {{21, 5}, {22, 20}, {23, 60}, {24, 100}, {25, 17}});
   const double period = 95.0 * 32768.0 / 142.0;
-  GfFxSettle(fx.get(), 20000);
+  GfFxRunSilence(fx.get(), GFFxForm::SSE2, 20000);
   const GfFxEchoes l = GfFxImpulseEchoes(fx.get(), 130, 1024, 0, 0, 150, 430, 0.5f, GFFxForm::SSE2, true);
   // The right voice's echoes from a twin run, the same frames later.
-  auto twin = GfFxMakeType(24);
+  auto twin = GfFxMake(24);
   Apply(twin.get(), {{21, 5}, {22, 20}, {23, 60}, {24, 100}, {25, 17}});
-  GfFxSettle(twin.get(), 20000);
+  GfFxRunSilence(twin.get(), GFFxForm::SSE2, 20000);
   const GfFxEchoes r = GfFxImpulseEchoes(twin.get(), 130, 1024, 0, 0, 620, 900, 0.5f, GFFxForm::SSE2, true);
   EXPECT_NEAR(GfFxPeriod(l.delay, 1024.0), period, 0.015 * period);
   EXPECT_NEAR(GfFxPeriod(r.delay, 1024.0), period, 0.015 * period);
@@ -412,12 +412,12 @@ TEST(GfFxHarmonicChorus, CrossoverKeepsTheLowBandSteady)
       {0, 4000.0, 0, 0.0, 0.02},
   };
   for (const Case& c : cases) {
-    auto fx = GfFxMakeType(24);
+    auto fx = GfFxMake(24);
     Apply(fx.get(), {{23, 60}, {24, c.depth}, {25, c.split}});
     constexpr int kFrames = 90000, kWindow = 1024;
     std::vector<float> l(kFrames), r(kFrames);
     for (int i = 0; i < kFrames; ++i) l[i] = r[i] = 0.2f * static_cast<float>(std::sin(2.0 * kPi * c.hz * i / 31250.0));
-    GfFxRun(fx.get(), l, r);
+    GfFxRun(fx.get(), GFFxForm::SSE2, l, r);
     double lo = 1e9, hi = 0.0;
     for (int w = 25000; w + kWindow <= kFrames; w += kWindow) {
       double e = 0.0;
@@ -438,9 +438,9 @@ TEST(GfFxHarmonicChorus, FootswitchAndTexts)
     bool dry;
   };
   for (const Case& c : {Case{1, 0, true}, Case{1, 1, false}, Case{0, 0, false}}) {
-    auto fx = GfFxMakeType(24);
+    auto fx = GfFxMake(24);
     Apply(fx.get(), {{20, c.enable}, {2, c.footswitch}});
-    GfFxSettle(fx.get(), 6000);
+    GfFxRunSilence(fx.get(), GFFxForm::SSE2, 6000);
     EXPECT_EQ(fx->GetParameter(kGFFxParamDryWet), c.dry ? 0.0f : 1.0f);
     const GfFxResponse r = GfFxStepResponse(fx.get(), 2000, 0.1f, 0.1f);
     if (c.dry) {
@@ -465,7 +465,7 @@ TEST(GfFxHarmonicChorus, FootswitchAndTexts)
       {24, 16, 1, "(DMod4 Src)", "WHEEL", ""},
       {24, 26, 0, "", "", ""},
   });
-  auto fx = GfFxMakeType(24);
+  auto fx = GfFxMake(24);
   // Slots 1 and 2 default to aftertouch, with amounts 7 and -7.
   EXPECT_EQ(fx->NormalToValue(8, fx->GetParameterDefault(8)), 2);
   EXPECT_EQ(fx->NormalToValue(12, fx->GetParameterDefault(12)), 2);
@@ -514,7 +514,7 @@ TEST(GfFxChorusDelay, ModulatedSectionLfo)
   const uint32_t inc = static_cast<uint32_t>(GFFxRateIncrements[kRate]);
   for (int type : {37, 38}) {
     for (int out = 0; out < 2; ++out) {
-      auto fx = GfFxMakeType(type);
+      auto fx = GfFxMake(type);
       // [F] 10 ms, depth 100; the delay section passes it through.
       Apply(fx.get(), {{20, 10}, {21, kRate}, {22, 100}, {23, 0}, {24, 0}, {28, 0}, {29, 0}});
       const GfFxEchoes e = GfFxImpulseEchoes(fx.get(), 100, 1024, 0, out, 309, 575);
@@ -557,7 +557,7 @@ TEST(GfFxChorusDelay, SectionsDelaysAndFeedback)
        {{313, 0, dry50 * 0.25}}, -dry50 * 0.25},
   };
   for (const Case& c : cases) {
-    auto fx = GfFxMakeType(c.type);
+    auto fx = GfFxMake(c.type);
     Apply(fx.get(), {{28, 0}, {29, 0}});
     Apply(fx.get(), c.set);
     const GfFxResponse r = GfFxStepResponse(fx.get(), 15000, 0.2f, 0.0f);
@@ -575,19 +575,19 @@ TEST(GfFxChorusDelay, SectionsDelaysAndFeedback)
 TEST(GfFxChorusDelay, FootswitchFreezesTheDelayLine)
 {
   for (int enable : {1, 0}) {
-    auto fx = GfFxMakeType(37);
+    auto fx = GfFxMake(37);
     Apply(fx.get(), {{20, 0}, {22, 0}, {23, 0}, {24, 100}, {25, 100}, {26, enable}, {27, 0}, {28, 0}, {29, 0}});
     GfFxSet(fx.get(), kGFFxParamFootswitch, 1);
-    GfFxSettle(fx.get(), 8000);
+    GfFxRunSilence(fx.get(), GFFxForm::SSE2, 8000);
     constexpr int kFrames = 4 * 3126 + 400;
     std::vector<float> l(kFrames, 0.0f), r(kFrames, 0.0f);
     l[0] = 0.5f;
     l[4000] = 0.5f;  // arrives while frozen
     std::vector<float> head(l.begin(), l.begin() + 200), headR(200, 0.0f);
-    GfFxRun(fx.get(), head, headR);
+    GfFxRun(fx.get(), GFFxForm::SSE2, head, headR);
     GfFxSet(fx.get(), kGFFxParamFootswitch, 0);
     std::vector<float> tail(l.begin() + 200, l.end()), tailR(kFrames - 200, 0.0f);
-    GfFxRun(fx.get(), tail, tailR);
+    GfFxRun(fx.get(), GFFxForm::SSE2, tail, tailR);
     auto energy = [&](int from) {
       double e = 0.0;
       for (int i = from - 4; i < from + 8; ++i) e += std::fabs(tail[i - 200]);
@@ -615,7 +615,7 @@ TEST(GfFxChorusDelay, ParametersPerType)
       {38, 21, 10}, {38, 23, -90}, {38, 24, 50}, {38, 25, 400}, {38, 27, 60}, {38, 29, 0}
   });
   for (int type : {37, 38}) {
-    auto fx = GfFxMakeType(type);
+    auto fx = GfFxMake(type);
     EXPECT_EQ(static_cast<CGFFxChorusDelayEq*>(fx.get())->State()->sign, type == 37 ? 1.0f : -1.0f);
   }
   GfFxExpectTexts({
@@ -634,7 +634,7 @@ TEST(GfFxChorusDelay, ParametersPerType)
       {38, 8, 1, "(DMod2 Src)", "WHEEL", ""},
       {38, 30, 0, "", "", ""},
   });
-  auto fx = GfFxMakeType(38);
+  auto fx = GfFxMake(38);
   GfFxSet(fx.get(), 22, 100);
   EXPECT_EQ(static_cast<CGFFxChorusDelayEq*>(fx.get())->State()->depth[1], 255.5f);
 }

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "GfFxTestUtil.h"
+#include "GfFxSignalUtil.h"
 #include "glideformer/fx/GFFxMultiTapDelay.h"
 #include "glideformer/fx/GFFxStDelay.h"
 
@@ -52,7 +52,7 @@ TEST_P(GfFxStDelayForms, EchoTimesGainsAndSides)
        {{1251, 0, kUpper}, {2502, 0, -kUpper * 0.4 * kFbScale}, {2001, 1, 0.5}, {4002, 1, 0.5 * 0.7 * kFbScale}}},
   };
   for (const Case& c : cases) {
-    auto fx = GfFxMakeType(c.type);
+    auto fx = GfFxMake(c.type);
     ASSERT_NE(fx, nullptr);
     for (const auto& [index, value] : c.set) GfFxSet(fx.get(), index, value);
     const GfFxResponse r = GfFxStepResponse(fx.get(), 5000, c.left, c.right, GetParam());
@@ -83,7 +83,7 @@ TEST(GfFxStDelay, LrRatioSetsEachChannelsTime)
       {0, 500, 15626, 15626},
   };
   for (const Case& c : cases) {
-    auto fx = GfFxMakeType(15);
+    auto fx = GfFxMake(15);
     GfFxSet(fx.get(), 25, c.factor);
     GfFxSet(fx.get(), 23, c.ms);
     const GfFxResponse r = GfFxStepResponse(fx.get(), 16000, 0.1f, 0.1f);
@@ -92,7 +92,7 @@ TEST(GfFxStDelay, LrRatioSetsEachChannelsTime)
   }
   // 0 ms reads the frame written one frame earlier: the echo of a step
   // starts on the step's second frame.
-  auto fx = GfFxMakeType(15);
+  auto fx = GfFxMake(15);
   GfFxSet(fx.get(), 23, 0);
   GfFxSet(fx.get(), 26, 0);
   const GfFxResponse r = GfFxStepResponse(fx.get(), 100, 0.1f, 0.1f);
@@ -120,13 +120,13 @@ TEST(GfFxStDelay, DelayModulationShiftsTheTap)
       {1, -12, 127, 80},   // a negative amount counts down from the far end: 98 units
   };
   for (const Case& c : cases) {
-    auto fx = GfFxMakeType(17);
+    auto fx = GfFxMake(17);
     GfFxSet(fx.get(), 23, 20);
     GfFxSet(fx.get(), 26, 0);
     GfFxSet(fx.get(), 16, c.source);
     GfFxSet(fx.get(), 17, c.amount);
     GfFxSet(fx.get(), 18, c.value);
-    GfFxSettle(fx.get(), 40000);  // 7 units per 95 frames, then the glide
+    GfFxRunSilence(fx.get(), GFFxForm::SSE2, 40000);  // 7 units per 95 frames, then the glide
     const GfFxResponse r = GfFxStepResponse(fx.get(), 3000, 0.1f, 0.0f);
     EXPECT_EQ(GfFxFirstChange(r.out[0], 100), 626 + c.shift)
         << "source " << c.source << " amount " << c.amount << " value " << c.value;
@@ -165,12 +165,12 @@ TEST(GfFxStDelay, ParametersPerType)
 
   // What a type ignores reads back as 0: the stereo types' second time and
   // feedback, the dual-mono type's ratio.
-  auto stereo = GfFxMakeType(15);
+  auto stereo = GfFxMake(15);
   EXPECT_EQ(stereo->SetParameter(24, 0.7f, 0), 0.0f);
   EXPECT_EQ(stereo->GetParameter(27), 0.0f);
   GfFxSet(stereo.get(), 27, 50);
   EXPECT_EQ(stereo->GetParameter(27), 0.0f);
-  auto mono = GfFxMakeType(17);
+  auto mono = GfFxMake(17);
   GfFxSet(mono.get(), 25, 42);
   EXPECT_EQ(mono->GetParameter(25), 0.0f);
   // Feedback +-100 never reaches 1; the stereo types share one feedback.
@@ -203,7 +203,7 @@ TEST_P(GfFxMultiTapForms, TapPatternsAndRouting)
        {{t1 + t2, 0, 0.6}, {2 * t2, 0, 0.6}, {t1, 1, 1.0}, {t2, 1, 1.0}, {t1 + 2 * t2, 1, 0.36}, {3 * t2, 1, 0.36}}},
   };
   for (const Case& c : cases) {
-    auto fx = GfFxMakeType(c.type);
+    auto fx = GfFxMake(c.type);
     GfFxSet(fx.get(), 20, 100);
     GfFxSet(fx.get(), 21, 100);
     GfFxSet(fx.get(), 22, 160);
@@ -241,7 +241,7 @@ TEST(GfFxMultiTap, EchoAndInputLevelModulation)
       {100, 0, 0, 0, 2, -8, 127, kUpper, kUpper - 0.5 * 0.9921875},  // a negative amount closes it
   };
   for (const Case& c : cases) {
-    auto fx = GfFxMakeType(18);
+    auto fx = GfFxMake(18);
     GfFxSet(fx.get(), 20, c.mix);
     GfFxSet(fx.get(), 21, 10);
     GfFxSet(fx.get(), 22, 20);
@@ -266,7 +266,7 @@ TEST(GfFxMultiTap, ParametersPerType)
       {18, 21, 300}, {19, 21, 267}, {20, 21, 300}, {18, 22, 400}, {19, 23, 50}, {20, 20, 50}
   });
   for (int type : {18, 19, 20}) {
-    auto fx = GfFxMakeType(type);
+    auto fx = GfFxMake(type);
     const GFFxMultiTapState* s = static_cast<CGFFxMultiTapDelay*>(fx.get())->State();
     EXPECT_EQ(s->writeStraight, type != 20);
     EXPECT_EQ(s->tap1Straight, type != 19);
@@ -285,7 +285,7 @@ TEST(GfFxMultiTap, ParametersPerType)
       {19, 26, 0, "", "", ""},
   });
   // Feedback +-100 is +-0.998046875 here, without the pole scale.
-  auto fx = GfFxMakeType(19);
+  auto fx = GfFxMake(19);
   GfFxSet(fx.get(), 23, 100);
   EXPECT_EQ(static_cast<CGFFxMultiTapDelay*>(fx.get())->State()->feedback[1], static_cast<float>(kUpper));
 }

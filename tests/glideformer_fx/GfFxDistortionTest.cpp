@@ -8,7 +8,7 @@
 #include <cmath>
 #include <vector>
 
-#include "GfFxProbeUtil.h"
+#include "GfFxSignalUtil.h"
 #include "glideformer/fx/GFFxDelayDistortion.h"
 #include "glideformer/fx/GFFxDistortionFilterEq.h"
 #include "glideformer/numeric/GFNumeric.h"
@@ -236,10 +236,11 @@ TEST(GfFxDistortion, FootswitchBypassesWhenEnabled)
 }
 
 // The footswitch reaches an instance while it fades out for a type switch;
-// the fade goes on and the switch completes.
+// the fade goes on and the switch completes. The rotary speaker (33) has its
+// "Footswitch" at the same index.
 TEST(GfFxDistortion, FootswitchDuringATypeSwitchLetsTheSwitchComplete)
 {
-  for (int type : {29, 30, 31, 32}) {
+  for (int type : {29, 30, 31, 32, 33}) {
     for (int enable : {0, 1}) {
       GfFxRig r;
       ASSERT_TRUE(r.created);

@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "GfFxTestUtil.h"
+#include "GfFxSignalUtil.h"
 #include "glideformer/fx/GFFxFlangerEq.h"
 
 namespace {
@@ -61,7 +61,7 @@ TEST(GfFxFlanger, CombNotchesPeaksAndResonance)
       {"crossover flanger, mono input", 27, 1, 50, -5, 0, 31250.0 / 202.0},
   };
   for (const Case& c : cases) {
-    auto fx = GfFxMakeType(c.type);
+    auto fx = GfFxMake(c.type);
     Apply(fx.get(), {{20, c.topDelay}, {22, 0}, {24, c.mix}, {25, c.resonance}, {26, 0}, {27, 0}});
     const double measured = GfFxSineGain(fx.get(), c.hz, c.channel, 0.02f);
     const GFFxCommonState& k = fx->Common();
@@ -85,7 +85,7 @@ TEST(GfFxFlanger, SweepPeriodFromTheOutput)
   // Up and down take 94 ticks each.
   const double period = 2.0 * 94.0 * 95.0;
   const Settings set = {{20, 10}, {22, 50}, {23, 50}, {24, 10}, {25, 0}, {8, 0}};
-  auto right = GfFxMakeType(25);
+  auto right = GfFxMake(25);
   Apply(right.get(), set);
   const GfFxEchoes r = GfFxImpulseEchoes(right.get(), 600, 256, 1, 1, 38, 160);
   EXPECT_NEAR(GfFxPeriod(r.delay, 256.0), period, 0.01 * period);
@@ -101,7 +101,7 @@ TEST(GfFxFlanger, SweepPeriodFromTheOutput)
   EXPECT_GT(hi - lo, 0.6 * 0.41 * 255);
 
   // The second flanger's left tap moves the other way from 256 frames back.
-  auto twinL = GfFxMakeType(26), twinR = GfFxMakeType(26);
+  auto twinL = GfFxMake(26), twinR = GfFxMake(26);
   Apply(twinL.get(), set);
   Apply(twinR.get(), set);
   const GfFxEchoes l2 = GfFxImpulseEchoes(twinL.get(), 480, 320, 0, 0, 190, 305);
@@ -143,9 +143,9 @@ TEST(GfFxFlanger, ManualSweepPosition)
       {50, -15, 0, 104},    // held at the range, 255
   };
   for (const Case& c : cases) {
-    auto fx = GfFxMakeType(25);
+    auto fx = GfFxMake(25);
     Apply(fx.get(), {{20, 10}, {22, c.range}, {23, 0}, {24, 10}, {25, 0}, {8, 1}, {9, c.amount}, {10, c.value}});
-    GfFxSettle(fx.get(), 40000);
+    GfFxRunSilence(fx.get(), GFFxForm::SSE2, 40000);
     const GfFxResponse r = GfFxStepResponse(fx.get(), 400, 0.1f, 0.1f);
     for (int ch = 0; ch < 2; ++ch)
       EXPECT_EQ(GfFxFirstChange(r.out[ch], 30), 42 + c.tap)
@@ -161,7 +161,7 @@ TEST(GfFxFlanger, FootswitchGatesTheFlanging)
   };
   for (const Case& c : {Case{1, 0, false}, Case{1, 1, true}, Case{0, 0, true}, Case{0, 1, true}}) {
     for (int type : {25, 27}) {
-      auto fx = GfFxMakeType(type);
+      auto fx = GfFxMake(type);
       Apply(fx.get(), {{20, 10}, {22, 0}, {24, 10}, {25, 0}, {26, 0}, {27, 0}, {21, c.control}, {2, c.footswitch}});
       const GfFxResponse r = GfFxStepResponse(fx.get(), 400, 0.1f, 0.1f);
       const GFFxCommonState& k = fx->Common();
@@ -200,7 +200,7 @@ TEST(GfFxFlanger, ParametersPerType)
       {27, 12, 1, "(DMod3 Src)", "WHEEL", ""},
       {27, 28, 0, "", "", ""},
   });
-  auto fx = GfFxMakeType(27);
+  auto fx = GfFxMake(27);
   // "Range" counts 5.12 frames a step, truncated; resonance +-100 stays
   // below 1; the second flanger's left tap sweeps from 256 frames back, the
   // crossover flanger crosses its taps.
@@ -214,7 +214,7 @@ TEST(GfFxFlanger, ParametersPerType)
   EXPECT_EQ(s->feedback[0], static_cast<float>(-kUpper * kFbScale));
   EXPECT_EQ(s->tapLane[0], 1);
   EXPECT_EQ(s->tapLane[1], 0);
-  auto second = GfFxMakeType(26);
+  auto second = GfFxMake(26);
   const GFFxFlangerState* s2 = static_cast<CGFFxFlangerEq*>(second.get())->State();
   EXPECT_EQ(s2->leftOffset, 256.0f);
   EXPECT_EQ(s2->depth[0], -0.41f);

@@ -9,7 +9,7 @@
 #include <complex>
 #include <vector>
 
-#include "GfFxProbeUtil.h"
+#include "GfFxSignalUtil.h"
 #include "glideformer/fx/GFFxStereoModPanEq.h"
 #include "glideformer/numeric/GFNumeric.h"
 
@@ -136,7 +136,7 @@ TEST_P(GfFxModPanForms, CrossPanningFollowsTheLfo)
       const auto [lo, hi] = std::minmax_element(given.begin(), given.end());
       EXPECT_NEAR(*hi, c.depthLevel * 511.0 / 512.0, 2e-3) << what;
       EXPECT_NEAR(*lo, 0.0, 2e-3) << what;
-      EXPECT_NEAR(GfFxCrossingPeriod(given), period, period * 2e-3) << what;
+      EXPECT_NEAR(GfFxPeriod(given), period, period * 2e-3) << what;
       // The fed side loses what the other gains, by its own LFO: in type 34
       // the same one, so the two outputs' sum holds still.
       if (c.type == 34) {

@@ -10,7 +10,7 @@
 #include <complex>
 #include <vector>
 
-#include "GfFxProbeUtil.h"
+#include "GfFxSignalUtil.h"
 #include "glideformer/fx/GFFxDelayPhaser.h"
 #include "glideformer/fx/GFFxStereoPhaser.h"
 
@@ -227,7 +227,7 @@ TEST_P(GfFxPhaserForms, SweepRateAndDepthMeasuredAtTheOutput)
         EXPECT_NEAR(*lo, response(inverted ? c.top - c.width : c.top), 2e-3) << what;
         continue;
       }
-      EXPECT_NEAR(GfFxCrossingPeriod(env) * c.window, period, period * 5e-3) << what;
+      EXPECT_NEAR(GfFxPeriod(env) * c.window, period, period * 5e-3) << what;
       const double upper = inverted ? c.top - c.width / 64.0 : c.top;
       const double lower = inverted ? c.top - c.width : c.top - c.width * 63.0 / 64.0;
       const double e1 = response(upper), e2 = response(lower);

@@ -7,7 +7,7 @@
 #include <cmath>
 #include <vector>
 
-#include "GfFxProbeUtil.h"
+#include "GfFxSignalUtil.h"
 
 namespace {
 

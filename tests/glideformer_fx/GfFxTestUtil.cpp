@@ -72,155 +72,44 @@ std::string GfFxFormName(const ::testing::TestParamInfo<GFFxForm>& info)
 }
 
 // ---------------------------------------------------------------------------
-std::unique_ptr<CGFFxAlgorithm> GfFxMakeType(int type)
+GfFxPtr GfFxMake(int type, int slot)
 {
   CGFFxAlgorithm* fx = nullptr;
-  if (GFFxCreateEffect(type, 0, nullptr, kGFFxQueueCapacity, &fx) != GFFxCreateResult::Created) return nullptr;
-  std::unique_ptr<CGFFxAlgorithm> owned(fx);
+  if (GFFxCreateEffect(type, slot, nullptr, kGFFxQueueCapacity, &fx) != GFFxCreateResult::Created) return nullptr;
+  GfFxPtr owned(fx);
   GfFxActivateWithDefaults(owned.get());
   return owned;
 }
 
-void GfFxSet(CGFFxAlgorithm* fx, int index, int value) { fx->SetParameter(index, fx->ValueToNormal(index, value), 0); }
+void GfFxSet(CGFFxAlgorithm* fx, int index, int value, int time)
+{
+  fx->SetParameter(index, fx->ValueToNormal(index, value), time);
+}
 
-void GfFxRun(CGFFxAlgorithm* fx, std::vector<float>& l, std::vector<float>& r, GFFxForm form)
+int GfFxGet(CGFFxAlgorithm* fx, int index) { return fx->NormalToValue(index, fx->GetParameter(index)); }
+
+void GfFxRun(CGFFxAlgorithm* fx, GFFxForm form, std::vector<float>& l, std::vector<float>& r, int block)
 {
   const int frames = static_cast<int>(l.size());
-  for (int off = 0; off < frames; off += 32) {
+  for (int off = 0; off < frames; off += block) {
+    const int n = block < frames - off ? block : frames - off;
     float* ch[2] = {l.data() + off, r.data() + off};
-    fx->Run(form, false, ch, ch, frames - off < 32 ? frames - off : 32, 0);
+    fx->Run(form, false, ch, ch, n, 0);
     fx->FinishBlock();
   }
 }
 
-void GfFxSettle(CGFFxAlgorithm* fx, int frames, GFFxForm form)
+void GfFxRunSilence(CGFFxAlgorithm* fx, GFFxForm form, int frames)
 {
   std::vector<float> l(static_cast<size_t>(frames), 0.0f), r(static_cast<size_t>(frames), 0.0f);
-  GfFxRun(fx, l, r, form);
-}
-
-double GfFxCentroid(const std::vector<float>& v, int from, int to)
-{
-  double sum = 0.0, moment = 0.0;
-  for (int i = from; i < to && i < static_cast<int>(v.size()); ++i) {
-    sum += std::fabs(v[i]);
-    moment += std::fabs(v[i]) * i;
-  }
-  return sum > 0.0 ? moment / sum : -1.0;
-}
-
-std::vector<double> GfFxRises(const std::vector<double>& curve, double step)
-{
-  double mean = 0.0;
-  for (double v : curve) mean += v;
-  mean /= static_cast<double>(curve.size());
-  std::vector<double> rises;
-  for (size_t i = 1; i < curve.size(); ++i)
-    if (curve[i - 1] < mean && curve[i] >= mean)
-      rises.push_back((static_cast<double>(i - 1) + (mean - curve[i - 1]) / (curve[i] - curve[i - 1])) * step);
-  return rises;
-}
-
-double GfFxPeriod(const std::vector<double>& curve, double step)
-{
-  const std::vector<double> rises = GfFxRises(curve, step);
-  if (rises.size() < 2) return -1.0;
-  return (rises.back() - rises.front()) / static_cast<double>(rises.size() - 1);
-}
-
-GfFxEchoes GfFxImpulseEchoes(CGFFxAlgorithm* fx, int count, int spacing, int in, int out, int lo, int hi,
-                             float amplitude, GFFxForm form, bool integrate)
-{
-  const size_t frames = static_cast<size_t>(count + 1) * static_cast<size_t>(spacing);
-  std::vector<float> ch[2] = {std::vector<float>(frames, 0.0f), std::vector<float>(frames, 0.0f)};
-  for (int k = 1; k <= count; ++k) ch[in][static_cast<size_t>(k) * spacing] = amplitude;
-  GfFxRun(fx, ch[0], ch[1], form);
-  GfFxEchoes e;
-  for (int k = 1; k <= count; ++k) {
-    const int t = k * spacing;
-    e.impulse.push_back(t);
-    if (integrate) {
-      std::vector<float> sum(static_cast<size_t>(hi - lo), 0.0f);
-      float acc = 0.0f;
-      for (int i = lo; i < hi; ++i) sum[static_cast<size_t>(i - lo)] = acc += ch[out][static_cast<size_t>(t + i)];
-      // The running sum is a pulse on a small pedestal (the high band's
-      // leak at DC): the centroid is taken around its peak only.
-      int peak = 0;
-      for (int i = 1; i < hi - lo; ++i)
-        if (std::fabs(sum[static_cast<size_t>(i)]) > std::fabs(sum[static_cast<size_t>(peak)])) peak = i;
-      e.delay.push_back(GfFxCentroid(sum, peak - 2, peak + 3) + lo);
-    } else {
-      e.delay.push_back(GfFxCentroid(ch[out], t + lo, t + hi) - t);
-    }
-  }
-  return e;
-}
-
-int GfFxFirstChange(const std::vector<float>& v, int from, float eps)
-{
-  for (int n = from < 1 ? 1 : from; n < static_cast<int>(v.size()); ++n)
-    if (std::fabs(v[n] - v[n - 1]) > eps) return n;
-  return -1;
-}
-
-double GfFxSineGain(CGFFxAlgorithm* fx, double hz, int channel, float amplitude)
-{
-  constexpr int kSettle = 8192, kMeasure = 16384;
-  std::vector<float> l(kSettle + kMeasure), r(kSettle + kMeasure);
-  for (size_t i = 0; i < l.size(); ++i)
-    l[i] = r[i] = amplitude * static_cast<float>(std::sin(2.0 * 3.14159265358979323846 * hz * static_cast<double>(i) / 31250.0));
-  const std::vector<float> dry = l;
-  GfFxRun(fx, l, r);
-  const std::vector<float>& out = channel == 0 ? l : r;
-  double e = 0.0, d = 0.0;
-  for (int i = kSettle; i < kSettle + kMeasure; ++i) {
-    e += static_cast<double>(out[i]) * out[i];
-    d += static_cast<double>(dry[i]) * dry[i];
-  }
-  return std::sqrt(e / d);
-}
-
-GfFxResponse GfFxStepResponse(CGFFxAlgorithm* fx, int frames, float left, float right, GFFxForm form)
-{
-  GfFxSettle(fx, 8000, form);
-  GfFxResponse r;
-  r.out[0].assign(static_cast<size_t>(frames), left);
-  r.out[1].assign(static_cast<size_t>(frames), right);
-  GfFxRun(fx, r.out[0], r.out[1], form);
-  return r;
-}
-
-void GfFxExpectEchoes(const GfFxResponse& r, const std::vector<GfFxEcho>& echoes, double unit, const std::string& what)
-{
-  for (int ch = 0; ch < 2; ++ch) {
-    int previous = 50;
-    for (const GfFxEcho& e : echoes) {
-      if (e.channel != ch) continue;
-      const std::vector<float>& v = r.out[ch];
-      EXPECT_EQ(GfFxFirstChange(v, previous + 40), e.frame) << what << ", channel " << ch;
-      const double step = v[e.frame + 40] - v[e.frame - 1];
-      EXPECT_NEAR(step / unit, e.gain, 2e-3 * (1.0 + std::fabs(e.gain))) << what << ", echo at " << e.frame;
-      previous = e.frame;
-    }
-  }
-}
-
-void GfFxExpectFlat(const GfFxResponse& r, const std::vector<GfFxEcho>& echoes, int until, const std::string& what)
-{
-  for (int ch = 0; ch < 2; ++ch) {
-    bool listed = false;
-    for (const GfFxEcho& e : echoes) listed = listed || e.channel == ch;
-    if (listed) continue;
-    const int change = GfFxFirstChange(r.out[ch], 90);
-    EXPECT_TRUE(change < 0 || change > until) << what << ": channel " << ch << " changes at " << change;
-  }
+  GfFxRun(fx, form, l, r);
 }
 
 void GfFxExpectTexts(const std::vector<GfFxText>& texts)
 {
   char name[kGFFxTextSize], display[kGFFxTextSize], label[kGFFxTextSize];
   for (const GfFxText& t : texts) {
-    auto fx = GfFxMakeType(t.type);
+    GfFxPtr fx = GfFxMake(t.type);
     ASSERT_NE(fx, nullptr) << t.type;
     fx->GetParameterName(t.index, name);
     fx->GetParameterDisplay(t.index, display, fx->ValueToNormal(t.index, t.value));
@@ -236,7 +125,7 @@ void GfFxExpectTexts(const std::vector<GfFxText>& texts)
 void GfFxExpectDefaults(const std::vector<GfFxDefault>& defaults)
 {
   for (const GfFxDefault& d : defaults) {
-    auto fx = GfFxMakeType(d.type);
+    GfFxPtr fx = GfFxMake(d.type);
     ASSERT_NE(fx, nullptr) << d.type;
     EXPECT_EQ(fx->NormalToValue(d.index, fx->GetParameterDefault(d.index)), d.value)
         << "type " << d.type << " parameter " << d.index;

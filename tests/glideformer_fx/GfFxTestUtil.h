@@ -1,14 +1,21 @@
 #pragma once
-// Small helpers shared by the effect-section tests.
+// Helpers shared by the effect-section tests: deterministic noise, a
+// processor rig, stand-alone instances of the effect types, parameters by
+// integer value, runs of whole signals through an instance, and the checks
+// of a type's page texts and defaults. Measurements of what comes out are in
+// GfFxSignalUtil.h.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
 #include "glideformer/fx/GFFxAlgorithm.h"
 #include "glideformer/fx/GFFxProcessor.h"
+#include "glideformer/fx/GFFxTypes.h"
 
 // Deterministic noise in [-amplitude, amplitude].
 class GfFxNoise {
@@ -61,66 +68,81 @@ struct GfFxRig {
 int GfFxFramesToQuiet(float level, GFFxForm form);
 PlatFpMode GfFxModeOf(GFFxForm form);
 
+// Names the forms in parameterised test names.
+std::string GfFxFormName(const ::testing::TestParamInfo<GFFxForm>& info);
+
 // ---------------------------------------------------------------------------
-// Stand-alone instances of effect types, for measuring one algorithm.
+// Stand-alone instances, for measuring one algorithm.
 
-// An instance of `type` (FX1 slot) on a work block of its own, activated as
-// the processor does it, every parameter at its default.
-std::unique_ptr<CGFFxAlgorithm> GfFxMakeType(int type);
-// Sets parameter `index` of the instance to the integer value `value`.
-void GfFxSet(CGFFxAlgorithm* fx, int index, int value);
-// Runs a stereo signal through the instance in place, in 32-frame blocks with
-// the queue emptied after each block (the processor's way).
-void GfFxRun(CGFFxAlgorithm* fx, std::vector<float>& l, std::vector<float>& r, GFFxForm form = GFFxForm::SSE2);
-// Runs `frames` frames of silence, so that the smoothed levels settle.
-void GfFxSettle(CGFFxAlgorithm* fx, int frames = 6000, GFFxForm form = GFFxForm::SSE2);
+using GfFxPtr = std::unique_ptr<CGFFxAlgorithm>;
 
-// Where an echo of a single impulse lies: the centroid of |v| over
-// [from, to), as a fractional frame index; -1 if the window is silent.
-double GfFxCentroid(const std::vector<float>& v, int from, int to);
-// Times at which a sampled curve rises through its own mean (linearly
-// interpolated); `step` is the spacing of the samples.
-std::vector<double> GfFxRises(const std::vector<double>& curve, double step);
-// Average period of a sampled curve, from its rising crossings.
-double GfFxPeriod(const std::vector<double>& curve, double step);
-// Echoes of an impulse train: an impulse of `amplitude` every `spacing`
-// frames, from frame `spacing` on, into input `in`; each echo is looked for
-// in [lo, hi) frames behind its impulse on output `out`. With `integrate`
-// the centroid is taken of the running sum over the window, around its
-// peak, which turns the echo of a differenced signal (a high band) back
-// into a pulse.
-struct GfFxEchoes {
-  std::vector<double> delay;  // centroid behind the impulse, frames
-  std::vector<int> impulse;   // frame of the impulse
-};
-GfFxEchoes GfFxImpulseEchoes(CGFFxAlgorithm* fx, int count, int spacing, int in, int out, int lo, int hi,
-                             float amplitude = 0.5f, GFFxForm form = GFFxForm::SSE2, bool integrate = false);
-// First frame n >= from where v[n] differs from v[n - 1] by more than eps.
-int GfFxFirstChange(const std::vector<float>& v, int from, float eps = 1e-6f);
-// Step responses: a constant input makes every pass through a delay line a
-// step in the output, whose first frame is exact and whose height does not
-// depend on where between two frames the tap reads.
-struct GfFxResponse {
-  std::vector<float> out[2];
-};
-// Settles the instance with silence, then feeds constant inputs.
-GfFxResponse GfFxStepResponse(CGFFxAlgorithm* fx, int frames, float left, float right,
-                              GFFxForm form = GFFxForm::SSE2);
-struct GfFxEcho {
-  int frame;
-  int channel;
-  double gain;  // height of the step in units
-};
-// Checks each echo: the output is flat up to its frame, steps there, and the
-// step is `gain` units high.
-void GfFxExpectEchoes(const GfFxResponse& r, const std::vector<GfFxEcho>& echoes, double unit, const std::string& what);
-// The channels with no echo listed stay flat from frame 90 to `until`.
-void GfFxExpectFlat(const GfFxResponse& r, const std::vector<GfFxEcho>& echoes, int until, const std::string& what);
+// The instance of `type` for effect slot `slot` on a work block of its own,
+// activated with every parameter at its default; null if the type cannot be
+// created.
+GfFxPtr GfFxMake(int type, int slot = 0);
+// The same for an algorithm class, typed.
+template <class T>
+std::unique_ptr<T> GfFxMake()
+{
+  std::unique_ptr<T> fx(new (std::nothrow) T(nullptr, kGFFxQueueCapacity));
+  GfFxActivateWithDefaults(fx.get());
+  return fx;
+}
 
-// Amplitude ratio output/input of a sine of `hz` through one channel of the
-// instance (both inputs fed), measured after a settling time.
-double GfFxSineGain(CGFFxAlgorithm* fx, double hz, int channel, float amplitude = 0.05f);
+// Sets parameter `index` to the integer `value` (at frame `time` of the next
+// block), and reads it back as an integer.
+void GfFxSet(CGFFxAlgorithm* fx, int index, int value, int time = 0);
+int GfFxGet(CGFFxAlgorithm* fx, int index);
 
+// Runs the pair (l, r) through the instance in place, in blocks of `block`
+// frames, as the processor does (replacing form, pending changes applied at
+// the end of every block).
+void GfFxRun(CGFFxAlgorithm* fx, GFFxForm form, std::vector<float>& l, std::vector<float>& r, int block = 32);
+// Runs `frames` frames of silence (levels settle, lines empty).
+void GfFxRunSilence(CGFFxAlgorithm* fx, GFFxForm form, int frames);
+
+// Runs `frames` frames through fx in blocks of 32 on four channels (buses
+// A..D, the pair at `pair`, in place as the processor does): gen(n, ch)
+// gives channel ch at frame n, called in frame order and for channels 0..3
+// within a frame; the pair's outputs are appended.
+template <class Gen>
+void GfFxFeed4(CGFFxAlgorithm* fx, GFFxForm form, int frames, int pair, Gen gen, std::vector<float>* outL,
+               std::vector<float>* outR)
+{
+  float buf[4][32];
+  for (int done = 0; done < frames; done += 32) {
+    const int n = std::min(32, frames - done);
+    for (int i = 0; i < n; ++i)
+      for (int c = 0; c < 4; ++c) buf[c][i] = gen(done + i, c);
+    float* ch[4] = {buf[0], buf[1], buf[2], buf[3]};
+    fx->Run(form, false, ch, ch, n, pair);
+    for (int i = 0; i < n; ++i) {
+      if (outL) outL->push_back(buf[pair][i]);
+      if (outR) outR->push_back(buf[pair + 1][i]);
+    }
+  }
+}
+
+// The same for a stereo signal on pair 0: gen(n, &l, &r).
+template <class Gen>
+void GfFxFeed(CGFFxAlgorithm* fx, GFFxForm form, int frames, Gen gen, std::vector<float>* outL,
+              std::vector<float>* outR)
+{
+  float l = 0, r = 0;
+  int last = -1;
+  GfFxFeed4(
+      fx, form, frames, 0,
+      [&](int n, int c) {
+        if (n != last) {
+          gen(n, &l, &r);
+          last = n;
+        }
+        return c == 0 ? l : (c == 1 ? r : 0.0f);
+      },
+      outL, outR);
+}
+
+// ---------------------------------------------------------------------------
 // What a type's page shows: the name and label of a parameter and the
 // display of one of its values (label null: not checked).
 struct GfFxText {
@@ -136,6 +158,3 @@ struct GfFxDefault {
   int type, index, value;
 };
 void GfFxExpectDefaults(const std::vector<GfFxDefault>& defaults);
-
-// Names the forms in parameterised test names.
-std::string GfFxFormName(const ::testing::TestParamInfo<GFFxForm>& info);

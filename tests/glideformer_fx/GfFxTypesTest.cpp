@@ -118,7 +118,7 @@ TEST_P(GfFxEveryType, AddingAddsWhatReplacingWrites)
 {
   for (int type = 0; type < kGFFxTypeCount; ++type) {
     if (!GFFxTypeImplemented(type)) continue;
-    auto replacing = GfFxMakeType(type), adding = GfFxMakeType(type);
+    auto replacing = GfFxMake(type), adding = GfFxMake(type);
     ASSERT_NE(replacing, nullptr);
     ASSERT_NE(adding, nullptr);
     GfFxNoise noise(static_cast<uint32_t>(type));

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "GfFxProbeUtil.h"
+#include "GfFxSignalUtil.h"
 #include "glideformer/fx/GFFxDelayDistortion.h"
 #include "glideformer/fx/GFFxDelayPhaser.h"
 #include "glideformer/fx/GFFxDistortionFilterEq.h"
