@@ -219,6 +219,9 @@ enum GFFxCommonParam : int {
   kGFFxParamFirstOwn = 20,
   kGFFxParamCount = 32,
 };
+// Whether `index` is one of modulation slot k's: Src 4 + 4k, Amt 5 + 4k or
+// Val 6 + 4k.
+constexpr bool GFFxIsSlotIndex(int index, int k) { return index >= 4 + 4 * k && index <= 6 + 4 * k; }
 
 class CGFFxAlgorithm {
  public:

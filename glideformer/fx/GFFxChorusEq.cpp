@@ -188,7 +188,7 @@ void CGFFxChorusEq::SetShape(int v, int time)
 void CGFFxChorusEq::AfterCommon(int index, int time)
 {
   if (index == kGFFxParamFootswitch) UpdateMixWeights(time);
-  if (index >= 8 && index <= 10) UpdateLfoRate(time);
+  if (GFFxIsSlotIndex(index, 1)) UpdateLfoRate(time);
 }
 
 void CGFFxChorusEq::ApplyOwn(int index, int v, int time)

@@ -89,8 +89,8 @@ void CGFFxDistortionFilterEq::Activate()
 void CGFFxDistortionFilterEq::AfterCommon(int index, int time)
 {
   if (index == kGFFxParamFootswitch) ApplyFootswitchBypass(footswitchEnable_, time);
-  if (index >= 8 && index <= 10) UpdateHotSpot(time);
-  if (index >= 12 && index <= 14) UpdateLevel(time);
+  if (GFFxIsSlotIndex(index, 1)) UpdateHotSpot(time);
+  if (GFFxIsSlotIndex(index, 2)) UpdateLevel(time);
 }
 
 void CGFFxDistortionFilterEq::ApplyOwn(int index, int v, int time)

@@ -59,12 +59,6 @@ void CGFFxFlangerEq::PlaceState()
   state_->memory = EffectArea<GFFxStereoFrame>(kGFFxFlangerMemoryOffset);
 }
 
-void CGFFxFlangerEq::RouteTaps()
-{
-  state_->tapLane[0] = type_.crossed ? 1 : 0;
-  state_->tapLane[1] = type_.crossed ? 0 : 1;
-}
-
 void CGFFxFlangerEq::LoadTypeDefaults()
 {
   Common().inputGain[0] = Common().inputGain[1] = 1.0f;
@@ -77,7 +71,7 @@ void CGFFxFlangerEq::AttachWorkBlock(GFFxWorkBlock* block)
   CGFFxAlgorithm::AttachWorkBlock(block);
   if (!block_) return;
   PlaceState();
-  RouteTaps();
+  GFFxRouteTaps(state_->tapLane, type_.crossed);
   LoadTypeDefaults();
 }
 
@@ -104,7 +98,7 @@ void CGFFxFlangerEq::Activate()
   s.direction = 1;
   s.period = 94;
   PlaceState();
-  RouteTaps();
+  GFFxRouteTaps(state_->tapLane, type_.crossed);
   Reset();
 }
 
@@ -137,7 +131,7 @@ void CGFFxFlangerEq::UpdateSweep(int time)
 void CGFFxFlangerEq::AfterCommon(int index, int time)
 {
   if (index == kGFFxParamFootswitch) UpdateGate(time);
-  if (index >= 8 && index <= 10) UpdateSweep(time);
+  if (GFFxIsSlotIndex(index, 1)) UpdateSweep(time);
 }
 
 void CGFFxFlangerEq::ApplyOwn(int index, int v, int time)

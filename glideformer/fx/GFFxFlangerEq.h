@@ -65,7 +65,6 @@ class CGFFxFlangerEq : public CGFFxTableEffect<CGFFxFlangerEq> {
 
  private:
   void PlaceState();
-  void RouteTaps();
   void LoadTypeDefaults();
   void UpdateGate(int time);
   void UpdateSweep(int time);

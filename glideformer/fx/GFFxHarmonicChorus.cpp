@@ -106,8 +106,8 @@ void CGFFxHarmonicChorus::UpdateLfoDepth(int time)
 void CGFFxHarmonicChorus::AfterCommon(int index, int time)
 {
   if (index == kGFFxParamFootswitch) ApplyFootswitchBypass(footswitchEnable_, time);
-  if (index >= 8 && index <= 10) UpdateLfoRate(time);
-  if (index >= 12 && index <= 14) UpdateLfoDepth(time);
+  if (GFFxIsSlotIndex(index, 1)) UpdateLfoRate(time);
+  if (GFFxIsSlotIndex(index, 2)) UpdateLfoDepth(time);
 }
 
 void CGFFxHarmonicChorus::ApplyOwn(int index, int v, int time)

@@ -72,8 +72,8 @@ void CGFFxModPitchShiftDelay::Activate()
 
 void CGFFxModPitchShiftDelay::AfterCommon(int index, int time)
 {
-  if (index >= 8 && index <= 10) UpdateMixTarget(time);
-  if (index >= 12 && index <= 14) UpdateShiftTarget(time);
+  if (GFFxIsSlotIndex(index, 1)) UpdateMixTarget(time);
+  if (GFFxIsSlotIndex(index, 2)) UpdateShiftTarget(time);
 }
 
 void CGFFxModPitchShiftDelay::ApplyOwn(int index, int v, int time)

@@ -84,8 +84,8 @@ void CGFFxMultiTapDelay::UpdateEchoLevel(int time)
 
 void CGFFxMultiTapDelay::AfterCommon(int index, int time)
 {
-  if (index >= 8 && index <= 10) UpdateEchoLevel(time);
-  if (index >= 12 && index <= 14) UpdateInputLevel(time);
+  if (GFFxIsSlotIndex(index, 1)) UpdateEchoLevel(time);
+  if (GFFxIsSlotIndex(index, 2)) UpdateInputLevel(time);
 }
 
 void CGFFxMultiTapDelay::ApplyOwn(int index, int v, int time)

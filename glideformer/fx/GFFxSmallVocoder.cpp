@@ -96,7 +96,7 @@ void CGFFxSmallVocoder::Activate()
 
 void CGFFxSmallVocoder::AfterCommon(int index, int time)
 {
-  if (index >= 8 && index <= 10) UpdateSibilance(time);
+  if (GFFxIsSlotIndex(index, 1)) UpdateSibilance(time);
 }
 
 void CGFFxSmallVocoder::ApplyOwn(int index, int v, int time)

@@ -108,12 +108,6 @@ void CGFFxStDelay::PlaceState()
   state_->memory = EffectArea<GFFxStereoFrame>(kGFFxStDelayMemoryOffset);
 }
 
-void CGFFxStDelay::RouteTaps()
-{
-  state_->tapLane[0] = type_.crossed ? 1 : 0;
-  state_->tapLane[1] = type_.crossed ? 0 : 1;
-}
-
 void CGFFxStDelay::LoadTypeDefaults()
 {
   mix_ = DefaultStep(20);
@@ -126,7 +120,7 @@ void CGFFxStDelay::AttachWorkBlock(GFFxWorkBlock* block)
   CGFFxAlgorithm::AttachWorkBlock(block);
   if (!block_) return;
   PlaceState();
-  RouteTaps();
+  GFFxRouteTaps(state_->tapLane, type_.crossed);
   LoadTypeDefaults();
 }
 
@@ -143,7 +137,7 @@ void CGFFxStDelay::Activate()
   CGFFxAlgorithm::Activate();
   *state_ = kTemplate;
   PlaceState();
-  RouteTaps();
+  GFFxRouteTaps(state_->tapLane, type_.crossed);
   Reset();
 }
 
@@ -191,9 +185,9 @@ void CGFFxStDelay::UpdateDelayMod(int time)
 
 void CGFFxStDelay::AfterCommon(int index, int time)
 {
-  if (index >= 8 && index <= 10) UpdateWetMix(time);
-  if (index >= 12 && index <= 14) UpdateInputLevel(time);
-  if (index >= 16 && index <= 18) UpdateDelayMod(time);
+  if (GFFxIsSlotIndex(index, 1)) UpdateWetMix(time);
+  if (GFFxIsSlotIndex(index, 2)) UpdateInputLevel(time);
+  if (GFFxIsSlotIndex(index, 3)) UpdateDelayMod(time);
 }
 
 void CGFFxStDelay::ApplyOwn(int index, int v, int time)

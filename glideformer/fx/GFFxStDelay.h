@@ -61,7 +61,6 @@ class CGFFxStDelay : public CGFFxTableEffect<CGFFxStDelay> {
 
  private:
   void PlaceState();
-  void RouteTaps();
   void LoadTypeDefaults();
   void UpdateWetMix(int time);
   void SetTapOffset(int ms, int ch, int time);

@@ -89,7 +89,7 @@ void CGFFxSteVocDly::Activate()
 
 void CGFFxSteVocDly::AfterCommon(int index, int time)
 {
-  if (index >= 8 && index <= 10) UpdateSibilance(time);
+  if (GFFxIsSlotIndex(index, 1)) UpdateSibilance(time);
 }
 
 void CGFFxSteVocDly::ApplyOwn(int index, int v, int time)

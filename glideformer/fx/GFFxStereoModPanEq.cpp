@@ -73,8 +73,8 @@ void CGFFxStereoModPanEq::Activate()
 
 void CGFFxStereoModPanEq::AfterCommon(int index, int time)
 {
-  if (index >= 8 && index <= 10) UpdateWetTarget(time);
-  if (index >= 12 && index <= 14) UpdateDepthTarget(time);
+  if (GFFxIsSlotIndex(index, 1)) UpdateWetTarget(time);
+  if (GFFxIsSlotIndex(index, 2)) UpdateDepthTarget(time);
 }
 
 void CGFFxStereoModPanEq::ApplyOwn(int index, int v, int time)

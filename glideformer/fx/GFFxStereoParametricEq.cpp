@@ -66,7 +66,7 @@ void CGFFxStereoParametricEq::Activate()
 
 void CGFFxStereoParametricEq::AfterCommon(int index, int time)
 {
-  if (index >= 8 && index <= 10) UpdateMidFrequency(time);
+  if (GFFxIsSlotIndex(index, 1)) UpdateMidFrequency(time);
 }
 
 void CGFFxStereoParametricEq::ApplyOwn(int index, int v, int time)

@@ -94,11 +94,11 @@ void CGFFxStereoPhaser::Activate()
 void CGFFxStereoPhaser::AfterCommon(int index, int time)
 {
   if (index == kGFFxParamFootswitch) ApplyFootswitchBypass(footswitchEnable_, time);
-  if (index >= 8 && index <= 10) {
+  if (GFFxIsSlotIndex(index, 1)) {
     UpdateLfoRate(time);
     UpdateManualSweep(time);
   }
-  if (index >= 12 && index <= 14) UpdateSweepDepth(time);
+  if (GFFxIsSlotIndex(index, 2)) UpdateSweepDepth(time);
 }
 
 void CGFFxStereoPhaser::ApplyOwn(int index, int v, int time)

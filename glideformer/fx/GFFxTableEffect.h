@@ -79,6 +79,12 @@ struct GFFxShelfEq {
 struct GFFxStereoFrame {
   float ch[2];
 };
+// The line lanes the left and the right tap read: their own, or crossed.
+inline void GFFxRouteTaps(int32_t lane[2], bool crossed)
+{
+  lane[0] = crossed ? 1 : 0;
+  lane[1] = crossed ? 0 : 1;
+}
 
 // ---------------------------------------------------------------------------
 // Texts of the parameter pages.
