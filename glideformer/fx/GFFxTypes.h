@@ -3,7 +3,9 @@
 // type for an effect slot.
 //
 // Adding an algorithm:
-//  1. Derive it from CGFFxAlgorithmImpl<Class> with the constructor
+//  1. Derive it from CGFFxTableEffect<Class> (GFFxTableEffect.h), which
+//     answers its own parameters from a range table and page texts, or from
+//     CGFFxAlgorithmImpl<Class> if it has none, with the constructor
 //     (GFFxWorkBlock* block, int queueCapacity); give it a template
 //     Render<Form, Adding>(in, out, frames, pair) that applies the due timed
 //     changes first in every frame (QueueRun), flushes its inputs and uses
