@@ -21,14 +21,8 @@ namespace {
 constexpr double kUpper = 0.998046875;
 constexpr double kFbScale = 0.9346961975097656;
 constexpr double kCycle = 1048576.0;  // LFO phase units per cycle
-constexpr double kPi = 3.14159265358979323846;
+constexpr double kPi = kGfFxPi;
 
-using Settings = std::vector<std::pair<int, int>>;
-
-void Apply(CGFFxAlgorithm* fx, const Settings& set)
-{
-  for (const auto& [index, value] : set) GfFxSet(fx, index, value);
-}
 
 // Where an LFO of 129-entry tables puts a lane's tap: depth x (wave + shape
 // x modifier) at the phase of (fractional) frame n since activation; the
@@ -82,7 +76,7 @@ TEST_P(GfFxChorusForms, LfoPutsEachTapWhereItsWaveSays)
   struct Case {
     const char* what;
     int type;
-    Settings set;
+    GfFxSettings set;
     int in, out;     // impulse input, echo output
     int lane;        // the LFO lane that moves that echo
     int base;        // base delay of the lane, frames
@@ -113,7 +107,7 @@ TEST_P(GfFxChorusForms, LfoPutsEachTapWhereItsWaveSays)
   for (const Case& c : cases) {
     auto fx = GfFxMake(c.type);
     ASSERT_NE(fx, nullptr);
-    Apply(fx.get(), c.set);
+    GfFxApply(fx.get(), c.set);
     const GfFxEchoes e = GfFxImpulseEchoes(fx.get(), 100, 1024, c.in, c.out, c.base - 4, c.base + 300, 0.5f, GetParam());
     const uint32_t inc = static_cast<uint32_t>(GFFxRateIncrements[kRate]);
     const float* wave = c.triangle ? GFFxTriangleTable : GFFxBumpTable;
@@ -147,10 +141,10 @@ TEST(GfFxChorus, RightLfoLeadsByTheTypesOffset)
     double lead;  // fraction of a cycle
   };
   for (const Case& c : {Case{21, 0.5}, Case{22, 0.25}}) {
-    const Settings set = {{22, 10}, {24, 10}, {25, kRate}, {26, 100}};
+    const GfFxSettings set = {{22, 10}, {24, 10}, {25, kRate}, {26, 100}};
     auto left = GfFxMake(c.type), right = GfFxMake(c.type);
-    Apply(left.get(), set);
-    Apply(right.get(), set);
+    GfFxApply(left.get(), set);
+    GfFxApply(right.get(), set);
     const GfFxEchoes l = GfFxImpulseEchoes(left.get(), 100, 1024, 0, 0, 309, 575);
     const GfFxEchoes r = GfFxImpulseEchoes(right.get(), 100, 1024, 1, 1, 309, 575);
     EXPECT_NEAR(Lead(l.delay, r.delay, 1024.0, period), c.lead, 0.02) << c.type;
@@ -173,7 +167,7 @@ TEST(GfFxChorus, RateModulation)
   };
   for (const Case& c : cases) {
     auto fx = GfFxMake(21);
-    Apply(fx.get(), {{22, 10}, {25, 30}, {26, 100}, {8, 1}, {9, c.amount}, {10, c.value}});
+    GfFxApply(fx.get(), {{22, 10}, {25, 30}, {26, 100}, {8, 1}, {9, c.amount}, {10, c.value}});
     const GfFxEchoes e = GfFxImpulseEchoes(fx.get(), 240, 640, 0, 0, 309, 575);
     if (c.period == 0.0) {
       for (double d : e.delay) EXPECT_NEAR(d, 313.0, 0.01) << "amount " << c.amount;
@@ -192,7 +186,7 @@ TEST(GfFxChorus, DelaysFeedbackMixesAndFootswitch)
   struct Case {
     const char* what;
     int type;
-    Settings set;
+    GfFxSettings set;
     int channel;
     double dry;                   // plateau before the first echo, in units of the input
     std::vector<GfFxEcho> echoes;  // in units of the input
@@ -221,7 +215,7 @@ TEST(GfFxChorus, DelaysFeedbackMixesAndFootswitch)
   };
   for (const Case& c : cases) {
     auto fx = GfFxMake(c.type);
-    Apply(fx.get(), c.set);
+    GfFxApply(fx.get(), c.set);
     const GfFxResponse r = GfFxStepResponse(fx.get(), 16000, 0.1f, 0.1f);
     const double wet = fx->Common().level[0];
     // Output: wet x 4 x (dry weight x EQ + tap weight x tap) + (1 - wet) x
@@ -302,11 +296,11 @@ namespace {
 // The harmonic chorus with its LFO frozen at phase 0 (the rate modulation
 // drives the increment below 0): the left voice then sits at the full
 // depth, the right voice at half of it.
-std::unique_ptr<CGFFxAlgorithm> FrozenHarmonic(const Settings& set)
+std::unique_ptr<CGFFxAlgorithm> FrozenHarmonic(const GfFxSettings& set)
 {
   auto fx = GfFxMake(24);
-  Apply(fx.get(), {{8, 1}, {9, -15}, {10, 127}, {21, 5}, {22, 20}, {25, 17}});
-  Apply(fx.get(), set);
+  GfFxApply(fx.get(), {{8, 1}, {9, -15}, {10, 127}, {21, 5}, {22, 20}, {25, 17}});
+  GfFxApply(fx.get(), set);
   GfFxRunSilence(fx.get(), GFFxForm::SSE2, 60000);  // the LFO value glides in steps of 1/16 every 95 frames
   return fx;
 }
@@ -316,7 +310,7 @@ std::unique_ptr<CGFFxAlgorithm> FrozenHarmonic(const Settings& set)
 TEST(GfFxHarmonicChorus, VoicesSitAtTheirDelaysPlusTheLfoDepth)
 {
   struct Case {
-    Settings set;  // over Delay Left 5 ms, Delay Right 20 ms
+    GfFxSettings set;  // over Delay Left 5 ms, Delay Right 20 ms
     double left;   // the left voice's offset, frames
   };
   const double dm = 7.0 / 16 * 0.9921875;  // slot 2 (aftertouch, amount -7) at full value
@@ -352,7 +346,7 @@ TEST(GfFxHarmonicChorus, BaseDelaysAtDepthZero)
   };
   for (const Case& c : cases) {
     auto fx = GfFxMake(24);
-    Apply(fx.get(), {{21, c.left}, {22, c.right}, {24, 0}, {25, 17}});
+    GfFxApply(fx.get(), {{21, c.left}, {22, c.right}, {24, 0}, {25, 17}});
     GfFxRunSilence(fx.get(), GFFxForm::SSE2, 6000);
     std::vector<float> ch[2] = {std::vector<float>(2048, 0.0f), std::vector<float>(2048, 0.0f)};
     ch[c.input][0] = 0.5f;
@@ -373,13 +367,13 @@ TEST(GfFxHarmonicChorus, LfoPeriodAndQuarterCycleLag)
 {
   auto fx = GfFxMake(24);
   // Rate 60: 142 phase units every 95 frames, 32,768 units a cycle.
-  Apply(fx.get(), {{21, 5}, {22, 20}, {23, 60}, {24, 100}, {25, 17}});
+  GfFxApply(fx.get(), {{21, 5}, {22, 20}, {23, 60}, {24, 100}, {25, 17}});
   const double period = 95.0 * 32768.0 / 142.0;
   GfFxRunSilence(fx.get(), GFFxForm::SSE2, 20000);
   const GfFxEchoes l = GfFxImpulseEchoes(fx.get(), 130, 1024, 0, 0, 150, 430, 0.5f, GFFxForm::SSE2, true);
   // The right voice's echoes from a twin run, the same frames later.
   auto twin = GfFxMake(24);
-  Apply(twin.get(), {{21, 5}, {22, 20}, {23, 60}, {24, 100}, {25, 17}});
+  GfFxApply(twin.get(), {{21, 5}, {22, 20}, {23, 60}, {24, 100}, {25, 17}});
   GfFxRunSilence(twin.get(), GFFxForm::SSE2, 20000);
   const GfFxEchoes r = GfFxImpulseEchoes(twin.get(), 130, 1024, 0, 0, 620, 900, 0.5f, GFFxForm::SSE2, true);
   EXPECT_NEAR(GfFxPeriod(l.delay, 1024.0), period, 0.015 * period);
@@ -413,7 +407,7 @@ TEST(GfFxHarmonicChorus, CrossoverKeepsTheLowBandSteady)
   };
   for (const Case& c : cases) {
     auto fx = GfFxMake(24);
-    Apply(fx.get(), {{23, 60}, {24, c.depth}, {25, c.split}});
+    GfFxApply(fx.get(), {{23, 60}, {24, c.depth}, {25, c.split}});
     constexpr int kFrames = 90000, kWindow = 1024;
     std::vector<float> l(kFrames), r(kFrames);
     for (int i = 0; i < kFrames; ++i) l[i] = r[i] = 0.2f * static_cast<float>(std::sin(2.0 * kPi * c.hz * i / 31250.0));
@@ -439,7 +433,7 @@ TEST(GfFxHarmonicChorus, FootswitchAndTexts)
   };
   for (const Case& c : {Case{1, 0, true}, Case{1, 1, false}, Case{0, 0, false}}) {
     auto fx = GfFxMake(24);
-    Apply(fx.get(), {{20, c.enable}, {2, c.footswitch}});
+    GfFxApply(fx.get(), {{20, c.enable}, {2, c.footswitch}});
     GfFxRunSilence(fx.get(), GFFxForm::SSE2, 6000);
     EXPECT_EQ(fx->GetParameter(kGFFxParamDryWet), c.dry ? 0.0f : 1.0f);
     const GfFxResponse r = GfFxStepResponse(fx.get(), 2000, 0.1f, 0.1f);
@@ -516,7 +510,7 @@ TEST(GfFxChorusDelay, ModulatedSectionLfo)
     for (int out = 0; out < 2; ++out) {
       auto fx = GfFxMake(type);
       // [F] 10 ms, depth 100; the delay section passes it through.
-      Apply(fx.get(), {{20, 10}, {21, kRate}, {22, 100}, {23, 0}, {24, 0}, {28, 0}, {29, 0}});
+      GfFxApply(fx.get(), {{20, 10}, {21, kRate}, {22, 100}, {23, 0}, {24, 0}, {28, 0}, {29, 0}});
       const GfFxEchoes e = GfFxImpulseEchoes(fx.get(), 100, 1024, 0, out, 309, 575);
       double worst = 0.0;
       for (size_t k = 0; k < e.delay.size(); ++k) {
@@ -537,7 +531,7 @@ TEST(GfFxChorusDelay, SectionsDelaysAndFeedback)
   struct Case {
     const char* what;
     int type;
-    Settings set;
+    GfFxSettings set;
     std::vector<GfFxEcho> echoes;  // left output; unit: the input through both sections at full weight
     double plateau;                // left output before the first echo, units
   };
@@ -558,8 +552,8 @@ TEST(GfFxChorusDelay, SectionsDelaysAndFeedback)
   };
   for (const Case& c : cases) {
     auto fx = GfFxMake(c.type);
-    Apply(fx.get(), {{28, 0}, {29, 0}});
-    Apply(fx.get(), c.set);
+    GfFxApply(fx.get(), {{28, 0}, {29, 0}});
+    GfFxApply(fx.get(), c.set);
     const GfFxResponse r = GfFxStepResponse(fx.get(), 15000, 0.2f, 0.0f);
     // Out = input x (1 - wet) + wet x mix, with the equalizer passing a
     // quarter of the mono sum.
@@ -576,7 +570,7 @@ TEST(GfFxChorusDelay, FootswitchFreezesTheDelayLine)
 {
   for (int enable : {1, 0}) {
     auto fx = GfFxMake(37);
-    Apply(fx.get(), {{20, 0}, {22, 0}, {23, 0}, {24, 100}, {25, 100}, {26, enable}, {27, 0}, {28, 0}, {29, 0}});
+    GfFxApply(fx.get(), {{20, 0}, {22, 0}, {23, 0}, {24, 100}, {25, 100}, {26, enable}, {27, 0}, {28, 0}, {29, 0}});
     GfFxSet(fx.get(), kGFFxParamFootswitch, 1);
     GfFxRunSilence(fx.get(), GFFxForm::SSE2, 8000);
     constexpr int kFrames = 4 * 3126 + 400;

@@ -26,16 +26,8 @@ double Shape(double w, double drive)
   return std::signbit(w) ? -s : s;
 }
 
-// Gain at 0 Hz of a shelf stage e = (z + c z1) * (d + 1) - 0.966796875 b e1.
-double ShelfDcGain(int gain, bool low)
-{
-  float b, c, d;
-  if (low)
-    GFLowShelfCoefs(&b, &c, &d, gain, 17);
-  else
-    GFHighShelfCoefs(&b, &c, &d, gain, 17);
-  return (1.0 + c) * (d + 1.0) / (1.0 + 0.966796875 * b);
-}
+// Gain at 0 Hz of a shelf stage at the 1 kHz corner.
+double ShelfDcGain(int gain, bool low) { return GfFxShelfResponse(low, gain, 17, 1.0).real(); }
 
 bool IsDelayDistortion(int type) { return type == 43 || type == 44; }
 

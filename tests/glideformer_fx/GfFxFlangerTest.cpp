@@ -17,14 +17,8 @@ namespace {
 
 constexpr double kUpper = 0.998046875;
 constexpr double kFbScale = 0.9346961975097656;
-constexpr double kPi = 3.14159265358979323846;
+constexpr double kPi = kGfFxPi;
 
-using Settings = std::vector<std::pair<int, int>>;
-
-void Apply(CGFFxAlgorithm* fx, const Settings& set)
-{
-  for (const auto& [index, value] : set) GfFxSet(fx, index, value);
-}
 
 double WetCurve(int step) { return step >= 0 ? GFFxWetCurve[step] : -GFFxWetCurve[-step]; }
 
@@ -62,7 +56,7 @@ TEST(GfFxFlanger, CombNotchesPeaksAndResonance)
   };
   for (const Case& c : cases) {
     auto fx = GfFxMake(c.type);
-    Apply(fx.get(), {{20, c.topDelay}, {22, 0}, {24, c.mix}, {25, c.resonance}, {26, 0}, {27, 0}});
+    GfFxApply(fx.get(), {{20, c.topDelay}, {22, 0}, {24, c.mix}, {25, c.resonance}, {26, 0}, {27, 0}});
     const double measured = GfFxSineGain(fx.get(), c.hz, c.channel, 0.02f);
     const GFFxCommonState& k = fx->Common();
     const int delay = 4 * c.topDelay + 2 + (c.type == 26 && c.channel == 0 ? 256 : 0);
@@ -84,9 +78,9 @@ TEST(GfFxFlanger, SweepPeriodFromTheOutput)
   // Range 50: 255 frames of sweep; speed 50: 87 units a tick, 32 a frame.
   // Up and down take 94 ticks each.
   const double period = 2.0 * 94.0 * 95.0;
-  const Settings set = {{20, 10}, {22, 50}, {23, 50}, {24, 10}, {25, 0}, {8, 0}};
+  const GfFxSettings set = {{20, 10}, {22, 50}, {23, 50}, {24, 10}, {25, 0}, {8, 0}};
   auto right = GfFxMake(25);
-  Apply(right.get(), set);
+  GfFxApply(right.get(), set);
   const GfFxEchoes r = GfFxImpulseEchoes(right.get(), 600, 256, 1, 1, 38, 160);
   EXPECT_NEAR(GfFxPeriod(r.delay, 256.0), period, 0.01 * period);
   double lo = 1e9, hi = -1e9;
@@ -102,8 +96,8 @@ TEST(GfFxFlanger, SweepPeriodFromTheOutput)
 
   // The second flanger's left tap moves the other way from 256 frames back.
   auto twinL = GfFxMake(26), twinR = GfFxMake(26);
-  Apply(twinL.get(), set);
-  Apply(twinR.get(), set);
+  GfFxApply(twinL.get(), set);
+  GfFxApply(twinR.get(), set);
   const GfFxEchoes l2 = GfFxImpulseEchoes(twinL.get(), 480, 320, 0, 0, 190, 305);
   const GfFxEchoes r2 = GfFxImpulseEchoes(twinR.get(), 480, 320, 1, 1, 38, 160);
   EXPECT_NEAR(GfFxPeriod(l2.delay, 320.0), period, 0.01 * period);
@@ -144,7 +138,7 @@ TEST(GfFxFlanger, ManualSweepPosition)
   };
   for (const Case& c : cases) {
     auto fx = GfFxMake(25);
-    Apply(fx.get(), {{20, 10}, {22, c.range}, {23, 0}, {24, 10}, {25, 0}, {8, 1}, {9, c.amount}, {10, c.value}});
+    GfFxApply(fx.get(), {{20, 10}, {22, c.range}, {23, 0}, {24, 10}, {25, 0}, {8, 1}, {9, c.amount}, {10, c.value}});
     GfFxRunSilence(fx.get(), GFFxForm::SSE2, 40000);
     const GfFxResponse r = GfFxStepResponse(fx.get(), 400, 0.1f, 0.1f);
     for (int ch = 0; ch < 2; ++ch)
@@ -162,7 +156,7 @@ TEST(GfFxFlanger, FootswitchGatesTheFlanging)
   for (const Case& c : {Case{1, 0, false}, Case{1, 1, true}, Case{0, 0, true}, Case{0, 1, true}}) {
     for (int type : {25, 27}) {
       auto fx = GfFxMake(type);
-      Apply(fx.get(), {{20, 10}, {22, 0}, {24, 10}, {25, 0}, {26, 0}, {27, 0}, {21, c.control}, {2, c.footswitch}});
+      GfFxApply(fx.get(), {{20, 10}, {22, 0}, {24, 10}, {25, 0}, {26, 0}, {27, 0}, {21, c.control}, {2, c.footswitch}});
       const GfFxResponse r = GfFxStepResponse(fx.get(), 400, 0.1f, 0.1f);
       const GFFxCommonState& k = fx->Common();
       EXPECT_EQ(GfFxFirstChange(r.out[0], 30), c.flanging ? 42 : -1) << type << " " << c.control << c.footswitch;

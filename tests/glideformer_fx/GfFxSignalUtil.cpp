@@ -1,5 +1,7 @@
 #include "GfFxSignalUtil.h"
 
+#include "glideformer/numeric/GFNumeric.h"
+
 double GfFxToneAmplitude(const float* x, int n, double w)
 {
   std::complex<double> sum = 0.0;
@@ -55,6 +57,17 @@ std::complex<double> GfFxAllPass(double a, double w)
 {
   const std::complex<double> zi = std::polar(1.0, -w);
   return (a + zi) / (1.0 + a * zi);
+}
+
+std::complex<double> GfFxShelfResponse(bool low, int dB, int corner, std::complex<double> zInv)
+{
+  float b, c, d;
+  if (low)
+    GFLowShelfCoefs(&b, &c, &d, dB, corner);
+  else
+    GFHighShelfCoefs(&b, &c, &d, dB, corner);
+  return (static_cast<double>(d) + 1.0) * (1.0 + static_cast<double>(c) * zInv) /
+         (1.0 + 0.966796875 * static_cast<double>(b) * zInv);
 }
 
 double GfFxCentroid(const std::vector<float>& v, int from, int to)

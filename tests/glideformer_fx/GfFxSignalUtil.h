@@ -38,6 +38,10 @@ double GfFxSineGain(CGFFxAlgorithm* fx, double hz, int channel, float amplitude 
 std::complex<double> GfFxResponseAt(const std::vector<float>& h, double w, double scale = 1.0);
 // Phase of the first-order all-pass (a + z^-1) / (1 + a z^-1) at w.
 std::complex<double> GfFxAllPass(double a, double w);
+// Response of one shelf stage e = (x + c x') (d + 1) - 0.966796875 b e' at
+// z^-1 = zInv, low or high, gain step dB at corner index `corner`
+// (17 = 1 kHz); zInv = 1 gives its gain at 0 Hz.
+std::complex<double> GfFxShelfResponse(bool low, int dB, int corner, std::complex<double> zInv);
 
 // Times at which a sampled curve rises through its own mean (linearly
 // interpolated); `step` is the spacing of the samples.

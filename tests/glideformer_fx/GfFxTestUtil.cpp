@@ -88,6 +88,11 @@ void GfFxSet(CGFFxAlgorithm* fx, int index, int value, int time)
 
 int GfFxGet(CGFFxAlgorithm* fx, int index) { return fx->NormalToValue(index, fx->GetParameter(index)); }
 
+void GfFxApply(CGFFxAlgorithm* fx, const GfFxSettings& settings)
+{
+  for (const auto& [index, value] : settings) GfFxSet(fx, index, value);
+}
+
 void GfFxRun(CGFFxAlgorithm* fx, GFFxForm form, std::vector<float>& l, std::vector<float>& r, int block)
 {
   const int frames = static_cast<int>(l.size());

@@ -11,6 +11,7 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "glideformer/fx/GFFxAlgorithm.h"
@@ -93,6 +94,9 @@ std::unique_ptr<T> GfFxMake()
 // block), and reads it back as an integer.
 void GfFxSet(CGFFxAlgorithm* fx, int index, int value, int time = 0);
 int GfFxGet(CGFFxAlgorithm* fx, int index);
+// Sets each {index, value} in turn, at once.
+using GfFxSettings = std::vector<std::pair<int, int>>;
+void GfFxApply(CGFFxAlgorithm* fx, const GfFxSettings& settings);
 
 // Runs the pair (l, r) through the instance in place, in blocks of `block`
 // frames, as the processor does (replacing form, pending changes applied at
