@@ -55,14 +55,6 @@ void CGFFxChorusDelayEq::LoadTypeDefaults()
   footswitchControl_ = DefaultStep(26);
 }
 
-void CGFFxChorusDelayEq::AttachWorkBlock(GFFxWorkBlock* block)
-{
-  CGFFxAlgorithm::AttachWorkBlock(block);
-  if (!block_) return;
-  PlaceState();
-  LoadTypeDefaults();
-}
-
 void CGFFxChorusDelayEq::Reset()
 {
   CGFFxAlgorithm::Reset();

@@ -49,7 +49,6 @@ class CGFFxChorusDelayEq : public CGFFxTableEffect<CGFFxChorusDelayEq> {
 
   void Reset() override;
   void Activate() override;
-  void AttachWorkBlock(GFFxWorkBlock* block) override;
 
   GFFxChorusDelayState* State() const { return state_; }
 
@@ -62,8 +61,8 @@ class CGFFxChorusDelayEq : public CGFFxTableEffect<CGFFxChorusDelayEq> {
   void DisplayOwn(int index, int v, char* out) override;
 
  private:
-  void PlaceState();
-  void LoadTypeDefaults();
+  void PlaceState() override;
+  void LoadTypeDefaults() override;
   void UpdateGate(int time);
   void QueueFeedback(int v, float* lanes, int time);
 

@@ -76,8 +76,9 @@ const float* const GFFxShapeModTable = kShape.v;
 CGFFxChorusEq::CGFFxChorusEq(GFFxWorkBlock* block, int queueCapacity, const GFFxChorusType& type)
     : CGFFxTableEffect(block, queueCapacity, type.ranges, kOwnCount, type.texts, 100.0f), type_(type)
 {
+  if (!block_) return;
+  PlaceState();
   LoadTypeDefaults();
-  if (block_) PlaceState();
 }
 
 CGFFxChorusEq1::CGFFxChorusEq1(GFFxWorkBlock* block, int queueCapacity) : CGFFxChorusEq(block, queueCapacity, kChorus1)
@@ -108,14 +109,6 @@ void CGFFxChorusEq::LoadTypeDefaults()
 {
   rateStep_ = DefaultStep(25);
   footswitchEnable_ = DefaultStep(21);
-}
-
-void CGFFxChorusEq::AttachWorkBlock(GFFxWorkBlock* block)
-{
-  CGFFxAlgorithm::AttachWorkBlock(block);
-  if (!block_) return;
-  PlaceState();
-  LoadTypeDefaults();
 }
 
 void CGFFxChorusEq::Reset()

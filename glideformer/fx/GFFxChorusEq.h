@@ -50,7 +50,6 @@ class CGFFxChorusEq : public CGFFxTableEffect<CGFFxChorusEq> {
 
   void Reset() override;
   void Activate() override;
-  void AttachWorkBlock(GFFxWorkBlock* block) override;
 
   GFFxChorusState* State() const { return state_; }
 
@@ -74,8 +73,8 @@ class CGFFxChorusEq : public CGFFxTableEffect<CGFFxChorusEq> {
   int footswitchEnable_ = 0;
 
  private:
-  void PlaceState();
-  void LoadTypeDefaults();
+  void PlaceState() override;
+  void LoadTypeDefaults() override;
 };
 
 // Types 21-23.

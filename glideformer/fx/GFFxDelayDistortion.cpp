@@ -43,12 +43,6 @@ void CGFFxDelayDistortion::PlaceState()
   Common().inputGain[1] = 2.0f;
 }
 
-void CGFFxDelayDistortion::AttachWorkBlock(GFFxWorkBlock* block)
-{
-  CGFFxAlgorithm::AttachWorkBlock(block);
-  if (block_) PlaceState();
-}
-
 void CGFFxDelayDistortion::Reset()
 {
   CGFFxAlgorithm::Reset();

@@ -45,7 +45,6 @@ class CGFFxDelayDistortion : public CGFFxTableEffect<CGFFxDelayDistortion> {
 
   void Reset() override;
   void Activate() override;
-  void AttachWorkBlock(GFFxWorkBlock* block) override;
 
   GFFxDelayDistortionState* State() const { return state_; }
 
@@ -58,7 +57,7 @@ class CGFFxDelayDistortion : public CGFFxTableEffect<CGFFxDelayDistortion> {
   void DisplayOwn(int index, int v, char* out) override;
 
  private:
-  void PlaceState();
+  void PlaceState() override;
   GFFxDelayDistortionState* state_ = nullptr;
 };
 

@@ -23,7 +23,9 @@ float DepthOf(int v) { return std::fmin(static_cast<float>(v) * 0.01f, kSweepLim
 CGFFxDelayPhaser::CGFFxDelayPhaser(GFFxWorkBlock* block, int queueCapacity)
     : CGFFxTableEffect(block, queueCapacity, kRanges, kOwnCount, kTexts)
 {
-  if (block_) PlaceState();
+  if (!block_) return;
+  PlaceState();
+  LoadTypeDefaults();
 }
 
 // The common input gains scale the left input into the delay by 1 and the
@@ -35,14 +37,12 @@ void CGFFxDelayPhaser::PlaceState()
   state_->line = EffectArea<float>(kGFFxDelayMemoryOffset);
   Common().inputGain[0] = 1.0f;
   Common().inputGain[1] = 0.125f;
-  center_ = DefaultStep(kCenter);
-  depth_ = DepthOf(DefaultStep(kLfoDepth));
 }
 
-void CGFFxDelayPhaser::AttachWorkBlock(GFFxWorkBlock* block)
+void CGFFxDelayPhaser::LoadTypeDefaults()
 {
-  CGFFxAlgorithm::AttachWorkBlock(block);
-  if (block_) PlaceState();
+  center_ = DefaultStep(kCenter);
+  depth_ = DepthOf(DefaultStep(kLfoDepth));
 }
 
 void CGFFxDelayPhaser::Reset()

@@ -42,7 +42,6 @@ class CGFFxDelayPhaser : public CGFFxTableEffect<CGFFxDelayPhaser> {
 
   void Reset() override;
   void Activate() override;
-  void AttachWorkBlock(GFFxWorkBlock* block) override;
 
   GFFxDelayPhaserState* State() const { return state_; }
 
@@ -54,7 +53,8 @@ class CGFFxDelayPhaser : public CGFFxTableEffect<CGFFxDelayPhaser> {
   void DisplayOwn(int index, int v, char* out) override;
 
  private:
-  void PlaceState();
+  void PlaceState() override;
+  void LoadTypeDefaults() override;
   void UpdateSweep(int time);
   GFFxDelayPhaserState* state_ = nullptr;
   int center_ = 0;

@@ -29,23 +29,23 @@ size_t LineOffset() { return RingOffset() + sizeof(float) * kGFFxHornRingSize; }
 CGFFxDelayRotarySpeaker::CGFFxDelayRotarySpeaker(GFFxWorkBlock* block, int queueCapacity)
     : CGFFxTableEffect(block, queueCapacity, kRanges, kOwnCount, kTexts, 100.0f, kGFFxRotorSlotDefaults)
 {
-  if (block_) PlaceState();
+  if (!block_) return;
+  PlaceState();
+  LoadTypeDefaults();
 }
 
 void CGFFxDelayRotarySpeaker::PlaceState()
 {
-  state_ = reinterpret_cast<GFFxDelayRotaryState*>(block_->effect);
-  state_->ring = reinterpret_cast<float*>(block_->effect + RingOffset());
-  state_->line = reinterpret_cast<float*>(block_->effect + LineOffset());
+  state_ = EffectArea<GFFxDelayRotaryState>(0);
+  state_->ring = EffectArea<float>(RingOffset());
+  state_->line = EffectArea<float>(LineOffset());
   Common().inputGain[0] = Common().inputGain[1] = 1.0f;
-  slowRate_ = GFFxRateIncrements[DefaultStep(kSlow)];
-  fastRate_ = GFFxRateIncrements[DefaultStep(kFast)];
 }
 
-void CGFFxDelayRotarySpeaker::AttachWorkBlock(GFFxWorkBlock* block)
+void CGFFxDelayRotarySpeaker::LoadTypeDefaults()
 {
-  CGFFxAlgorithm::AttachWorkBlock(block);
-  if (block_) PlaceState();
+  slowRate_ = GFFxRateIncrements[DefaultStep(kSlow)];
+  fastRate_ = GFFxRateIncrements[DefaultStep(kFast)];
 }
 
 void CGFFxDelayRotarySpeaker::Reset()
@@ -65,8 +65,8 @@ void CGFFxDelayRotarySpeaker::Activate()
   std::memset(static_cast<void*>(&s), 0, sizeof s);
   s.rotor.period = 94;
   s.rotor.phaseScale = kGFFxPhaseScale;
-  s.ring = reinterpret_cast<float*>(block_->effect + RingOffset());
-  s.line = reinterpret_cast<float*>(block_->effect + LineOffset());
+  s.ring = EffectArea<float>(RingOffset());
+  s.line = EffectArea<float>(LineOffset());
   Reset();
 }
 

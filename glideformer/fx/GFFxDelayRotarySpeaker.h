@@ -28,7 +28,6 @@ class CGFFxDelayRotarySpeaker final : public CGFFxTableEffect<CGFFxDelayRotarySp
 
   void Reset() override;
   void Activate() override;
-  void AttachWorkBlock(GFFxWorkBlock* block) override;
 
   GFFxDelayRotaryState* State() const { return state_; }
 
@@ -41,7 +40,8 @@ class CGFFxDelayRotarySpeaker final : public CGFFxTableEffect<CGFFxDelayRotarySp
   void DisplayOwn(int index, int v, char* out) override;
 
  private:
-  void PlaceState();
+  void PlaceState() override;
+  void LoadTypeDefaults() override;
   void UpdateSpeedTarget(int time);
   GFFxDelayRotaryState* state_ = nullptr;
   int32_t slowRate_ = 0;

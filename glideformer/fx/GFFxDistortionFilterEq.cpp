@@ -41,7 +41,9 @@ CGFFxDistortionFilterEq::CGFFxDistortionFilterEq(GFFxWorkBlock* block, int queue
                                                  const GFFxDistortionVoicing& voicing)
     : CGFFxTableEffect(block, queueCapacity, voicing.params, kOwnCount, kTexts, 100.0f, voicing.slots)
 {
-  if (block_) PlaceState();
+  if (!block_) return;
+  PlaceState();
+  LoadTypeDefaults();
 }
 
 CGFFxDistortionFilterEq1::CGFFxDistortionFilterEq1(GFFxWorkBlock* block, int queueCapacity)
@@ -58,15 +60,13 @@ void CGFFxDistortionFilterEq::PlaceState()
 {
   state_ = EffectArea<GFFxDistortionState>(0);
   Common().inputGain[0] = Common().inputGain[1] = 1.0f;
+}
+
+void CGFFxDistortionFilterEq::LoadTypeDefaults()
+{
   hotSpot_ = DefaultStep(kHotSpot);
   level_ = DefaultStep(kLevel);
   footswitchEnable_ = DefaultStep(kFootswitch);
-}
-
-void CGFFxDistortionFilterEq::AttachWorkBlock(GFFxWorkBlock* block)
-{
-  CGFFxAlgorithm::AttachWorkBlock(block);
-  if (block_) PlaceState();
 }
 
 void CGFFxDistortionFilterEq::Reset()

@@ -80,7 +80,6 @@ class CGFFxDistortionFilterEq : public CGFFxTableEffect<CGFFxDistortionFilterEq>
   void UpdateWetLevel(int time) override { QueueWetLevelUnbiased(time); }
   void Reset() override;
   void Activate() override;
-  void AttachWorkBlock(GFFxWorkBlock* block) override;
 
   GFFxDistortionState* State() const { return state_; }
 
@@ -94,7 +93,8 @@ class CGFFxDistortionFilterEq : public CGFFxTableEffect<CGFFxDistortionFilterEq>
   void DisplayOwn(int index, int v, char* out) override;
 
  private:
-  void PlaceState();
+  void PlaceState() override;
+  void LoadTypeDefaults() override;
   void UpdateHotSpot(int time);
   void UpdateLevel(int time);
 

@@ -34,12 +34,6 @@ void CGFFxExciterEq::PlaceState()
   Common().inputGain[0] = Common().inputGain[1] = 1.0f;
 }
 
-void CGFFxExciterEq::AttachWorkBlock(GFFxWorkBlock* block)
-{
-  CGFFxAlgorithm::AttachWorkBlock(block);
-  if (block_) PlaceState();
-}
-
 void CGFFxExciterEq::Reset()
 {
   CGFFxAlgorithm::Reset();

@@ -46,7 +46,6 @@ class CGFFxExciterEq : public CGFFxTableEffect<CGFFxExciterEq> {
 
   void Reset() override;
   void Activate() override;
-  void AttachWorkBlock(GFFxWorkBlock* block) override;
 
   GFFxExciterState* State() const { return state_; }
 
@@ -58,7 +57,7 @@ class CGFFxExciterEq : public CGFFxTableEffect<CGFFxExciterEq> {
   void DisplayOwn(int index, int v, char* out) override;
 
  private:
-  void PlaceState();
+  void PlaceState() override;
   GFFxExciterState* state_ = nullptr;
 };
 

@@ -57,6 +57,7 @@ void CGFFxFlangerEq::PlaceState()
 {
   state_ = EffectArea<GFFxFlangerState>(0);
   state_->memory = EffectArea<GFFxStereoFrame>(kGFFxFlangerMemoryOffset);
+  GFFxRouteTaps(state_->tapLane, type_.crossed);
 }
 
 void CGFFxFlangerEq::LoadTypeDefaults()
@@ -64,15 +65,6 @@ void CGFFxFlangerEq::LoadTypeDefaults()
   Common().inputGain[0] = Common().inputGain[1] = 1.0f;
   footswitchControl_ = DefaultStep(21);
   rampStep_ = DefaultStep(23);
-}
-
-void CGFFxFlangerEq::AttachWorkBlock(GFFxWorkBlock* block)
-{
-  CGFFxAlgorithm::AttachWorkBlock(block);
-  if (!block_) return;
-  PlaceState();
-  GFFxRouteTaps(state_->tapLane, type_.crossed);
-  LoadTypeDefaults();
 }
 
 void CGFFxFlangerEq::Reset()
@@ -98,7 +90,6 @@ void CGFFxFlangerEq::Activate()
   s.direction = 1;
   s.period = 94;
   PlaceState();
-  GFFxRouteTaps(state_->tapLane, type_.crossed);
   Reset();
 }
 

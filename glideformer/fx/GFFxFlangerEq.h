@@ -51,7 +51,6 @@ class CGFFxFlangerEq : public CGFFxTableEffect<CGFFxFlangerEq> {
 
   void Reset() override;
   void Activate() override;
-  void AttachWorkBlock(GFFxWorkBlock* block) override;
 
   GFFxFlangerState* State() const { return state_; }
 
@@ -64,8 +63,8 @@ class CGFFxFlangerEq : public CGFFxTableEffect<CGFFxFlangerEq> {
   void DisplayOwn(int index, int v, char* out) override;
 
  private:
-  void PlaceState();
-  void LoadTypeDefaults();
+  void PlaceState() override;
+  void LoadTypeDefaults() override;
   void UpdateGate(int time);
   void UpdateSweep(int time);
 

@@ -42,7 +42,7 @@ CGFFxHarmonicChorus::CGFFxHarmonicChorus(GFFxWorkBlock* block, int queueCapacity
 {
   if (!block_) return;
   PlaceState();
-  LoadDefaults();
+  LoadTypeDefaults();
 }
 
 void CGFFxHarmonicChorus::PlaceState()
@@ -51,21 +51,13 @@ void CGFFxHarmonicChorus::PlaceState()
   state_->memory = EffectArea<GFFxStereoFrame>(kGFFxHarmonicMemoryOffset);
 }
 
-void CGFFxHarmonicChorus::LoadDefaults()
+void CGFFxHarmonicChorus::LoadTypeDefaults()
 {
   // The crossover halves its input.
   Common().inputGain[0] = Common().inputGain[1] = kInputGain;
   footswitchEnable_ = DefaultStep(20);
   rateIncrement_ = GFFxRateIncrements[DefaultStep(23)];
   depthFraction_ = static_cast<float>(DefaultStep(24)) * 0.01f;
-}
-
-void CGFFxHarmonicChorus::AttachWorkBlock(GFFxWorkBlock* block)
-{
-  CGFFxAlgorithm::AttachWorkBlock(block);
-  if (!block_) return;
-  PlaceState();
-  LoadDefaults();
 }
 
 void CGFFxHarmonicChorus::Reset()

@@ -40,7 +40,6 @@ class CGFFxHarmonicChorus final : public CGFFxTableEffect<CGFFxHarmonicChorus> {
 
   void Reset() override;
   void Activate() override;
-  void AttachWorkBlock(GFFxWorkBlock* block) override;
 
   GFFxHarmonicState* State() const { return state_; }
 
@@ -53,8 +52,8 @@ class CGFFxHarmonicChorus final : public CGFFxTableEffect<CGFFxHarmonicChorus> {
   void DisplayOwn(int index, int v, char* out) override;
 
  private:
-  void PlaceState();
-  void LoadDefaults();
+  void PlaceState() override;
+  void LoadTypeDefaults() override;
   void UpdateLfoRate(int time);
   void UpdateLfoDepth(int time);
 

@@ -25,21 +25,21 @@ const int32_t GFMaxShiftTable[25] = {589, 554, 517, 477, 436, 392, 345, 296, 243
 CGFFxModPitchShiftDelay::CGFFxModPitchShiftDelay(GFFxWorkBlock* block, int queueCapacity)
     : CGFFxTableEffect(block, queueCapacity, kRanges, kOwnCount, kTexts)
 {
-  if (block_) PlaceState();
+  if (!block_) return;
+  PlaceState();
+  LoadTypeDefaults();
 }
 
 void CGFFxModPitchShiftDelay::PlaceState()
 {
   state_ = EffectArea<GFModPitchShiftState>(0);
   state_->memory = EffectArea<float>(kGFFxDelayMemoryOffset);
-  mixStep_ = DefaultStep(kMix);
-  shiftScaler_ = static_cast<float>(DefaultStep(kScaler)) * 0.01f;
 }
 
-void CGFFxModPitchShiftDelay::AttachWorkBlock(GFFxWorkBlock* block)
+void CGFFxModPitchShiftDelay::LoadTypeDefaults()
 {
-  CGFFxAlgorithm::AttachWorkBlock(block);
-  if (block_) PlaceState();
+  mixStep_ = DefaultStep(kMix);
+  shiftScaler_ = static_cast<float>(DefaultStep(kScaler)) * 0.01f;
 }
 
 void CGFFxModPitchShiftDelay::Reset()

@@ -39,7 +39,6 @@ class CGFFxModPitchShiftDelay final : public CGFFxTableEffect<CGFFxModPitchShift
 
   void Reset() override;
   void Activate() override;
-  void AttachWorkBlock(GFFxWorkBlock* block) override;
 
   GFModPitchShiftState* State() const { return state_; }
 
@@ -52,7 +51,8 @@ class CGFFxModPitchShiftDelay final : public CGFFxTableEffect<CGFFxModPitchShift
   void DisplayOwn(int index, int v, char* out) override;
 
  private:
-  void PlaceState();
+  void PlaceState() override;
+  void LoadTypeDefaults() override;
   void UpdateMixTarget(int time);
   void UpdateShiftTarget(int time);
   GFModPitchShiftState* state_ = nullptr;

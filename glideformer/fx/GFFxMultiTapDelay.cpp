@@ -24,8 +24,9 @@ const GFFxMultiTapType kMultiTap3 = {
 CGFFxMultiTapDelay::CGFFxMultiTapDelay(GFFxWorkBlock* block, int queueCapacity, const GFFxMultiTapType& type)
     : CGFFxTableEffect(block, queueCapacity, type.ranges, kOwnCount, kTexts, 100.0f), type_(type)
 {
-  mixStep_ = DefaultStep(20);
-  if (block_) PlaceState();
+  if (!block_) return;
+  PlaceState();
+  LoadTypeDefaults();
 }
 
 CGFFxMultiTapDelay1::CGFFxMultiTapDelay1(GFFxWorkBlock* block, int queueCapacity)
@@ -47,13 +48,7 @@ void CGFFxMultiTapDelay::PlaceState()
   state_->memory = EffectArea<GFFxStereoFrame>(kGFFxMultiTapMemoryOffset);
 }
 
-void CGFFxMultiTapDelay::AttachWorkBlock(GFFxWorkBlock* block)
-{
-  CGFFxAlgorithm::AttachWorkBlock(block);
-  if (!block_) return;
-  PlaceState();
-  mixStep_ = DefaultStep(20);
-}
+void CGFFxMultiTapDelay::LoadTypeDefaults() { mixStep_ = DefaultStep(20); }
 
 void CGFFxMultiTapDelay::Reset()
 {

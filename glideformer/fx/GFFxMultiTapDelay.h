@@ -37,7 +37,6 @@ class CGFFxMultiTapDelay : public CGFFxTableEffect<CGFFxMultiTapDelay> {
 
   void Reset() override;
   void Activate() override;
-  void AttachWorkBlock(GFFxWorkBlock* block) override;
 
   GFFxMultiTapState* State() const { return state_; }
 
@@ -49,7 +48,8 @@ class CGFFxMultiTapDelay : public CGFFxTableEffect<CGFFxMultiTapDelay> {
   void AfterCommon(int index, int time) override;
 
  private:
-  void PlaceState();
+  void PlaceState() override;
+  void LoadTypeDefaults() override;
   // The echo level, level 1, from "Dry/Wet Mix" and modulation slot 1.
   void UpdateEchoLevel(int time);
 

@@ -27,24 +27,24 @@ constexpr uint32_t kReflectR = 71;
 CGFFxRotarySpeaker::CGFFxRotarySpeaker(GFFxWorkBlock* block, int queueCapacity)
     : CGFFxTableEffect(block, queueCapacity, kRanges, kOwnCount, kTexts, 100.0f, kGFFxRotorSlotDefaults)
 {
-  if (block_) PlaceState();
+  if (!block_) return;
+  PlaceState();
+  LoadTypeDefaults();
 }
 
 void CGFFxRotarySpeaker::PlaceState()
 {
-  state_ = reinterpret_cast<GFFxRotaryState*>(block_->effect);
-  state_->ring = reinterpret_cast<float*>(block_->effect + sizeof(GFFxRotaryState));
+  state_ = EffectArea<GFFxRotaryState>(0);
+  state_->ring = EffectArea<float>(sizeof(GFFxRotaryState));
   // Word 76 is the gain of the mono sum.
   Common().inputGain[0] = Common().inputGain[1] = kSumGain;
+}
+
+void CGFFxRotarySpeaker::LoadTypeDefaults()
+{
   slowRate_ = GFFxRateIncrements[DefaultStep(kSlow)];
   fastRate_ = GFFxRateIncrements[DefaultStep(kFast)];
   footswitchEnable_ = DefaultStep(kFootswitch);
-}
-
-void CGFFxRotarySpeaker::AttachWorkBlock(GFFxWorkBlock* block)
-{
-  CGFFxAlgorithm::AttachWorkBlock(block);
-  if (block_) PlaceState();
 }
 
 void CGFFxRotarySpeaker::Reset()
@@ -63,7 +63,7 @@ void CGFFxRotarySpeaker::Activate()
   std::memset(static_cast<void*>(&s), 0, sizeof s);
   s.rotor.period = 94;
   s.rotor.phaseScale = kGFFxPhaseScale;
-  s.ring = reinterpret_cast<float*>(block_->effect + sizeof(GFFxRotaryState));
+  s.ring = EffectArea<float>(sizeof(GFFxRotaryState));
   Reset();
 }
 

@@ -95,7 +95,6 @@ class CGFFxRotarySpeaker final : public CGFFxTableEffect<CGFFxRotarySpeaker> {
 
   void Reset() override;
   void Activate() override;
-  void AttachWorkBlock(GFFxWorkBlock* block) override;
 
   GFFxRotaryState* State() const { return state_; }
 
@@ -108,7 +107,8 @@ class CGFFxRotarySpeaker final : public CGFFxTableEffect<CGFFxRotarySpeaker> {
   void DisplayOwn(int index, int v, char* out) override;
 
  private:
-  void PlaceState();
+  void PlaceState() override;
+  void LoadTypeDefaults() override;
   void UpdateSpeedTarget(int time);
   GFFxRotaryState* state_ = nullptr;
   int32_t slowRate_ = 0;

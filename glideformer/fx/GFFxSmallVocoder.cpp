@@ -47,7 +47,9 @@ float GFFxSibilanceTarget(int step, const GFFxCommonState& c)
 CGFFxSmallVocoder::CGFFxSmallVocoder(GFFxWorkBlock* block, int queueCapacity, const GFFxVocoderBands& bands)
     : CGFFxTableEffect(block, queueCapacity, kRanges, kOwnCount, kTexts), bands_(bands)
 {
-  if (block_) PlaceState();
+  if (!block_) return;
+  PlaceState();
+  LoadTypeDefaults();
 }
 
 void CGFFxSmallVocoder::PlaceState()
@@ -55,14 +57,9 @@ void CGFFxSmallVocoder::PlaceState()
   state_ = EffectArea<GFSmallVocoderState>(0);
   state_->ring = EffectArea<GFFxVocoderRingEntry>(kGFFxDelayMemoryOffset);
   Common().inputGain[0] = Common().inputGain[1] = 1.0f;
-  sibilance_ = DefaultStep(kSibilance);
 }
 
-void CGFFxSmallVocoder::AttachWorkBlock(GFFxWorkBlock* block)
-{
-  CGFFxAlgorithm::AttachWorkBlock(block);
-  if (block_) PlaceState();
-}
+void CGFFxSmallVocoder::LoadTypeDefaults() { sibilance_ = DefaultStep(kSibilance); }
 
 void CGFFxSmallVocoder::Reset()
 {

@@ -133,7 +133,6 @@ class CGFFxSmallVocoder : public CGFFxTableEffect<CGFFxSmallVocoder> {
 
   void Reset() override;
   void Activate() override;
-  void AttachWorkBlock(GFFxWorkBlock* block) override;
 
   GFSmallVocoderState* State() const { return state_; }
 
@@ -148,7 +147,8 @@ class CGFFxSmallVocoder : public CGFFxTableEffect<CGFFxSmallVocoder> {
   void DisplayOwn(int index, int v, char* out) override;
 
  private:
-  void PlaceState();
+  void PlaceState() override;
+  void LoadTypeDefaults() override;
   void UpdateSibilance(int time);
   const GFFxVocoderBands& bands_;
   GFSmallVocoderState* state_ = nullptr;

@@ -106,6 +106,7 @@ void CGFFxStDelay::PlaceState()
 {
   state_ = EffectArea<GFFxStDelayState>(0);
   state_->memory = EffectArea<GFFxStereoFrame>(kGFFxStDelayMemoryOffset);
+  GFFxRouteTaps(state_->tapLane, type_.crossed);
 }
 
 void CGFFxStDelay::LoadTypeDefaults()
@@ -113,15 +114,6 @@ void CGFFxStDelay::LoadTypeDefaults()
   mix_ = DefaultStep(20);
   delayTime_ = DefaultStep(23);
   FactorsOf(DefaultStep(25), factor_);
-}
-
-void CGFFxStDelay::AttachWorkBlock(GFFxWorkBlock* block)
-{
-  CGFFxAlgorithm::AttachWorkBlock(block);
-  if (!block_) return;
-  PlaceState();
-  GFFxRouteTaps(state_->tapLane, type_.crossed);
-  LoadTypeDefaults();
 }
 
 void CGFFxStDelay::Reset()
@@ -137,7 +129,6 @@ void CGFFxStDelay::Activate()
   CGFFxAlgorithm::Activate();
   *state_ = kTemplate;
   PlaceState();
-  GFFxRouteTaps(state_->tapLane, type_.crossed);
   Reset();
 }
 

@@ -47,7 +47,6 @@ class CGFFxStDelay : public CGFFxTableEffect<CGFFxStDelay> {
 
   void Reset() override;
   void Activate() override;
-  void AttachWorkBlock(GFFxWorkBlock* block) override;
 
   GFFxStDelayState* State() const { return state_; }
 
@@ -60,8 +59,8 @@ class CGFFxStDelay : public CGFFxTableEffect<CGFFxStDelay> {
   void DisplayOwn(int index, int v, char* out) override;
 
  private:
-  void PlaceState();
-  void LoadTypeDefaults();
+  void PlaceState() override;
+  void LoadTypeDefaults() override;
   void UpdateWetMix(int time);
   void SetTapOffset(int ms, int ch, int time);
   void UpdateTapOffsets(int time);

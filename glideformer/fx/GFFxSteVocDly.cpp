@@ -31,7 +31,9 @@ CGFFxSteVocDly::CGFFxSteVocDly(GFFxWorkBlock* block, int queueCapacity, const GF
                                const GFFxVocoderBands& groupB)
     : CGFFxTableEffect(block, queueCapacity, kRanges, kOwnCount, kTexts), groupA_(groupA), groupB_(groupB)
 {
-  if (block_) PlaceState();
+  if (!block_) return;
+  PlaceState();
+  LoadTypeDefaults();
 }
 
 void CGFFxSteVocDly::PlaceState()
@@ -40,14 +42,9 @@ void CGFFxSteVocDly::PlaceState()
   state_->ring = EffectArea<GFFxVocoderRingEntry>(kGFSteVocDlyRingOffset);
   state_->line = EffectArea<float>(kGFSteVocDlyLineOffset);
   Common().inputGain[0] = Common().inputGain[1] = 1.0f;
-  sibilance_ = DefaultStep(kSibilance);
 }
 
-void CGFFxSteVocDly::AttachWorkBlock(GFFxWorkBlock* block)
-{
-  CGFFxAlgorithm::AttachWorkBlock(block);
-  if (block_) PlaceState();
-}
+void CGFFxSteVocDly::LoadTypeDefaults() { sibilance_ = DefaultStep(kSibilance); }
 
 void CGFFxSteVocDly::Reset()
 {

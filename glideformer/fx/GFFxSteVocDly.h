@@ -45,7 +45,6 @@ class CGFFxSteVocDly : public CGFFxTableEffect<CGFFxSteVocDly> {
 
   void Reset() override;
   void Activate() override;
-  void AttachWorkBlock(GFFxWorkBlock* block) override;
 
   GFSteVocDlyState* State() const { return state_; }
 
@@ -61,7 +60,8 @@ class CGFFxSteVocDly : public CGFFxTableEffect<CGFFxSteVocDly> {
   void DisplayOwn(int index, int v, char* out) override;
 
  private:
-  void PlaceState();
+  void PlaceState() override;
+  void LoadTypeDefaults() override;
   void UpdateSibilance(int time);
   const GFFxVocoderBands& groupA_;
   const GFFxVocoderBands& groupB_;

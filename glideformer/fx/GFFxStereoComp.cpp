@@ -53,12 +53,6 @@ void CGFFxStereoComp::PlaceState()
   Common().inputGain[0] = Common().inputGain[1] = 1.0f;
 }
 
-void CGFFxStereoComp::AttachWorkBlock(GFFxWorkBlock* block)
-{
-  CGFFxAlgorithm::AttachWorkBlock(block);
-  if (block_) PlaceState();
-}
-
 void CGFFxStereoComp::Reset()
 {
   CGFFxAlgorithm::Reset();

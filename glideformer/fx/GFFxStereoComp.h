@@ -31,7 +31,6 @@ class CGFFxStereoComp final : public CGFFxTableEffect<CGFFxStereoComp> {
 
   void Reset() override;
   void Activate() override;
-  void AttachWorkBlock(GFFxWorkBlock* block) override;
 
   GFFxCompState* State() const { return state_; }
 
@@ -43,6 +42,6 @@ class CGFFxStereoComp final : public CGFFxTableEffect<CGFFxStereoComp> {
   void DisplayOwn(int index, int v, char* out) override;
 
  private:
-  void PlaceState();
+  void PlaceState() override;
   GFFxCompState* state_ = nullptr;
 };

@@ -45,14 +45,6 @@ void CGFFxStereoModPanEq::LoadTypeDefaults()
   depthStep_ = DefaultStep(kLfoDepth);
 }
 
-void CGFFxStereoModPanEq::AttachWorkBlock(GFFxWorkBlock* block)
-{
-  CGFFxAlgorithm::AttachWorkBlock(block);
-  if (!block_) return;
-  PlaceState();
-  LoadTypeDefaults();
-}
-
 void CGFFxStereoModPanEq::Reset()
 {
   CGFFxAlgorithm::Reset();

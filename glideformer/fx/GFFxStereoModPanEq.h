@@ -34,7 +34,6 @@ class CGFFxStereoModPanEq : public CGFFxTableEffect<CGFFxStereoModPanEq> {
 
   void Reset() override;
   void Activate() override;
-  void AttachWorkBlock(GFFxWorkBlock* block) override;
 
   GFFxModPanState* State() const { return state_; }
 
@@ -48,8 +47,8 @@ class CGFFxStereoModPanEq : public CGFFxTableEffect<CGFFxStereoModPanEq> {
   void DisplayOwn(int index, int v, char* out) override;
 
  private:
-  void PlaceState();
-  void LoadTypeDefaults();
+  void PlaceState() override;
+  void LoadTypeDefaults() override;
   void UpdateWetTarget(int time);
   void UpdateDepthTarget(int time);
 

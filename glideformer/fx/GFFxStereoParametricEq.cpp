@@ -28,24 +28,24 @@ const float GFFxMidLevelTable[25] = {
 CGFFxStereoParametricEq::CGFFxStereoParametricEq(GFFxWorkBlock* block, int queueCapacity)
     : CGFFxTableEffect(block, queueCapacity, kRanges, kOwnCount, kTexts, 100.0f, kSlotDefaults)
 {
-  if (block_) PlaceState();
+  if (!block_) return;
+  PlaceState();
+  LoadTypeDefaults();
 }
 
 void CGFFxStereoParametricEq::PlaceState()
 {
   state_ = EffectArea<GFParamEqState>(0);
   Common().inputGain[0] = Common().inputGain[1] = 1.0f;
+}
+
+void CGFFxStereoParametricEq::LoadTypeDefaults()
+{
   highFreq_ = DefaultStep(kHighFreq);
   highLevel_ = DefaultStep(kHighLevel);
   lowFreq_ = DefaultStep(kLowFreq);
   lowLevel_ = DefaultStep(kLowLevel);
   midFreq_ = DefaultStep(kMidFreq);
-}
-
-void CGFFxStereoParametricEq::AttachWorkBlock(GFFxWorkBlock* block)
-{
-  CGFFxAlgorithm::AttachWorkBlock(block);
-  if (block_) PlaceState();
 }
 
 void CGFFxStereoParametricEq::Reset()

@@ -32,7 +32,6 @@ class CGFFxStereoParametricEq final : public CGFFxTableEffect<CGFFxStereoParamet
   void UpdateWetLevel(int time) override { QueueWetLevelUnbiased(time); }
   void Reset() override;
   void Activate() override;
-  void AttachWorkBlock(GFFxWorkBlock* block) override;
 
   GFParamEqState* State() const { return state_; }
 
@@ -45,7 +44,8 @@ class CGFFxStereoParametricEq final : public CGFFxTableEffect<CGFFxStereoParamet
   void DisplayOwn(int index, int v, char* out) override;
 
  private:
-  void PlaceState();
+  void PlaceState() override;
+  void LoadTypeDefaults() override;
   void UpdateLowShelf(int time);
   void UpdateHighShelf(int time);
   void UpdateMidFrequency(int time);

@@ -65,14 +65,6 @@ void CGFFxStereoPhaser::LoadTypeDefaults()
   sweepBound_ = kSweepLimit - v;
 }
 
-void CGFFxStereoPhaser::AttachWorkBlock(GFFxWorkBlock* block)
-{
-  CGFFxAlgorithm::AttachWorkBlock(block);
-  if (!block_) return;
-  PlaceState();
-  LoadTypeDefaults();
-}
-
 void CGFFxStereoPhaser::Reset()
 {
   CGFFxAlgorithm::Reset();

@@ -48,7 +48,6 @@ class CGFFxStereoPhaser : public CGFFxTableEffect<CGFFxStereoPhaser> {
   void UpdateWetLevel(int time) override { QueueWetLevelUnbiased(time); }
   void Reset() override;
   void Activate() override;
-  void AttachWorkBlock(GFFxWorkBlock* block) override;
 
   GFFxPhaserState* State() const { return state_; }
 
@@ -62,8 +61,8 @@ class CGFFxStereoPhaser : public CGFFxTableEffect<CGFFxStereoPhaser> {
   void DisplayOwn(int index, int v, char* out) override;
 
  private:
-  void PlaceState();
-  void LoadTypeDefaults();
+  void PlaceState() override;
+  void LoadTypeDefaults() override;
   void UpdateCenter(int time);
   void UpdateSweepDepth(int time);
   void UpdateLfoRate(int time);

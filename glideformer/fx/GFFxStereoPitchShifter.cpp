@@ -36,12 +36,6 @@ void CGFFxStereoPitchShifter::PlaceState()
   state_->memory = EffectArea<float>(kGFFxDelayMemoryOffset);
 }
 
-void CGFFxStereoPitchShifter::AttachWorkBlock(GFFxWorkBlock* block)
-{
-  CGFFxAlgorithm::AttachWorkBlock(block);
-  if (block_) PlaceState();
-}
-
 void CGFFxStereoPitchShifter::Reset()
 {
   CGFFxAlgorithm::Reset();

@@ -51,7 +51,6 @@ class CGFFxStereoPitchShifter final : public CGFFxTableEffect<CGFFxStereoPitchSh
   void GetParameterDisplay(int index, char* out, float x) override;
   void Reset() override;
   void Activate() override;
-  void AttachWorkBlock(GFFxWorkBlock* block) override;
 
   GFPitchShiftState* State() const { return state_; }
 
@@ -62,6 +61,6 @@ class CGFFxStereoPitchShifter final : public CGFFxTableEffect<CGFFxStereoPitchSh
   void ApplyOwn(int index, int v, int time) override;
 
  private:
-  void PlaceState();
+  void PlaceState() override;
   GFPitchShiftState* state_ = nullptr;
 };

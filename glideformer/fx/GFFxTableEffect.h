@@ -140,6 +140,16 @@ class CGFFxTableEffect : public CGFFxAlgorithmImpl<Derived> {
     for (int k = 0; k < kMaxOwn; ++k) values_[k] = k < count_ ? Normal(k, ranges_[k].def) : 0.0f;
   }
 
+  // The common state loaded, the type places its state in the block and
+  // loads what it keeps of its own parameters.
+  void AttachWorkBlock(GFFxWorkBlock* block) override
+  {
+    Base::AttachWorkBlock(block);
+    if (!this->block_) return;
+    PlaceState();
+    LoadTypeDefaults();
+  }
+
   float ValueToNormal(int index, int value) override
   {
     if (index < kGFFxParamFirstOwn) return Base::ValueToNormal(index, value);
@@ -217,9 +227,14 @@ class CGFFxTableEffect : public CGFFxAlgorithmImpl<Derived> {
       DisplayOwn(index, Step(index, x), out);
   }
 
-  int OwnCount() const { return count_; }
-
  protected:
+  // Points the type's state record (and the memory behind it) into the
+  // attached block, with what goes with it (input gains, tap routes); the
+  // constructor and Activate call it too.
+  virtual void PlaceState() = 0;
+  // What the type keeps of its own parameters beside the values, back to
+  // the table's defaults.
+  virtual void LoadTypeDefaults() {}
   // Own parameter `index` took the integer value v (already kept).
   virtual void ApplyOwn(int index, int v, int time) = 0;
   // Common parameter `index` was handled by the base.

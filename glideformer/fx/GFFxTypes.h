@@ -10,9 +10,9 @@
 //     Render<Form, Adding>(in, out, frames, pair) that applies the due timed
 //     changes first in every frame (QueueRun), flushes its inputs and uses
 //     the bias step per Form, and smooths at least level 0 (the wet level).
-//     Its state and delay memory live in block->effect, placed again by
-//     AttachWorkBlock and re-initialized by Activate/Reset; it allocates
-//     nothing but what the base allocates.
+//     Its state and delay memory live in block->effect, placed again when
+//     a block is attached (a table type's PlaceState) and re-initialized by
+//     Activate/Reset; it allocates nothing but what the base allocates.
 //  2. Put &Make<Class> into its row of the table in GFFxTypes.cpp and take
 //     the type out of the list of missing types in the tests.
 #include "glideformer/core/GFFxBlockCodec.h"  // kGFFxTypeCount, shared with the stored settings
