@@ -99,7 +99,7 @@ void CGFFxDelayDistortion::Render(float** in, float** out, int frames, int pair)
     s.resIn = u;
     s.ap1 = y1;
     s.ap2 = y2;
-    const float p = GFFxBias<Form>(y2 + cf * (y2 + kGFFxPoleScale * s.lowpass));
+    const float p = GFFxBias<Form>(y2 + cf * (y2 - kGFFxShaperLowpassPole * s.lowpass));
     s.lowpass = p;
     const float shaped = GFFxShape(p, s.drive, s.ceiling) * s.level;
     const float q = GFFxBias<Form>(shaped + cf * (shaped - s.post));

@@ -141,7 +141,7 @@ void CGFFxDelayRotarySpeaker::Render(float** in, float** out, int frames, int pa
     for (int t = 0; t < 2; ++t) {
       const float T = GFFxHornTap(ring, wp, kTapBase, kDepth * angle[t]);
       s.q[t] = T;
-      s.r[t] = GFFxBias<Form>(T + kTone * angle[t] * (T + kGFFxPoleScale * s.r[t]));
+      s.r[t] = GFFxBias<Form>(T + kTone * angle[t] * (T - kGFFxHornTonePole * s.r[t]));
     }
     rot += kToneGain * s.r[0] + kToneGain * s.r[1];
 

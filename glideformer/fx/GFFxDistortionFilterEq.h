@@ -25,6 +25,8 @@ inline float GFFxShape(float w, float drive, float ceiling)
   return r;
 }
 constexpr float kGFFxShapeCeiling = 0.990234375f;
+// Pole of the one-pole low-pass ahead of the shaper: the pole scale's size.
+constexpr float kGFFxShaperLowpassPole = -kGFFxPoleScale;
 
 // Drive of "Edge" 1..111: 1 gives -0.998046875, 101 about -15.9, 111 about
 // -63.5; the steps above 101 take a boost from GFFxEdgeBoostTable.
@@ -137,7 +139,7 @@ void CGFFxDistortionFilterEq::Render(float** in, float** out, int frames, int pa
     s.resIn = u;
     s.ap1 = y1;
     s.ap2 = y2;
-    const float w = GFFxBias<Form>(y2 + cf * (y2 + kGFFxPoleScale * s.lowpass));
+    const float w = GFFxBias<Form>(y2 + cf * (y2 - kGFFxShaperLowpassPole * s.lowpass));
     s.lowpass = w;
     const float z = GFFxShape(w, s.drive, s.ceiling) * c.level[2];
     const float e1 = GFFxBias<Form>((z + s.lowZero * s.eqIn) * s.lowGain + s.lowPole * s.eqLow);

@@ -147,7 +147,7 @@ void CGFFxRotarySpeaker::Render(float** in, float** out, int frames, int pair)
     for (int ch = 0; ch < 2; ++ch) {
       const float T = GFFxHornTap(ring, wp, kTapBase, s.depth[ch] * angle[ch]);
       s.q[ch] = T;
-      s.r[ch] = GFFxBias<Form>(T + kTone * angle[ch] * (T + kGFFxPoleScale * s.r[ch]));
+      s.r[ch] = GFFxBias<Form>(T + kTone * angle[ch] * (T - kGFFxHornTonePole * s.r[ch]));
       const float wet = kSumGain * drum + A[ch] + s.r[ch];
       const float y = kGFFxUpper * xIn[ch] + s0 * s.mix[ch] * (wet - xIn[ch]);
       GFFxStore<Adding>(outCh[ch] + i, GFFxBias<Form>(GFFxClip(y, -1.0f, 1.0f)));

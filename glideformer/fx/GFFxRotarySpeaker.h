@@ -43,6 +43,8 @@ inline void GFFxRotorAdvance(GFFxRotor& r, float* S, float* C)
 }
 
 constexpr int kGFFxHornRingSize = 128;
+// Pole of the horn taps' tone filters: the pole scale's size.
+constexpr float kGFFxHornTonePole = -kGFFxPoleScale;
 
 // Crossover memories of the horn filters.
 struct GFFxHornFilter {
