@@ -120,14 +120,22 @@ void CGFFxChorusEq::Render(float** in, float** out, int frames, int pair)
   const float* wave = s.triangle ? GFFxTriangleTable : GFFxBumpTable;
   float* inCh[2] = {in[pair], in[pair + 1]};
   float* outCh[2] = {out[pair], out[pair + 1]};
+  // The levels, the equalizer's history, the LFO phase and the write
+  // position stay in registers through the block; timed changes write only
+  // increments, coefficients, depths, shapes, feedbacks and delays.
+  float level[4] = {c.level[0], c.level[1], c.level[2], c.level[3]};
+  float x1[2] = {s.eq.x1[0], s.eq.x1[1]}, y1[2] = {s.eq.y1[0], s.eq.y1[1]}, y2[2] = {s.eq.y2[0], s.eq.y2[1]};
+  uint32_t phase = s.phase;
+  uint32_t writeCounter = s.writeCounter;
   for (int i = 0; i < frames; ++i) {
     QueueRun(i);
     const float x[2] = {GFFxFlushInput<Form>(inCh[0] + i), GFFxFlushInput<Form>(inCh[1] + i)};
-    const float y[2] = {s.eq.Run<Form>(0, x[0]), s.eq.Run<Form>(1, x[1])};
+    float y[2];
+    for (int ch = 0; ch < 2; ++ch) y[ch] = s.eq.Run<Form>(ch, x[ch], x1[ch], y1[ch], y2[ch]);
 
-    s.phase += static_cast<uint32_t>(s.increment);
-    const uint32_t step = GFFxLfoStep(s.phase);
-    const float f = GFFxLfoFraction(s.phase);
+    phase += static_cast<uint32_t>(s.increment);
+    const uint32_t step = GFFxLfoStep(phase);
+    const float f = GFFxLfoFraction(phase);
     const uint32_t k[2] = {step, (step + static_cast<uint32_t>(s.rightOffset)) & 127u};
     float tap[2];
     for (int ch = 0; ch < 2; ++ch) {
@@ -136,22 +144,30 @@ void CGFFxChorusEq::Render(float** in, float** out, int frames, int pair)
       const float pos = s.depth[ch] * (w + s.shape[ch] * m);
       const int32_t p = static_cast<int32_t>(pos);
       const float frac = pos - static_cast<float>(p);
-      const uint32_t t = (s.writeCounter + static_cast<uint32_t>(s.delay[ch]) + static_cast<uint32_t>(p)) & kMask;
+      const uint32_t t = (writeCounter + static_cast<uint32_t>(s.delay[ch]) + static_cast<uint32_t>(p)) & kMask;
       const int lane = s.crossed ? 1 - ch : ch;
       const float a = mem[t].ch[lane];
       tap[ch] = a + (mem[(t + 1u) & kMask].ch[lane] - a) * frac;
     }
-    GFFxStereoFrame& wr = mem[s.writeCounter & kMask];
+    GFFxStereoFrame& wr = mem[writeCounter & kMask];
     for (int ch = 0; ch < 2; ++ch)
       wr.ch[ch] = GFFxClip(GFFxBias<Form>(y[ch] + s.feedback[ch] * tap[ch]), -1.0f, kGFFxLineLimit);
 
-    SmoothLevels(c, 4);
-    const float wet = c.level[0], w1 = c.level[1], w2 = c.level[2], w3 = c.level[3];
+    for (int n = 0; n < 4; ++n) level[n] = GFFxSmooth(level[n], c.levelCoef[n], c.levelInc[n]);
+    const float wet = level[0], w1 = level[1], w2 = level[2], w3 = level[3];
     const float g = wet * s.wetGain;
     const float l = g * ((kGFFxUpper - w2) * y[0] + w2 * tap[0]) + (kGFFxUpper - wet) * x[0];
     const float r = g * (w1 * y[1] + w3 * tap[1]) + (kGFFxUpper - wet) * x[1];
     GFFxStore<Adding>(outCh[0] + i, GFFxBias<Form>(GFFxClip(l, -1.0f, 1.0f)));
     GFFxStore<Adding>(outCh[1] + i, GFFxBias<Form>(GFFxClip(r, -1.0f, 1.0f)));
-    --s.writeCounter;
+    --writeCounter;
   }
+  for (int n = 0; n < 4; ++n) c.level[n] = level[n];
+  for (int ch = 0; ch < 2; ++ch) {
+    s.eq.x1[ch] = x1[ch];
+    s.eq.y1[ch] = y1[ch];
+    s.eq.y2[ch] = y2[ch];
+  }
+  s.phase = phase;
+  s.writeCounter = writeCounter;
 }

@@ -99,39 +99,48 @@ void CGFFxStDelay::Render(float** in, float** out, int frames, int pair)
   GFFxStereoFrame* mem = s.memory;
   float* inCh[2] = {in[pair], in[pair + 1]};
   float* outCh[2] = {out[pair], out[pair + 1]};
+  // The levels, the equalizer's history and the tap stepper stay in
+  // registers through the block; timed changes write only increments,
+  // coefficients, gains, offsets and the stepper's target.
+  float level[4] = {c.level[0], c.level[1], c.level[2], c.level[3]};
+  float x1[2] = {s.eq.x1[0], s.eq.x1[1]}, y1[2] = {s.eq.y1[0], s.eq.y1[1]}, y2h[2] = {s.eq.y2[0], s.eq.y2[1]};
+  int32_t counter = s.counter, modCurrent = s.modCurrent;
+  float modSmoothed = s.modSmoothed;
+  uint32_t writePos = s.writePos;
   for (int i = 0; i < frames; ++i) {
     QueueRun(i);
     const float x[2] = {GFFxFlushInput<Form>(inCh[0] + i), GFFxFlushInput<Form>(inCh[1] + i)};
-    SmoothLevels(c, 4);
-    const float wetLevel = c.level[0], mixLevel = c.level[1], inputLevel = c.level[2];
-    const float y2[2] = {s.eq.Run<Form>(0, x[0] * inputLevel), s.eq.Run<Form>(1, x[1] * inputLevel)};
+    for (int k = 0; k < 4; ++k) level[k] = GFFxSmooth(level[k], c.levelCoef[k], c.levelInc[k]);
+    const float wetLevel = level[0], mixLevel = level[1], inputLevel = level[2];
+    float y2[2];
+    for (int ch = 0; ch < 2; ++ch) y2[ch] = s.eq.Run<Form>(ch, x[ch] * inputLevel, x1[ch], y1[ch], y2h[ch]);
 
     // The tap modulation moves in small steps every period + 1 frames and
     // is smoothed in between.
-    if (s.counter == s.period) {
-      s.counter = 0;
-      int32_t step = (s.modTarget - s.modCurrent) >> 3;
+    if (counter == s.period) {
+      counter = 0;
+      int32_t step = (s.modTarget - modCurrent) >> 3;
       if (step >= 0) ++step;
       if (step > s.maxStep) step = s.maxStep;
       if (step < -s.maxStep) step = -s.maxStep;
-      s.modCurrent += step;
+      modCurrent += step;
     } else {
-      ++s.counter;
+      ++counter;
     }
-    s.modSmoothed = GFFxBias<Form>(s.modSmoothed + (static_cast<float>(s.modCurrent) - s.modSmoothed) * s.modCoef);
-    const float p = s.modSmoothed * s.modDepth;
+    modSmoothed = GFFxBias<Form>(modSmoothed + (static_cast<float>(modCurrent) - modSmoothed) * s.modCoef);
+    const float p = modSmoothed * s.modDepth;
     const uint32_t n = static_cast<uint32_t>(static_cast<int32_t>(p));
     const float f = p - static_cast<float>(static_cast<int32_t>(p));
 
     float tap[2];
     for (int ch = 0; ch < 2; ++ch) {
-      const uint32_t k = (s.writePos + static_cast<uint32_t>(s.offset[ch]) + n) & kMask;
+      const uint32_t k = (writePos + static_cast<uint32_t>(s.offset[ch]) + n) & kMask;
       const int lane = s.tapLane[ch];
       const float a = mem[k].ch[lane];
       const float b = mem[(k + 1u) & kMask].ch[lane];
       tap[ch] = a + (b - a) * f;
     }
-    GFFxStereoFrame& w = mem[s.writePos & kMask];
+    GFFxStereoFrame& w = mem[writePos & kMask];
     for (int ch = 0; ch < 2; ++ch)
       w.ch[ch] = GFFxClip(GFFxBias<Form>(y2[ch] + s.feedback[ch] * tap[ch]), -1.0f, kGFFxLineLimit);
     for (int ch = 0; ch < 2; ++ch) {
@@ -139,6 +148,16 @@ void CGFFxStDelay::Render(float** in, float** out, int frames, int pair)
       const float v = 4.0f * wetLevel * ((kGFFxUpper - wt) * y2[ch] + wt * tap[ch]) + (kGFFxUpper - wetLevel) * x[ch];
       GFFxStore<Adding>(outCh[ch] + i, GFFxBias<Form>(GFFxClip(v, -1.0f, 1.0f)));
     }
-    --s.writePos;
+    --writePos;
   }
+  for (int k = 0; k < 4; ++k) c.level[k] = level[k];
+  for (int ch = 0; ch < 2; ++ch) {
+    s.eq.x1[ch] = x1[ch];
+    s.eq.y1[ch] = y1[ch];
+    s.eq.y2[ch] = y2h[ch];
+  }
+  s.counter = counter;
+  s.modCurrent = modCurrent;
+  s.modSmoothed = modSmoothed;
+  s.writePos = writePos;
 }

@@ -65,12 +65,19 @@ struct GFFxShelfEq {
   template <class Form>
   float Run(int ch, float x)
   {
-    const float y1Old = y1[ch];
-    const float s1 = GFFxBias<Form>((x + zero[0][ch] * x1[ch]) * gain[0][ch] + pole[0][ch] * y1Old);
-    const float s2 = GFFxBias<Form>((s1 + zero[1][ch] * y1Old) * gain[1][ch] + pole[1][ch] * y2[ch]);
-    x1[ch] = x;
-    y1[ch] = s1;
-    y2[ch] = s2;
+    return Run<Form>(ch, x, x1[ch], y1[ch], y2[ch]);
+  }
+  // The same with channel ch's history held elsewhere (in registers through
+  // a block; timed changes write only the coefficients).
+  template <class Form>
+  float Run(int ch, float x, float& x1h, float& y1h, float& y2h) const
+  {
+    const float y1Old = y1h;
+    const float s1 = GFFxBias<Form>((x + zero[0][ch] * x1h) * gain[0][ch] + pole[0][ch] * y1Old);
+    const float s2 = GFFxBias<Form>((s1 + zero[1][ch] * y1Old) * gain[1][ch] + pole[1][ch] * y2h);
+    x1h = x;
+    y1h = s1;
+    y2h = s2;
     return s2;
   }
 };
