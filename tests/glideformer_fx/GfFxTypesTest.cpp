@@ -113,7 +113,9 @@ TEST_P(GfFxEveryType, NoiseStaysFiniteAndSilenceStaysSilent)
 }
 
 // The three adding operations add exactly what the replacing ones write, on
-// twins of every built type driven alike, in and out buffers apart.
+// twins of every built type driven alike, in and out buffers apart. The
+// channel arrays hold the four buses A..D as the processor's do (the
+// compressor and the vocoders read them all); the pair is 0, 1.
 TEST_P(GfFxEveryType, AddingAddsWhatReplacingWrites)
 {
   for (int type = 0; type < kGFFxTypeCount; ++type) {
@@ -122,21 +124,26 @@ TEST_P(GfFxEveryType, AddingAddsWhatReplacingWrites)
     ASSERT_NE(replacing, nullptr);
     ASSERT_NE(adding, nullptr);
     GfFxNoise noise(static_cast<uint32_t>(type));
-    std::vector<float> in[2] = {std::vector<float>(32), std::vector<float>(32)};
-    std::vector<float> outR[2] = {std::vector<float>(32), std::vector<float>(32)};
-    std::vector<float> outA[2] = {std::vector<float>(32), std::vector<float>(32)};
+    std::vector<float> in[4], outR[4], outA[4];
+    for (int c = 0; c < 4; ++c) {
+      in[c].assign(32, 0.0f);
+      outR[c].assign(32, 0.0f);
+      outA[c].assign(32, 0.0f);
+    }
     for (int n = 0; n < 300; ++n) {
       for (int c = 0; c < 2; ++c)
         for (int i = 0; i < 32; ++i) {
           in[c][i] = noise.Next(0.5f);
           outA[c][i] = noise.Next(0.25f);
         }
+      for (int c = 2; c < 4; ++c)
+        for (int i = 0; i < 32; ++i) in[c][i] = noise.Next(0.5f);
       const std::vector<float> before[2] = {outA[0], outA[1]};
-      std::vector<float> inR[2] = {in[0], in[1]}, inA[2] = {in[0], in[1]};
-      float* ir[2] = {inR[0].data(), inR[1].data()};
-      float* ia[2] = {inA[0].data(), inA[1].data()};
-      float* oR[2] = {outR[0].data(), outR[1].data()};
-      float* oA[2] = {outA[0].data(), outA[1].data()};
+      std::vector<float> inR[4] = {in[0], in[1], in[2], in[3]}, inA[4] = {in[0], in[1], in[2], in[3]};
+      float* ir[4] = {inR[0].data(), inR[1].data(), inR[2].data(), inR[3].data()};
+      float* ia[4] = {inA[0].data(), inA[1].data(), inA[2].data(), inA[3].data()};
+      float* oR[4] = {outR[0].data(), outR[1].data(), outR[2].data(), outR[3].data()};
+      float* oA[4] = {outA[0].data(), outA[1].data(), outA[2].data(), outA[3].data()};
       replacing->Run(GetParam(), false, ir, oR, 32, 0);
       adding->Run(GetParam(), true, ia, oA, 32, 0);
       replacing->FinishBlock();
