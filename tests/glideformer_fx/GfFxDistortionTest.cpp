@@ -78,7 +78,7 @@ TEST_P(GfFxDistortionForms, SteadyInputFollowsTheTransferCurve)
       {44, 50, 90, 15, 0, 0, 0.25},     {44, 111, 20, 60, 0, 0, -0.01},
   };
   for (const Case& c : cases) {
-    GfFxPtr fx = GfFxMake(c.type);
+    auto fx = GfFxMake(c.type);
     ASSERT_TRUE(fx);
     double filterGain, level, cf;
     if (IsDelayDistortion(c.type)) {
@@ -134,7 +134,7 @@ TEST_P(GfFxDistortionForms, SilenceLeavesTheShapersConstant)
   const double shaped0 = kCeiling - std::pow(kUpper, 5);
   EXPECT_NEAR(shaped0, -3.8e-5, 1e-6);
   for (int type : {29, 30, 43, 44}) {
-    GfFxPtr fx = GfFxMake(type);
+    auto fx = GfFxMake(type);
     GfFxRunSilence(fx.get(), GetParam(), 20000);
     std::vector<float> l(2000, 0.0f), r(2000, 0.0f);
     GfFxRun(fx.get(), GetParam(), l, r);
@@ -165,7 +165,7 @@ TEST_P(GfFxDistortionForms, SilenceLeavesTheShapersConstant)
 TEST_P(GfFxDistortionForms, ResonanceEchoesEveryThreeFrames)
 {
   for (int resonance : {0, 50, 80, 100}) {
-    GfFxPtr fx = GfFxMake(29);
+    auto fx = GfFxMake(29);
     GfFxSet(fx.get(), CGFFxDistortionFilterEq::kMix, 10);
     GfFxSet(fx.get(), CGFFxDistortionFilterEq::kEdge, 1);
     GfFxSet(fx.get(), CGFFxDistortionFilterEq::kHotSpot, 100);
@@ -214,7 +214,7 @@ TEST(GfFxDistortion, FootswitchBypassesWhenEnabled)
       {43, -1, 0, 0, true},  {43, -1, 0, 1, true},  {44, -1, 0, 1, true},
   };
   for (const Case& c : cases) {
-    GfFxPtr fx = GfFxMake(c.type);
+    auto fx = GfFxMake(c.type);
     if (c.enableIndex >= 0) GfFxSet(fx.get(), c.enableIndex, c.enable);
     GfFxSet(fx.get(), kGFFxParamFootswitch, 1 - c.footswitch);
     GfFxSet(fx.get(), kGFFxParamFootswitch, c.footswitch);

@@ -31,7 +31,7 @@ TEST_P(GfFxModPanForms, WithoutPanningTheOutputIsTheEqualisedInput)
   };
   const Case cases[] = {{34, 0, 0}, {34, 6, -6}, {35, -12, 12}, {35, 3, 9}};
   for (const Case& c : cases) {
-    GfFxPtr still = GfFxMake(c.type), dry = GfFxMake(c.type);
+    auto still = GfFxMake(c.type), dry = GfFxMake(c.type);
     GfFxSet(still.get(), CGFFxStereoModPanEq::kLfoDepth, 0);
     GfFxSet(still.get(), CGFFxStereoModPanEq::kLfoRate, 100);
     GfFxSet(dry.get(), CGFFxStereoModPanEq::kMix, 1);
@@ -93,7 +93,7 @@ TEST_P(GfFxModPanForms, CrossPanningFollowsTheLfo)
     const int frames = static_cast<int>(6.0 * period);
     std::vector<double> lfo1, lfo2;  // the left and right side's shares, from the left-fed run
     for (int fed = 0; fed < 2; ++fed) {
-      GfFxPtr fx = GfFxMake(c.type);
+      auto fx = GfFxMake(c.type);
       GfFxSet(fx.get(), CGFFxStereoModPanEq::kLfoRate, c.rate);
       GfFxSet(fx.get(), CGFFxStereoModPanEq::kLfoDepth, c.depth);
       GfFxSet(fx.get(), CGFFxStereoModPanEq::kMix, c.mix);

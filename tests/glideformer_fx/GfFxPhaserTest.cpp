@@ -78,7 +78,7 @@ TEST_P(GfFxPhaserForms, HeldCoefficientGivesTheChainsResponse)
       {31, 100, 0, 0, 0, 0, 0.0},
   };
   for (const Case& c : cases) {
-    GfFxPtr fx = GfFxMake(c.type);
+    auto fx = GfFxMake(c.type);
     GfFxSet(fx.get(), CGFFxStereoPhaser::kLfoRate, 0);
     GfFxSet(fx.get(), CGFFxStereoPhaser::kCenter, c.center);
     GfFxSet(fx.get(), CGFFxStereoPhaser::kMix, c.mix);
@@ -116,7 +116,7 @@ TEST_P(GfFxPhaserForms, HeldCoefficientGivesTheChainsResponse)
 TEST_P(GfFxPhaserForms, DelayPhaserAtRestIsTwelveAllPassStages)
 {
   {
-    GfFxPtr fx = GfFxMake(45);
+    auto fx = GfFxMake(45);
     GfFxSet(fx.get(), CGFFxDelayPhaser::kCenter, 100);
     GfFxSet(fx.get(), CGFFxDelayPhaser::kLfoDepth, 0);
     GfFxSet(fx.get(), CGFFxDelayPhaser::kPhaserFeedback, 0);
@@ -134,7 +134,7 @@ TEST_P(GfFxPhaserForms, DelayPhaserAtRestIsTwelveAllPassStages)
   };
   const Case cases[] = {{50, 0, -0.5}, {0, 0, -0.9765625}, {80, 50, -0.2}, {65, -90, -0.35}};
   for (const Case& c : cases) {
-    GfFxPtr fx = GfFxMake(45);
+    auto fx = GfFxMake(45);
     GfFxSet(fx.get(), CGFFxDelayPhaser::kCenter, c.center);
     GfFxSet(fx.get(), CGFFxDelayPhaser::kLfoDepth, 0);
     GfFxSet(fx.get(), CGFFxDelayPhaser::kPhaserFeedback, c.feedback);
@@ -182,7 +182,7 @@ TEST_P(GfFxPhaserForms, SweepRateAndDepthMeasuredAtTheOutput)
       {45, 60, 30, 40, 0, 0, 0, 53, -0.4, 0.3, 125, 250},
   };
   for (const Case& c : cases) {
-    GfFxPtr fx = GfFxMake(c.type);
+    auto fx = GfFxMake(c.type);
     const bool delay = c.type == 45;
     if (delay) {
       GfFxSet(fx.get(), CGFFxDelayPhaser::kCenter, c.center);

@@ -72,11 +72,11 @@ std::string GfFxFormName(const ::testing::TestParamInfo<GFFxForm>& info)
 }
 
 // ---------------------------------------------------------------------------
-GfFxPtr GfFxMake(int type, int slot)
+GfFxPtr<> GfFxMake(int type, int slot)
 {
   CGFFxAlgorithm* fx = nullptr;
   if (GFFxCreateEffect(type, slot, nullptr, kGFFxQueueCapacity, &fx) != GFFxCreateResult::Created) return nullptr;
-  GfFxPtr owned(fx);
+  GfFxPtr<> owned(fx);
   GfFxActivateWithDefaults(owned.get());
   return owned;
 }
@@ -114,7 +114,7 @@ void GfFxExpectTexts(const std::vector<GfFxText>& texts)
 {
   char name[kGFFxTextSize], display[kGFFxTextSize], label[kGFFxTextSize];
   for (const GfFxText& t : texts) {
-    GfFxPtr fx = GfFxMake(t.type);
+    auto fx = GfFxMake(t.type);
     ASSERT_NE(fx, nullptr) << t.type;
     fx->GetParameterName(t.index, name);
     fx->GetParameterDisplay(t.index, display, fx->ValueToNormal(t.index, t.value));
@@ -130,7 +130,7 @@ void GfFxExpectTexts(const std::vector<GfFxText>& texts)
 void GfFxExpectDefaults(const std::vector<GfFxDefault>& defaults)
 {
   for (const GfFxDefault& d : defaults) {
-    GfFxPtr fx = GfFxMake(d.type);
+    auto fx = GfFxMake(d.type);
     ASSERT_NE(fx, nullptr) << d.type;
     EXPECT_EQ(fx->NormalToValue(d.index, fx->GetParameterDefault(d.index)), d.value)
         << "type " << d.type << " parameter " << d.index;

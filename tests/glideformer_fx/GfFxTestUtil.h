@@ -75,18 +75,20 @@ std::string GfFxFormName(const ::testing::TestParamInfo<GFFxForm>& info);
 // ---------------------------------------------------------------------------
 // Stand-alone instances, for measuring one algorithm.
 
-using GfFxPtr = std::unique_ptr<CGFFxAlgorithm>;
+// The effects' own operator delete serves the default deleter.
+template <class T = CGFFxAlgorithm>
+using GfFxPtr = std::unique_ptr<T>;
 
 // The instance of `type` for effect slot `slot` on a work block of its own,
 // activated with every parameter at its default; null if the type cannot be
 // created.
-GfFxPtr GfFxMake(int type, int slot = 0);
+GfFxPtr<> GfFxMake(int type, int slot = 0);
 // The same for an algorithm class, typed.
 template <class T>
-std::unique_ptr<T> GfFxMake()
+GfFxPtr<T> GfFxMake()
 {
-  std::unique_ptr<T> fx(new (std::nothrow) T(nullptr, kGFFxQueueCapacity));
-  GfFxActivateWithDefaults(fx.get());
+  GfFxPtr<T> fx(new (std::nothrow) T(nullptr, kGFFxQueueCapacity));
+  if (fx) GfFxActivateWithDefaults(fx.get());
   return fx;
 }
 
