@@ -31,8 +31,8 @@ void LoadConstants(GFFxWorkBlock* block)
                             4.656612873077393e-10f,  // 2^-31
                             0.998046875f,
                             -0.998046875f,
-                            -0.966796875f,
-                            0.9999980926513672f,
+                            kGFFxPoleScale,
+                            kGFFxLineLimit,
                             -1.0f,
                             0.001953125f};
   for (int v = 0; v < 18; ++v)
@@ -63,15 +63,6 @@ const char* const kCommonNames[20] = {
     "Dry/Wet Amt", "Dry/Wet Val", "",           "(DMod2 Src)", "(DMod2 Amt)",
     "(DMod2 Val)", "",           "(DMod3 Src)", "(DMod3 Amt)", "(DMod3 Val)",
     "",           "(DMod4 Src)", "(DMod4 Amt)", "(DMod4 Val)", ""};
-
-// Amount step -15..15 to its scale: 9..15 scale as (a + 1) / 16, -9..-15 as
-// (a - 1) / 16, so the ends reach +-1.0.
-float AmountScale(int a)
-{
-  if (a > 8) a += 1;
-  if (a < -8) a -= 1;
-  return static_cast<float>(a) * 0.0625f;
-}
 
 }  // namespace
 
@@ -306,7 +297,7 @@ float CGFFxAlgorithm::SetParameter(int index, float x, int time)
       const int a = GFNormalToStep(x, 31, -15);
       c.modAmount[k] = static_cast<float>(a + 15) / 30.0f;
       if (k == 0) {
-        amountScale0_ = AmountScale(a);
+        amountScale0_ = GFFxAmountScale(a);
         UpdateWetLevel(time);
       }
       return c.modAmount[k];
@@ -374,19 +365,14 @@ void CGFFxAlgorithm::GetParameterName(int index, char* out)
   if (index >= 0 && index < 20) std::snprintf(out, kGFFxTextSize, "%s", kCommonNames[index]);
 }
 
-void CGFFxAlgorithm::UpdateWetLevel(int time)
+float CGFFxAlgorithm::WetTarget() const
 {
   const GFFxCommonState& c = Common();
-  const float x = c.dryWet * 10.0f;
-  int i = static_cast<int>(x);
-  if (i < 0) i = 0;
-  if (i > 10) i = 10;
-  const float curve = GFFxWetCurve[i] + (GFFxWetCurve[i + 1] - GFFxWetCurve[i]) * (x - static_cast<float>(i));
-  float target = curve + c.modCurrent[0] * kGFFxModScale * amountScale0_;
-  if (target < 0.0f) target = 0.0f;
-  if (target > kGFFxUpper) target = kGFFxUpper;
-  SetLevelTarget(0, target, time);
+  const float target = GFFxWetCurveAt(c.dryWet * 10.0f) + c.modCurrent[0] * kGFFxModScale * amountScale0_;
+  return GFFxClip(target, 0.0f, kGFFxUpper);
 }
+
+void CGFFxAlgorithm::UpdateWetLevel(int time) { SetLevelTarget(0, WetTarget(), time); }
 
 void CGFFxAlgorithm::UpdateModValue(int k)
 {
@@ -445,10 +431,8 @@ void CGFFxAlgorithm::UpdateInputLevel(int time)
   const GFFxCommonState& c = Common();
   float level = kGFFxUpper;
   if (c.modSource[2] != 0) {
-    int a = static_cast<int>(std::lround(c.modAmount[2] * 30.0f)) - 15;
-    if (a > 8) a += 1;
-    if (a < -8) a -= 1;
-    const float scale = static_cast<float>(a) / 16.0f;
+    const int a = GFFxAmountStep(c, 2);
+    const float scale = GFFxAmountScale(a);
     const float v = c.modCurrent[2];
     level = a > 0 ? kGFFxUpper + scale * kGFFxModScale * (v - 1.0f) : kGFFxUpper + scale * kGFFxModScale * v;
   }

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <new>
 
+#include "glideformer/numeric/GFNumeric.h"
 #include "platform/fp_mode.h"
 
 // ---------------------------------------------------------------------------
@@ -81,6 +82,22 @@ constexpr float kGFFxBiasValue = 0.01f;       // anti-denormal bias of the smoot
 constexpr float kGFFxUpper = 0.998046875f;    // upper limit of levels and gains
 constexpr float kGFFxModScale = 0.9921875f;   // scale of a modulation value
 constexpr int kGFFxQueueCapacity = 8192;      // timed changes per instance and block
+// Scale of the filters' poles and of many feedback gains. It is negative, as
+// in the work block's constant vectors: a shelf's pole is b * kGFFxPoleScale,
+// and the loops that scale by its size write -kGFFxPoleScale.
+constexpr float kGFFxPoleScale = -0.966796875f;
+// Largest value a delay line or a feedback loop stores: 1 - 2^-19, so a
+// full-scale loop stays below 1.0 however much it is fed back.
+constexpr float kGFFxLineLimit = 0.9999980926513672f;
+
+// A gain held to +-0.998046875.
+inline float GFFxLimitGain(float v) { return GFFxClip(v, -kGFFxUpper, kGFFxUpper); }
+
+// A modulation amount step a (-15..15) as the scale it acts with: 9..15
+// act as 10..16 and -9..-15 as -10..-16, over 16, so the ends reach +-1.0
+// and +-8 gives +-0.5.
+inline int GFFxWidenAmount(int a) { return a > 8 ? a + 1 : (a < -8 ? a - 1 : a); }
+inline float GFFxAmountScale(int a) { return static_cast<float>(GFFxWidenAmount(a)) * 0.0625f; }
 
 // Smoother step: level = coefficient * level + increment - bias.
 inline float GFFxSmooth(float level, float coef, float inc)
@@ -107,6 +124,15 @@ struct GFFxCommonState {
   float levelInc[4];      // 104..107
 };
 static_assert(sizeof(GFFxCommonState) == 36 * 4);
+
+// The amount step -15..15 of modulation slot k, its scale, and what the
+// slot adds to the target it drives: scale * (0.9921875 * current value).
+inline int GFFxAmountStep(const GFFxCommonState& c, int k) { return GFNormalToStep(c.modAmount[k], 31, -15); }
+inline float GFFxSlotScale(const GFFxCommonState& c, int k) { return GFFxAmountScale(GFFxAmountStep(c, k)); }
+inline float GFFxModOffset(const GFFxCommonState& c, int k)
+{
+  return GFFxSlotScale(c, k) * (kGFFxModScale * c.modCurrent[k]);
+}
 
 // Bytes left for an effect's own state and delay memory (from word 108).
 constexpr size_t kGFFxEffectAreaBytes = 2u * 1024u * 1024u;
@@ -195,6 +221,9 @@ enum GFFxCommonParam : int {
   kGFFxParamFirstOwn = 20,
   kGFFxParamCount = 32,
 };
+// Whether `index` is one of modulation slot k's: Src 4 + 4k, Amt 5 + 4k or
+// Val 6 + 4k.
+constexpr bool GFFxIsSlotIndex(int index, int k) { return index >= 4 + 4 * k && index <= 6 + 4 * k; }
 
 class CGFFxAlgorithm {
  public:
@@ -265,6 +294,9 @@ class CGFFxAlgorithm {
   void QueueRun(int frame) { queue_.Run(frame); }
   // Sets level k's target (as a timed change).
   void SetLevelTarget(int k, float target, int time);
+  // Target of the wet level: the level curve at Dry/Wet, moved by slot 0,
+  // held to 0..0.998046875.
+  float WetTarget() const;
   // Input level of the delay effects, level 2, driven by modulation slot 2:
   // a positive amount opens the input as the source rises, a negative one
   // closes it; without a source the level is 0.998046875.

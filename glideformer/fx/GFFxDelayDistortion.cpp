@@ -12,11 +12,13 @@ const GFFxRange kDelayOverdrive[CGFFxDelayDistortion::kOwnCount] = {
 
 const char* const kNames[CGFFxDelayDistortion::kOwnCount] = {
     "Dry/Wet Mix", "Delay Time", "Feedback", "Edge", "Hot Spot", "Resonance", "Level"};
+const char* const kLabels[CGFFxDelayDistortion::kOwnCount] = {"", "mS", "", "", "", "", ""};
+const GFFxPageTexts kTexts = {kNames, kLabels, {nullptr, nullptr, nullptr}, kGFFxCommonMixBits, kGFFxCommonMixBits};
 
 }  // namespace
 
 CGFFxDelayDistortion::CGFFxDelayDistortion(GFFxWorkBlock* block, int queueCapacity, const GFFxRange* params)
-    : CGFFxRangedAlgorithm(block, queueCapacity, params, kOwnCount)
+    : CGFFxTableEffect(block, queueCapacity, params, kOwnCount, kTexts)
 {
   if (block_) PlaceState();
 }
@@ -35,16 +37,10 @@ CGFFxDelayDistortion2::CGFFxDelayDistortion2(GFFxWorkBlock* block, int queueCapa
 // right one into the resonator by 2.
 void CGFFxDelayDistortion::PlaceState()
 {
-  state_ = reinterpret_cast<GFFxDelayDistortionState*>(block_->effect);
-  state_->memory = reinterpret_cast<float*>(block_->effect + kGFFxDelayMemoryOffset);
+  state_ = EffectArea<GFFxDelayDistortionState>(0);
+  state_->memory = EffectArea<float>(kGFFxDelayMemoryOffset);
   Common().inputGain[0] = 1.0f;
   Common().inputGain[1] = 2.0f;
-}
-
-void CGFFxDelayDistortion::AttachWorkBlock(GFFxWorkBlock* block)
-{
-  CGFFxAlgorithm::AttachWorkBlock(block);
-  if (block_) PlaceState();
 }
 
 void CGFFxDelayDistortion::Reset()
@@ -65,20 +61,14 @@ void CGFFxDelayDistortion::Activate()
   Reset();
 }
 
-float CGFFxDelayDistortion::SetParameter(int index, float x, int time)
+void CGFFxDelayDistortion::ApplyOwn(int index, int v, int time)
 {
-  if (index < kGFFxParamFirstOwn) return CGFFxAlgorithm::SetParameter(index, x, time);
-  const int k = OwnSlot(index);
-  if (k < 0) return x;
-  const int v = StoreOwn(k, x);
   const float fv = static_cast<float>(v);
   GFFxDelayDistortionState& s = *state_;
   switch (index) {
     case kMix: QueuePushFloat(time, &s.delayWet, GFFxWetCurve[v - 1]); break;
-    case kDelayTime:  // 1 + floor(31.25 * ms) frames
-      QueuePushInt(time, &s.delay, 1 - static_cast<int32_t>(-31.25f * fv));
-      break;
-    case kFeedback: QueuePushFloat(time, &s.feedback, kGFFxPoleScale * GFFxLimitGain(fv * 0.01f)); break;
+    case kDelayTime: QueuePushInt(time, &s.delay, GFFxDelayFrames(v)); break;
+    case kFeedback: QueuePushFloat(time, &s.feedback, -kGFFxPoleScale * GFFxLimitGain(fv * 0.01f)); break;
     case kEdge: QueuePushFloat(time, &s.drive, GFFxEdgeDrive(v)); break;
     case kHotSpot: {
       const float cf = GFFxClip(fv * 0.01f, 0.001953125f, kGFFxUpper) * 0.5f - 1.0f;
@@ -90,16 +80,11 @@ float CGFFxDelayDistortion::SetParameter(int index, float x, int time)
     case kLevel: QueuePushFloat(time, &s.level, GFFxLimitGain(fv * 0.01f)); break;
     default: break;
   }
-  return values_[k];
 }
 
-const char* CGFFxDelayDistortion::OwnName(int k) { return kNames[k]; }
-
-const char* CGFFxDelayDistortion::OwnLabel(int k) { return k + kMix == kDelayTime ? "mS" : ""; }
-
-void CGFFxDelayDistortion::OwnDisplay(int k, int v, char* out)
+void CGFFxDelayDistortion::DisplayOwn(int index, int v, char* out)
 {
-  if (k + kMix == kMix)
+  if (index == kMix)
     GFFxFormatMix(v, 1, 11, out);
   else
     GFFxFormatInt(v, out);

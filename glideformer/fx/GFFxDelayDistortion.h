@@ -30,7 +30,7 @@ struct GFFxDelayDistortionState {
   float* memory;      // the delay line
 };
 
-class CGFFxDelayDistortion : public CGFFxRangedAlgorithm<CGFFxDelayDistortion> {
+class CGFFxDelayDistortion : public CGFFxTableEffect<CGFFxDelayDistortion> {
  public:
   enum { kOwnCount = 7 };
   enum Param : int {
@@ -43,25 +43,21 @@ class CGFFxDelayDistortion : public CGFFxRangedAlgorithm<CGFFxDelayDistortion> {
     kLevel = 26,
   };
 
-  float SetParameter(int index, float x, int time) override;
   void Reset() override;
   void Activate() override;
-  void AttachWorkBlock(GFFxWorkBlock* block) override;
 
   GFFxDelayDistortionState* State() const { return state_; }
-
-  static const char* OwnName(int k);
-  static const char* OwnLabel(int k);
-  void OwnDisplay(int k, int value, char* out);
 
   template <class Form, bool Adding>
   void Render(float** in, float** out, int frames, int pair);
 
  protected:
   CGFFxDelayDistortion(GFFxWorkBlock* block, int queueCapacity, const GFFxRange* params);
+  void ApplyOwn(int index, int v, int time) override;
+  void DisplayOwn(int index, int v, char* out) override;
 
  private:
-  void PlaceState();
+  void PlaceState() override;
   GFFxDelayDistortionState* state_ = nullptr;
 };
 
@@ -94,16 +90,16 @@ void CGFFxDelayDistortion::Render(float** in, float** out, int frames, int pair)
     const uint32_t w = s.counter;
     // Delay half.
     const float tap = line[(w + static_cast<uint32_t>(s.delay)) & kMask];
-    line[w & kMask] = GFFxClip(GFFxBias<Form>(c.inputGain[0] * xL + s.feedback * tap), -1.0f, kGFFxWriteLimit);
+    line[w & kMask] = GFFxClip(GFFxBias<Form>(c.inputGain[0] * xL + s.feedback * tap), -1.0f, kGFFxLineLimit);
     // Distortion half.
     const float cf = s.coef;
-    const float u = GFFxClip(GFFxBias<Form>(c.inputGain[1] * xR + s.resonance * s.ap2), -1.0f, kGFFxWriteLimit);
+    const float u = GFFxClip(GFFxBias<Form>(c.inputGain[1] * xR + s.resonance * s.ap2), -1.0f, kGFFxLineLimit);
     const float y1 = cf * u + s.resIn - GFFxBias<Form>(cf * s.ap1);
     const float y2 = cf * y1 + s.ap1 - GFFxBias<Form>(s.coefFb * s.ap2);
     s.resIn = u;
     s.ap1 = y1;
     s.ap2 = y2;
-    const float p = GFFxBias<Form>(y2 + cf * (y2 - kGFFxPoleScale * s.lowpass));
+    const float p = GFFxBias<Form>(y2 + cf * (y2 - kGFFxShaperLowpassPole * s.lowpass));
     s.lowpass = p;
     const float shaped = GFFxShape(p, s.drive, s.ceiling) * s.level;
     const float q = GFFxBias<Form>(shaped + cf * (shaped - s.post));

@@ -10,6 +10,8 @@ const GFFxRange kRanges[CGFFxDelayPhaser::kOwnCount] = {
 
 const char* const kNames[CGFFxDelayPhaser::kOwnCount] = {
     "Dry/Wet Mix", "Delay Time", "Feedback", "Center", "Lfo Rate", "Lfo Depth", "Feedback"};
+const char* const kLabels[CGFFxDelayPhaser::kOwnCount] = {"", "mS", "", "", "Hz", "", ""};
+const GFFxPageTexts kTexts = {kNames, kLabels, {nullptr, nullptr, nullptr}, kGFFxCommonMixBits, kGFFxCommonMixBits};
 
 // The sweep never takes the coefficient below -0.9765625.
 constexpr float kSweepLimit = 0.9765625f;
@@ -19,9 +21,11 @@ float DepthOf(int v) { return std::fmin(static_cast<float>(v) * 0.01f, kSweepLim
 }  // namespace
 
 CGFFxDelayPhaser::CGFFxDelayPhaser(GFFxWorkBlock* block, int queueCapacity)
-    : CGFFxRangedAlgorithm(block, queueCapacity, kRanges, kOwnCount)
+    : CGFFxTableEffect(block, queueCapacity, kRanges, kOwnCount, kTexts)
 {
-  if (block_) PlaceState();
+  if (!block_) return;
+  PlaceState();
+  LoadTypeDefaults();
 }
 
 // The common input gains scale the left input into the delay by 1 and the
@@ -29,18 +33,16 @@ CGFFxDelayPhaser::CGFFxDelayPhaser(GFFxWorkBlock* block, int queueCapacity)
 // gives back.
 void CGFFxDelayPhaser::PlaceState()
 {
-  state_ = reinterpret_cast<GFFxDelayPhaserState*>(block_->effect);
-  state_->line = reinterpret_cast<float*>(block_->effect + kGFFxDelayMemoryOffset);
+  state_ = EffectArea<GFFxDelayPhaserState>(0);
+  state_->line = EffectArea<float>(kGFFxDelayMemoryOffset);
   Common().inputGain[0] = 1.0f;
   Common().inputGain[1] = 0.125f;
-  center_ = kRanges[kCenter - kMix].def;
-  depth_ = DepthOf(kRanges[kLfoDepth - kMix].def);
 }
 
-void CGFFxDelayPhaser::AttachWorkBlock(GFFxWorkBlock* block)
+void CGFFxDelayPhaser::LoadTypeDefaults()
 {
-  CGFFxAlgorithm::AttachWorkBlock(block);
-  if (block_) PlaceState();
+  center_ = DefaultStep(kCenter);
+  depth_ = DepthOf(DefaultStep(kLfoDepth));
 }
 
 void CGFFxDelayPhaser::Reset()
@@ -60,24 +62,18 @@ void CGFFxDelayPhaser::Activate()
   s.mix[1] = 0.5f;
   s.outGain = 8.0f;
   s.phaseScale = kGFFxPhaseScale;
-  s.line = reinterpret_cast<float*>(block_->effect + kGFFxDelayMemoryOffset);
+  s.line = EffectArea<float>(kGFFxDelayMemoryOffset);
   Reset();
 }
 
-float CGFFxDelayPhaser::SetParameter(int index, float x, int time)
+void CGFFxDelayPhaser::ApplyOwn(int index, int v, int time)
 {
-  if (index < kGFFxParamFirstOwn) return CGFFxAlgorithm::SetParameter(index, x, time);
-  const int k = OwnSlot(index);
-  if (k < 0) return x;
-  const int v = StoreOwn(k, x);
   const float fv = static_cast<float>(v);
   GFFxDelayPhaserState& s = *state_;
   switch (index) {
     case kMix: QueuePushFloat(time, &s.mix[0], GFFxWetCurve[v - 1]); break;
-    case kDelayTime:  // 1 + floor(31.25 * ms) frames
-      QueuePushInt(time, &s.delay, 1 - static_cast<int32_t>(-31.25f * fv));
-      break;
-    case kDelayFeedback: QueuePushFloat(time, &s.feedback[0], kGFFxPoleScale * GFFxLimitGain(fv * 0.01f)); break;
+    case kDelayTime: QueuePushInt(time, &s.delay, GFFxDelayFrames(v)); break;
+    case kDelayFeedback: QueuePushFloat(time, &s.feedback[0], -kGFFxPoleScale * GFFxLimitGain(fv * 0.01f)); break;
     case kCenter:
       center_ = v;
       UpdateSweep(time);
@@ -91,7 +87,6 @@ float CGFFxDelayPhaser::SetParameter(int index, float x, int time)
     case kPhaserFeedback: QueuePushFloat(time, &s.feedback[1], GFFxLimitGain(fv * 0.01f)); break;
     default: break;
   }
-  return values_[k];
 }
 
 // The coefficient sweeps from the offset (LFO at 0) down by Depth, and the
@@ -102,18 +97,9 @@ void CGFFxDelayPhaser::UpdateSweep(int time)
   QueuePushFloat(time, &state_->offset, -v);
 }
 
-const char* CGFFxDelayPhaser::OwnName(int k) { return kNames[k]; }
-
-const char* CGFFxDelayPhaser::OwnLabel(int k)
+void CGFFxDelayPhaser::DisplayOwn(int index, int v, char* out)
 {
-  if (k + kMix == kDelayTime) return "mS";
-  if (k + kMix == kLfoRate) return "Hz";
-  return "";
-}
-
-void CGFFxDelayPhaser::OwnDisplay(int k, int v, char* out)
-{
-  switch (k + kMix) {
+  switch (index) {
     case kMix: GFFxFormatMix(v, 1, 11, out); break;
     case kLfoRate: GFFxFormatRate(v, out); break;
     default: GFFxFormatInt(v, out); break;

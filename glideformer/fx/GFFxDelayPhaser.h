@@ -4,7 +4,7 @@
 // all-pass phaser with feedback, swept by a triangle LFO, onto the right
 // output, each half against a fixed half of its dry input. Nothing crosses
 // between the halves.
-#include "glideformer/fx/GFFxRangedAlgorithm.h"
+#include "glideformer/fx/GFFxTableEffect.h"
 
 constexpr int kGFFxDelayPhaserLine = 16384;  // frames, a power of two
 constexpr int kGFFxDelayPhaserStages = 12;
@@ -25,7 +25,7 @@ struct alignas(16) GFFxDelayPhaserState {
   float* line;                               // the delay line
 };
 
-class CGFFxDelayPhaser : public CGFFxRangedAlgorithm<CGFFxDelayPhaser> {
+class CGFFxDelayPhaser : public CGFFxTableEffect<CGFFxDelayPhaser> {
  public:
   enum { kOwnCount = 7 };
   enum Param : int {
@@ -40,22 +40,21 @@ class CGFFxDelayPhaser : public CGFFxRangedAlgorithm<CGFFxDelayPhaser> {
 
   CGFFxDelayPhaser(GFFxWorkBlock* block, int queueCapacity);
 
-  float SetParameter(int index, float x, int time) override;
   void Reset() override;
   void Activate() override;
-  void AttachWorkBlock(GFFxWorkBlock* block) override;
 
   GFFxDelayPhaserState* State() const { return state_; }
-
-  static const char* OwnName(int k);
-  static const char* OwnLabel(int k);
-  void OwnDisplay(int k, int value, char* out);
 
   template <class Form, bool Adding>
   void Render(float** in, float** out, int frames, int pair);
 
+ protected:
+  void ApplyOwn(int index, int v, int time) override;
+  void DisplayOwn(int index, int v, char* out) override;
+
  private:
-  void PlaceState();
+  void PlaceState() override;
+  void LoadTypeDefaults() override;
   void UpdateSweep(int time);
   GFFxDelayPhaserState* state_ = nullptr;
   int center_ = 0;
@@ -78,15 +77,15 @@ void CGFFxDelayPhaser::Render(float** in, float** out, int frames, int pair)
     const float xL = GFFxFlushInput<Form>(inL + i);
     const float xR = GFFxFlushInput<Form>(inR + i);
     s.phase += static_cast<uint32_t>(s.rate);
-    const float l = GFFxLfoAt(GFFxTriangleTable, (s.phase >> 13) & 127u,
-                              static_cast<float>(s.phase & 8191u) * s.phaseScale);
+    const float l =
+        GFFxLfoAt(GFFxTriangleTable, GFFxLfoStep(s.phase), static_cast<float>(s.phase & 8191u) * s.phaseScale);
     const float a = GFFxLimitGain(s.offset + s.sweep * l);
     // Delay side.
     const uint32_t w = s.counter;
     const float tap = line[(w + static_cast<uint32_t>(s.delay)) & kMask];
-    line[w & kMask] = GFFxClip(GFFxBias<Form>(c.inputGain[0] * xL + s.feedback[0] * tap), -1.0f, kGFFxWriteLimit);
+    line[w & kMask] = GFFxClip(GFFxBias<Form>(c.inputGain[0] * xL + s.feedback[0] * tap), -1.0f, kGFFxLineLimit);
     // Phaser side: stage k is (a + z^-1) / (1 + a z^-1).
-    float u = GFFxClip(GFFxBias<Form>(c.inputGain[1] * xR + s.feedback[1] * s.last), -1.0f, kGFFxWriteLimit);
+    float u = GFFxClip(GFFxBias<Form>(c.inputGain[1] * xR + s.feedback[1] * s.last), -1.0f, kGFFxLineLimit);
     for (int k = 0; k < kGFFxDelayPhaserStages; ++k) {
       const float v = u - GFFxBias<Form>(a * s.stage[k]);
       u = s.stage[k] + a * v;

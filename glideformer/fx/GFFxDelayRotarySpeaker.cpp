@@ -4,11 +4,14 @@
 
 namespace {
 
-const GFFxParamSpec kSpecs[CGFFxDelayRotarySpeaker::kOwnCount] = {
-    {"Dry/Wet Mix", "", 1, 11, 5},    {"Delay Time", "mS", 0, 500, 250}, {"Feedback", "", -100, 100, 40},
-    {"Acceleration", "", 1, 15, 4}, {"Slow", "", 1, 100, 25},          {"Fast", "", 1, 100, 70},
-};
-enum { kMix, kDelayTime, kFeedback, kAcceleration, kSlow, kFast };
+const GFFxRange kRanges[CGFFxDelayRotarySpeaker::kOwnCount] = {{1, 11, 5}, {0, 500, 250}, {-100, 100, 40},
+                                                               {1, 15, 4}, {1, 100, 25},  {1, 100, 70}};
+const char* const kNames[CGFFxDelayRotarySpeaker::kOwnCount] = {"Dry/Wet Mix",  "Delay Time", "Feedback",
+                                                                "Acceleration", "Slow",       "Fast"};
+const char* const kLabels[CGFFxDelayRotarySpeaker::kOwnCount] = {"", "mS", "", "", "", ""};
+const GFFxPageTexts kTexts = {kNames, kLabels, {kGFFxRotorSlotName, nullptr, nullptr}, kGFFxRotaryReserved,
+                              kGFFxRotaryReserved};
+enum { kMix = kGFFxParamFirstOwn, kDelayTime, kFeedback, kAcceleration, kSlow, kFast };
 
 constexpr float kAmplitude = 0.7056191564f;
 constexpr float kTone = -0.898f;
@@ -17,7 +20,6 @@ constexpr float kToneGain = 0.707f;
 constexpr float kDrumGain = 0.707f;
 constexpr int32_t kTapBase = 9;
 constexpr uint32_t kReflect = 64;
-constexpr float kLineHigh = 0.9999981f;  // 1 - 2^-19
 
 size_t RingOffset() { return sizeof(GFFxDelayRotaryState); }
 size_t LineOffset() { return RingOffset() + sizeof(float) * kGFFxHornRingSize; }
@@ -25,25 +27,25 @@ size_t LineOffset() { return RingOffset() + sizeof(float) * kGFFxHornRingSize; }
 }  // namespace
 
 CGFFxDelayRotarySpeaker::CGFFxDelayRotarySpeaker(GFFxWorkBlock* block, int queueCapacity)
-    : CGFFxTableEffect(block, queueCapacity, kSpecs, kOwnCount, kGFFxRotaryView)
+    : CGFFxTableEffect(block, queueCapacity, kRanges, kOwnCount, kTexts, 100.0f, kGFFxRotorSlotDefaults)
 {
-  if (block_) PlaceState();
+  if (!block_) return;
+  PlaceState();
+  LoadTypeDefaults();
 }
 
 void CGFFxDelayRotarySpeaker::PlaceState()
 {
-  state_ = reinterpret_cast<GFFxDelayRotaryState*>(block_->effect);
-  state_->ring = reinterpret_cast<float*>(block_->effect + RingOffset());
-  state_->line = reinterpret_cast<float*>(block_->effect + LineOffset());
+  state_ = EffectArea<GFFxDelayRotaryState>(0);
+  state_->ring = EffectArea<float>(RingOffset());
+  state_->line = EffectArea<float>(LineOffset());
   Common().inputGain[0] = Common().inputGain[1] = 1.0f;
-  slowRate_ = GFFxRateIncrements[kSpecs[kSlow].def];
-  fastRate_ = GFFxRateIncrements[kSpecs[kFast].def];
 }
 
-void CGFFxDelayRotarySpeaker::AttachWorkBlock(GFFxWorkBlock* block)
+void CGFFxDelayRotarySpeaker::LoadTypeDefaults()
 {
-  CGFFxAlgorithm::AttachWorkBlock(block);
-  if (block_) PlaceState();
+  slowRate_ = GFFxRateIncrements[DefaultStep(kSlow)];
+  fastRate_ = GFFxRateIncrements[DefaultStep(kFast)];
 }
 
 void CGFFxDelayRotarySpeaker::Reset()
@@ -62,16 +64,10 @@ void CGFFxDelayRotarySpeaker::Activate()
   GFFxDelayRotaryState& s = *state_;
   std::memset(static_cast<void*>(&s), 0, sizeof s);
   s.rotor.period = 94;
-  s.rotor.phaseScale = 1.0f / 8192.0f;
-  s.ring = reinterpret_cast<float*>(block_->effect + RingOffset());
-  s.line = reinterpret_cast<float*>(block_->effect + LineOffset());
+  s.rotor.phaseScale = kGFFxPhaseScale;
+  s.ring = EffectArea<float>(RingOffset());
+  s.line = EffectArea<float>(LineOffset());
   Reset();
-}
-
-float CGFFxDelayRotarySpeaker::CommonDefault(int index)
-{
-  if (index == 8) return GFNormalize(static_cast<float>(kGFFxRotorDefaultSource), 0.0f, 15.0f);
-  return CGFFxTableEffect::CommonDefault(index);
 }
 
 void CGFFxDelayRotarySpeaker::AfterCommon(int index, int time)
@@ -79,17 +75,14 @@ void CGFFxDelayRotarySpeaker::AfterCommon(int index, int time)
   if (index == 8 || index == 10) UpdateSpeedTarget(time);
 }
 
-void CGFFxDelayRotarySpeaker::ApplyOwn(int k, int v, int time)
+void CGFFxDelayRotarySpeaker::ApplyOwn(int index, int v, int time)
 {
   GFFxDelayRotaryState& s = *state_;
-  switch (k) {
+  switch (index) {
     case kMix: QueuePushFloat(time, &s.delayMix, GFFxWetCurve[v - 1]); break;
-    case kDelayTime:
-      QueuePushInt(time, &s.delayOffset, 1 + static_cast<int32_t>(std::floor(static_cast<float>(v) * 31.25f)));
-      break;
+    case kDelayTime: QueuePushInt(time, &s.delayOffset, GFFxDelayFrames(v)); break;
     case kFeedback:
-      QueuePushFloat(time, &s.delayFeedback,
-                     0.966796875f * GFFxClip(static_cast<float>(v) * 0.01f, -kGFFxUpper, kGFFxUpper));
+      QueuePushFloat(time, &s.delayFeedback, -kGFFxPoleScale * GFFxLimitGain(static_cast<float>(v) * 0.01f));
       break;
     case kAcceleration: QueuePushInt(time, &s.rotor.step, v * 4096); break;
     case kSlow:
@@ -110,9 +103,9 @@ void CGFFxDelayRotarySpeaker::UpdateSpeedTarget(int time)
   QueuePushInt(time, &state_->rotor.target, GFFxRotorTarget(slowRate_, fastRate_, Common().modCurrent[1]));
 }
 
-void CGFFxDelayRotarySpeaker::FormatOwn(int k, int v, char* out)
+void CGFFxDelayRotarySpeaker::DisplayOwn(int index, int v, char* out)
 {
-  switch (k) {
+  switch (index) {
     case kMix: GFFxFormatMix(v, 1, 11, out); break;
     case kSlow:
     case kFast: GFFxFormatRate(v, out); break;
@@ -148,14 +141,14 @@ void CGFFxDelayRotarySpeaker::Render(float** in, float** out, int frames, int pa
     for (int t = 0; t < 2; ++t) {
       const float T = GFFxHornTap(ring, wp, kTapBase, kDepth * angle[t]);
       s.q[t] = T;
-      s.r[t] = GFFxBias<Form>(T + kTone * angle[t] * (T - 0.966796875f * s.r[t]));
+      s.r[t] = GFFxBias<Form>(T + kTone * angle[t] * (T - kGFFxHornTonePole * s.r[t]));
     }
     rot += kToneGain * s.r[0] + kToneGain * s.r[1];
 
     // Delay side, on the left input alone.
     const uint32_t mask = kGFFxRotaryDelayFrames - 1;
     const float tap = line[(wp + static_cast<uint32_t>(s.delayOffset)) & mask];
-    line[wp & mask] = GFFxBias<Form>(GFFxClip(xL + s.delayFeedback * tap, -1.0f, kLineHigh));
+    line[wp & mask] = GFFxBias<Form>(GFFxClip(xL + s.delayFeedback * tap, -1.0f, kGFFxLineLimit));
 
     s0 = GFFxSmooth(s0, c.levelCoef[0], c.levelInc[0]);
     const float yL = kGFFxUpper * xL + s0 * s.delayMix * (tap - xL);

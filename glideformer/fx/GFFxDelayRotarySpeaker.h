@@ -28,7 +28,6 @@ class CGFFxDelayRotarySpeaker final : public CGFFxTableEffect<CGFFxDelayRotarySp
 
   void Reset() override;
   void Activate() override;
-  void AttachWorkBlock(GFFxWorkBlock* block) override;
 
   GFFxDelayRotaryState* State() const { return state_; }
 
@@ -36,13 +35,13 @@ class CGFFxDelayRotarySpeaker final : public CGFFxTableEffect<CGFFxDelayRotarySp
   void Render(float** in, float** out, int frames, int pair);
 
  protected:
-  void ApplyOwn(int k, int v, int time) override;
+  void ApplyOwn(int index, int v, int time) override;
   void AfterCommon(int index, int time) override;
-  void FormatOwn(int k, int v, char* out) override;
-  float CommonDefault(int index) override;
+  void DisplayOwn(int index, int v, char* out) override;
 
  private:
-  void PlaceState();
+  void PlaceState() override;
+  void LoadTypeDefaults() override;
   void UpdateSpeedTarget(int time);
   GFFxDelayRotaryState* state_ = nullptr;
   int32_t slowRate_ = 0;

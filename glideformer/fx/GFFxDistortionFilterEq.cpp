@@ -20,25 +20,30 @@ namespace {
 
 const GFFxDistortionVoicing kDistortion = {
     {{0, 10, 10}, {0, 1, 0}, {1, 111, 111}, {0, 100, 5}, {0, 100, 80}, {0, 100, 10}, {-12, 12, 2}, {-12, 12, -12}},
-    {{-15, 15, 0}, {-15, 15, 5}, {-15, 15, 0}},
-    {0, 5, 0},  // slot 1 "ENV"
+    {{5, 5}, {0, 0}, {0, 0}},  // slot 1 "ENV"
 };
 const GFFxDistortionVoicing kOverdrive = {
     {{0, 10, 10}, {0, 1, 0}, {1, 111, 50}, {0, 100, 45}, {0, 100, 0}, {0, 100, 20}, {-12, 12, 3}, {-12, 12, -3}},
-    {{-15, 15, 0}, {-15, 15, 0}, {-15, 15, 0}},
-    {0, 0, 0},
+    {{0, 0}, {0, 0}, {0, 0}},
 };
 
 const char* const kNames[CGFFxDistortionFilterEq::kOwnCount] = {
     "Dry/Wet Mix", "Footswitch", "Edge", "Hot Spot", "Resonance", "Level", "Low EQ", "High EQ"};
+const char* const kLabels[CGFFxDistortionFilterEq::kOwnCount] = {"", "", "", "", "", "", "dB", "dB"};
+// Modulation slot 1 moves "Hot Spot", slot 2 "Level"; the type's own mix
+// takes the common one's place.
+const GFFxPageTexts kTexts = {kNames, kLabels, {"Hot Spot", "Level", nullptr}, kGFFxCommonMixBits,
+                              kGFFxCommonMixBits};
 
 }  // namespace
 
 CGFFxDistortionFilterEq::CGFFxDistortionFilterEq(GFFxWorkBlock* block, int queueCapacity,
                                                  const GFFxDistortionVoicing& voicing)
-    : CGFFxRangedAlgorithm(block, queueCapacity, voicing.params, kOwnCount), voicing_(voicing)
+    : CGFFxTableEffect(block, queueCapacity, voicing.params, kOwnCount, kTexts, 100.0f, voicing.slots)
 {
-  if (block_) PlaceState();
+  if (!block_) return;
+  PlaceState();
+  LoadTypeDefaults();
 }
 
 CGFFxDistortionFilterEq1::CGFFxDistortionFilterEq1(GFFxWorkBlock* block, int queueCapacity)
@@ -53,17 +58,15 @@ CGFFxDistortionFilterEq2::CGFFxDistortionFilterEq2(GFFxWorkBlock* block, int que
 
 void CGFFxDistortionFilterEq::PlaceState()
 {
-  state_ = reinterpret_cast<GFFxDistortionState*>(block_->effect);
+  state_ = EffectArea<GFFxDistortionState>(0);
   Common().inputGain[0] = Common().inputGain[1] = 1.0f;
-  hotSpot_ = voicing_.params[kHotSpot - kMix].def;
-  level_ = voicing_.params[kLevel - kMix].def;
-  footswitchEnable_ = voicing_.params[kFootswitch - kMix].def;
 }
 
-void CGFFxDistortionFilterEq::AttachWorkBlock(GFFxWorkBlock* block)
+void CGFFxDistortionFilterEq::LoadTypeDefaults()
 {
-  CGFFxAlgorithm::AttachWorkBlock(block);
-  if (block_) PlaceState();
+  hotSpot_ = DefaultStep(kHotSpot);
+  level_ = DefaultStep(kLevel);
+  footswitchEnable_ = DefaultStep(kFootswitch);
 }
 
 void CGFFxDistortionFilterEq::Reset()
@@ -83,24 +86,21 @@ void CGFFxDistortionFilterEq::Activate()
   Reset();
 }
 
-float CGFFxDistortionFilterEq::SetParameter(int index, float x, int time)
+void CGFFxDistortionFilterEq::AfterCommon(int index, int time)
 {
-  if (index < kGFFxParamFirstOwn) {
-    const float r = CGFFxAlgorithm::SetParameter(index, x, time);
-    if (index == kGFFxParamFootswitch) ApplyFootswitch(time);
-    if (index >= 8 && index <= 10) UpdateHotSpot(time);
-    if (index >= 12 && index <= 14) UpdateLevel(time);
-    return r;
-  }
-  const int k = OwnSlot(index);
-  if (k < 0) return x;
-  const int v = StoreOwn(k, x);
+  if (index == kGFFxParamFootswitch) ApplyFootswitchBypass(footswitchEnable_, time);
+  if (GFFxIsSlotIndex(index, 1)) UpdateHotSpot(time);
+  if (GFFxIsSlotIndex(index, 2)) UpdateLevel(time);
+}
+
+void CGFFxDistortionFilterEq::ApplyOwn(int index, int v, int time)
+{
   GFFxDistortionState& s = *state_;
   switch (index) {
     case kMix: QueuePushFloat(time, &s.wetAmount, GFFxWetCurve[v]); break;
     case kFootswitch:
       footswitchEnable_ = v;
-      ApplyFootswitch(time);
+      ApplyFootswitchBypass(footswitchEnable_, time);
       break;
     case kEdge: QueuePushFloat(time, &s.drive, GFFxEdgeDrive(v)); break;
     case kHotSpot:
@@ -115,7 +115,7 @@ float CGFFxDistortionFilterEq::SetParameter(int index, float x, int time)
     case kLowEq:
     case kHighEq: {
       const bool low = index == kLowEq;
-      const GFFxShelfStage st = GFFxShelf(low, v);
+      const GFFxShelfStage st = GFFxShelf(low ? kGFFxLowShelf : kGFFxHighShelf, v);
       QueuePushFloat(time, low ? &s.lowZero : &s.highZero, st.zero);
       QueuePushFloat(time, low ? &s.lowPole : &s.highPole, st.pole);
       QueuePushFloat(time, low ? &s.lowGain : &s.highGain, st.gain);
@@ -123,10 +123,7 @@ float CGFFxDistortionFilterEq::SetParameter(int index, float x, int time)
     }
     default: break;
   }
-  return values_[k];
 }
-
-void CGFFxDistortionFilterEq::ApplyFootswitch(int time) { ApplyFootswitchSetting(footswitchEnable_, time); }
 
 void CGFFxDistortionFilterEq::UpdateHotSpot(int time)
 {
@@ -138,33 +135,15 @@ void CGFFxDistortionFilterEq::UpdateHotSpot(int time)
 void CGFFxDistortionFilterEq::UpdateLevel(int time)
 {
   GFFxCommonState& c = Common();
-  const float x = static_cast<float>(level_) * 0.1f;
-  int i = static_cast<int>(x);
-  if (i > 10) i = 10;
-  const float curve = GFFxWetCurve[i] + (GFFxWetCurve[i + 1] - GFFxWetCurve[i]) * (x - static_cast<float>(i));
-  const float l = GFFxClip(curve + GFFxModOffset(c, 2), 0.0f, kGFFxUpper);
+  const float l = GFFxClip(GFFxWetCurveAt(static_cast<float>(level_) * 0.1f) + GFFxModOffset(c, 2), 0.0f, kGFFxUpper);
   QueuePushFloat(time, &c.levelInc[2], (1.0f - c.levelCoef[2]) * l);
 }
 
-float CGFFxDistortionFilterEq::CommonDefault(int index)
+void CGFFxDistortionFilterEq::DisplayOwn(int index, int v, char* out)
 {
-  return GFFxModSlotDefault(index, voicing_.modSource, voicing_.modAmount, CGFFxAlgorithm::GetParameterDefault(index));
-}
-
-const char* CGFFxDistortionFilterEq::OwnName(int k) { return kNames[k]; }
-
-const char* CGFFxDistortionFilterEq::OwnLabel(int k) { return k + kMix >= kLowEq ? "dB" : ""; }
-
-const char* CGFFxDistortionFilterEq::ModTargetName(int slot)
-{
-  return slot == 1 ? "Hot Spot" : (slot == 2 ? "Level" : nullptr);
-}
-
-void CGFFxDistortionFilterEq::OwnDisplay(int k, int v, char* out)
-{
-  switch (k + kMix) {
+  switch (index) {
     case kMix: GFFxFormatMix(v, 0, 10, out); break;
-    case kFootswitch: std::snprintf(out, kGFFxTextSize, "%s", v == 1 ? "ENABLE" : "DISABLE"); break;
+    case kFootswitch: GFFxFormatEnable(v, out); break;
     default: GFFxFormatInt(v, out); break;
   }
 }

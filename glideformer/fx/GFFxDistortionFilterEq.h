@@ -6,7 +6,7 @@
 // wet signal is blended with each channel's dry input. Modulation slot 1
 // moves "Hot Spot", slot 2 "Level"; "Footswitch" ENABLE lets the released
 // footswitch bypass the effect.
-#include "glideformer/fx/GFFxRangedAlgorithm.h"
+#include "glideformer/fx/GFFxTableEffect.h"
 
 // Shaper: ceiling - 0.998046875 * (0.998046875 + max(|w| * drive, -0.998046875))^4,
 // its sign flipped for a negative w (a zero w counts as positive). The drive
@@ -25,6 +25,8 @@ inline float GFFxShape(float w, float drive, float ceiling)
   return r;
 }
 constexpr float kGFFxShapeCeiling = 0.990234375f;
+// Pole of the one-pole low-pass ahead of the shaper: the pole scale's size.
+constexpr float kGFFxShaperLowpassPole = -kGFFxPoleScale;
 
 // Drive of "Edge" 1..111: 1 gives -0.998046875, 101 about -15.9, 111 about
 // -63.5; the steps above 101 take a boost from GFFxEdgeBoostTable.
@@ -57,14 +59,13 @@ struct GFFxDistortionState {
 static_assert(sizeof(GFFxDistortionState) == 24 * 4);
 
 // What a type of the family brings: its own parameter table (20..27) and the
-// defaults of modulation slots 1 and 2 (slot 0 entries unused).
+// defaults of modulation slots 1..3.
 struct GFFxDistortionVoicing {
   GFFxRange params[8];
-  GFFxRange modAmount[3];
-  int32_t modSource[3];
+  GFFxSlotDefault slots[3];
 };
 
-class CGFFxDistortionFilterEq : public CGFFxRangedAlgorithm<CGFFxDistortionFilterEq> {
+class CGFFxDistortionFilterEq : public CGFFxTableEffect<CGFFxDistortionFilterEq> {
  public:
   enum { kOwnCount = 8 };
   enum Param : int {
@@ -78,33 +79,27 @@ class CGFFxDistortionFilterEq : public CGFFxRangedAlgorithm<CGFFxDistortionFilte
     kHighEq = 27,
   };
 
-  float SetParameter(int index, float x, int time) override;
-  void UpdateWetLevel(int time) override { QueueUnbiasedWetLevel(time); }
+  void UpdateWetLevel(int time) override { QueueWetLevelUnbiased(time); }
   void Reset() override;
   void Activate() override;
-  void AttachWorkBlock(GFFxWorkBlock* block) override;
 
   GFFxDistortionState* State() const { return state_; }
-
-  static const char* OwnName(int k);
-  static const char* OwnLabel(int k);
-  void OwnDisplay(int k, int value, char* out);
-  static const char* ModTargetName(int slot);
-  float CommonDefault(int index);
 
   template <class Form, bool Adding>
   void Render(float** in, float** out, int frames, int pair);
 
  protected:
   CGFFxDistortionFilterEq(GFFxWorkBlock* block, int queueCapacity, const GFFxDistortionVoicing& voicing);
+  void ApplyOwn(int index, int v, int time) override;
+  void AfterCommon(int index, int time) override;
+  void DisplayOwn(int index, int v, char* out) override;
 
  private:
-  void PlaceState();
-  void ApplyFootswitch(int time);
+  void PlaceState() override;
+  void LoadTypeDefaults() override;
   void UpdateHotSpot(int time);
   void UpdateLevel(int time);
 
-  const GFFxDistortionVoicing& voicing_;
   GFFxDistortionState* state_ = nullptr;
   int hotSpot_ = 0;
   int level_ = 0;
@@ -136,15 +131,15 @@ void CGFFxDistortionFilterEq::Render(float** in, float** out, int frames, int pa
     const float xL = GFFxFlushInput<Form>(inL + i);
     const float xR = GFFxFlushInput<Form>(inR + i);
     // Level 0 the wet level, 1 the "Hot Spot" coefficient, 2 the output level.
-    for (int k = 0; k < 3; ++k) SmoothUnbiased<Form>(c, k);
+    SmoothLevelsUnbiased<Form>(c, 3);
     const float cf = c.level[1];
-    const float u = GFFxClip(GFFxBias<Form>(xL + xR + s.resonance * s.ap2), -1.0f, kGFFxWriteLimit);
+    const float u = GFFxClip(GFFxBias<Form>(xL + xR + s.resonance * s.ap2), -1.0f, kGFFxLineLimit);
     const float y1 = cf * u + s.resIn - GFFxBias<Form>(cf * s.ap1);
     const float y2 = cf * y1 + s.ap1 - GFFxBias<Form>(cf * s.ap2);
     s.resIn = u;
     s.ap1 = y1;
     s.ap2 = y2;
-    const float w = GFFxBias<Form>(y2 + cf * (y2 - kGFFxPoleScale * s.lowpass));
+    const float w = GFFxBias<Form>(y2 + cf * (y2 - kGFFxShaperLowpassPole * s.lowpass));
     s.lowpass = w;
     const float z = GFFxShape(w, s.drive, s.ceiling) * c.level[2];
     const float e1 = GFFxBias<Form>((z + s.lowZero * s.eqIn) * s.lowGain + s.lowPole * s.eqLow);

@@ -3,7 +3,7 @@
 // difference of the signal with itself a few frames back, weighted by
 // "Harmonic Density" and "Hot Spot") and a widener that feeds each channel
 // the inverted, delayed signal of the other.
-#include "glideformer/fx/GFFxAlgorithm.h"
+#include "glideformer/fx/GFFxTableEffect.h"
 
 struct GFFxExciterHistory {
   float y2[2];  // high-shelf output L, R
@@ -39,31 +39,25 @@ constexpr size_t kGFFxExciterWidenerOffset =
     kGFFxExciterHistoryOffset + kGFFxExciterHistorySize * sizeof(GFFxExciterHistory);
 static_assert(sizeof(GFFxExciterState) <= kGFFxExciterHistoryOffset);
 
-class CGFFxExciterEq : public CGFFxAlgorithmImpl<CGFFxExciterEq> {
+class CGFFxExciterEq : public CGFFxTableEffect<CGFFxExciterEq> {
  public:
   enum { kOwnCount = 7 };
   CGFFxExciterEq(GFFxWorkBlock* block, int queueCapacity);
 
-  float ValueToNormal(int index, int value) override;
-  int NormalToValue(int index, float x) override;
-  float SetParameter(int index, float x, int time) override;
-  float GetParameter(int index) override;
-  float GetParameterDefault(int index) override;
-  void GetParameterLabel(int index, char* out) override;
-  void GetParameterDisplay(int index, char* out, float x) override;
-  void GetParameterName(int index, char* out) override;
   void Reset() override;
   void Activate() override;
-  void AttachWorkBlock(GFFxWorkBlock* block) override;
 
   GFFxExciterState* State() const { return state_; }
 
   template <class Form, bool Adding>
   void Render(float** in, float** out, int frames, int pair);
 
+ protected:
+  void ApplyOwn(int index, int v, int time) override;
+  void DisplayOwn(int index, int v, char* out) override;
+
  private:
-  void PlaceState();
-  float values_[kOwnCount];
+  void PlaceState() override;
   GFFxExciterState* state_ = nullptr;
 };
 

@@ -6,15 +6,15 @@
 
 namespace {
 
-const GFFxParamSpec kSpecs[CGFFxModPitchShiftDelay::kOwnCount] = {
-    {"Dry/Wet Mix", "", 0, 10, 5},    {"Delay Left", "mS", 0, 490, 50}, {"Delay Right", "mS", 0, 490, 30},
-    {"Feedback", "", 0, 100, 20},     {"Max Shift", "Steps", -12, 12, 7}, {"Shift Scaler", "%", 1, 100, 100},
-};
-enum { kMix, kDelayLeft, kDelayRight, kFeedback, kMaxShift, kScaler };
-const GFFxCommonView kView = {kGFFxReserveDryWet, {nullptr, "Dry/Wet Mix", "Shift Scaler", nullptr}};
+const GFFxRange kRanges[CGFFxModPitchShiftDelay::kOwnCount] = {{0, 10, 5},    {0, 490, 50},   {0, 490, 30},
+                                                               {0, 100, 20},  {-12, 12, 7},   {1, 100, 100}};
+const char* const kNames[CGFFxModPitchShiftDelay::kOwnCount] = {"Dry/Wet Mix", "Delay Left", "Delay Right",
+                                                                "Feedback",    "Max Shift",  "Shift Scaler"};
+const char* const kLabels[CGFFxModPitchShiftDelay::kOwnCount] = {"", "mS", "mS", "", "Steps", "%"};
+const GFFxPageTexts kTexts = {kNames, kLabels, {"Dry/Wet Mix", "Shift Scaler", nullptr}, kGFFxCommonMixBits,
+                              kGFFxCommonMixBits};
+enum { kMix = kGFFxParamFirstOwn, kDelayLeft, kDelayRight, kFeedback, kMaxShift, kScaler };
 
-constexpr float kLoopLow = -1.0f;
-constexpr float kLoopHigh = 0.9999980926513672f;
 constexpr float kSweep = 896.0f;
 
 }  // namespace
@@ -23,23 +23,23 @@ const int32_t GFMaxShiftTable[25] = {589, 554, 517, 477, 436, 392, 345, 296, 243
                                      69,  143, 210, 303, 390, 483, 587, 693, 796, 915, 1038, 1170};
 
 CGFFxModPitchShiftDelay::CGFFxModPitchShiftDelay(GFFxWorkBlock* block, int queueCapacity)
-    : CGFFxTableEffect(block, queueCapacity, kSpecs, kOwnCount, kView)
+    : CGFFxTableEffect(block, queueCapacity, kRanges, kOwnCount, kTexts)
 {
-  if (block_) PlaceState();
+  if (!block_) return;
+  PlaceState();
+  LoadTypeDefaults();
 }
 
 void CGFFxModPitchShiftDelay::PlaceState()
 {
-  state_ = reinterpret_cast<GFModPitchShiftState*>(block_->effect);
-  state_->memory = reinterpret_cast<float*>(block_->effect + kGFModPitchMemoryOffset);
-  mixStep_ = kSpecs[kMix].def;
-  shiftScaler_ = static_cast<float>(kSpecs[kScaler].def) * 0.01f;
+  state_ = EffectArea<GFModPitchShiftState>(0);
+  state_->memory = EffectArea<float>(kGFFxDelayMemoryOffset);
 }
 
-void CGFFxModPitchShiftDelay::AttachWorkBlock(GFFxWorkBlock* block)
+void CGFFxModPitchShiftDelay::LoadTypeDefaults()
 {
-  CGFFxAlgorithm::AttachWorkBlock(block);
-  if (block_) PlaceState();
+  mixStep_ = DefaultStep(kMix);
+  shiftScaler_ = static_cast<float>(DefaultStep(kScaler)) * 0.01f;
 }
 
 void CGFFxModPitchShiftDelay::Reset()
@@ -64,7 +64,7 @@ void CGFFxModPitchShiftDelay::Activate()
     s.posMask[k] = 1023;
   }
   s.sweep = kSweep;
-  s.fracScale = 1.0f / 8192.0f;
+  s.fracScale = kGFFxPhaseScale;
   s.depthCoef = 0.96875f;
   s.memory = memory;
   Reset();
@@ -72,14 +72,14 @@ void CGFFxModPitchShiftDelay::Activate()
 
 void CGFFxModPitchShiftDelay::AfterCommon(int index, int time)
 {
-  if (index >= 8 && index <= 10) UpdateMixTarget(time);
-  if (index >= 12 && index <= 14) UpdateShiftTarget(time);
+  if (GFFxIsSlotIndex(index, 1)) UpdateMixTarget(time);
+  if (GFFxIsSlotIndex(index, 2)) UpdateShiftTarget(time);
 }
 
-void CGFFxModPitchShiftDelay::ApplyOwn(int k, int v, int time)
+void CGFFxModPitchShiftDelay::ApplyOwn(int index, int v, int time)
 {
   GFModPitchShiftState& s = *state_;
-  switch (k) {
+  switch (index) {
     case kMix:
       mixStep_ = v;
       UpdateMixTarget(time);
@@ -88,7 +88,7 @@ void CGFFxModPitchShiftDelay::ApplyOwn(int k, int v, int time)
     case kDelayRight: {
       // No added frame here: 0 ms reads the frame just written.
       const int32_t delay = static_cast<int32_t>(31.25f * static_cast<float>(v));
-      const int lane = k == kDelayLeft ? 0 : 1;
+      const int lane = index == kDelayLeft ? 0 : 1;
       QueuePushInt(time, &s.delay[lane], delay);
       QueuePushInt(time, &s.delay[lane + 2], delay);
       break;
@@ -113,19 +113,19 @@ void CGFFxModPitchShiftDelay::ApplyOwn(int k, int v, int time)
 
 void CGFFxModPitchShiftDelay::UpdateMixTarget(int time)
 {
-  const float m = GFFxWetCurve[mixStep_] + SlotAmountScale(1) * kGFFxModScale * Common().modCurrent[1];
+  const float m = GFFxWetCurve[mixStep_] + GFFxSlotScale(Common(), 1) * kGFFxModScale * Common().modCurrent[1];
   SetLevelTarget(1, GFFxClip(m, 0.0f, kGFFxUpper), time);
 }
 
 void CGFFxModPitchShiftDelay::UpdateShiftTarget(int time)
 {
-  const float m = shiftScaler_ + SlotAmountScale(2) * kGFFxModScale * Common().modCurrent[2];
+  const float m = shiftScaler_ + GFFxSlotScale(Common(), 2) * kGFFxModScale * Common().modCurrent[2];
   SetLevelTarget(2, GFFxClip(m, 1.0f / 256.0f, kGFFxUpper), time);
 }
 
-void CGFFxModPitchShiftDelay::FormatOwn(int k, int v, char* out)
+void CGFFxModPitchShiftDelay::DisplayOwn(int index, int v, char* out)
 {
-  if (k == kMix)
+  if (index == kMix)
     GFFxFormatMix(v, 0, 10, out);
   else
     GFFxFormatInt(v, out);
@@ -153,7 +153,7 @@ void CGFFxModPitchShiftDelay::Render(float** in, float** out, int frames, int pa
     const uint32_t cw = s.counter & (kGFModPitchFrames - 1);
     for (int ch = 0; ch < 2; ++ch) {
       const float fb = GFFxBias<Form>(x[ch] + s.feedback[ch] * s.last[ch]);
-      mem[2 * cw + ch] = GFFxClip(fb, kLoopLow, kLoopHigh);
+      mem[2 * cw + ch] = GFFxClip(fb, -1.0f, kGFFxLineLimit);
     }
 
     g0 = GFFxSmooth(g0, c.levelCoef[0], c.levelInc[0]);

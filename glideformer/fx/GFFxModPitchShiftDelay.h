@@ -4,7 +4,7 @@
 // Scaler" and modulation slot 2 how much of it sounds; an inner "Dry/Wet
 // Mix" (modulation slot 1) blends before the feedback tap, and the common
 // Dry/Wet stays behind it as the outer mix.
-#include "glideformer/fx/GFFxOwnParams.h"
+#include "glideformer/fx/GFFxTableEffect.h"
 
 struct alignas(16) GFModPitchShiftState {
   float last[2];        // feedback memory: the inner mix's last output L, R
@@ -30,8 +30,7 @@ struct alignas(16) GFModPitchShiftState {
 extern const int32_t GFMaxShiftTable[25];
 
 constexpr int kGFModPitchFrames = 32768;
-constexpr size_t kGFModPitchMemoryOffset = (208 - 108) * 4;
-static_assert(sizeof(GFModPitchShiftState) <= kGFModPitchMemoryOffset);
+static_assert(sizeof(GFModPitchShiftState) <= kGFFxDelayMemoryOffset);
 
 class CGFFxModPitchShiftDelay final : public CGFFxTableEffect<CGFFxModPitchShiftDelay> {
  public:
@@ -40,7 +39,6 @@ class CGFFxModPitchShiftDelay final : public CGFFxTableEffect<CGFFxModPitchShift
 
   void Reset() override;
   void Activate() override;
-  void AttachWorkBlock(GFFxWorkBlock* block) override;
 
   GFModPitchShiftState* State() const { return state_; }
 
@@ -48,12 +46,13 @@ class CGFFxModPitchShiftDelay final : public CGFFxTableEffect<CGFFxModPitchShift
   void Render(float** in, float** out, int frames, int pair);
 
  protected:
-  void ApplyOwn(int k, int v, int time) override;
+  void ApplyOwn(int index, int v, int time) override;
   void AfterCommon(int index, int time) override;
-  void FormatOwn(int k, int v, char* out) override;
+  void DisplayOwn(int index, int v, char* out) override;
 
  private:
-  void PlaceState();
+  void PlaceState() override;
+  void LoadTypeDefaults() override;
   void UpdateMixTarget(int time);
   void UpdateShiftTarget(int time);
   GFModPitchShiftState* state_ = nullptr;

@@ -33,12 +33,24 @@ float Normalize(const OwnParam& p, int v)
 
 bool IsVocoderDelay(int type) { return type == kGFFxTypeVocoderDelay1 || type == kGFFxTypeVocoderDelay2; }
 
-float AmountScale(int a)
+// Flat numbering: own parameters, then FX1's 32, then FX2's 32.
+constexpr int kFx1First = kGFFxProcOwnCount;
+constexpr int kFx2First = kFx1First + kGFFxParamCount;
+static_assert(kFx2First + kGFFxParamCount == kGFFxProcFlatCount);
+
+// The slot a flat index of an effect parameter addresses, or -1.
+int FlatSlot(int index)
 {
-  if (a > 8) a += 1;
-  if (a < -8) a -= 1;
-  return static_cast<float>(a) * 0.0625f;
+  if (index >= kFx1First && index < kFx2First) return 0;
+  if (index >= kFx2First && index < kGFFxProcFlatCount) return 1;
+  return -1;
 }
+int FlatEffectIndex(int index) { return index - (index < kFx2First ? kFx1First : kFx2First); }
+
+// Indices of modulation slot k's source and value.
+constexpr int ModSourceIndex(int k) { return kGFFxParamDryWetSrc + 4 * k; }
+constexpr int ModValueIndex(int k) { return kGFFxParamDryWetVal + 4 * k; }
+constexpr int kModSlots = 4;
 
 }  // namespace
 
@@ -83,6 +95,7 @@ bool CGFFxProcessor::Create()
 
     // 2. Fields.
     activeRouting_ = requestedRouting_ = kGFFxRoutingSeries;
+    routingSwitching_ = false;
     processType_ = 0;
     for (int s = 0; s < 2; ++s) {
       selected_[s] = 0;
@@ -108,10 +121,7 @@ bool CGFFxProcessor::Create()
     for (int i = kGFFxProcRouting; i < kGFFxProcOwnCount; ++i) SetParameter(i, Normalize(kOwn[i], kOwn[i].def));
 
     // 5. The default routing takes effect at once.
-    activeRouting_ = requestedRouting_;
-    for (int k = 0; k < 4; ++k) state_->inInc[k] = GFFxSmoothInc(state_->inCoef[k], 1.0f);
-    UpdateMix(0, 0);
-    UpdateMix(1, 0);
+    CompleteRoutingSwitch();
     ActivateSlot(0);
     ActivateSlot(1);
 
@@ -200,12 +210,9 @@ int CGFFxProcessor::OwnValue(int index) const
 void CGFFxProcessor::SetParameter(int index, float x)
 {
   if (!created_ && !state_) return;
-  if (index >= 16 && index < 48) {
-    SetEffectParameter(0, index - 16, x, 0);
-    return;
-  }
-  if (index >= 48 && index < 80) {
-    SetEffectParameter(1, index - 48, x, 0);
+  const int slot = FlatSlot(index);
+  if (slot >= 0) {
+    SetEffectParameter(slot, FlatEffectIndex(index), x, 0);
     return;
   }
   if (index < 0 || index >= kGFFxProcOwnCount) return;
@@ -233,6 +240,7 @@ void CGFFxProcessor::SetParameter(int index, float x)
     }
     case kGFFxProcRouting: {
       requestedRouting_ = v;
+      routingSwitching_ = true;
       // A fading slot's store already holds what it must come back with
       // (new defaults, changes made while switching); its instance holds
       // the faded-out values, so only settled slots are read back.
@@ -275,7 +283,7 @@ void CGFFxProcessor::SetParameter(int index, float x)
     case kGFFxProcMix3Amt:
     case kGFFxProcMix4Amt: {
       const int m = index == kGFFxProcMix3Amt ? 0 : 1;
-      mix_[m].amountScale = AmountScale(v);
+      mix_[m].amountScale = GFFxAmountScale(v);
       UpdateMix(m, 0);
       break;
     }
@@ -302,8 +310,9 @@ void CGFFxProcessor::SetEffectParameter(int slot, int index, float x, int time)
     stored_[slot][index] = x;
     return;
   }
-  if (index == 4 || index == 8 || index == 12 || index == 16)
-    fx->SetParameter(index + 2, sources_[GFNormalToStep(x, 15, 0)], time);
+  for (int k = 0; k < kModSlots; ++k)
+    if (index == ModSourceIndex(k))
+      fx->SetParameter(ModValueIndex(k), sources_[GFNormalToStep(x, kGFFxSourceCount, 0)], time);
   fx->SetParameter(index, x, time);
 }
 
@@ -311,8 +320,8 @@ float CGFFxProcessor::GetParameter(int index)
 {
   if (!created_) return 0.0f;
   if (index >= 0 && index < kGFFxProcOwnCount) return own_[index];
-  if (index >= 16 && index < 48) return active_[0]->GetParameter(index - 16);
-  if (index >= 48 && index < 80) return active_[1]->GetParameter(index - 48);
+  const int slot = FlatSlot(index);
+  if (slot >= 0) return active_[slot]->GetParameter(FlatEffectIndex(index));
   return 0.0f;
 }
 
@@ -320,17 +329,18 @@ void CGFFxProcessor::GetParameterLabel(int index, char* out)
 {
   out[0] = '\0';
   if (!created_) return;
-  if (index >= 16 && index < 48) active_[0]->GetParameterLabel(index - 16, out);
-  if (index >= 48 && index < 80) active_[1]->GetParameterLabel(index - 48, out);
+  const int slot = FlatSlot(index);
+  if (slot >= 0) active_[slot]->GetParameterLabel(FlatEffectIndex(index), out);
 }
 
 void CGFFxProcessor::GetParameterDisplay(int index, char* out)
 {
   out[0] = '\0';
   if (!created_) return;
-  if (index >= 16 && index < 80) {
-    CGFFxAlgorithm* fx = active_[index < 48 ? 0 : 1];
-    const int i = index < 48 ? index - 16 : index - 48;
+  const int slot = FlatSlot(index);
+  if (slot >= 0) {
+    CGFFxAlgorithm* fx = active_[slot];
+    const int i = FlatEffectIndex(index);
     fx->GetParameterDisplay(i, out, fx->GetParameter(i));
     return;
   }
@@ -374,8 +384,8 @@ void CGFFxProcessor::GetParameterName(int index, char* out)
     return;
   }
   if (!created_) return;
-  if (index >= 16 && index < 48) active_[0]->GetParameterName(index - 16, out);
-  if (index >= 48 && index < 80) active_[1]->GetParameterName(index - 48, out);
+  const int slot = FlatSlot(index);
+  if (slot >= 0) active_[slot]->GetParameterName(FlatEffectIndex(index), out);
 }
 
 // ---------------------------------------------------------------------------
@@ -388,8 +398,8 @@ void CGFFxProcessor::SetModSourceValue(int source, float value, int time)
   for (int s = 0; s < 2; ++s) {
     CGFFxAlgorithm* fx = active_[s];
     if (fx->IsFading()) continue;
-    for (int k = 0; k < 4; ++k)
-      if (fx->GetModSource(k) == source) fx->SetParameter(6 + 4 * k, sources_[source], time);
+    for (int k = 0; k < kModSlots; ++k)
+      if (fx->GetModSource(k) == source) fx->SetParameter(ModValueIndex(k), sources_[source], time);
   }
 }
 
@@ -460,9 +470,9 @@ void CGFFxProcessor::ActivateSlot(int slot)
   fx->Activate();
   fx->SetParameter(kGFFxParamFootswitch, own_[kGFFxProcFootswitch], 0);
   for (int i = kGFFxParamDryWet; i < kGFFxParamCount; ++i) fx->SetParameter(i, stored_[slot][i], 0);
-  for (int k = 0; k < 4; ++k) {
+  for (int k = 0; k < kModSlots; ++k) {
     const int s = fx->GetModSource(k);
-    if (s >= 0 && s < kGFFxSourceCount) fx->SetParameter(6 + 4 * k, sources_[s], 0);
+    if (s >= 0 && s < kGFFxSourceCount) fx->SetParameter(ModValueIndex(k), sources_[s], 0);
   }
   const int pair = SlotPair(slot);
   state_->inInc[pair] = GFFxSmoothInc(state_->inCoef[pair], 1.0f);
@@ -474,6 +484,7 @@ void CGFFxProcessor::ActivateSlot(int slot)
 void CGFFxProcessor::CompleteRoutingSwitch()
 {
   activeRouting_ = requestedRouting_;
+  routingSwitching_ = false;
   for (int k = 0; k < 4; ++k) state_->inInc[k] = GFFxSmoothInc(state_->inCoef[k], 1.0f);
   UpdateMix(0, 0);
   UpdateMix(1, 0);
@@ -528,7 +539,10 @@ void CGFFxProcessor::EndBlock()
   active_[1]->FinishBlock();
   queue_.ApplyAll();
   queue_.Clear();
-  if (requestedRouting_ == activeRouting_) {
+  // A routing send, even one that repeats the active routing, has zeroed
+  // all four input gains; only the completed switch brings all of them back
+  // (activating a slot restores just its own pair).
+  if (!routingSwitching_) {
     for (int s = 0; s < 2; ++s)
       if (active_[s]->IsFadedOut()) ActivateSlot(s);
   } else if (InputsQuiet() && active_[0]->IsFadedOut() && active_[1]->IsFadedOut()) {
@@ -591,8 +605,7 @@ void CGFFxProcessor::Run(const float* const* inputs, float** outputs, int frames
 // vocoders, the compressor) hear the voice buses. Buses A and B are the
 // working pair: an effect reading them hears what the chain has made of them
 // so far (in parallel routing FX2 runs after FX1 has processed A/B in place).
-template <class Form, bool Adding>
-void CGFFxProcessor::RunParallel(const float* const* in, float** out, int offset, int n)
+void CGFFxProcessor::FillBuses(const float* const* in, int offset, int n)
 {
   GFFxProcState& st = *state_;
   for (int i = 0; i < n; ++i)
@@ -600,6 +613,13 @@ void CGFFxProcessor::RunParallel(const float* const* in, float** out, int offset
       st.inGain[k] = GFFxSmooth(st.inGain[k], st.inCoef[k], st.inInc[k]);
       st.bus[k][i] = in[k][offset + i] * st.inGain[k];
     }
+}
+
+template <class Form, bool Adding>
+void CGFFxProcessor::RunParallel(const float* const* in, float** out, int offset, int n)
+{
+  GFFxProcState& st = *state_;
+  FillBuses(in, offset, n);
   active_[0]->Run(Form::kForm, false, st.busPtr, st.busPtr, n, 0);
   float* fx2Out[4] = {nullptr, nullptr, st.scratch[0], st.scratch[1]};
   active_[1]->Run(Form::kForm, false, st.busPtr, fx2Out, n, 2);
@@ -625,11 +645,7 @@ template <class Form, bool Adding>
 void CGFFxProcessor::RunSeries(const float* const* in, float** out, int offset, int n)
 {
   GFFxProcState& st = *state_;
-  for (int i = 0; i < n; ++i)
-    for (int k = 0; k < 4; ++k) {
-      st.inGain[k] = GFFxSmooth(st.inGain[k], st.inCoef[k], st.inInc[k]);
-      st.bus[k][i] = in[k][offset + i] * st.inGain[k];
-    }
+  FillBuses(in, offset, n);
   active_[0]->Run(Form::kForm, false, st.busPtr, st.busPtr, n, 0);
   float* A = st.bus[0];
   float* B = st.bus[1];

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "glideformer/fx/GFFxAlgorithm.h"
+#include "glideformer/fx/GFFxTables.h"
 #include "glideformer/fx/GFFxTypes.h"
 
 // Own parameters of the processor, 0..15.
@@ -102,6 +103,8 @@ class CGFFxProcessor {
   // Inspection, for the synthesizer's pages and for tests.
   int ActiveRouting() const { return activeRouting_; }
   int RequestedRouting() const { return requestedRouting_; }
+  // A routing value was sent and both slots are still fading toward it.
+  bool RoutingSwitchPending() const { return routingSwitching_; }
   int SelectedType(int slot) const { return (slot == 0 || slot == 1) ? selected_[slot] : 0; }
   CGFFxAlgorithm* ActiveEffect(int slot) const { return (slot == 0 || slot == 1) ? active_[slot] : nullptr; }
   // The instance a slot runs for a type (No Effect for types not built yet).
@@ -138,6 +141,9 @@ class CGFFxProcessor {
   void Dispatch(const float* const* inputs, float** outputs, int frames);
   template <class Form, bool Adding>
   void Run(const float* const* inputs, float** outputs, int frames);
+  // Smooths the four input gains per frame and fills the buses with the
+  // gain-scaled inputs.
+  void FillBuses(const float* const* inputs, int offset, int frames);
   template <class Form, bool Adding>
   void RunParallel(const float* const* inputs, float** outputs, int offset, int frames);
   template <class Form, bool Adding>
@@ -148,6 +154,9 @@ class CGFFxProcessor {
   int processType_ = 0;
   int activeRouting_ = kGFFxRoutingSeries;
   int requestedRouting_ = kGFFxRoutingSeries;
+  // Set by every routing send, also one that repeats the active routing:
+  // both slots fade out and come back through CompleteRoutingSwitch.
+  bool routingSwitching_ = false;
   int selected_[2] = {0, 0};
   float masterLevel_ = 1.0f;
   Mix mix_[2];
@@ -156,7 +165,7 @@ class CGFFxProcessor {
   CGFFxAlgorithm* fallback_[2] = {nullptr, nullptr};
   GFFxWorkBlock* blocks_[2] = {nullptr, nullptr};
   float stored_[2][kGFFxParamCount] = {};
-  float sources_[15] = {};
+  float sources_[kGFFxSourceCount] = {};
   CGFFxChangeQueue queue_;
   GFFxProcState* state_ = nullptr;
   uint32_t cpuFeatures_ = 0;

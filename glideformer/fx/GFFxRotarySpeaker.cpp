@@ -2,15 +2,18 @@
 
 #include <cstring>
 
-const GFFxCommonView kGFFxRotaryView = {kGFFxReserveDryWet | (1u << 9), {nullptr, "Rotor Speed", nullptr, nullptr}};
+const GFFxSlotDefault kGFFxRotorSlotDefaults[3] = {{12, 0}, {0, 0}, {0, 0}};
 
 namespace {
 
-const GFFxParamSpec kSpecs[CGFFxRotarySpeaker::kOwnCount] = {
-    {"Dry/Wet Mix", "", 0, 10, 10},  {"Footswitch", "", 0, 1, 0}, {"Depth", "", 0, 15, 9},
-    {"Acceleration", "", 1, 15, 4}, {"Slow Speed", "", 1, 100, 25}, {"Fast Speed", "", 1, 100, 70},
-};
-enum { kMix, kFootswitch, kDepth, kAcceleration, kSlow, kFast };
+const GFFxRange kRanges[CGFFxRotarySpeaker::kOwnCount] = {{0, 10, 10}, {0, 1, 0},    {0, 15, 9},
+                                                          {1, 15, 4},  {1, 100, 25}, {1, 100, 70}};
+const char* const kNames[CGFFxRotarySpeaker::kOwnCount] = {"Dry/Wet Mix",  "Footswitch", "Depth",
+                                                           "Acceleration", "Slow Speed", "Fast Speed"};
+const char* const kLabels[CGFFxRotarySpeaker::kOwnCount] = {"", "", "", "", "", ""};
+const GFFxPageTexts kTexts = {kNames, kLabels, {kGFFxRotorSlotName, nullptr, nullptr}, kGFFxRotaryReserved,
+                              kGFFxRotaryReserved};
+enum { kMix = kGFFxParamFirstOwn, kFootswitch, kDepth, kAcceleration, kSlow, kFast };
 
 constexpr float kSumGain = 0.707f;
 constexpr float kAmplitude = 0.38885f;
@@ -22,26 +25,26 @@ constexpr uint32_t kReflectR = 71;
 }  // namespace
 
 CGFFxRotarySpeaker::CGFFxRotarySpeaker(GFFxWorkBlock* block, int queueCapacity)
-    : CGFFxTableEffect(block, queueCapacity, kSpecs, kOwnCount, kGFFxRotaryView)
+    : CGFFxTableEffect(block, queueCapacity, kRanges, kOwnCount, kTexts, 100.0f, kGFFxRotorSlotDefaults)
 {
-  if (block_) PlaceState();
+  if (!block_) return;
+  PlaceState();
+  LoadTypeDefaults();
 }
 
 void CGFFxRotarySpeaker::PlaceState()
 {
-  state_ = reinterpret_cast<GFFxRotaryState*>(block_->effect);
-  state_->ring = reinterpret_cast<float*>(block_->effect + sizeof(GFFxRotaryState));
+  state_ = EffectArea<GFFxRotaryState>(0);
+  state_->ring = EffectArea<float>(sizeof(GFFxRotaryState));
   // Word 76 is the gain of the mono sum.
   Common().inputGain[0] = Common().inputGain[1] = kSumGain;
-  slowRate_ = GFFxRateIncrements[kSpecs[kSlow].def];
-  fastRate_ = GFFxRateIncrements[kSpecs[kFast].def];
-  footswitchEnable_ = kSpecs[kFootswitch].def;
 }
 
-void CGFFxRotarySpeaker::AttachWorkBlock(GFFxWorkBlock* block)
+void CGFFxRotarySpeaker::LoadTypeDefaults()
 {
-  CGFFxAlgorithm::AttachWorkBlock(block);
-  if (block_) PlaceState();
+  slowRate_ = GFFxRateIncrements[DefaultStep(kSlow)];
+  fastRate_ = GFFxRateIncrements[DefaultStep(kFast)];
+  footswitchEnable_ = DefaultStep(kFootswitch);
 }
 
 void CGFFxRotarySpeaker::Reset()
@@ -59,34 +62,28 @@ void CGFFxRotarySpeaker::Activate()
   GFFxRotaryState& s = *state_;
   std::memset(static_cast<void*>(&s), 0, sizeof s);
   s.rotor.period = 94;
-  s.rotor.phaseScale = 1.0f / 8192.0f;
-  s.ring = reinterpret_cast<float*>(block_->effect + sizeof(GFFxRotaryState));
+  s.rotor.phaseScale = kGFFxPhaseScale;
+  s.ring = EffectArea<float>(sizeof(GFFxRotaryState));
   Reset();
-}
-
-float CGFFxRotarySpeaker::CommonDefault(int index)
-{
-  if (index == 8) return GFNormalize(static_cast<float>(kGFFxRotorDefaultSource), 0.0f, 15.0f);
-  return CGFFxTableEffect::CommonDefault(index);
 }
 
 void CGFFxRotarySpeaker::AfterCommon(int index, int time)
 {
-  if (index == kGFFxParamFootswitch) ApplyFootswitch(time);
+  if (index == kGFFxParamFootswitch) ApplyFootswitchBypass(footswitchEnable_, time);
   if (index == 8 || index == 10) UpdateSpeedTarget(time);
 }
 
-void CGFFxRotarySpeaker::ApplyOwn(int k, int v, int time)
+void CGFFxRotarySpeaker::ApplyOwn(int index, int v, int time)
 {
   GFFxRotaryState& s = *state_;
-  switch (k) {
+  switch (index) {
     case kMix:
       QueuePushFloat(time, &s.mix[0], GFFxWetCurve[v]);
       QueuePushFloat(time, &s.mix[1], GFFxWetCurve[v]);
       break;
     case kFootswitch:
       footswitchEnable_ = v;
-      ApplyFootswitch(time);
+      ApplyFootswitchBypass(footswitchEnable_, time);
       break;
     case kDepth: {
       const float d = static_cast<float>(v + 1) * 4.0f;
@@ -108,24 +105,16 @@ void CGFFxRotarySpeaker::ApplyOwn(int k, int v, int time)
   }
 }
 
-// With "Footswitch" ENABLE the pedal switches between dry (released) and
-// wet (pressed); with DISABLE the effect stays wet.
-void CGFFxRotarySpeaker::ApplyFootswitch(int time)
-{
-  const bool dry = footswitchEnable_ == 1 && Common().footswitch == 0;
-  SetParameter(kGFFxParamDryWet, dry ? 0.0f : 1.0f, time);
-}
-
 void CGFFxRotarySpeaker::UpdateSpeedTarget(int time)
 {
   QueuePushInt(time, &state_->rotor.target, GFFxRotorTarget(slowRate_, fastRate_, Common().modCurrent[1]));
 }
 
-void CGFFxRotarySpeaker::FormatOwn(int k, int v, char* out)
+void CGFFxRotarySpeaker::DisplayOwn(int index, int v, char* out)
 {
-  switch (k) {
+  switch (index) {
     case kMix: GFFxFormatMix(v, 0, 10, out); break;
-    case kFootswitch: std::snprintf(out, kGFFxTextSize, "%s", v == 1 ? "ENABLE" : "DISABLE"); break;
+    case kFootswitch: GFFxFormatEnable(v, out); break;
     case kSlow:
     case kFast: GFFxFormatRate(v, out); break;
     default: GFFxFormatInt(v, out); break;
@@ -158,7 +147,7 @@ void CGFFxRotarySpeaker::Render(float** in, float** out, int frames, int pair)
     for (int ch = 0; ch < 2; ++ch) {
       const float T = GFFxHornTap(ring, wp, kTapBase, s.depth[ch] * angle[ch]);
       s.q[ch] = T;
-      s.r[ch] = GFFxBias<Form>(T + kTone * angle[ch] * (T - 0.966796875f * s.r[ch]));
+      s.r[ch] = GFFxBias<Form>(T + kTone * angle[ch] * (T - kGFFxHornTonePole * s.r[ch]));
       const float wet = kSumGain * drum + A[ch] + s.r[ch];
       const float y = kGFFxUpper * xIn[ch] + s0 * s.mix[ch] * (wet - xIn[ch]);
       GFFxStore<Adding>(outCh[ch] + i, GFFxBias<Form>(GFFxClip(y, -1.0f, 1.0f)));

@@ -6,7 +6,7 @@
 // and a fast rate under modulation slot 1.
 //
 // The rotor, the crossover and the horn ring are shared with "Delay/rotary".
-#include "glideformer/fx/GFFxOwnParams.h"
+#include "glideformer/fx/GFFxTableEffect.h"
 
 // Rotor: a 20-bit phase advanced by the base rate plus a speed that steps
 // toward its target once every 95 frames.
@@ -35,14 +35,16 @@ inline void GFFxRotorAdvance(GFFxRotor& r, float* S, float* C)
     ++r.counter;
   }
   r.phase += static_cast<uint32_t>(r.baseRate + (r.speed >> 16));
-  const uint32_t i = (r.phase >> 13) & 127u;
+  const uint32_t i = GFFxLfoStep(r.phase);
   const uint32_t j = (i + 96u) & 127u;
   const float f = static_cast<float>(r.phase & 8191u) * r.phaseScale;
-  *S = GFFxBumpTable[i] + (GFFxBumpTable[i + 1] - GFFxBumpTable[i]) * f;
-  *C = GFFxBumpTable[j] + (GFFxBumpTable[j + 1] - GFFxBumpTable[j]) * f;
+  *S = GFFxLfoAt(GFFxBumpTable, i, f);
+  *C = GFFxLfoAt(GFFxBumpTable, j, f);
 }
 
 constexpr int kGFFxHornRingSize = 128;
+// Pole of the horn taps' tone filters: the pole scale's size.
+constexpr float kGFFxHornTonePole = -kGFFxPoleScale;
 
 // Crossover memories of the horn filters.
 struct GFFxHornFilter {
@@ -57,13 +59,13 @@ template <class Form>
 inline float GFFxHornFrame(float x, GFFxHornFilter& f, float* ring, uint32_t wp)
 {
   const float hOld = f.hPrev;
-  const float h = GFFxBias<Form>(-0.966796875f * (0.975f * (x - 0.998046875f * f.xPrev) - 0.9667934775f * f.hPrev));
-  const float b = GFFxBias<Form>(0.045f * (x + 0.998046875f * f.xPrev) + 0.9079970121f * f.bPrev);
+  const float h = GFFxBias<Form>(kGFFxPoleScale * (0.975f * (x - kGFFxUpper * f.xPrev) - 0.9667934775f * f.hPrev));
+  const float b = GFFxBias<Form>(0.045f * (x + kGFFxUpper * f.xPrev) + 0.9079970121f * f.bPrev);
   f.xPrev = x;
   f.hPrev = h;
   f.bPrev = b;
   const float vPrev = ring[(wp + 1u) & 127u];
-  ring[wp & 127u] = GFFxBias<Form>(-0.966796875f * (h - 0.998046875f * hOld - 0.9667934775f * vPrev));
+  ring[wp & 127u] = GFFxBias<Form>(kGFFxPoleScale * (h - kGFFxUpper * hOld - 0.9667934775f * vPrev));
   return b;
 }
 
@@ -95,7 +97,6 @@ class CGFFxRotarySpeaker final : public CGFFxTableEffect<CGFFxRotarySpeaker> {
 
   void Reset() override;
   void Activate() override;
-  void AttachWorkBlock(GFFxWorkBlock* block) override;
 
   GFFxRotaryState* State() const { return state_; }
 
@@ -103,25 +104,25 @@ class CGFFxRotarySpeaker final : public CGFFxTableEffect<CGFFxRotarySpeaker> {
   void Render(float** in, float** out, int frames, int pair);
 
  protected:
-  void ApplyOwn(int k, int v, int time) override;
+  void ApplyOwn(int index, int v, int time) override;
   void AfterCommon(int index, int time) override;
-  void FormatOwn(int k, int v, char* out) override;
-  float CommonDefault(int index) override;
+  void DisplayOwn(int index, int v, char* out) override;
 
  private:
-  void PlaceState();
+  void PlaceState() override;
+  void LoadTypeDefaults() override;
   void UpdateSpeedTarget(int time);
-  void ApplyFootswitch(int time);
   GFFxRotaryState* state_ = nullptr;
   int32_t slowRate_ = 0;
   int32_t fastRate_ = 0;
   int32_t footswitchEnable_ = 0;
 };
 
-// Names and defaults of the rotor's modulation slot, shared by both rotary
-// types: 3..6 and 9 reserved, slot 1 "Rotor Speed" (default source WH+AT).
-extern const GFFxCommonView kGFFxRotaryView;
-constexpr int kGFFxRotorDefaultSource = 12;
+// The rotor's modulation slot, shared by both rotary types: 3..6 and 9
+// reserved, slot 1 "Rotor Speed" with the default source WH+AT.
+constexpr uint32_t kGFFxRotaryReserved = kGFFxCommonMixBits | GFFxBit(9);
+constexpr const char* kGFFxRotorSlotName = "Rotor Speed";
+extern const GFFxSlotDefault kGFFxRotorSlotDefaults[3];
 // Speed target for the current value of modulation slot 1 (0..1).
 inline int32_t GFFxRotorTarget(int32_t slow, int32_t fast, float m1)
 {

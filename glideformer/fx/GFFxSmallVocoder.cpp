@@ -21,49 +21,45 @@ const GFFxVocoderBands GFFxSmallVocoderBands[4] = {
 };
 #undef GF_512
 
-const GFFxCommonView kGFFxVocoderView = {kGFFxReserveDryWet, {nullptr, GFVocoderGroupLabels[1], nullptr, nullptr}};
-
 namespace {
 
-const GFFxParamSpec kSpecs[CGFFxSmallVocoder::kOwnCount] = {
-    {"Modulator Bus", "", 0, 3, 0}, {"Sensitivity", "", 0, 100, 50}, {"Carrier Bus", "", 0, 3, 1},
-    {"Sensitivity", "", 0, 100, 50}, {"Sibilance", "", 0, 10, 0},
-};
-enum { kModBus, kModSens, kCarBus, kCarSens, kSibilance };
+const GFFxRange kRanges[CGFFxSmallVocoder::kOwnCount] = {{0, 3, 0}, {0, 100, 50}, {0, 3, 1}, {0, 100, 50}, {0, 10, 0}};
+const char* const kNames[CGFFxSmallVocoder::kOwnCount] = {"Modulator Bus", "Sensitivity", "Carrier Bus",
+                                                          "Sensitivity", "Sibilance"};
+const char* const kLabels[CGFFxSmallVocoder::kOwnCount] = {"", "", "", "", ""};
+const GFFxPageTexts kTexts = {kNames, kLabels, {GFVocoderGroupLabels[1], nullptr, nullptr}, kGFFxCommonMixBits,
+                              kGFFxCommonMixBits};
+enum { kModBus = kGFFxParamFirstOwn, kModSens, kCarBus, kCarSens, kSibilance };
 
 }  // namespace
 
 void GFFxFormatBus(int v, char* out)
 {
   static const char* const kBus[4] = {"A", "B", "C", "D"};
-  std::snprintf(out, kGFFxTextSize, "%s", (v >= 0 && v < 4) ? kBus[v] : "");
+  GFFxCopyText(out, (v >= 0 && v < 4) ? kBus[v] : "");
 }
 
-float GFFxSibilanceTarget(int step, float amountScale, float modValue)
+float GFFxSibilanceTarget(int step, const GFFxCommonState& c)
 {
-  const float x = GFFxClip(GFFxLinearSteps[step] + amountScale * (kGFFxModScale * modValue), 0.0f, kGFFxUpper);
-  return 0.0625f * x;
+  return 0.0625f * GFFxClip(GFFxLinearSteps[step] + GFFxModOffset(c, 1), 0.0f, kGFFxUpper);
 }
 
 CGFFxSmallVocoder::CGFFxSmallVocoder(GFFxWorkBlock* block, int queueCapacity, const GFFxVocoderBands& bands)
-    : CGFFxTableEffect(block, queueCapacity, kSpecs, kOwnCount, kGFFxVocoderView), bands_(bands)
+    : CGFFxTableEffect(block, queueCapacity, kRanges, kOwnCount, kTexts), bands_(bands)
 {
-  if (block_) PlaceState();
+  if (!block_) return;
+  PlaceState();
+  LoadTypeDefaults();
 }
 
 void CGFFxSmallVocoder::PlaceState()
 {
-  state_ = reinterpret_cast<GFSmallVocoderState*>(block_->effect);
-  state_->ring = reinterpret_cast<GFFxVocoderRingEntry*>(block_->effect + kGFSmallVocoderRingOffset);
+  state_ = EffectArea<GFSmallVocoderState>(0);
+  state_->ring = EffectArea<GFFxVocoderRingEntry>(kGFFxDelayMemoryOffset);
   Common().inputGain[0] = Common().inputGain[1] = 1.0f;
-  sibilance_ = kSpecs[kSibilance].def;
 }
 
-void CGFFxSmallVocoder::AttachWorkBlock(GFFxWorkBlock* block)
-{
-  CGFFxAlgorithm::AttachWorkBlock(block);
-  if (block_) PlaceState();
-}
+void CGFFxSmallVocoder::LoadTypeDefaults() { sibilance_ = DefaultStep(kSibilance); }
 
 void CGFFxSmallVocoder::Reset()
 {
@@ -91,29 +87,28 @@ void CGFFxSmallVocoder::Activate()
   s.pre[0] = s.pre[1] = kGFFxVocoderPre;
   s.pre[2] = s.pre[3] = -kGFFxVocoderPre;
   s.ringPos = pos;
-  s.ring = reinterpret_cast<GFFxVocoderRingEntry*>(block_->effect + kGFSmallVocoderRingOffset);
+  s.ring = EffectArea<GFFxVocoderRingEntry>(kGFFxDelayMemoryOffset);
   Reset();
 }
 
 void CGFFxSmallVocoder::AfterCommon(int index, int time)
 {
-  if (index >= 8 && index <= 10) UpdateSibilance(time);
+  if (GFFxIsSlotIndex(index, 1)) UpdateSibilance(time);
 }
 
-void CGFFxSmallVocoder::ApplyOwn(int k, int v, int time)
+void CGFFxSmallVocoder::ApplyOwn(int index, int v, int time)
 {
   GFSmallVocoderState& s = *state_;
-  switch (k) {
+  switch (index) {
     case kModBus:
     case kCarBus: {
-      int32_t* mask = k == kModBus ? s.modMask : s.carMask;
+      int32_t* mask = index == kModBus ? s.modMask : s.carMask;
       for (int b = 0; b < 4; ++b) QueuePushInt(time, &mask[b], b == v ? -1 : 0);
       break;
     }
     case kModSens:
     case kCarSens:
-      QueuePushFloat(time, &s.sens[k == kModSens ? 0 : 1],
-                     GFFxClip(static_cast<float>(v) * 0.01f, -kGFFxUpper, kGFFxUpper));
+      QueuePushFloat(time, &s.sens[index == kModSens ? 0 : 1], GFFxLimitGain(static_cast<float>(v) * 0.01f));
       break;
     case kSibilance:
       sibilance_ = v;
@@ -125,12 +120,12 @@ void CGFFxSmallVocoder::ApplyOwn(int k, int v, int time)
 
 void CGFFxSmallVocoder::UpdateSibilance(int time)
 {
-  SetLevelTarget(1, GFFxSibilanceTarget(sibilance_, SlotAmountScale(1), Common().modCurrent[1]), time);
+  SetLevelTarget(1, GFFxSibilanceTarget(sibilance_, Common()), time);
 }
 
-void CGFFxSmallVocoder::FormatOwn(int k, int v, char* out)
+void CGFFxSmallVocoder::DisplayOwn(int index, int v, char* out)
 {
-  if (k == kModBus || k == kCarBus)
+  if (index == kModBus || index == kCarBus)
     GFFxFormatBus(v, out);
   else
     GFFxFormatInt(v, out);

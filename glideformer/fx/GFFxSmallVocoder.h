@@ -11,7 +11,7 @@
 // helpers and the band data are shared with the stereo vocoder-delay.
 #include <cstring>
 
-#include "glideformer/fx/GFFxOwnParams.h"
+#include "glideformer/fx/GFFxTableEffect.h"
 
 // Four lanes of float arithmetic, one operation each.
 typedef float GFFxLanes __attribute__((vector_size(16)));
@@ -116,15 +116,16 @@ struct alignas(16) GFSmallVocoderState {
   GFFxVocoderRingEntry* ring;
 };
 
-// Ring at word 208 of the work block.
-constexpr size_t kGFSmallVocoderRingOffset = (208 - 108) * 4;
-static_assert(sizeof(GFSmallVocoderState) <= kGFSmallVocoderRingOffset);
+// The ring lies where the delay memory of other types does.
+static_assert(sizeof(GFSmallVocoderState) <= kGFFxDelayMemoryOffset);
 
-// Parameters and names the two vocoder families share (20..24).
-extern const GFFxCommonView kGFFxVocoderView;
+// What the two vocoder families share about parameters 20..24 (modulator
+// bus and sensitivity, carrier bus and sensitivity, sibilance): the bus
+// display and the sibilance level, which modulation slot 1 moves. The slot
+// is named after the plug-in's vocoder group label.
 void GFFxFormatBus(int v, char* out);  // "A".."D"
 // Target of the sibilance level for a step 0..10 and modulation slot 1.
-float GFFxSibilanceTarget(int step, float amountScale, float modValue);
+float GFFxSibilanceTarget(int step, const GFFxCommonState& c);
 
 class CGFFxSmallVocoder : public CGFFxTableEffect<CGFFxSmallVocoder> {
  public:
@@ -132,7 +133,6 @@ class CGFFxSmallVocoder : public CGFFxTableEffect<CGFFxSmallVocoder> {
 
   void Reset() override;
   void Activate() override;
-  void AttachWorkBlock(GFFxWorkBlock* block) override;
 
   GFSmallVocoderState* State() const { return state_; }
 
@@ -142,12 +142,13 @@ class CGFFxSmallVocoder : public CGFFxTableEffect<CGFFxSmallVocoder> {
  protected:
   // A type's constructor: its four bands.
   CGFFxSmallVocoder(GFFxWorkBlock* block, int queueCapacity, const GFFxVocoderBands& bands);
-  void ApplyOwn(int k, int v, int time) override;
+  void ApplyOwn(int index, int v, int time) override;
   void AfterCommon(int index, int time) override;
-  void FormatOwn(int k, int v, char* out) override;
+  void DisplayOwn(int index, int v, char* out) override;
 
  private:
-  void PlaceState();
+  void PlaceState() override;
+  void LoadTypeDefaults() override;
   void UpdateSibilance(int time);
   const GFFxVocoderBands& bands_;
   GFSmallVocoderState* state_ = nullptr;

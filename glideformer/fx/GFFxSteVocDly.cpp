@@ -2,38 +2,49 @@
 
 namespace {
 
-const GFFxParamSpec kSpecs[CGFFxSteVocDly::kOwnCount] = {
-    {"Modulator Bus", "", 0, 3, 0},  {"Sensitivity", "", 0, 100, 50}, {"Carrier Bus", "", 0, 3, 1},
-    {"Sensitivity", "", 0, 100, 50},  {"Sibilance", "", 0, 10, 0},     {"Stereo Width", "", 0, 10, 10},
-    {"Delay Time", "", 0, 1000, 50},  {"Feedback", "", 0, 100, 30},    {"Delay Level", "", 0, 100, 70},
+// 20..24 as in the small vocoders.
+const GFFxRange kRanges[CGFFxSteVocDly::kOwnCount] = {{0, 3, 0},  {0, 100, 50},  {0, 3, 1},   {0, 100, 50}, {0, 10, 0},
+                                                     {0, 10, 10}, {0, 1000, 50}, {0, 100, 30}, {0, 100, 70}};
+const char* const kNames[CGFFxSteVocDly::kOwnCount] = {"Modulator Bus", "Sensitivity", "Carrier Bus",
+                                                       "Sensitivity",   "Sibilance",   "Stereo Width",
+                                                       "Delay Time",    "Feedback",    "Delay Level"};
+const char* const kLabels[CGFFxSteVocDly::kOwnCount] = {"", "", "", "", "", "", "", "", ""};
+const GFFxPageTexts kTexts = {kNames, kLabels, {GFVocoderGroupLabels[1], nullptr, nullptr}, kGFFxCommonMixBits,
+                              kGFFxCommonMixBits};
+enum {
+  kModBus = kGFFxParamFirstOwn,
+  kModSens,
+  kCarBus,
+  kCarSens,
+  kSibilance,
+  kWidth,
+  kDelayTime,
+  kFeedback,
+  kDelayLevel
 };
-enum { kModBus, kModSens, kCarBus, kCarSens, kSibilance, kWidth, kDelayTime, kFeedback, kDelayLevel };
 
-float Limit(int v) { return GFFxClip(static_cast<float>(v) * 0.01f, -kGFFxUpper, kGFFxUpper); }
+float Limit(int v) { return GFFxLimitGain(static_cast<float>(v) * 0.01f); }
 
 }  // namespace
 
 CGFFxSteVocDly::CGFFxSteVocDly(GFFxWorkBlock* block, int queueCapacity, const GFFxVocoderBands& groupA,
                                const GFFxVocoderBands& groupB)
-    : CGFFxTableEffect(block, queueCapacity, kSpecs, kOwnCount, kGFFxVocoderView), groupA_(groupA), groupB_(groupB)
+    : CGFFxTableEffect(block, queueCapacity, kRanges, kOwnCount, kTexts), groupA_(groupA), groupB_(groupB)
 {
-  if (block_) PlaceState();
+  if (!block_) return;
+  PlaceState();
+  LoadTypeDefaults();
 }
 
 void CGFFxSteVocDly::PlaceState()
 {
-  state_ = reinterpret_cast<GFSteVocDlyState*>(block_->effect);
-  state_->ring = reinterpret_cast<GFFxVocoderRingEntry*>(block_->effect + kGFSteVocDlyRingOffset);
-  state_->line = reinterpret_cast<float*>(block_->effect + kGFSteVocDlyLineOffset);
+  state_ = EffectArea<GFSteVocDlyState>(0);
+  state_->ring = EffectArea<GFFxVocoderRingEntry>(kGFSteVocDlyRingOffset);
+  state_->line = EffectArea<float>(kGFSteVocDlyLineOffset);
   Common().inputGain[0] = Common().inputGain[1] = 1.0f;
-  sibilance_ = kSpecs[kSibilance].def;
 }
 
-void CGFFxSteVocDly::AttachWorkBlock(GFFxWorkBlock* block)
-{
-  CGFFxAlgorithm::AttachWorkBlock(block);
-  if (block_) PlaceState();
-}
+void CGFFxSteVocDly::LoadTypeDefaults() { sibilance_ = DefaultStep(kSibilance); }
 
 void CGFFxSteVocDly::Reset()
 {
@@ -68,28 +79,28 @@ void CGFFxSteVocDly::Activate()
   s.pre[0] = s.pre[1] = kGFFxVocoderPre;
   s.pre[2] = s.pre[3] = -kGFFxVocoderPre;
   s.pos = pos;
-  s.ring = reinterpret_cast<GFFxVocoderRingEntry*>(block_->effect + kGFSteVocDlyRingOffset);
-  s.line = reinterpret_cast<float*>(block_->effect + kGFSteVocDlyLineOffset);
+  s.ring = EffectArea<GFFxVocoderRingEntry>(kGFSteVocDlyRingOffset);
+  s.line = EffectArea<float>(kGFSteVocDlyLineOffset);
   Reset();
 }
 
 void CGFFxSteVocDly::AfterCommon(int index, int time)
 {
-  if (index >= 8 && index <= 10) UpdateSibilance(time);
+  if (GFFxIsSlotIndex(index, 1)) UpdateSibilance(time);
 }
 
-void CGFFxSteVocDly::ApplyOwn(int k, int v, int time)
+void CGFFxSteVocDly::ApplyOwn(int index, int v, int time)
 {
   GFSteVocDlyState& s = *state_;
-  switch (k) {
+  switch (index) {
     case kModBus:
     case kCarBus: {
-      int32_t* mask = k == kModBus ? s.modMask : s.carMask;
+      int32_t* mask = index == kModBus ? s.modMask : s.carMask;
       for (int b = 0; b < 4; ++b) QueuePushInt(time, &mask[b], b == v ? -1 : 0);
       break;
     }
     case kModSens:
-    case kCarSens: QueuePushFloat(time, &s.sens[k == kModSens ? 0 : 1], Limit(v)); break;
+    case kCarSens: QueuePushFloat(time, &s.sens[index == kModSens ? 0 : 1], Limit(v)); break;
     case kSibilance:
       sibilance_ = v;
       UpdateSibilance(time);
@@ -98,7 +109,7 @@ void CGFFxSteVocDly::ApplyOwn(int k, int v, int time)
       QueuePushFloat(time, &s.width[0], GFFxLinearSteps[10 - v]);
       QueuePushFloat(time, &s.width[1], GFFxLinearSteps[10 - v]);
       break;
-    case kDelayTime: QueuePushInt(time, &s.delay, 1 + static_cast<int32_t>(31.25f * static_cast<float>(v))); break;
+    case kDelayTime: QueuePushInt(time, &s.delay, GFFxDelayFrames(v)); break;
     case kFeedback:
       QueuePushFloat(time, &s.feedback[0], Limit(v));
       QueuePushFloat(time, &s.feedback[1], Limit(v));
@@ -113,12 +124,12 @@ void CGFFxSteVocDly::ApplyOwn(int k, int v, int time)
 
 void CGFFxSteVocDly::UpdateSibilance(int time)
 {
-  SetLevelTarget(1, GFFxSibilanceTarget(sibilance_, SlotAmountScale(1), Common().modCurrent[1]), time);
+  SetLevelTarget(1, GFFxSibilanceTarget(sibilance_, Common()), time);
 }
 
-void CGFFxSteVocDly::FormatOwn(int k, int v, char* out)
+void CGFFxSteVocDly::DisplayOwn(int index, int v, char* out)
 {
-  if (k == kModBus || k == kCarBus)
+  if (index == kModBus || index == kCarBus)
     GFFxFormatBus(v, out);
   else
     GFFxFormatInt(v, out);

@@ -45,7 +45,6 @@ class CGFFxSteVocDly : public CGFFxTableEffect<CGFFxSteVocDly> {
 
   void Reset() override;
   void Activate() override;
-  void AttachWorkBlock(GFFxWorkBlock* block) override;
 
   GFSteVocDlyState* State() const { return state_; }
 
@@ -56,12 +55,13 @@ class CGFFxSteVocDly : public CGFFxTableEffect<CGFFxSteVocDly> {
   // A type's constructor: the bands of its two groups.
   CGFFxSteVocDly(GFFxWorkBlock* block, int queueCapacity, const GFFxVocoderBands& groupA,
                  const GFFxVocoderBands& groupB);
-  void ApplyOwn(int k, int v, int time) override;
+  void ApplyOwn(int index, int v, int time) override;
   void AfterCommon(int index, int time) override;
-  void FormatOwn(int k, int v, char* out) override;
+  void DisplayOwn(int index, int v, char* out) override;
 
  private:
-  void PlaceState();
+  void PlaceState() override;
+  void LoadTypeDefaults() override;
   void UpdateSibilance(int time);
   const GFFxVocoderBands& groupA_;
   const GFFxVocoderBands& groupB_;

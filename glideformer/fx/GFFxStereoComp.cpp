@@ -4,11 +4,13 @@
 
 namespace {
 
-const GFFxParamSpec kSpecs[CGFFxStereoComp::kOwnCount] = {
-    {"Control Source", "", 0, 6, 0}, {"Sensitivity", "", 0, 100, 100}, {"Comp Ratio", "", 0, 100, 95},
-    {"Comp Thresh", "", 0, 100, 1},  {"Gate Thresh", "", 0, 100, 1},   {"Output Level", "", 0, 100, 20},
-};
-const GFFxCommonView kView = {kGFFxReserveDryWet, {nullptr, nullptr, nullptr, nullptr}};
+const GFFxRange kRanges[CGFFxStereoComp::kOwnCount] = {{0, 6, 0},   {0, 100, 100}, {0, 100, 95},
+                                                       {0, 100, 1}, {0, 100, 1},   {0, 100, 20}};
+const char* const kNames[CGFFxStereoComp::kOwnCount] = {"Control Source", "Sensitivity", "Comp Ratio",
+                                                        "Comp Thresh",    "Gate Thresh", "Output Level"};
+const char* const kLabels[CGFFxStereoComp::kOwnCount] = {"", "", "", "", "", ""};
+const GFFxPageTexts kTexts = {kNames, kLabels, {nullptr, nullptr, nullptr}, kGFFxCommonMixBits, kGFFxCommonMixBits};
+enum { kSource = kGFFxParamFirstOwn, kSensitivity, kRatio, kThreshold, kGate, kOutput };
 
 const char* const kSourceNames[7] = {"NORMAL", "BUS A+B", "BUS C+D", "BUS A", "BUS B", "BUS C", "BUS D"};
 // Per control source: which of the ten masks are set (bit i: mask i).
@@ -22,12 +24,10 @@ constexpr uint32_t kSourceMasks[7] = {
     (1u << 5) | (1u << 9),          // D twice
 };
 
-constexpr float kCap = 0.9999981f;  // 1 - 2^-19
-constexpr float kGateDecay = 0.966796875f;
+constexpr float kGateDecay = -kGFFxPoleScale;
 
-float Limit(float v) { return GFFxClip(v, -kGFFxUpper, kGFFxUpper); }
-// min(v, cap); a NaN gives the cap.
-inline float Cap(float v) { return v < kCap ? v : kCap; }
+// min(v, 1 - 2^-19); a NaN gives the limit.
+inline float Cap(float v) { return v < kGFFxLineLimit ? v : kGFFxLineLimit; }
 
 inline float Select(float x, uint32_t mask)
 {
@@ -42,21 +42,15 @@ inline float Select(float x, uint32_t mask)
 }  // namespace
 
 CGFFxStereoComp::CGFFxStereoComp(GFFxWorkBlock* block, int queueCapacity)
-    : CGFFxTableEffect(block, queueCapacity, kSpecs, kOwnCount, kView)
+    : CGFFxTableEffect(block, queueCapacity, kRanges, kOwnCount, kTexts)
 {
   if (block_) PlaceState();
 }
 
 void CGFFxStereoComp::PlaceState()
 {
-  state_ = reinterpret_cast<GFFxCompState*>(block_->effect);
+  state_ = EffectArea<GFFxCompState>(0);
   Common().inputGain[0] = Common().inputGain[1] = 1.0f;
-}
-
-void CGFFxStereoComp::AttachWorkBlock(GFFxWorkBlock* block)
-{
-  CGFFxAlgorithm::AttachWorkBlock(block);
-  if (block_) PlaceState();
 }
 
 void CGFFxStereoComp::Reset()
@@ -74,37 +68,37 @@ void CGFFxStereoComp::Activate()
   s.a1 = s.a2 = 0.498046875f;
   s.inScale = s.smoothCoef = 0.001953125f;
   // The parameter defaults; the processor sends every parameter next.
-  s.sens = Limit(1.0f);
-  s.ratio = Limit(0.05f);
-  s.thresh = Limit(0.01f);
+  s.sens = GFFxLimitGain(1.0f);
+  s.ratio = GFFxLimitGain(0.05f);
+  s.thresh = GFFxLimitGain(0.01f);
   s.gateOffset = 0.0f;
-  s.output = Limit(0.2f) * 14.0f;
+  s.output = GFFxLimitGain(0.2f) * 14.0f;
   PlaceState();
   Reset();
 }
 
-void CGFFxStereoComp::ApplyOwn(int k, int v, int time)
+void CGFFxStereoComp::ApplyOwn(int index, int v, int time)
 {
   GFFxCompState& s = *state_;
   const float f = static_cast<float>(v) * 0.01f;
-  switch (k) {
-    case 0:
+  switch (index) {
+    case kSource:
       for (int m = 0; m < 10; ++m)
         QueuePushInt(time, reinterpret_cast<int32_t*>(&s.mask[m]), ((kSourceMasks[v] >> m) & 1u) ? -1 : 0);
       break;
-    case 1: QueuePushFloat(time, &s.sens, Limit(f)); break;
-    case 2: QueuePushFloat(time, &s.ratio, Limit(static_cast<float>(100 - v) * 0.01f)); break;
-    case 3: QueuePushFloat(time, &s.thresh, Limit(f)); break;
-    case 4: QueuePushFloat(time, &s.gateOffset, static_cast<float>(1 - v) * 0.001953125f); break;
-    case 5: QueuePushFloat(time, &s.output, Limit(f) * 14.0f); break;
+    case kSensitivity: QueuePushFloat(time, &s.sens, GFFxLimitGain(f)); break;
+    case kRatio: QueuePushFloat(time, &s.ratio, GFFxLimitGain(static_cast<float>(100 - v) * 0.01f)); break;
+    case kThreshold: QueuePushFloat(time, &s.thresh, GFFxLimitGain(f)); break;
+    case kGate: QueuePushFloat(time, &s.gateOffset, static_cast<float>(1 - v) * 0.001953125f); break;
+    case kOutput: QueuePushFloat(time, &s.output, GFFxLimitGain(f) * 14.0f); break;
     default: break;
   }
 }
 
-void CGFFxStereoComp::FormatOwn(int k, int v, char* out)
+void CGFFxStereoComp::DisplayOwn(int index, int v, char* out)
 {
-  if (k == 0)
-    std::snprintf(out, kGFFxTextSize, "%s", kSourceNames[v]);
+  if (index == kSource)
+    GFFxCopyText(out, kSourceNames[v]);
   else
     GFFxFormatInt(v, out);
 }

@@ -4,7 +4,7 @@
 // with a gate behind it. The channel array holds the four buses A..D at
 // positions 0..3 (the processor's bus pointers); the effect's own pair is
 // in[pair], in[pair + 1].
-#include "glideformer/fx/GFFxOwnParams.h"
+#include "glideformer/fx/GFFxTableEffect.h"
 
 struct alignas(16) GFFxCompState {
   // Selection masks (all bits or none): own left, own right, then buses
@@ -31,7 +31,6 @@ class CGFFxStereoComp final : public CGFFxTableEffect<CGFFxStereoComp> {
 
   void Reset() override;
   void Activate() override;
-  void AttachWorkBlock(GFFxWorkBlock* block) override;
 
   GFFxCompState* State() const { return state_; }
 
@@ -39,10 +38,10 @@ class CGFFxStereoComp final : public CGFFxTableEffect<CGFFxStereoComp> {
   void Render(float** in, float** out, int frames, int pair);
 
  protected:
-  void ApplyOwn(int k, int v, int time) override;
-  void FormatOwn(int k, int v, char* out) override;
+  void ApplyOwn(int index, int v, int time) override;
+  void DisplayOwn(int index, int v, char* out) override;
 
  private:
-  void PlaceState();
+  void PlaceState() override;
   GFFxCompState* state_ = nullptr;
 };

@@ -8,13 +8,17 @@ const GFFxRange kRanges[CGFFxStereoModPanEq::kOwnCount] = {
 
 const char* const kNames[CGFFxStereoModPanEq::kOwnCount] = {"Dry/Wet Mix", "Lfo Rate", "Lfo Depth", "Low EQ",
                                                             "High EQ"};
+const char* const kLabels[CGFFxStereoModPanEq::kOwnCount] = {"", "Hz", "", "dB", "dB"};
+// Modulation slot 1 moves "Dry/Wet Mix", slot 2 the depth.
+const GFFxPageTexts kTexts = {kNames, kLabels, {"Dry/Wet Mix", "Depth", nullptr}, kGFFxCommonMixBits,
+                              kGFFxCommonMixBits};
 
 constexpr int kQuarterCycle = 32;  // of the 128-step LFO table
 
 }  // namespace
 
 CGFFxStereoModPanEq::CGFFxStereoModPanEq(GFFxWorkBlock* block, int queueCapacity, int quadrature)
-    : CGFFxRangedAlgorithm(block, queueCapacity, kRanges, kOwnCount), quadrature_(quadrature)
+    : CGFFxTableEffect(block, queueCapacity, kRanges, kOwnCount, kTexts), quadrature_(quadrature)
 {
   if (block_) {
     PlaceState();
@@ -32,21 +36,13 @@ CGFFxStereoModPanEq2::CGFFxStereoModPanEq2(GFFxWorkBlock* block, int queueCapaci
 {
 }
 
-void CGFFxStereoModPanEq::PlaceState() { state_ = reinterpret_cast<GFFxModPanState*>(block_->effect); }
+void CGFFxStereoModPanEq::PlaceState() { state_ = EffectArea<GFFxModPanState>(0); }
 
 void CGFFxStereoModPanEq::LoadTypeDefaults()
 {
   Common().inputGain[0] = Common().inputGain[1] = 1.0f;
-  mixStep_ = kRanges[kMix - kMix].def;
-  depthStep_ = kRanges[kLfoDepth - kMix].def;
-}
-
-void CGFFxStereoModPanEq::AttachWorkBlock(GFFxWorkBlock* block)
-{
-  CGFFxAlgorithm::AttachWorkBlock(block);
-  if (!block_) return;
-  PlaceState();
-  LoadTypeDefaults();
+  mixStep_ = DefaultStep(kMix);
+  depthStep_ = DefaultStep(kLfoDepth);
 }
 
 void CGFFxStereoModPanEq::Reset()
@@ -67,17 +63,14 @@ void CGFFxStereoModPanEq::Activate()
   Reset();
 }
 
-float CGFFxStereoModPanEq::SetParameter(int index, float x, int time)
+void CGFFxStereoModPanEq::AfterCommon(int index, int time)
 {
-  if (index < kGFFxParamFirstOwn) {
-    const float r = CGFFxAlgorithm::SetParameter(index, x, time);
-    if (index >= 8 && index <= 10) UpdateWetTarget(time);
-    if (index >= 12 && index <= 14) UpdateDepthTarget(time);
-    return r;
-  }
-  const int k = OwnSlot(index);
-  if (k < 0) return x;
-  const int v = StoreOwn(k, x);
+  if (GFFxIsSlotIndex(index, 1)) UpdateWetTarget(time);
+  if (GFFxIsSlotIndex(index, 2)) UpdateDepthTarget(time);
+}
+
+void CGFFxStereoModPanEq::ApplyOwn(int index, int v, int time)
+{
   GFFxModPanState& s = *state_;
   switch (index) {
     case kMix:
@@ -92,7 +85,7 @@ float CGFFxStereoModPanEq::SetParameter(int index, float x, int time)
     case kLowEq:
     case kHighEq: {
       const bool low = index == kLowEq;
-      const GFFxShelfStage st = GFFxShelf(low, v);
+      const GFFxShelfStage st = GFFxShelf(low ? kGFFxLowShelf : kGFFxHighShelf, v);
       const int stage = low ? 0 : 2;
       float* gain = low ? s.lowGain : s.highGain;
       for (int ch = 0; ch < 2; ++ch) QueuePushFloat(time, &s.zero[stage + ch], st.zero);
@@ -102,7 +95,6 @@ float CGFFxStereoModPanEq::SetParameter(int index, float x, int time)
     }
     default: break;
   }
-  return values_[k];
 }
 
 // Level 1, the pan mix: "Dry/Wet Mix" on the level curve, moved by slot 1.
@@ -121,23 +113,9 @@ void CGFFxStereoModPanEq::UpdateDepthTarget(int time)
   SetLevelTarget(2, x, time);
 }
 
-const char* CGFFxStereoModPanEq::OwnName(int k) { return kNames[k]; }
-
-const char* CGFFxStereoModPanEq::OwnLabel(int k)
+void CGFFxStereoModPanEq::DisplayOwn(int index, int v, char* out)
 {
-  if (k + kMix == kLfoRate) return "Hz";
-  if (k + kMix >= kLowEq) return "dB";
-  return "";
-}
-
-const char* CGFFxStereoModPanEq::ModTargetName(int slot)
-{
-  return slot == 1 ? "Dry/Wet Mix" : (slot == 2 ? "Depth" : nullptr);
-}
-
-void CGFFxStereoModPanEq::OwnDisplay(int k, int v, char* out)
-{
-  switch (k + kMix) {
+  switch (index) {
     case kMix: GFFxFormatMix(v, 1, 11, out); break;
     case kLfoRate: GFFxFormatRate(v, out); break;
     default: GFFxFormatInt(v, out); break;

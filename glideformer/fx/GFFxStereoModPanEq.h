@@ -3,7 +3,7 @@
 // each channel moved towards the other under a slow LFO, so the image swings
 // between the sides; in type 35 the right channel's LFO runs a quarter cycle
 // ahead. Modulation slot 1 moves "Dry/Wet Mix", slot 2 the depth.
-#include "glideformer/fx/GFFxRangedAlgorithm.h"
+#include "glideformer/fx/GFFxTableEffect.h"
 
 // Eight four-word groups.
 struct alignas(16) GFFxModPanState {
@@ -21,7 +21,7 @@ struct alignas(16) GFFxModPanState {
 };
 static_assert(sizeof(GFFxModPanState) == 32 * 4);
 
-class CGFFxStereoModPanEq : public CGFFxRangedAlgorithm<CGFFxStereoModPanEq> {
+class CGFFxStereoModPanEq : public CGFFxTableEffect<CGFFxStereoModPanEq> {
  public:
   enum { kOwnCount = 5 };
   enum Param : int {
@@ -32,27 +32,23 @@ class CGFFxStereoModPanEq : public CGFFxRangedAlgorithm<CGFFxStereoModPanEq> {
     kHighEq = 24,
   };
 
-  float SetParameter(int index, float x, int time) override;
   void Reset() override;
   void Activate() override;
-  void AttachWorkBlock(GFFxWorkBlock* block) override;
 
   GFFxModPanState* State() const { return state_; }
-
-  static const char* OwnName(int k);
-  static const char* OwnLabel(int k);
-  void OwnDisplay(int k, int value, char* out);
-  static const char* ModTargetName(int slot);
 
   template <class Form, bool Adding>
   void Render(float** in, float** out, int frames, int pair);
 
  protected:
   CGFFxStereoModPanEq(GFFxWorkBlock* block, int queueCapacity, int quadrature);
+  void ApplyOwn(int index, int v, int time) override;
+  void AfterCommon(int index, int time) override;
+  void DisplayOwn(int index, int v, char* out) override;
 
  private:
-  void PlaceState();
-  void LoadTypeDefaults();
+  void PlaceState() override;
+  void LoadTypeDefaults() override;
   void UpdateWetTarget(int time);
   void UpdateDepthTarget(int time);
 
@@ -94,12 +90,12 @@ void CGFFxStereoModPanEq::Render(float** in, float** out, int frames, int pair)
       s.highPrev[ch] = high[ch];
     }
     s.phase += static_cast<uint32_t>(s.increment);
-    const uint32_t index = (s.phase >> 13) & 127u;
+    const uint32_t step = GFFxLfoStep(s.phase);
     const float f = static_cast<float>(s.phase & 8191u) * s.phaseScale;
-    const float l1 = GFFxLfoAt(GFFxBumpTable, index, f);
-    const float l2 = GFFxLfoAt(GFFxBumpTable, (index + static_cast<uint32_t>(s.quadrature)) & 127u, f);
+    const float l1 = GFFxLfoAt(GFFxBumpTable, step, f);
+    const float l2 = GFFxLfoAt(GFFxBumpTable, (step + static_cast<uint32_t>(s.quadrature)) & 127u, f);
     // Level 0 the effect level, 1 the pan mix, 2 the pan depth.
-    for (int k = 0; k < 3; ++k) c.level[k] = GFFxSmooth(c.level[k], c.levelCoef[k], c.levelInc[k]);
+    SmoothLevels(c, 3);
     const float m1 = c.level[2] * l1;
     const float m2 = c.level[2] * l2;
     const float pan[2] = {(1.0f - m1) * high[0] + m1 * high[1], (1.0f - m2) * high[1] + m2 * high[0]};

@@ -4,22 +4,16 @@
 
 namespace {
 
-const GFFxParamSpec kSpecs[CGFFxStereoParametricEq::kOwnCount] = {
-    {"High Freq", "Hz", 0, 29, 20},   {"High Level", "dB", -12, 12, 12}, {"Mid Freq", "", 0, 100, 8},
-    {"Mid Level", "dB", -12, 12, 12}, {"Mid Width", "", 0, 100, 50},     {"Low Freq", "Hz", 0, 29, 12},
-    {"Low Level", "dB", -12, 12, 12},
-};
-enum { kHighFreq, kHighLevel, kMidFreq, kMidLevel, kMidWidth, kLowFreq, kLowLevel };
-const GFFxCommonView kView = {kGFFxReserveDryWet, {nullptr, "Mid Freq", nullptr, nullptr}};
-
-// The shelf corners as shown: Hz below 1 kHz, kHz from there (the last
-// corner reads 15 kHz).
-const float kDisplayFreq[30] = {20,  25,  32,  40,  50,  64,  80,  100, 125, 160, 200,  250, 320, 400,  500,
-                                640, 800, 1.0f, 1.25f, 1.6f, 2.0f, 2.5f, 3.2f, 4.0f, 5.0f, 6.4f, 8.0f, 10.0f,
-                                12.5f, 15.0f};
-
-constexpr float kPole = -0.966796875f;
-constexpr float kLoopLimit = 0.9999980926513672f;
+const GFFxRange kRanges[CGFFxStereoParametricEq::kOwnCount] = {{0, 29, 20},   {-12, 12, 12}, {0, 100, 8},
+                                                               {-12, 12, 12}, {0, 100, 50},  {0, 29, 12},
+                                                               {-12, 12, 12}};
+const char* const kNames[CGFFxStereoParametricEq::kOwnCount] = {"High Freq", "High Level", "Mid Freq", "Mid Level",
+                                                                "Mid Width", "Low Freq",   "Low Level"};
+const char* const kLabels[CGFFxStereoParametricEq::kOwnCount] = {"Hz", "dB", "", "dB", "", "Hz", "dB"};
+const GFFxPageTexts kTexts = {kNames, kLabels, {"Mid Freq", nullptr, nullptr}, kGFFxCommonMixBits, kGFFxCommonMixBits};
+enum { kHighFreq = kGFFxParamFirstOwn, kHighLevel, kMidFreq, kMidLevel, kMidWidth, kLowFreq, kLowLevel };
+// Modulation slot 1 moves the mid frequency from the start: WH+AT, amount 6.
+const GFFxSlotDefault kSlotDefaults[3] = {{12, 6}, {0, 0}, {0, 0}};
 
 }  // namespace
 
@@ -32,26 +26,26 @@ const float GFFxMidLevelTable[25] = {
 #undef GF_512
 
 CGFFxStereoParametricEq::CGFFxStereoParametricEq(GFFxWorkBlock* block, int queueCapacity)
-    : CGFFxTableEffect(block, queueCapacity, kSpecs, kOwnCount, kView)
+    : CGFFxTableEffect(block, queueCapacity, kRanges, kOwnCount, kTexts, 100.0f, kSlotDefaults)
 {
-  if (block_) PlaceState();
+  if (!block_) return;
+  PlaceState();
+  LoadTypeDefaults();
 }
 
 void CGFFxStereoParametricEq::PlaceState()
 {
-  state_ = reinterpret_cast<GFParamEqState*>(block_->effect);
+  state_ = EffectArea<GFParamEqState>(0);
   Common().inputGain[0] = Common().inputGain[1] = 1.0f;
-  highFreq_ = kSpecs[kHighFreq].def;
-  highLevel_ = kSpecs[kHighLevel].def;
-  lowFreq_ = kSpecs[kLowFreq].def;
-  lowLevel_ = kSpecs[kLowLevel].def;
-  midFreq_ = kSpecs[kMidFreq].def;
 }
 
-void CGFFxStereoParametricEq::AttachWorkBlock(GFFxWorkBlock* block)
+void CGFFxStereoParametricEq::LoadTypeDefaults()
 {
-  CGFFxAlgorithm::AttachWorkBlock(block);
-  if (block_) PlaceState();
+  highFreq_ = DefaultStep(kHighFreq);
+  highLevel_ = DefaultStep(kHighLevel);
+  lowFreq_ = DefaultStep(kLowFreq);
+  lowLevel_ = DefaultStep(kLowLevel);
+  midFreq_ = DefaultStep(kMidFreq);
 }
 
 void CGFFxStereoParametricEq::Reset()
@@ -70,35 +64,15 @@ void CGFFxStereoParametricEq::Activate()
   Reset();
 }
 
-float CGFFxStereoParametricEq::CommonDefault(int index)
-{
-  if (index == 8) return GFNormalize(12.0f, 0.0f, 15.0f);  // "WH+AT"
-  if (index == 9) return GFNormalize(6.0f, -15.0f, 15.0f);
-  return CGFFxTableEffect::CommonDefault(index);
-}
-
-void CGFFxStereoParametricEq::UpdateWetLevel(int time)
-{
-  // The base's target, but the level moves as 0.995 * level + 0.005 * t.
-  const GFFxCommonState& c = Common();
-  const float x = c.dryWet * 10.0f;
-  int i = static_cast<int>(x);
-  if (i < 0) i = 0;
-  if (i > 10) i = 10;
-  const float curve = GFFxWetCurve[i] + (GFFxWetCurve[i + 1] - GFFxWetCurve[i]) * (x - static_cast<float>(i));
-  const float target = GFFxClip(curve + c.modCurrent[0] * kGFFxModScale * amountScale0_, 0.0f, kGFFxUpper);
-  QueuePushFloat(time, &Common().levelInc[0], (1.0f - c.levelCoef[0]) * target);
-}
-
 void CGFFxStereoParametricEq::AfterCommon(int index, int time)
 {
-  if (index >= 8 && index <= 10) UpdateMidFrequency(time);
+  if (GFFxIsSlotIndex(index, 1)) UpdateMidFrequency(time);
 }
 
-void CGFFxStereoParametricEq::ApplyOwn(int k, int v, int time)
+void CGFFxStereoParametricEq::ApplyOwn(int index, int v, int time)
 {
   GFParamEqState& s = *state_;
-  switch (k) {
+  switch (index) {
     case kHighFreq: highFreq_ = v; UpdateHighShelf(time); break;
     case kHighLevel: highLevel_ = v; UpdateHighShelf(time); break;
     case kMidFreq: midFreq_ = v; UpdateMidFrequency(time); break;
@@ -106,7 +80,7 @@ void CGFFxStereoParametricEq::ApplyOwn(int k, int v, int time)
       for (int ch = 0; ch < 2; ++ch) QueuePushFloat(time, &s.midGain[ch], -GFFxMidLevelTable[v + 12]);
       break;
     case kMidWidth: {
-      const float w = GFFxClip(static_cast<float>(v) * 0.01f, -kGFFxUpper, kGFFxUpper);
+      const float w = GFFxLimitGain(static_cast<float>(v) * 0.01f);
       for (int ch = 0; ch < 2; ++ch) QueuePushFloat(time, &s.midWidth[ch], -w);
       break;
     }
@@ -118,47 +92,41 @@ void CGFFxStereoParametricEq::ApplyOwn(int k, int v, int time)
 
 void CGFFxStereoParametricEq::UpdateLowShelf(int time)
 {
-  float b, c, d;
-  GFLowShelfCoefs(&b, &c, &d, lowLevel_, lowFreq_);
+  const GFFxShelfStage st = GFFxShelf(kGFFxLowShelf, lowLevel_, lowFreq_);
   GFParamEqState& s = *state_;
   for (int ch = 0; ch < 2; ++ch) {
-    QueuePushFloat(time, &s.lowC[ch], c);
-    QueuePushFloat(time, &s.lowB[ch], kPole * b);
-    QueuePushFloat(time, &s.lowD[ch], d + 1.0f);
+    QueuePushFloat(time, &s.lowC[ch], st.zero);
+    QueuePushFloat(time, &s.lowB[ch], st.pole);
+    QueuePushFloat(time, &s.lowD[ch], st.gain);
   }
 }
 
 void CGFFxStereoParametricEq::UpdateHighShelf(int time)
 {
-  float b, c, d;
-  GFHighShelfCoefs(&b, &c, &d, highLevel_, highFreq_);
+  const GFFxShelfStage st = GFFxShelf(kGFFxHighShelf, highLevel_, highFreq_);
   GFParamEqState& s = *state_;
   for (int ch = 0; ch < 2; ++ch) {
-    QueuePushFloat(time, &s.highC[ch], c);
-    QueuePushFloat(time, &s.highB[ch], kPole * b);
-    QueuePushFloat(time, &s.highD[ch], d + 1.0f);
+    QueuePushFloat(time, &s.highC[ch], st.zero);
+    QueuePushFloat(time, &s.highB[ch], st.pole);
+    QueuePushFloat(time, &s.highD[ch], st.gain);
   }
 }
 
 void CGFFxStereoParametricEq::UpdateMidFrequency(int time)
 {
   const GFFxCommonState& c = Common();
-  float f = SlotAmountScale(1) * kGFFxModScale * c.modCurrent[1] + static_cast<float>(midFreq_) * 0.01f;
+  float f = GFFxSlotScale(c, 1) * kGFFxModScale * c.modCurrent[1] + static_cast<float>(midFreq_) * 0.01f;
   f = GFFxClip(f, 0.001953125f, 1.0f);
   // The coefficient m glides toward f - 1, from -0.998046875 up to 0.
   QueuePushFloat(time, &Common().levelInc[1], (1.0f - c.levelCoef[1]) * (f - 1.0f));
 }
 
-void CGFFxStereoParametricEq::FormatOwn(int k, int v, char* out)
+void CGFFxStereoParametricEq::DisplayOwn(int index, int v, char* out)
 {
-  if (k == kHighFreq || k == kLowFreq) {
-    if (v < 17)
-      std::snprintf(out, kGFFxTextSize, "%.1f", static_cast<double>(kDisplayFreq[v]));
-    else
-      std::snprintf(out, kGFFxTextSize, "%.2fK", static_cast<double>(kDisplayFreq[v]));
-    return;
-  }
-  GFFxFormatInt(v, out);
+  if (index == kHighFreq || index == kLowFreq)
+    GFFxFormatCorner(v, out);
+  else
+    GFFxFormatInt(v, out);
 }
 
 template <class Form, bool Adding>
@@ -181,9 +149,9 @@ void CGFFxStereoParametricEq::Render(float** in, float** out, int frames, int pa
     m = GFFxBias<Form>(m * c.levelCoef[1] + c.levelInc[1]);
     for (int ch = 0; ch < 2; ++ch) {
       const float x = GFFxFlushInput<Form>(inCh[ch] + i);
-      const float u = GFFxClip(x + s.midWidth[ch] * pz[ch], -1.0f, kLoopLimit);
-      const float v = GFFxBias<Form>(kPole * (m * u + pu[ch] + m * pv[ch]));
-      const float z = GFFxBias<Form>(kPole * (m * v + pv[ch] + m * pz[ch]));
+      const float u = GFFxClip(x + s.midWidth[ch] * pz[ch], -1.0f, kGFFxLineLimit);
+      const float v = GFFxBias<Form>(kGFFxPoleScale * (m * u + pu[ch] + m * pv[ch]));
+      const float z = GFFxBias<Form>(kGFFxPoleScale * (m * v + pv[ch] + m * pz[ch]));
       pu[ch] = u;
       pv[ch] = v;
       pz[ch] = z;

@@ -4,7 +4,7 @@
 // input), then a low and a high shelf with selectable corners. Its two
 // smoothed levels (the wet level and the mid-band coefficient) move without
 // the base's 0.01 bias.
-#include "glideformer/fx/GFFxOwnParams.h"
+#include "glideformer/fx/GFFxTableEffect.h"
 
 // Four-lane groups, lane 0 left, lane 1 right.
 struct alignas(16) GFParamEqState {
@@ -13,7 +13,7 @@ struct alignas(16) GFParamEqState {
   float u[2], v[2];     // mid band: previous u, previous v
   float z[4];           // mid band: previous z
   float lowC[2], highC[2];
-  float lowB[2], highB[2];  // -0.966796875 * b
+  float lowB[2], highB[2];  // kGFFxPoleScale * b
   float lowD[4];        // d + 1
   float highD[4];
   float p[2], s[2];     // previous mid-band and low-shelf outputs
@@ -29,10 +29,9 @@ class CGFFxStereoParametricEq final : public CGFFxTableEffect<CGFFxStereoParamet
   enum { kOwnCount = 7 };
   CGFFxStereoParametricEq(GFFxWorkBlock* block, int queueCapacity);
 
-  void UpdateWetLevel(int time) override;
+  void UpdateWetLevel(int time) override { QueueWetLevelUnbiased(time); }
   void Reset() override;
   void Activate() override;
-  void AttachWorkBlock(GFFxWorkBlock* block) override;
 
   GFParamEqState* State() const { return state_; }
 
@@ -40,13 +39,13 @@ class CGFFxStereoParametricEq final : public CGFFxTableEffect<CGFFxStereoParamet
   void Render(float** in, float** out, int frames, int pair);
 
  protected:
-  void ApplyOwn(int k, int v, int time) override;
+  void ApplyOwn(int index, int v, int time) override;
   void AfterCommon(int index, int time) override;
-  void FormatOwn(int k, int v, char* out) override;
-  float CommonDefault(int index) override;
+  void DisplayOwn(int index, int v, char* out) override;
 
  private:
-  void PlaceState();
+  void PlaceState() override;
+  void LoadTypeDefaults() override;
   void UpdateLowShelf(int time);
   void UpdateHighShelf(int time);
   void UpdateMidFrequency(int time);

@@ -8,26 +8,30 @@ constexpr float kSweepLimit = 0.9765625f;
 
 const GFFxPhaserVoicing kPhaser1 = {
     {{-10, 10, -5}, {0, 1, 0}, {0, 100, 40}, {0, 100, 6}, {0, 100, 30}, {-100, 100, 70}},
-    {0, 12, 0, 0, 0},  // slot 1 "WH+AT"
-    {{-15, 15, 0}, {-15, 15, 5}, {-15, 15, 0}},
+    {{12, 5}, {0, 0}, {0, 0}},  // slot 1 "WH+AT"
     false,
 };
 const GFFxPhaserVoicing kPhaser2 = {
     {{-10, 10, 5}, {0, 1, 0}, {0, 100, 27}, {0, 100, 20}, {0, 100, 97}, {-100, 100, -30}},
-    {0, 12, 0, 0, 0},
-    {{-15, 15, 0}, {-15, 15, 2}, {-15, 15, 0}},
+    {{12, 2}, {0, 0}, {0, 0}},
     true,
 };
 
 const char* const kNames[CGFFxStereoPhaser::kOwnCount] = {"Dry/Wet Mix", "Footswitch", "Center",
                                                           "Lfo Rate",    "Lfo Depth",  "Feedback"};
+const char* const kLabels[CGFFxStereoPhaser::kOwnCount] = {"", "", "", "Hz", "", ""};
+// Modulation slot 1 moves the LFO speed (or the sweep by hand), slot 2 the
+// sweep width.
+const GFFxPageTexts kTexts = {kNames, kLabels, {"Lfo Rate", "Lfo Depth", nullptr}, kGFFxCommonMixBits,
+                              kGFFxCommonMixBits};
 
 float DepthFraction(int depth) { return GFFxClip(static_cast<float>(depth) * 0.01f, 0.0f, kSweepLimit); }
 
 }  // namespace
 
 CGFFxStereoPhaser::CGFFxStereoPhaser(GFFxWorkBlock* block, int queueCapacity, const GFFxPhaserVoicing& voicing)
-    : CGFFxRangedAlgorithm(block, queueCapacity, voicing.params, kOwnCount), voicing_(voicing)
+    : CGFFxTableEffect(block, queueCapacity, voicing.params, kOwnCount, kTexts, 100.0f, voicing.slots),
+      voicing_(voicing)
 {
   if (block_) {
     PlaceState();
@@ -45,28 +49,20 @@ CGFFxStereoPhaser2::CGFFxStereoPhaser2(GFFxWorkBlock* block, int queueCapacity)
 {
 }
 
-void CGFFxStereoPhaser::PlaceState() { state_ = reinterpret_cast<GFFxPhaserState*>(block_->effect); }
+void CGFFxStereoPhaser::PlaceState() { state_ = EffectArea<GFFxPhaserState>(0); }
 
 // The common input gains scale both chain inputs by 1/8, which the chain
 // gain of 8 * t gives back.
 void CGFFxStereoPhaser::LoadTypeDefaults()
 {
   Common().inputGain[0] = Common().inputGain[1] = 0.125f;
-  rate_ = voicing_.params[kLfoRate - kMix].def;
-  center_ = voicing_.params[kCenter - kMix].def;
-  depth_ = voicing_.params[kLfoDepth - kMix].def;
-  footswitchEnable_ = voicing_.params[kFootswitch - kMix].def;
+  rate_ = DefaultStep(kLfoRate);
+  center_ = DefaultStep(kCenter);
+  depth_ = DefaultStep(kLfoDepth);
+  footswitchEnable_ = DefaultStep(kFootswitch);
   depthFraction_ = DepthFraction(depth_);
   const float v = GFFxClip(static_cast<float>(100 - center_) * 0.01f, 0.0f, kSweepLimit - depthFraction_);
   sweepBound_ = kSweepLimit - v;
-}
-
-void CGFFxStereoPhaser::AttachWorkBlock(GFFxWorkBlock* block)
-{
-  CGFFxAlgorithm::AttachWorkBlock(block);
-  if (!block_) return;
-  PlaceState();
-  LoadTypeDefaults();
 }
 
 void CGFFxStereoPhaser::Reset()
@@ -87,21 +83,18 @@ void CGFFxStereoPhaser::Activate()
   Reset();
 }
 
-float CGFFxStereoPhaser::SetParameter(int index, float x, int time)
+void CGFFxStereoPhaser::AfterCommon(int index, int time)
 {
-  if (index < kGFFxParamFirstOwn) {
-    const float r = CGFFxAlgorithm::SetParameter(index, x, time);
-    if (index == kGFFxParamFootswitch) UpdateFootswitch(time);
-    if (index >= 8 && index <= 10) {
-      UpdateLfoRate(time);
-      UpdateManualSweep(time);
-    }
-    if (index >= 12 && index <= 14) UpdateSweepDepth(time);
-    return r;
+  if (index == kGFFxParamFootswitch) ApplyFootswitchBypass(footswitchEnable_, time);
+  if (GFFxIsSlotIndex(index, 1)) {
+    UpdateLfoRate(time);
+    UpdateManualSweep(time);
   }
-  const int k = OwnSlot(index);
-  if (k < 0) return x;
-  const int v = StoreOwn(k, x);
+  if (GFFxIsSlotIndex(index, 2)) UpdateSweepDepth(time);
+}
+
+void CGFFxStereoPhaser::ApplyOwn(int index, int v, int time)
+{
   GFFxPhaserState& s = *state_;
   switch (index) {
     case kMix: {
@@ -116,7 +109,7 @@ float CGFFxStereoPhaser::SetParameter(int index, float x, int time)
     }
     case kFootswitch:
       footswitchEnable_ = v;
-      UpdateFootswitch(time);
+      ApplyFootswitchBypass(footswitchEnable_, time);
       break;
     case kCenter:
       center_ = v;
@@ -135,17 +128,14 @@ float CGFFxStereoPhaser::SetParameter(int index, float x, int time)
       UpdateCenter(time);
       break;
     case kFeedback: {
-      const float fb = GFFxLimitGain(static_cast<float>(v) * 0.01f) * -kGFFxPoleScale;
+      const float fb = GFFxLimitGain(static_cast<float>(v) * 0.01f) * kGFFxPoleScale;
       QueuePushFloat(time, &s.feedback[0], fb);
       QueuePushFloat(time, &s.feedback[1], fb);
       break;
     }
     default: break;
   }
-  return values_[k];
 }
-
-void CGFFxStereoPhaser::UpdateFootswitch(int time) { ApplyFootswitchSetting(footswitchEnable_, time); }
 
 // Center sets the upper end of the sweep; the bound u keeps its lower end at
 // or above -0.9765625.
@@ -199,36 +189,19 @@ void CGFFxStereoPhaser::UpdateManualSweep(int time)
   QueuePushFloat(time, &c.levelInc[2], (1.0f - c.levelCoef[2]) * x);
 }
 
-float CGFFxStereoPhaser::CommonDefault(int index)
+void CGFFxStereoPhaser::DisplayOwn(int index, int v, char* out)
 {
-  return GFFxModSlotDefault(index, voicing_.modSource, voicing_.modAmount, CGFFxAlgorithm::GetParameterDefault(index));
-}
-
-const char* CGFFxStereoPhaser::OwnName(int k) { return kNames[k]; }
-
-const char* CGFFxStereoPhaser::OwnLabel(int k) { return k + kMix == kLfoRate ? "Hz" : ""; }
-
-const char* CGFFxStereoPhaser::ModTargetName(int slot)
-{
-  return slot == 1 ? "Lfo Rate" : (slot == 2 ? "Lfo Depth" : nullptr);
-}
-
-void CGFFxStereoPhaser::OwnDisplay(int k, int v, char* out)
-{
-  switch (k + kMix) {
+  switch (index) {
     case kMix:
-      if (v == -10)
-        std::snprintf(out, kGFFxTextSize, "-WET");
-      else if (v == 0)
-        std::snprintf(out, kGFFxTextSize, "DRY");
-      else if (v == 10)
-        std::snprintf(out, kGFFxTextSize, "WET");
-      else if (v > 0)
-        std::snprintf(out, kGFFxTextSize, "%d/%d", 10 - v, v);
+      // Below 0 the chain is subtracted: "-WET" at -10, "%d/%d" of (-10 - v, -v).
+      if (v >= 0)
+        GFFxFormatMix(v, 0, 10, out);
+      else if (v == -10)
+        GFFxCopyText(out, "-WET");
       else
         std::snprintf(out, kGFFxTextSize, "%d/%d", -10 - v, -v);
       break;
-    case kFootswitch: std::snprintf(out, kGFFxTextSize, "%s", v == 1 ? "ENABLE" : "DISABLE"); break;
+    case kFootswitch: GFFxFormatEnable(v, out); break;
     case kLfoRate: GFFxFormatRate(v, out); break;
     default: GFFxFormatInt(v, out); break;
   }

@@ -6,7 +6,7 @@
 // other way over the same range. Modulation slot 1 moves the LFO speed (or,
 // with the LFO fixed, the sweep position), slot 2 the sweep width;
 // "Footswitch" ENABLE lets the released footswitch bypass the effect.
-#include "glideformer/fx/GFFxRangedAlgorithm.h"
+#include "glideformer/fx/GFFxTableEffect.h"
 
 // Eleven four-word groups, left channel in the first word, right in the second.
 struct alignas(16) GFFxPhaserState {
@@ -29,12 +29,11 @@ static_assert(sizeof(GFFxPhaserState) == 44 * 4);
 
 struct GFFxPhaserVoicing {
   GFFxRange params[6];
-  int32_t modSource[5];    // default source of modulation slots 0..4 (1 and 2 read)
-  GFFxRange modAmount[3];  // amounts of slots 0..2 (1 and 2 read)
-  bool invertRight;        // the right channel sweeps the other way
+  GFFxSlotDefault slots[3];
+  bool invertRight;  // the right channel sweeps the other way
 };
 
-class CGFFxStereoPhaser : public CGFFxRangedAlgorithm<CGFFxStereoPhaser> {
+class CGFFxStereoPhaser : public CGFFxTableEffect<CGFFxStereoPhaser> {
  public:
   enum { kOwnCount = 6 };
   enum Param : int {
@@ -46,30 +45,24 @@ class CGFFxStereoPhaser : public CGFFxRangedAlgorithm<CGFFxStereoPhaser> {
     kFeedback = 25,
   };
 
-  float SetParameter(int index, float x, int time) override;
-  void UpdateWetLevel(int time) override { QueueUnbiasedWetLevel(time); }
+  void UpdateWetLevel(int time) override { QueueWetLevelUnbiased(time); }
   void Reset() override;
   void Activate() override;
-  void AttachWorkBlock(GFFxWorkBlock* block) override;
 
   GFFxPhaserState* State() const { return state_; }
-
-  static const char* OwnName(int k);
-  static const char* OwnLabel(int k);
-  void OwnDisplay(int k, int value, char* out);
-  static const char* ModTargetName(int slot);
-  float CommonDefault(int index);
 
   template <class Form, bool Adding>
   void Render(float** in, float** out, int frames, int pair);
 
  protected:
   CGFFxStereoPhaser(GFFxWorkBlock* block, int queueCapacity, const GFFxPhaserVoicing& voicing);
+  void ApplyOwn(int index, int v, int time) override;
+  void AfterCommon(int index, int time) override;
+  void DisplayOwn(int index, int v, char* out) override;
 
  private:
-  void PlaceState();
-  void LoadTypeDefaults();
-  void UpdateFootswitch(int time);
+  void PlaceState() override;
+  void LoadTypeDefaults() override;
   void UpdateCenter(int time);
   void UpdateSweepDepth(int time);
   void UpdateLfoRate(int time);
@@ -108,10 +101,10 @@ void CGFFxStereoPhaser::Render(float** in, float** out, int frames, int pair)
     const float x[2] = {GFFxFlushInput<Form>(inCh[0] + i), GFFxFlushInput<Form>(inCh[1] + i)};
     // Level 0 the effect level, 1 the sweep width (never positive), 2 the
     // manual sweep position.
-    for (int k = 0; k < 3; ++k) SmoothUnbiased<Form>(c, k);
+    SmoothLevelsUnbiased<Form>(c, 3);
     s.phase += static_cast<uint32_t>(s.increment);
-    const float l = GFFxLfoAt(GFFxTriangleTable, (s.phase >> 13) & 127u,
-                              static_cast<float>(s.phase & 8191u) * s.phaseScale);
+    const float l =
+        GFFxLfoAt(GFFxTriangleTable, GFFxLfoStep(s.phase), static_cast<float>(s.phase & 8191u) * s.phaseScale);
     const float m = c.level[1] * l;
     for (int ch = 0; ch < 2; ++ch) {
       const float mc = s.invert[ch] ? -m : m;
@@ -124,7 +117,7 @@ void CGFFxStereoPhaser::Render(float** in, float** out, int frames, int pair)
       // The feedback product counts among the chain's products for the bias
       // step: left out, a decaying loop would sink into denormals in the form
       // without flush-to-zero.
-      const float y = GFFxClip(x[ch] * c.inputGain[ch] + GFFxBias<Form>(s.feedback[ch] * z4), -1.0f, kGFFxWriteLimit);
+      const float y = GFFxClip(x[ch] * c.inputGain[ch] + GFFxBias<Form>(s.feedback[ch] * z4), -1.0f, kGFFxLineLimit);
       const float u1 = -(y + GFFxBias<Form>(a * z1));
       const float u2 = -(GFFxBias<Form>(a * u1) + z1 + GFFxBias<Form>(a * z2));
       const float u3 = -(GFFxBias<Form>(a * u2) + z2 + GFFxBias<Form>(a * z3));

@@ -4,12 +4,11 @@
 
 namespace {
 
-const GFFxParamSpec kSpecs[CGFFxStereoPitchShifter::kOwnCount] = {
-    {"Delay Left", "mS", 0, 500, 30},
-    {"Delay Right", "mS", 0, 500, 50},
-    {"Shift", "", 1, 100, 12},
-};
-const GFFxCommonView kView = {0, {nullptr, nullptr, nullptr, nullptr}};
+const GFFxRange kRanges[CGFFxStereoPitchShifter::kOwnCount] = {{0, 500, 30}, {0, 500, 50}, {1, 100, 12}};
+const char* const kNames[CGFFxStereoPitchShifter::kOwnCount] = {"Delay Left", "Delay Right", "Shift"};
+const char* const kLabels[CGFFxStereoPitchShifter::kOwnCount] = {"mS", "mS", ""};
+const GFFxPageTexts kTexts = {kNames, kLabels, {nullptr, nullptr, nullptr}, 0, 0};
+enum { kDelayLeft = kGFFxParamFirstOwn, kDelayRight, kShift };
 
 struct Ramp {
   float v[129];
@@ -21,27 +20,20 @@ struct Ramp {
 };
 constexpr Ramp kRamp;
 
-// Linear interpolation of a 129-entry table at index i, fraction f.
 }  // namespace
 
 const float* const GFPitchRampTable = kRamp.v;
 
 CGFFxStereoPitchShifter::CGFFxStereoPitchShifter(GFFxWorkBlock* block, int queueCapacity)
-    : CGFFxTableEffect(block, queueCapacity, kSpecs, kOwnCount, kView)
+    : CGFFxTableEffect(block, queueCapacity, kRanges, kOwnCount, kTexts, 50.0f)
 {
   if (block_) PlaceState();
 }
 
 void CGFFxStereoPitchShifter::PlaceState()
 {
-  state_ = reinterpret_cast<GFPitchShiftState*>(block_->effect);
-  state_->memory = reinterpret_cast<float*>(block_->effect + kGFPitchShiftMemoryOffset);
-}
-
-void CGFFxStereoPitchShifter::AttachWorkBlock(GFFxWorkBlock* block)
-{
-  CGFFxAlgorithm::AttachWorkBlock(block);
-  if (block_) PlaceState();
+  state_ = EffectArea<GFPitchShiftState>(0);
+  state_->memory = EffectArea<float>(kGFFxDelayMemoryOffset);
 }
 
 void CGFFxStereoPitchShifter::Reset()
@@ -60,7 +52,7 @@ void CGFFxStereoPitchShifter::Activate()
     s.mask[k] = kGFPitchShiftFrames - 1;
     s.next[k] = 1;
   }
-  s.fracScale = 1.0f / 8192.0f;
+  s.fracScale = kGFFxPhaseScale;
   PlaceState();
   Reset();
 }
@@ -96,26 +88,19 @@ void CGFFxStereoPitchShifter::GetParameterDisplay(int index, char* out, float x)
   CGFFxTableEffect::GetParameterDisplay(index, out, x);
 }
 
-float CGFFxStereoPitchShifter::CommonDefault(int index)
-{
-  if (index == kGFFxParamDryWet) return 0.5f;  // value 6, "5/5"
-  return CGFFxTableEffect::CommonDefault(index);
-}
-
-void CGFFxStereoPitchShifter::ApplyOwn(int k, int v, int time)
+void CGFFxStereoPitchShifter::ApplyOwn(int index, int v, int time)
 {
   GFPitchShiftState& s = *state_;
-  const int32_t delay = 1 + static_cast<int32_t>(31.25f * static_cast<float>(v));
-  switch (k) {
-    case 0:
-      QueuePushInt(time, &s.delay[0], delay);
-      QueuePushInt(time, &s.delay[2], delay);
+  switch (index) {
+    case kDelayLeft:
+      QueuePushInt(time, &s.delay[0], GFFxDelayFrames(v));
+      QueuePushInt(time, &s.delay[2], GFFxDelayFrames(v));
       break;
-    case 1:
-      QueuePushInt(time, &s.delay[1], delay);
-      QueuePushInt(time, &s.delay[3], delay);
+    case kDelayRight:
+      QueuePushInt(time, &s.delay[1], GFFxDelayFrames(v));
+      QueuePushInt(time, &s.delay[3], GFFxDelayFrames(v));
       break;
-    case 2: QueuePushInt(time, reinterpret_cast<int32_t*>(&s.increment), GFFxRateIncrements[v]); break;
+    case kShift: QueuePushInt(time, reinterpret_cast<int32_t*>(&s.increment), GFFxRateIncrements[v]); break;
     default: break;
   }
 }

@@ -1,8 +1,8 @@
 #pragma once
 // "PitchShifter": a two-grain delay-line pitch shifter per channel, the
 // left channel shifted up and the right one down by "Shift", each behind its
-// own delay. The common Dry/Wet comes in 11 steps here.
-#include "glideformer/fx/GFFxOwnParams.h"
+// own delay. The common Dry/Wet comes in 11 steps here, "5/5" by default.
+#include "glideformer/fx/GFFxTableEffect.h"
 
 struct alignas(16) GFPitchShiftState {
   float scale[4];       // read-position scale of the taps (512)
@@ -30,19 +30,15 @@ struct GFPitchGrains {
 inline GFPitchGrains GFPitchGrainStep(uint32_t* phase, uint32_t increment, float fracScale)
 {
   *phase += increment;
-  const uint32_t i = (*phase >> 13) & 127u;
+  const uint32_t i = GFFxLfoStep(*phase);
   const uint32_t j = (i + 64u) & 127u;
   const float f = static_cast<float>(*phase & 8191u) * fracScale;
-  const float* ramp = GFPitchRampTable;
-  const float* tri = GFFxTriangleTable;
-  return GFPitchGrains{ramp[i] + (ramp[i + 1] - ramp[i]) * f, ramp[j] + (ramp[j + 1] - ramp[j]) * f,
-                       tri[i] + (tri[i + 1] - tri[i]) * f, tri[j] + (tri[j + 1] - tri[j]) * f};
+  return GFPitchGrains{GFFxLfoAt(GFPitchRampTable, i, f), GFFxLfoAt(GFPitchRampTable, j, f),
+                       GFFxLfoAt(GFFxTriangleTable, i, f), GFFxLfoAt(GFFxTriangleTable, j, f)};
 }
 
 constexpr int kGFPitchShiftFrames = 16384;
-// The delay memory lies at word 208 of the work block.
-constexpr size_t kGFPitchShiftMemoryOffset = (208 - 108) * 4;
-static_assert(sizeof(GFPitchShiftState) <= kGFPitchShiftMemoryOffset);
+static_assert(sizeof(GFPitchShiftState) <= kGFFxDelayMemoryOffset);
 
 class CGFFxStereoPitchShifter final : public CGFFxTableEffect<CGFFxStereoPitchShifter> {
  public:
@@ -55,7 +51,6 @@ class CGFFxStereoPitchShifter final : public CGFFxTableEffect<CGFFxStereoPitchSh
   void GetParameterDisplay(int index, char* out, float x) override;
   void Reset() override;
   void Activate() override;
-  void AttachWorkBlock(GFFxWorkBlock* block) override;
 
   GFPitchShiftState* State() const { return state_; }
 
@@ -63,10 +58,9 @@ class CGFFxStereoPitchShifter final : public CGFFxTableEffect<CGFFxStereoPitchSh
   void Render(float** in, float** out, int frames, int pair);
 
  protected:
-  void ApplyOwn(int k, int v, int time) override;
-  float CommonDefault(int index) override;
+  void ApplyOwn(int index, int v, int time) override;
 
  private:
-  void PlaceState();
+  void PlaceState() override;
   GFPitchShiftState* state_ = nullptr;
 };

@@ -9,6 +9,14 @@ const float GFFxWetCurve[12] = {GF_512(0),   GF_512(27),  GF_512(57),  GF_512(94
                                 GF_512(142), GF_512(256), GF_512(370), GF_512(418),
                                 GF_512(454), GF_512(485), GF_512(511), GF_512(511)};
 
+float GFFxWetCurveAt(float x)
+{
+  int i = static_cast<int>(x);
+  if (i < 0) i = 0;
+  if (i > 10) i = 10;
+  return GFFxWetCurve[i] + (GFFxWetCurve[i + 1] - GFFxWetCurve[i]) * (x - static_cast<float>(i));
+}
+
 const float GFFxLinearSteps[11] = {GF_512(0),   GF_512(52),  GF_512(102), GF_512(154),
                                    GF_512(205), GF_512(256), GF_512(307), GF_512(358),
                                    GF_512(410), GF_512(461), GF_512(511)};

@@ -1,5 +1,7 @@
 #include "glideformer/fx/GFFxTypes.h"
 
+#include "glideformer/fx/GFFxChorusDelayEq.h"
+#include "glideformer/fx/GFFxChorusEq.h"
 #include "glideformer/fx/GFFxDelayDistortion.h"
 #include "glideformer/fx/GFFxDelayPhaser.h"
 #include "glideformer/fx/GFFxDelayReverb.h"
@@ -7,12 +9,16 @@
 #include "glideformer/fx/GFFxDistortionFilterEq.h"
 #include "glideformer/fx/GFFxEarlyRef.h"
 #include "glideformer/fx/GFFxExciterEq.h"
+#include "glideformer/fx/GFFxFlangerEq.h"
 #include "glideformer/fx/GFFxGateRev.h"
+#include "glideformer/fx/GFFxHarmonicChorus.h"
 #include "glideformer/fx/GFFxModPitchShiftDelay.h"
+#include "glideformer/fx/GFFxMultiTapDelay.h"
 #include "glideformer/fx/GFFxNoEffect.h"
 #include "glideformer/fx/GFFxReverbEq.h"
 #include "glideformer/fx/GFFxRotarySpeaker.h"
 #include "glideformer/fx/GFFxSmallVocoder.h"
+#include "glideformer/fx/GFFxStDelay.h"
 #include "glideformer/fx/GFFxSteVocDly.h"
 #include "glideformer/fx/GFFxStereoComp.h"
 #include "glideformer/fx/GFFxStereoModPanEq.h"
@@ -57,19 +63,19 @@ const TypeEntry kTypes[kGFFxTypeCount] = {
     {"Early reflections 3", &Make<CGFFxEarlyRef3>},
     {"Forward gated reverb", &Make<CGFFxGateRev1>},
     {"Reverse gated reverb", &Make<CGFFxGateRev2>},
-    {"Stereo Delay", nullptr},
-    {"Ping-pong delay", nullptr},
-    {"Dual mono delay", nullptr},
-    {"Multi-tap delay 1", nullptr},
-    {"Multi-tap delay 2", nullptr},
-    {"Multi-tap delay 3", nullptr},
-    {"Stereo chorus", nullptr},
-    {"Quadrature chorus", nullptr},
-    {"Crossover chorus", nullptr},
-    {"Stereo harmonic chorus", nullptr},
-    {"Stereo flanger 1", nullptr},
-    {"Stereo flanger 2", nullptr},
-    {"Crossover flanger", nullptr},
+    {"Stereo Delay", &Make<CGFFxStereoDelay>},
+    {"Ping-pong delay", &Make<CGFFxPingPongDelay>},
+    {"Dual mono delay", &Make<CGFFxDualMonoDelay>},
+    {"Multi-tap delay 1", &Make<CGFFxMultiTapDelay1>},
+    {"Multi-tap delay 2", &Make<CGFFxMultiTapDelay2>},
+    {"Multi-tap delay 3", &Make<CGFFxMultiTapDelay3>},
+    {"Stereo chorus", &Make<CGFFxChorusEq1>},
+    {"Quadrature chorus", &Make<CGFFxChorusEq2>},
+    {"Crossover chorus", &Make<CGFFxChorusEq3>},
+    {"Stereo harmonic chorus", &Make<CGFFxHarmonicChorus>},
+    {"Stereo flanger 1", &Make<CGFFxFlangerEq1>},
+    {"Stereo flanger 2", &Make<CGFFxFlangerEq2>},
+    {"Crossover flanger", &Make<CGFFxFlangerEq3>},
     {"Stereo enhancer", &Make<CGFFxExciterEq>},
     {"Distortion", &Make<CGFFxDistortionFilterEq1>},
     {"Overdrive", &Make<CGFFxDistortionFilterEq2>},
@@ -79,12 +85,12 @@ const TypeEntry kTypes[kGFFxTypeCount] = {
     {"Stereo mod", &Make<CGFFxStereoModPanEq1>},
     {"Quadrature mod", &Make<CGFFxStereoModPanEq2>},
     {"Stereo parametric equalizer", &Make<CGFFxStereoParametricEq>},
-    {"Chorus - stereo delay", nullptr},
-    {"Flanger - stereo delay", nullptr},
+    {"Chorus - stereo delay", &Make<CGFFxChorusDelayEq1>},
+    {"Flanger - stereo delay", &Make<CGFFxChorusDelayEq2>},
     {"Delay/hall", &Make<CGFFxDelayReverb1>},
     {"Delay/room", &Make<CGFFxDelayReverb2>},
-    {"Delay/chorus", nullptr},
-    {"Delay/flanger", nullptr},
+    {"Delay/chorus", &Make<CGFFxDelayChorus1>},
+    {"Delay/flanger", &Make<CGFFxDelayChorus2>},
     {"Delay/distortion", &Make<CGFFxDelayDistortion1>},
     {"Delay/overdrive", &Make<CGFFxDelayDistortion2>},
     {"Delay/phaser", &Make<CGFFxDelayPhaser>},

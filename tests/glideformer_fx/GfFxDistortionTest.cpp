@@ -8,7 +8,7 @@
 #include <cmath>
 #include <vector>
 
-#include "GfFxProbeUtil.h"
+#include "GfFxSignalUtil.h"
 #include "glideformer/fx/GFFxDelayDistortion.h"
 #include "glideformer/fx/GFFxDistortionFilterEq.h"
 #include "glideformer/numeric/GFNumeric.h"
@@ -26,16 +26,8 @@ double Shape(double w, double drive)
   return std::signbit(w) ? -s : s;
 }
 
-// Gain at 0 Hz of a shelf stage e = (z + c z1) * (d + 1) - 0.966796875 b e1.
-double ShelfDcGain(int gain, bool low)
-{
-  float b, c, d;
-  if (low)
-    GFLowShelfCoefs(&b, &c, &d, gain, 17);
-  else
-    GFHighShelfCoefs(&b, &c, &d, gain, 17);
-  return (1.0 + c) * (d + 1.0) / (1.0 + 0.966796875 * b);
-}
+// Gain at 0 Hz of a shelf stage at the 1 kHz corner.
+double ShelfDcGain(int gain, bool low) { return GfFxShelfResponse(low, gain, 17, 1.0).real(); }
 
 bool IsDelayDistortion(int type) { return type == 43 || type == 44; }
 
@@ -86,7 +78,7 @@ TEST_P(GfFxDistortionForms, SteadyInputFollowsTheTransferCurve)
       {44, 50, 90, 15, 0, 0, 0.25},     {44, 111, 20, 60, 0, 0, -0.01},
   };
   for (const Case& c : cases) {
-    GfFxPtr fx = GfFxMake(c.type);
+    auto fx = GfFxMake(c.type);
     ASSERT_TRUE(fx);
     double filterGain, level, cf;
     if (IsDelayDistortion(c.type)) {
@@ -142,7 +134,7 @@ TEST_P(GfFxDistortionForms, SilenceLeavesTheShapersConstant)
   const double shaped0 = kCeiling - std::pow(kUpper, 5);
   EXPECT_NEAR(shaped0, -3.8e-5, 1e-6);
   for (int type : {29, 30, 43, 44}) {
-    GfFxPtr fx = GfFxMake(type);
+    auto fx = GfFxMake(type);
     GfFxRunSilence(fx.get(), GetParam(), 20000);
     std::vector<float> l(2000, 0.0f), r(2000, 0.0f);
     GfFxRun(fx.get(), GetParam(), l, r);
@@ -173,7 +165,7 @@ TEST_P(GfFxDistortionForms, SilenceLeavesTheShapersConstant)
 TEST_P(GfFxDistortionForms, ResonanceEchoesEveryThreeFrames)
 {
   for (int resonance : {0, 50, 80, 100}) {
-    GfFxPtr fx = GfFxMake(29);
+    auto fx = GfFxMake(29);
     GfFxSet(fx.get(), CGFFxDistortionFilterEq::kMix, 10);
     GfFxSet(fx.get(), CGFFxDistortionFilterEq::kEdge, 1);
     GfFxSet(fx.get(), CGFFxDistortionFilterEq::kHotSpot, 100);
@@ -222,7 +214,7 @@ TEST(GfFxDistortion, FootswitchBypassesWhenEnabled)
       {43, -1, 0, 0, true},  {43, -1, 0, 1, true},  {44, -1, 0, 1, true},
   };
   for (const Case& c : cases) {
-    GfFxPtr fx = GfFxMake(c.type);
+    auto fx = GfFxMake(c.type);
     if (c.enableIndex >= 0) GfFxSet(fx.get(), c.enableIndex, c.enable);
     GfFxSet(fx.get(), kGFFxParamFootswitch, 1 - c.footswitch);
     GfFxSet(fx.get(), kGFFxParamFootswitch, c.footswitch);
@@ -236,10 +228,11 @@ TEST(GfFxDistortion, FootswitchBypassesWhenEnabled)
 }
 
 // The footswitch reaches an instance while it fades out for a type switch;
-// the fade goes on and the switch completes.
+// the fade goes on and the switch completes. The rotary speaker (33) has its
+// "Footswitch" at the same index.
 TEST(GfFxDistortion, FootswitchDuringATypeSwitchLetsTheSwitchComplete)
 {
-  for (int type : {29, 30, 31, 32}) {
+  for (int type : {29, 30, 31, 32, 33}) {
     for (int enable : {0, 1}) {
       GfFxRig r;
       ASSERT_TRUE(r.created);

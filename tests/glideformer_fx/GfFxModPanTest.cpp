@@ -9,7 +9,7 @@
 #include <complex>
 #include <vector>
 
-#include "GfFxProbeUtil.h"
+#include "GfFxSignalUtil.h"
 #include "glideformer/fx/GFFxStereoModPanEq.h"
 #include "glideformer/numeric/GFNumeric.h"
 
@@ -17,19 +17,6 @@ namespace {
 
 using Complex = std::complex<double>;
 constexpr double kUpper = 0.998046875;
-
-// One shelf stage e = (x + c x1) (d + 1) - 0.966796875 b e1 at w.
-Complex Shelf(int gain, bool low, double w)
-{
-  float b, c, d;
-  if (low)
-    GFLowShelfCoefs(&b, &c, &d, gain, 17);
-  else
-    GFHighShelfCoefs(&b, &c, &d, gain, 17);
-  const Complex zi = std::polar(1.0, -w);
-  return (d + 1.0) * (1.0 + static_cast<double>(c) * zi) / (1.0 + 0.966796875 * b * zi);
-}
-
 }  // namespace
 
 class GfFxModPanForms : public ::testing::TestWithParam<GFFxForm> {};
@@ -44,7 +31,7 @@ TEST_P(GfFxModPanForms, WithoutPanningTheOutputIsTheEqualisedInput)
   };
   const Case cases[] = {{34, 0, 0}, {34, 6, -6}, {35, -12, 12}, {35, 3, 9}};
   for (const Case& c : cases) {
-    GfFxPtr still = GfFxMake(c.type), dry = GfFxMake(c.type);
+    auto still = GfFxMake(c.type), dry = GfFxMake(c.type);
     GfFxSet(still.get(), CGFFxStereoModPanEq::kLfoDepth, 0);
     GfFxSet(still.get(), CGFFxStereoModPanEq::kLfoRate, 100);
     GfFxSet(dry.get(), CGFFxStereoModPanEq::kMix, 1);
@@ -65,7 +52,9 @@ TEST_P(GfFxModPanForms, WithoutPanningTheOutputIsTheEqualisedInput)
     double worst = 0.0;
     for (int k = 1; k < 64; ++k) {
       const double w = kGfFxPi * k / 64.0;
-      const Complex eq = 4.0 * kUpper * Shelf(c.low, true, w) * Shelf(c.high, false, w);
+      const Complex zInv = std::polar(1.0, -w);
+      const Complex eq =
+          4.0 * kUpper * GfFxShelfResponse(true, c.low, 17, zInv) * GfFxShelfResponse(false, c.high, 17, zInv);
       const Complex want = (eq - 1.0) * s0 + kUpper;
       worst = std::max(worst, std::abs(GfFxResponseAt(l, w, 0.25) - want));
       worst = std::max(worst, std::abs(GfFxResponseAt(r, w, -0.25) - want * std::polar(1.0, -w)));
@@ -104,7 +93,7 @@ TEST_P(GfFxModPanForms, CrossPanningFollowsTheLfo)
     const int frames = static_cast<int>(6.0 * period);
     std::vector<double> lfo1, lfo2;  // the left and right side's shares, from the left-fed run
     for (int fed = 0; fed < 2; ++fed) {
-      GfFxPtr fx = GfFxMake(c.type);
+      auto fx = GfFxMake(c.type);
       GfFxSet(fx.get(), CGFFxStereoModPanEq::kLfoRate, c.rate);
       GfFxSet(fx.get(), CGFFxStereoModPanEq::kLfoDepth, c.depth);
       GfFxSet(fx.get(), CGFFxStereoModPanEq::kMix, c.mix);
@@ -121,7 +110,8 @@ TEST_P(GfFxModPanForms, CrossPanningFollowsTheLfo)
       std::fill(in.begin(), in.end(), 0.5f);
       GfFxRun(fx.get(), GetParam(), l, r);
       const double s0 = fx->WetLevel();
-      const double h = 0.5 * std::abs(Shelf(0, true, 0.0) * Shelf(0, false, 0.0));  // the shelved input
+      // The shelved input.
+      const double h = 0.5 * std::abs(GfFxShelfResponse(true, 0, 17, 1.0) * GfFxShelfResponse(false, 0, 17, 1.0));
       const std::vector<float>& fedOut = fed == 0 ? l : r;
       const std::vector<float>& otherOut = fed == 0 ? r : l;
       // The other side: s0 * 4 * panMix * m * h. The fed side:
@@ -136,7 +126,7 @@ TEST_P(GfFxModPanForms, CrossPanningFollowsTheLfo)
       const auto [lo, hi] = std::minmax_element(given.begin(), given.end());
       EXPECT_NEAR(*hi, c.depthLevel * 511.0 / 512.0, 2e-3) << what;
       EXPECT_NEAR(*lo, 0.0, 2e-3) << what;
-      EXPECT_NEAR(GfFxCrossingPeriod(given), period, period * 2e-3) << what;
+      EXPECT_NEAR(GfFxPeriod(given), period, period * 2e-3) << what;
       // The fed side loses what the other gains, by its own LFO: in type 34
       // the same one, so the two outputs' sum holds still.
       if (c.type == 34) {

@@ -28,18 +28,6 @@ std::unique_ptr<CGFFxStereoParametricEq> MakeEq(const EqSetting& s)
   return fx;
 }
 
-// y = D (x + c x') + B y' of a shelf stage.
-Complex Shelf(bool low, int level, int freq, Complex zInv)
-{
-  float b, c, d;
-  if (low)
-    GFLowShelfCoefs(&b, &c, &d, level, freq);
-  else
-    GFHighShelfCoefs(&b, &c, &d, level, freq);
-  const double D = static_cast<double>(d) + 1.0, B = kPole * static_cast<float>(b);
-  return D * (1.0 + static_cast<double>(c) * zInv) / (1.0 - B * zInv);
-}
-
 // The whole equalizer at frequency f once its levels have settled.
 Complex Response(const EqSetting& s, double f)
 {
@@ -51,7 +39,8 @@ Complex Response(const EqSetting& s, double f)
   // through the previous z.
   const Complex A = kPole * (m + zInv) / (1.0 - kPole * m * zInv);
   const Complex mid = 1.0 + G * A * A / (1.0 - W * zInv * A * A);
-  const Complex t = mid * Shelf(true, s.lowLevel, s.lowFreq, zInv) * Shelf(false, s.highLevel, s.highFreq, zInv);
+  const Complex t = mid * GfFxShelfResponse(true, s.lowLevel, s.lowFreq, zInv) *
+                    GfFxShelfResponse(false, s.highLevel, s.highFreq, zInv);
   return kUpper * 4.0 * t;  // the wet level settles at 511/512, the dry part cancels
 }
 

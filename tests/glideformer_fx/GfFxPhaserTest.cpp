@@ -10,7 +10,7 @@
 #include <complex>
 #include <vector>
 
-#include "GfFxProbeUtil.h"
+#include "GfFxSignalUtil.h"
 #include "glideformer/fx/GFFxDelayPhaser.h"
 #include "glideformer/fx/GFFxStereoPhaser.h"
 
@@ -78,7 +78,7 @@ TEST_P(GfFxPhaserForms, HeldCoefficientGivesTheChainsResponse)
       {31, 100, 0, 0, 0, 0, 0.0},
   };
   for (const Case& c : cases) {
-    GfFxPtr fx = GfFxMake(c.type);
+    auto fx = GfFxMake(c.type);
     GfFxSet(fx.get(), CGFFxStereoPhaser::kLfoRate, 0);
     GfFxSet(fx.get(), CGFFxStereoPhaser::kCenter, c.center);
     GfFxSet(fx.get(), CGFFxStereoPhaser::kMix, c.mix);
@@ -116,7 +116,7 @@ TEST_P(GfFxPhaserForms, HeldCoefficientGivesTheChainsResponse)
 TEST_P(GfFxPhaserForms, DelayPhaserAtRestIsTwelveAllPassStages)
 {
   {
-    GfFxPtr fx = GfFxMake(45);
+    auto fx = GfFxMake(45);
     GfFxSet(fx.get(), CGFFxDelayPhaser::kCenter, 100);
     GfFxSet(fx.get(), CGFFxDelayPhaser::kLfoDepth, 0);
     GfFxSet(fx.get(), CGFFxDelayPhaser::kPhaserFeedback, 0);
@@ -134,7 +134,7 @@ TEST_P(GfFxPhaserForms, DelayPhaserAtRestIsTwelveAllPassStages)
   };
   const Case cases[] = {{50, 0, -0.5}, {0, 0, -0.9765625}, {80, 50, -0.2}, {65, -90, -0.35}};
   for (const Case& c : cases) {
-    GfFxPtr fx = GfFxMake(45);
+    auto fx = GfFxMake(45);
     GfFxSet(fx.get(), CGFFxDelayPhaser::kCenter, c.center);
     GfFxSet(fx.get(), CGFFxDelayPhaser::kLfoDepth, 0);
     GfFxSet(fx.get(), CGFFxDelayPhaser::kPhaserFeedback, c.feedback);
@@ -182,7 +182,7 @@ TEST_P(GfFxPhaserForms, SweepRateAndDepthMeasuredAtTheOutput)
       {45, 60, 30, 40, 0, 0, 0, 53, -0.4, 0.3, 125, 250},
   };
   for (const Case& c : cases) {
-    GfFxPtr fx = GfFxMake(c.type);
+    auto fx = GfFxMake(c.type);
     const bool delay = c.type == 45;
     if (delay) {
       GfFxSet(fx.get(), CGFFxDelayPhaser::kCenter, c.center);
@@ -227,7 +227,7 @@ TEST_P(GfFxPhaserForms, SweepRateAndDepthMeasuredAtTheOutput)
         EXPECT_NEAR(*lo, response(inverted ? c.top - c.width : c.top), 2e-3) << what;
         continue;
       }
-      EXPECT_NEAR(GfFxCrossingPeriod(env) * c.window, period, period * 5e-3) << what;
+      EXPECT_NEAR(GfFxPeriod(env) * c.window, period, period * 5e-3) << what;
       const double upper = inverted ? c.top - c.width / 64.0 : c.top;
       const double lower = inverted ? c.top - c.width : c.top - c.width * 63.0 / 64.0;
       const double e1 = response(upper), e2 = response(lower);

@@ -258,6 +258,52 @@ TEST(GfFxProcessor, RoutingChangeKeepsSettingsOfFadingSlots)
   EXPECT_EQ(r.fx.GetTargetParameterValue(kGFFxTargetFx1, kGFFxParamDryWet), 100);
 }
 
+// The synthesizer sends the routing with every performance it loads, so the
+// routing often arrives again while it is already in effect, or comes back
+// before a switch away from it completed. Whatever the sequence, once the
+// switch is over buses C and D carry the gain-scaled inputs again.
+TEST(GfFxProcessor, RepeatedRoutingSendsRestoreAllInputGains)
+{
+  struct Case {
+    const char* what;
+    std::vector<int> sends;  // routing values, one per block
+  };
+  const Case cases[] = {
+      {"series again", {1}},
+      {"series three times", {1, 1, 1}},
+      {"series, parallel, series before the switch ends", {1, 0, 1}},
+      {"parallel again", {0}},
+      {"to series and back before the switch ends", {1, 0}},
+  };
+  const float A = 0.1f, B = 0.2f, C = 0.3f, D = -0.4f;
+  for (const Case& c : cases) {
+    GfFxRig r;
+    ASSERT_TRUE(r.created);
+    r.Fill(A, B, C, D);
+    const int first = c.sends.front() == kGFFxRoutingParallel ? kGFFxRoutingParallel : kGFFxRoutingSeries;
+    if (r.fx.ActiveRouting() != first) Route(r, first);
+    r.Settle(200);
+    for (int routing : c.sends) {
+      SetOwn(r, kGFFxProcRouting, routing);
+      r.Block();
+    }
+    ASSERT_GT(r.BlocksUntil([&] { return !r.fx.RoutingSwitchPending(); }), 0) << c.what;
+    r.Settle(300);
+    EXPECT_EQ(r.fx.ActiveRouting(), c.sends.back()) << c.what;
+    for (int k = 0; k < 4; ++k) EXPECT_EQ(r.fx.State()->inInc[k], GFFxSmoothInc(kGFFxCoef, 1.0f)) << c.what << " bus " << k;
+    EXPECT_NEAR(r.fx.State()->bus[2][17], C, kTol) << c.what;
+    EXPECT_NEAR(r.fx.State()->bus[3][17], D, kTol) << c.what;
+    // And the main pair follows the routing's default mix laws.
+    if (c.sends.back() == kGFFxRoutingSeries) {
+      EXPECT_NEAR(r.out[0][17], C * (kUpper - Curve(11)) + A + Curve(11) * C, kTol) << c.what;
+      EXPECT_NEAR(r.out[1][17], D * (kUpper - Curve(11)) + B + Curve(11) * D, kTol) << c.what;
+    } else {
+      EXPECT_NEAR(r.out[0][17], A + (kUpper - Curve(1)) * C, kTol) << c.what;
+      EXPECT_NEAR(r.out[1][17], B + Curve(11) * D, kTol) << c.what;
+    }
+  }
+}
+
 // Under Process (adding), parallel routing: what the host left in outputs
 // 2/3 must not be mixed into the main pair.
 TEST(GfFxProcessor, AddingParallelDoesNotLeakHostOutputs)
@@ -396,7 +442,7 @@ TEST(GfFxProcessor, AllocationFailureFailsCreationCleanly)
 {
   const size_t before = GFFxAllocatedBytes();
   int succeededAt = -1;
-  for (int n = 0; n < 200 && succeededAt < 0; ++n) {
+  for (int n = 0; n < 400 && succeededAt < 0; ++n) {
     GFFxFailAllocationsAfter(n);
     auto fx = std::make_unique<CGFFxProcessor>();
     const bool ok = fx->Create();

@@ -14,26 +14,7 @@ struct GfFxStereo {
   size_t size() const { return l.size(); }
 };
 
-// Deletes with the effects' own operator delete.
-struct GfFxDeleter {
-  void operator()(CGFFxAlgorithm* fx) const { delete fx; }
-};
-template <class T>
-using GfFxPtr = std::unique_ptr<T, GfFxDeleter>;
-
-// A stand-alone instance of T with its own work block, activated with every
-// parameter at its default.
-template <class T>
-GfFxPtr<T> GfFxMake()
-{
-  GfFxPtr<T> fx(new (std::nothrow) T(nullptr, kGFFxQueueCapacity));
-  if (fx) GfFxActivateWithDefaults(fx.get());
-  return fx;
-}
-
-// Sets own or common parameter `index` to the integer `value` at once.
-// Defined with the probe helpers (GfFxProbeUtil.cpp).
-void GfFxSet(CGFFxAlgorithm* fx, int index, int value, int time = 0);
+// Instances, parameters and the deleter come from GfFxTestUtil.h.
 
 // Runs `in` through the instance in blocks of `block` frames (replacing, pair
 // 0), finishing every block as the processor does; returns the output.

@@ -7,7 +7,7 @@
 #include <cmath>
 #include <vector>
 
-#include "GfFxProbeUtil.h"
+#include "GfFxSignalUtil.h"
 
 namespace {
 
@@ -34,7 +34,7 @@ TEST_P(GfFxSplitDelayForms, LeftEchoesAtTheDelayTimeWithTheFeedbackGain)
   };
   for (int type : kSplitTypes)
     for (const Case& c : cases) {
-      GfFxPtr fx = GfFxMake(type);
+      auto fx = GfFxMake(type);
       GfFxSet(fx.get(), kMix, c.mix);
       GfFxSet(fx.get(), kDelayTime, c.ms);
       GfFxSet(fx.get(), kFeedback, c.feedback);
@@ -70,8 +70,8 @@ TEST_P(GfFxSplitDelayForms, TheHalvesStayApart)
 {
   for (int type : kSplitTypes)
     for (int side = 0; side < 2; ++side) {
-      GfFxPtr busy = GfFxMake(type);
-      GfFxPtr quiet = GfFxMake(type);
+      auto busy = GfFxMake(type);
+      auto quiet = GfFxMake(type);
       for (CGFFxAlgorithm* fx : {busy.get(), quiet.get()}) {
         GfFxSet(fx, kDelayTime, 3);  // short, so echoes come back inside the run
         GfFxSet(fx, kFeedback, 90);

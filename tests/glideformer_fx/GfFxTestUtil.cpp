@@ -1,5 +1,7 @@
 #include "GfFxTestUtil.h"
 
+#include <cmath>
+
 void GfFxActivateWithDefaults(CGFFxAlgorithm* fx)
 {
   fx->AttachWorkBlock(fx->WorkBlock());
@@ -66,5 +68,72 @@ std::string GfFxFormName(const ::testing::TestParamInfo<GFFxForm>& info)
     case GFFxForm::SSE: return "SSE";
     case GFFxForm::SSE2: return "SSE2";
     default: return "X87";
+  }
+}
+
+// ---------------------------------------------------------------------------
+GfFxPtr<> GfFxMake(int type, int slot)
+{
+  CGFFxAlgorithm* fx = nullptr;
+  if (GFFxCreateEffect(type, slot, nullptr, kGFFxQueueCapacity, &fx) != GFFxCreateResult::Created) return nullptr;
+  GfFxPtr<> owned(fx);
+  GfFxActivateWithDefaults(owned.get());
+  return owned;
+}
+
+void GfFxSet(CGFFxAlgorithm* fx, int index, int value, int time)
+{
+  fx->SetParameter(index, fx->ValueToNormal(index, value), time);
+}
+
+int GfFxGet(CGFFxAlgorithm* fx, int index) { return fx->NormalToValue(index, fx->GetParameter(index)); }
+
+void GfFxApply(CGFFxAlgorithm* fx, const GfFxSettings& settings)
+{
+  for (const auto& [index, value] : settings) GfFxSet(fx, index, value);
+}
+
+void GfFxRun(CGFFxAlgorithm* fx, GFFxForm form, std::vector<float>& l, std::vector<float>& r, int block)
+{
+  const int frames = static_cast<int>(l.size());
+  for (int off = 0; off < frames; off += block) {
+    const int n = block < frames - off ? block : frames - off;
+    float* ch[2] = {l.data() + off, r.data() + off};
+    fx->Run(form, false, ch, ch, n, 0);
+    fx->FinishBlock();
+  }
+}
+
+void GfFxRunSilence(CGFFxAlgorithm* fx, GFFxForm form, int frames)
+{
+  std::vector<float> l(static_cast<size_t>(frames), 0.0f), r(static_cast<size_t>(frames), 0.0f);
+  GfFxRun(fx, form, l, r);
+}
+
+void GfFxExpectTexts(const std::vector<GfFxText>& texts)
+{
+  char name[kGFFxTextSize], display[kGFFxTextSize], label[kGFFxTextSize];
+  for (const GfFxText& t : texts) {
+    auto fx = GfFxMake(t.type);
+    ASSERT_NE(fx, nullptr) << t.type;
+    fx->GetParameterName(t.index, name);
+    fx->GetParameterDisplay(t.index, display, fx->ValueToNormal(t.index, t.value));
+    fx->GetParameterLabel(t.index, label);
+    EXPECT_STREQ(name, t.name) << "type " << t.type << " parameter " << t.index;
+    EXPECT_STREQ(display, t.display) << "type " << t.type << " parameter " << t.index;
+    if (t.label) {
+      EXPECT_STREQ(label, t.label) << "type " << t.type << " parameter " << t.index;
+    }
+  }
+}
+
+void GfFxExpectDefaults(const std::vector<GfFxDefault>& defaults)
+{
+  for (const GfFxDefault& d : defaults) {
+    auto fx = GfFxMake(d.type);
+    ASSERT_NE(fx, nullptr) << d.type;
+    EXPECT_EQ(fx->NormalToValue(d.index, fx->GetParameterDefault(d.index)), d.value)
+        << "type " << d.type << " parameter " << d.index;
+    EXPECT_EQ(fx->GetParameterDefault(kGFFxParamDryWet), 1.0f) << "type " << d.type;
   }
 }

@@ -10,11 +10,6 @@
 #include "GfFxTestUtil.h"
 #include "glideformer/fx/GFFxNoEffect.h"
 
-// The types whose algorithms are still to be written. Adding an algorithm
-// removes its types from this list; nothing here may pretend to be done.
-static const std::set<int> kStillMissing = {
-    15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 37, 38, 41, 42};
-
 // What silence may leave at an output. The distortion's shaper answers a zero
 // input with a small constant (its own tests pin it down); at full "Level"
 // and +12 dB it stays below 1e-4.
@@ -37,7 +32,7 @@ static int TailLimit(int type)
   return it == kLongTails.end() ? 20000 : it->second;
 }
 
-TEST(GfFxTypes, NamesAndMissingAlgorithms)
+TEST(GfFxTypes, NamesAndEveryAlgorithm)
 {
   std::set<std::string> names;
   for (int t = 0; t < kGFFxTypeCount; ++t) names.insert(GFFxTypeName(t));
@@ -47,16 +42,12 @@ TEST(GfFxTypes, NamesAndMissingAlgorithms)
   EXPECT_STREQ(GFFxTypeName(47), "PitchShifter");
   EXPECT_STREQ(GFFxTypeName(55), "Stereo vocoder - delay 2");
   EXPECT_STREQ(GFFxTypeName(56), "");
-  std::string missing;
-  for (int t = 0; t < kGFFxTypeCount; ++t) {
-    EXPECT_EQ(GFFxTypeImplemented(t), kStillMissing.count(t) == 0) << "type " << t;
-    if (!GFFxTypeImplemented(t)) missing += std::to_string(t) + " ";
-  }
-  RecordProperty("missing_types", missing);
-  std::printf("Effect types without an algorithm yet: %s\n", missing.c_str());
+  for (int t = 0; t < kGFFxTypeCount; ++t) EXPECT_TRUE(GFFxTypeImplemented(t)) << "type " << t;
 }
 
-TEST(GfFxTypes, BothSlotsHoldEveryTypeAndMissingOnesPassThrough)
+// No slot runs a stand-in: No Effect sits only at type 0 and, in the second
+// slot, in the places of the two vocoder-delays that exist in the first only.
+TEST(GfFxTypes, BothSlotsHoldEveryTypeAndNoStandIns)
 {
   GfFxRig r;
   ASSERT_TRUE(r.created);
@@ -65,21 +56,11 @@ TEST(GfFxTypes, BothSlotsHoldEveryTypeAndMissingOnesPassThrough)
       CGFFxAlgorithm* fx = r.fx.Instance(s, t);
       ASSERT_NE(fx, nullptr);
       const bool vocoderInFx2 = s == 1 && (t == 54 || t == 55);
-      if (!GFFxTypeImplemented(t) || vocoderInFx2 || t == 0)
+      if (vocoderInFx2 || t == 0)
         EXPECT_NE(dynamic_cast<CGFFxNoEffect*>(fx), nullptr) << s << " " << t;
       else
         EXPECT_EQ(dynamic_cast<CGFFxNoEffect*>(fx), nullptr) << s << " " << t;
     }
-  // A type whose algorithm is missing behaves as No Effect in its slot.
-  int missing = 1;
-  while (missing < kGFFxTypeCount && GFFxTypeImplemented(missing)) ++missing;
-  if (missing == kGFFxTypeCount) return;
-  r.Fill(0.25f, -0.25f, 0.0f, 0.0f);
-  r.fx.SetTargetParameterValue(kGFFxTargetProcessor, kGFFxProcFx1Select, missing, 0);
-  r.Settle(300);
-  EXPECT_EQ(r.fx.SelectedType(0), missing);
-  EXPECT_NEAR(r.out[0][9], 0.25, 1e-4);
-  EXPECT_NEAR(r.out[1][9], -0.25, 1e-4);
 }
 
 class GfFxEveryType : public ::testing::TestWithParam<GFFxForm> {};
@@ -88,7 +69,6 @@ TEST_P(GfFxEveryType, NoiseStaysFiniteAndSilenceStaysSilent)
 {
   for (int slot = 0; slot < 2; ++slot)
     for (int type = 0; type < kGFFxTypeCount; ++type) {
-      if (!GFFxTypeImplemented(type)) continue;
       GfFxRig r;
       ASSERT_TRUE(r.created);
       r.fx.ForceForm(GetParam());
@@ -100,31 +80,82 @@ TEST_P(GfFxEveryType, NoiseStaysFiniteAndSilenceStaysSilent)
       for (int n = 0; n < 200; ++n) {
         r.Block();
         for (int c = 0; c < 4; ++c)
-          for (int i = 0; i < 32; ++i) ASSERT_TRUE(std::isfinite(r.out[c][i])) << type << " slot " << slot;
+          for (int i = 0; i < 32; ++i) {
+            ASSERT_TRUE(std::isfinite(r.out[c][i])) << type << " slot " << slot;
+            ASSERT_LE(std::fabs(r.out[c][i]), 1.0f) << type << " slot " << slot;
+          }
       }
       ASSERT_EQ(r.fx.ActiveEffect(slot), r.fx.Instance(slot, type));
+      // The tail: echoes fed back at their default settings take up to a
+      // few seconds to die away (the reverbs longer). Silent means silent for
+      // longer than the longest delay line (1 s), so that no echo is still on
+      // its way, within the type's limit.
       r.Fill(0.0f, 0.0f, 0.0f, 0.0f);
-      // The tail: silence in until the outputs have stayed quiet for longer
-      // than the longest delay line (1 s), within the type's limit.
       constexpr int kQuietBlocks = 1100;
       int quiet = 0;
-      for (int n = 0; n < TailLimit(type) + kQuietBlocks && quiet < kQuietBlocks; ++n) {
+      int blocks = 0;
+      for (; blocks < TailLimit(type) + kQuietBlocks && quiet < kQuietBlocks; ++blocks) {
         r.Block();
         float peak = 0.0f;
         for (int c = 0; c < 4; ++c)
-          for (int i = 0; i < 32; ++i) peak = std::fmax(peak, std::fabs(r.out[c][i]));
+          for (int i = 0; i < 32; ++i) {
+            ASSERT_TRUE(std::isfinite(r.out[c][i])) << type << " slot " << slot;
+            ASSERT_NE(std::fpclassify(r.out[c][i]), FP_SUBNORMAL) << type << " slot " << slot;
+            peak = std::fmax(peak, std::fabs(r.out[c][i]));
+          }
         quiet = peak < SilenceBound(type) ? quiet + 1 : 0;
       }
-      ASSERT_EQ(quiet, kQuietBlocks) << "the tail does not end: " << type << " slot " << slot;
-      for (int n = 0; n < 20; ++n) {
-        r.Block();
-        for (int c = 0; c < 4; ++c)
-          for (int i = 0; i < 32; ++i) {
-            ASSERT_LT(std::fabs(r.out[c][i]), SilenceBound(type)) << type << " slot " << slot;
-            ASSERT_NE(std::fpclassify(r.out[c][i]), FP_SUBNORMAL) << type << " slot " << slot;
-          }
-      }
+      ASSERT_EQ(quiet, kQuietBlocks) << type << " slot " << slot << " still sounding after " << blocks << " blocks";
     }
+}
+
+// The three adding operations add exactly what the replacing ones write, on
+// twins of every built type driven alike, in and out buffers apart. The
+// channel arrays hold the four buses A..D as the processor's do (the
+// compressor and the vocoders read them all); the pair is 0, 1.
+TEST_P(GfFxEveryType, AddingAddsWhatReplacingWrites)
+{
+  for (int type = 0; type < kGFFxTypeCount; ++type) {
+    auto replacing = GfFxMake(type), adding = GfFxMake(type);
+    ASSERT_NE(replacing, nullptr);
+    ASSERT_NE(adding, nullptr);
+    GfFxNoise noise(static_cast<uint32_t>(type));
+    std::vector<float> in[4], outR[4], outA[4];
+    for (int c = 0; c < 4; ++c) {
+      in[c].assign(32, 0.0f);
+      outR[c].assign(32, 0.0f);
+      outA[c].assign(32, 0.0f);
+    }
+    for (int n = 0; n < 300; ++n) {
+      for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < 32; ++i) {
+          in[c][i] = noise.Next(0.5f);
+          outA[c][i] = noise.Next(0.25f);
+        }
+      for (int c = 2; c < 4; ++c)
+        for (int i = 0; i < 32; ++i) in[c][i] = noise.Next(0.5f);
+      const std::vector<float> before[2] = {outA[0], outA[1]};
+      std::vector<float> inR[4] = {in[0], in[1], in[2], in[3]}, inA[4] = {in[0], in[1], in[2], in[3]};
+      float* ir[4] = {inR[0].data(), inR[1].data(), inR[2].data(), inR[3].data()};
+      float* ia[4] = {inA[0].data(), inA[1].data(), inA[2].data(), inA[3].data()};
+      float* oR[4] = {outR[0].data(), outR[1].data(), outR[2].data(), outR[3].data()};
+      float* oA[4] = {outA[0].data(), outA[1].data(), outA[2].data(), outA[3].data()};
+      replacing->Run(GetParam(), false, ir, oR, 32, 0);
+      adding->Run(GetParam(), true, ia, oA, 32, 0);
+      replacing->FinishBlock();
+      adding->FinishBlock();
+      // The sum is formed the way the effect forms it, rounding toward zero.
+      float expected[2][32];
+      {
+        PlatFpModeGuard guard(GfFxModeOf(GetParam()));
+        for (int c = 0; c < 2; ++c)
+          for (int i = 0; i < 32; ++i) expected[c][i] = before[c][i] + outR[c][i];
+      }
+      for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < 32; ++i)
+          ASSERT_EQ(outA[c][i], expected[c][i]) << "type " << type << " block " << n << " frame " << i;
+    }
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(GfFx, GfFxEveryType, ::testing::Values(GFFxForm::X87, GFFxForm::SSE, GFFxForm::SSE2), GfFxFormName);

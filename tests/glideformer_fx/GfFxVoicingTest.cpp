@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "GfFxProbeUtil.h"
+#include "GfFxSignalUtil.h"
 #include "glideformer/fx/GFFxDelayDistortion.h"
 #include "glideformer/fx/GFFxDelayPhaser.h"
 #include "glideformer/fx/GFFxDistortionFilterEq.h"
@@ -99,7 +99,7 @@ TEST(GfFxVoicing, NamesLabelsAndIndicesPastTheTable)
 {
   char text[kGFFxTextSize];
   for (const Voicing& v : Voicings()) {
-    GfFxPtr fx = GfFxMake(v.type);
+    auto fx = GfFxMake(v.type);
     const int count = static_cast<int>(v.names.size());
     for (int k = 0; k < count; ++k) {
       fx->GetParameterName(20 + k, text);
@@ -171,7 +171,7 @@ TEST(GfFxVoicing, ValueTexts)
   };
   char text[kGFFxTextSize];
   for (const Case& c : cases) {
-    GfFxPtr fx = GfFxMake(c.type);
+    auto fx = GfFxMake(c.type);
     fx->GetParameterDisplay(c.index, text, fx->ValueToNormal(c.index, c.value));
     EXPECT_STREQ(text, c.text) << "type " << c.type << " index " << c.index << " value " << c.value;
   }
@@ -180,7 +180,7 @@ TEST(GfFxVoicing, ValueTexts)
 // What differs between the two types of a family beyond their tables.
 TEST(GfFxVoicing, TypeStateTemplates)
 {
-  GfFxPtr p1 = GfFxMake(31), p2 = GfFxMake(32), m1 = GfFxMake(34), m2 = GfFxMake(35);
+  auto p1 = GfFxMake(31), p2 = GfFxMake(32), m1 = GfFxMake(34), m2 = GfFxMake(35);
   const auto* s1 = static_cast<CGFFxStereoPhaser*>(p1.get())->State();
   const auto* s2 = static_cast<CGFFxStereoPhaser*>(p2.get())->State();
   EXPECT_EQ(s1->invert[1], 0u);
@@ -194,7 +194,7 @@ TEST(GfFxVoicing, TypeStateTemplates)
     EXPECT_EQ(fx->Common().inputGain[0], 0.125f);
     EXPECT_EQ(fx->Common().inputGain[1], 0.125f);
   }
-  GfFxPtr dd = GfFxMake(43), dp = GfFxMake(45);
+  auto dd = GfFxMake(43), dp = GfFxMake(45);
   EXPECT_EQ(dd->Common().inputGain[0], 1.0f);
   EXPECT_EQ(dd->Common().inputGain[1], 2.0f);
   EXPECT_EQ(dp->Common().inputGain[0], 1.0f);
@@ -212,7 +212,7 @@ TEST(GfFxVoicing, NoDenormalsInStateAfterSignalStops)
 {
   for (const Voicing& v : Voicings())
     for (GFFxForm form : {GFFxForm::X87, GFFxForm::SSE, GFFxForm::SSE2}) {
-      GfFxPtr fx = GfFxMake(v.type);
+      auto fx = GfFxMake(v.type);
       // Feedback and resonance up, so the loops ring.
       if (v.type == 29 || v.type == 30) GfFxSet(fx.get(), CGFFxDistortionFilterEq::kResonance, 100);
       if (v.type == 31 || v.type == 32) GfFxSet(fx.get(), CGFFxStereoPhaser::kFeedback, -100);

@@ -354,7 +354,8 @@ namespace {
 
 // A performance of bank RAM1 that plays one patch on one part, at once: no
 // part delay, one oscillator whose amplitude starts at its full level. Its
-// first sound comes as soon as the note takes effect.
+// first sound comes as soon as the note takes effect. Its effects are taken
+// out in the plug-in's bank; -1 when there is no such performance.
 int ImmediateProgram(HostPlugin& p)
 {
   std::vector<uint8_t> chunk;
@@ -375,7 +376,14 @@ int ImmediateProgram(HostPlugin& p)
     std::memcpy(&patch, chunk.data() + kGFChunkPatchOffset + GFPartBank(*only) * sizeof(GFPatchBank) +
                             only->patchNum * sizeof(GFPatch),
                 sizeof patch);
-    if (patch.structure == 0 && patch.osc[0].ampTimes[0] == 0 && patch.osc[0].ampLevels[0] >= 90) return n;
+    if (patch.structure != 0 || patch.osc[0].ampTimes[0] != 0 || patch.osc[0].ampLevels[0] < 90) continue;
+    // Both effect slots to No Effect (code 2, no escape), so that an echo of
+    // the note before cannot pass for an early onset of the next.
+    uint8_t* fx = chunk.data() + kGFChunkPerfOffset + n * sizeof(GFPerformance) + offsetof(GFPerformance, fxBlock);
+    fx[0] = static_cast<uint8_t>((fx[0] & 0xC0) | 2);
+    fx[1] = static_cast<uint8_t>((fx[1] & 0x40) | 2);
+    if (!p.SetChunk(false, chunk, &error)) return -1;
+    return n;
   }
   return -1;
 }
