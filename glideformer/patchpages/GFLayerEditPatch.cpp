@@ -1275,9 +1275,11 @@ void CGFLayerEditPatch::OnVruCtrlIntValueChanged(CVruCtrl* ctrl, int value)
 
 void CGFLayerEditPatch::WritePatchName(const char* typed)
 {
+  // The first 15 characters without trailing blanks are shown; the synthesizer
+  // takes them padded back to 15 with blanks.
   char name[32] = {};
   std::strncpy(name, typed, 15);
-  name[15] = '\0';
+  PadName(name, 15);
   TrimName(name, 15);
   char padded[32];
   std::memcpy(padded, name, sizeof padded);
