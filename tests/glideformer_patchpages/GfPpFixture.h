@@ -9,6 +9,10 @@
 #include "glideformer/patchpages/GFPatchPages.h"
 #include "platform/gui/headless.h"
 
+// The mix-envelope page and the modulation page of a tab.
+constexpr int GfPpMixMode(int tab) { return kGFModeMixEnvPitch + tab; }
+constexpr int GfPpModMode(int tab) { return kGFModeMixEnvModPitch + tab; }
+
 class GfPpFixture : public GfEdFixture {
  protected:
   void SetUp() override;

@@ -28,7 +28,7 @@ class Surface {
 // ---------------------------------------------------------------------------
 // Pitch ramp.
 
-TEST(GfPpRamp, StartHeightAndEndFollowAmountAndTime)
+TEST(GfPpRampGraph, StartHeightAndEndFollowAmountAndTime)
 {
   struct Case {
     int amount, time, startY, endX;
@@ -40,7 +40,7 @@ TEST(GfPpRamp, StartHeightAndEndFollowAmountAndTime)
   }
 }
 
-TEST(GfPpRamp, DescendingSweepLineRunsFromItsStartToTheAxis)
+TEST(GfPpRampGraph, DescendingSweepLineRunsFromItsStartToTheAxis)
 {
   // Amount 98, time 80: from (235, 175) to (315, 200).
   Surface s;
@@ -56,7 +56,7 @@ TEST(GfPpRamp, DescendingSweepLineRunsFromItsStartToTheAxis)
   EXPECT_FALSE(empty.Painted(234, 175));
 }
 
-TEST(GfPpRamp, HandlesAreHitInTheirBoxesInTheAskedOrder)
+TEST(GfPpRampGraph, HandlesAreHitInTheirBoxesInTheAskedOrder)
 {
   const int amount = -100, time = 0;  // y0 = 224, the boxes meet nowhere
   EXPECT_EQ(GFRampHitTest(amount, time, 230, 224 - 5, false), kGFRampAmount);
@@ -68,7 +68,7 @@ TEST(GfPpRamp, HandlesAreHitInTheirBoxesInTheAskedOrder)
   EXPECT_EQ(GFRampHitTest(10, 0, 235, 198, true), kGFRampTime);
 }
 
-TEST(GfPpRamp, DragPositionsGiveHeldValues)
+TEST(GfPpRampGraph, DragPositionsGiveHeldValues)
 {
   struct Case {
     float drag;
@@ -101,7 +101,7 @@ GFEnvelopeShape Shape(std::initializer_list<int> levels, std::initializer_list<i
 }
 }  // namespace
 
-TEST(GfPpEnvelope, VerticesOfTheOffAndOnMacros)
+TEST(GfPpEnvelopeGraph, VerticesOfTheOffAndOnMacros)
 {
   GFGraphPoint v[5];
   GFEnvVertices(Shape({0, 0, 0, 0}, {99, 99, 99, 99}, false), v);
@@ -120,7 +120,7 @@ TEST(GfPpEnvelope, VerticesOfTheOffAndOnMacros)
   EXPECT_EQ(v[4].x, 466);
 }
 
-TEST(GfPpEnvelope, OverlappingPointsPressTakesTheHigherDoubleClickTheLower)
+TEST(GfPpEnvelopeGraph, OverlappingPointsPressTakesTheHigherDoubleClickTheLower)
 {
   // Times of 0: points 1 to 4 lie on one another at x 138.
   const GFEnvelopeShape s = Shape({50, 50, 50, 50, 50}, {0, 0, 0, 0}, true);
@@ -136,7 +136,7 @@ TEST(GfPpEnvelope, OverlappingPointsPressTakesTheHigherDoubleClickTheLower)
   EXPECT_EQ(GFEnvHitTest(env1, GFEnvTimeX(40), GFEnvLevelY(99), false), 4);
 }
 
-TEST(GfPpEnvelope, GraphCoordinatesGiveHeldTimesAndLevels)
+TEST(GfPpEnvelopeGraph, GraphCoordinatesGiveHeldTimesAndLevels)
 {
   struct Case {
     bool horizontal;
@@ -149,7 +149,7 @@ TEST(GfPpEnvelope, GraphCoordinatesGiveHeldTimesAndLevels)
   for (const Case& c : cases) EXPECT_EQ(GFEnvValueFromGraph(c.horizontal, c.at), c.value) << c.at;
 }
 
-TEST(GfPpEnvelope, DragFramesMeasureTimeFromThePreviousPoint)
+TEST(GfPpEnvelopeGraph, DragFramesMeasureTimeFromThePreviousPoint)
 {
   const GFEnvelopeShape s = Shape({0, 0, 0, 0}, {99, 99, 99, 99}, false);
   EXPECT_FLOAT_EQ(GFEnvFrameX(s, 1, 220), 220.0f);
@@ -168,7 +168,7 @@ TEST(GfPpEnvelope, DragFramesMeasureTimeFromThePreviousPoint)
   EXPECT_EQ(GFEnvPoint0StripWidth(Shape({}, {50, 0, 0, 0}, false)), 41 + 3);
 }
 
-TEST(GfPpEnvelope, EnvelopeOneHoldsItsLastLevelToTheRightEdge)
+TEST(GfPpEnvelopeGraph, EnvelopeOneHoldsItsLastLevelToTheRightEdge)
 {
   Surface held;
   GFDrawEnvelopeGraph(held.ctx(), true, Shape({0, 99, 99, 99, 60}, {10, 10, 10, 10}, true));
@@ -186,7 +186,7 @@ TEST(GfPpEnvelope, EnvelopeOneHoldsItsLastLevelToTheRightEdge)
 // ---------------------------------------------------------------------------
 // Mix envelope.
 
-TEST(GfPpMix, SharesOfTheWorkedPoints)
+TEST(GfPpMixGraph, SharesOfTheWorkedPoints)
 {
   struct Case {
     int x, y, structure, a, b, c, d;
@@ -210,7 +210,7 @@ TEST(GfPpMix, SharesOfTheWorkedPoints)
   EXPECT_EQ(a + b + c + d, 28);  // untouched
 }
 
-TEST(GfPpMix, EveryFourOscillatorMixAddsUpToAHundred)
+TEST(GfPpMixGraph, EveryFourOscillatorMixAddsUpToAHundred)
 {
   for (int x = 0; x <= 255; x += 3)
     for (int y = 0; y <= 255; y += 5) {
@@ -221,7 +221,7 @@ TEST(GfPpMix, EveryFourOscillatorMixAddsUpToAHundred)
     }
 }
 
-TEST(GfPpMix, PointerPositionsGiveValuesHeldBelow255)
+TEST(GfPpMixGraph, PointerPositionsGiveValuesHeldBelow255)
 {
   struct Case {
     float offset;
@@ -251,7 +251,7 @@ TEST(GfPpMix, PointerPositionsGiveValuesHeldBelow255)
   EXPECT_EQ(y, 127);
 }
 
-TEST(GfPpMix, CornerBoxesAndPointBoxes)
+TEST(GfPpMixGraph, CornerBoxesAndPointBoxes)
 {
   struct Case {
     int x, y, corner;
@@ -274,7 +274,7 @@ TEST(GfPpMix, CornerBoxesAndPointBoxes)
   EXPECT_FALSE(GFMixPointHit(422, 78, 2, 417, 84));
 }
 
-TEST(GfPpMix, GraphShowsPointsOnlyForTwoAndFourOscillators)
+TEST(GfPpMixGraph, GraphShowsPointsOnlyForTwoAndFourOscillators)
 {
   const int xs[5] = {0, 64, 127, 190, 254}, ys[5] = {0, 64, 127, 190, 254};
   Surface one;
@@ -296,7 +296,7 @@ TEST(GfPpMix, GraphShowsPointsOnlyForTwoAndFourOscillators)
 // ---------------------------------------------------------------------------
 // Mix-envelope modulation.
 
-TEST(GfPpMod, GraphPositionsGiveAmountsHeldInRange)
+TEST(GfPpModGraph, GraphPositionsGiveAmountsHeldInRange)
 {
   struct Case {
     int row;
@@ -312,7 +312,7 @@ TEST(GfPpMod, GraphPositionsGiveAmountsHeldInRange)
   for (const Case& c : cases) EXPECT_EQ(GFModAmountFromGraph(c.row, c.at), c.amount) << c.row << " " << c.at;
 }
 
-TEST(GfPpMod, BarZonesByStructureAndOrder)
+TEST(GfPpModGraph, BarZonesByStructureAndOrder)
 {
   // Where an X zone and a Y zone overlap, a press takes X and a double click Y.
   EXPECT_EQ(GFModHitTest(2, 430, 70, false), 0);
@@ -330,7 +330,7 @@ TEST(GfPpMod, BarZonesByStructureAndOrder)
   EXPECT_EQ(GFModHitTest(2, 380, 40, false), -1);
 }
 
-TEST(GfPpMod, BarsShowTheSignByColourOnBothSides)
+TEST(GfPpModGraph, BarsShowTheSignByColourOnBothSides)
 {
   CVruBmp font;
   ASSERT_TRUE(font.Create(6, 1152));
