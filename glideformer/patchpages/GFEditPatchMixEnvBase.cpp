@@ -426,6 +426,9 @@ void CGFEditPatchMixEnvBase::StartPointDrag(int point, int x, int y)
 bool CGFEditPatchMixEnvBase::EditorPress(int x, int y)
 {
   if (!Editable()) return false;
+  // A press in a corner box is the first half of a corner double click: it
+  // must leave the selected point that the double click moves.
+  if (HitTestCorner(x, y) >= 0) return false;
   CGFLayerEditPatch* page = GetLayer();
   const int structure = page->m_iStructure;
   int xs[5], ys[5];

@@ -186,11 +186,12 @@ void CGFEditPatchMixEnvModBase::EditorPtrValueChanged(CVruCtrl* ctrl, const void
   m_bRedrawGraph = true;
 }
 
-void CGFEditPatchMixEnvModBase::EditorCtrlDblClk(CVruCtrl* ctrl)
+bool CGFEditPatchMixEnvModBase::EditorCtrlDblClk(CVruCtrl* ctrl)
 {
   const int r = CGFLayerEditPatch::FieldIndex(ctrl, m_spec.amountId, kRowCount);
-  if (r < 0 || !GetLayer()->IsModRowInUse(r) || !m_pChrEdtTxtNumbers[r]) return;
+  if (r < 0 || !GetLayer()->IsModRowInUse(r) || !m_pChrEdtTxtNumbers[r]) return false;
   m_pChrEdtTxtNumbers[r]->BeginEdit(nullptr);
+  return true;
 }
 
 // ---------------------------------------------------------------------------
@@ -439,8 +440,9 @@ template <class Panel>
 bool CGFLayerEditPatchMixEnvModPage<Panel>::OnVruCtrlMouseLButtonDblClk(CVruCtrl* ctrl, int x, int y, unsigned flags)
 {
   if (Panel::OnVruCtrlMouseLButtonDblClk(ctrl, x, y, flags)) return true;
-  EditorCtrlDblClk(ctrl);
-  return false;
+  // A double click that starts typing is taken: passed on, it would reach
+  // the pages below, whose presses end typing.
+  return EditorCtrlDblClk(ctrl);
 }
 
 template class CGFLayerEditPatchMixEnvModPage<CGFLayerEditPatchPitch>;

@@ -53,7 +53,7 @@ class CGFEditPatchMixEnvModBase {
   void EditorIntValueChanged(CVruCtrl* ctrl, int value);
   void EditorPtrValueChanged(CVruCtrl* ctrl, const void* value);
   bool EditorCtrlPress(CVruCtrl* ctrl);
-  void EditorCtrlDblClk(CVruCtrl* ctrl);
+  bool EditorCtrlDblClk(CVruCtrl* ctrl);  // true when typing began
   bool EditorPress(int x, int y);
   bool EditorDblClk(int x, int y);
   bool EditorMove(int x, int y, unsigned flags);
