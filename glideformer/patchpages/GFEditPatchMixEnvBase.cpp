@@ -106,8 +106,8 @@ bool CGFEditPatchMixEnvBase::CreateChrEdtTxtMenus()
         {250, 125, 5, 0, 1, 1, kGFBmpFontField, kGFBmpFontSelected},      // Loop
         {340, 125, 3, 0, 1279, 10, kGFBmpFontField, kGFBmpFontSelected},  // Repeats
     };
-    page->MakeFields(m_pChrEdtTxtMenus, layout, kMenuCount, m_spec.menuId, "Failed to allocate ChrEdtTxt Menus instance.",
-                     "Failed to create ChrEdtTxt Menus.");
+    page->MakeFields(m_pChrEdtTxtMenus, layout, kMenuCount, m_spec.menuId,
+                     "Failed to allocate ChrEdtTxt Menus instance.", "Failed to create ChrEdtTxt Menus.");
     return true;
   } catch (const char* e) {
     VruTrace(" %s::CreateChrEdtTxtMenus() - %s", m_spec.className, e);
@@ -125,8 +125,14 @@ void CGFEditPatchMixEnvBase::DestroyPointButtons()
   }
 }
 
-void CGFEditPatchMixEnvBase::DestroyChrEdtTxtNumbers() { CGFLayerEditPatch::DestroyFields(m_pChrEdtTxtNumbers, kNumberCount); }
-void CGFEditPatchMixEnvBase::DestroyChrEdtTxtMenus() { CGFLayerEditPatch::DestroyFields(m_pChrEdtTxtMenus, kMenuCount); }
+void CGFEditPatchMixEnvBase::DestroyChrEdtTxtNumbers()
+{
+  CGFLayerEditPatch::DestroyFields(m_pChrEdtTxtNumbers, kNumberCount);
+}
+void CGFEditPatchMixEnvBase::DestroyChrEdtTxtMenus()
+{
+  CGFLayerEditPatch::DestroyFields(m_pChrEdtTxtMenus, kMenuCount);
+}
 
 const char* CGFEditPatchMixEnvBase::CreateEditor()
 {
@@ -205,11 +211,15 @@ void CGFEditPatchMixEnvBase::RefreshEditor()
       CGFLayerEditPatch::ShowField(m_pChrEdtTxtNumbers[i], values[i] * 10, text, true);
     }
     const int loop = page->GetPatchParam(kLoopParam), repeats = page->GetPatchParam(kRepeatsParam);
-    if (structure == 0) std::snprintf(text, sizeof text, "---");
-    else GetMixEnvMenuText(kLoop, loop, text);
+    if (structure == 0)
+      std::snprintf(text, sizeof text, "---");
+    else
+      GetMixEnvMenuText(kLoop, loop, text);
     CGFLayerEditPatch::ShowField(m_pChrEdtTxtMenus[kLoop], loop, text, true);
-    if (structure == 0) std::snprintf(text, sizeof text, "---");
-    else GetMixEnvMenuText(kRepeats, repeats, text);
+    if (structure == 0)
+      std::snprintf(text, sizeof text, "---");
+    else
+      GetMixEnvMenuText(kRepeats, repeats, text);
     CGFLayerEditPatch::ShowField(m_pChrEdtTxtMenus[kRepeats], repeats * 10, text, true);
   }
   page->SetMixEnvButtonValue(0, 1, true);

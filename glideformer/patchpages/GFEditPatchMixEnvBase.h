@@ -56,7 +56,10 @@ class CGFEditPatchMixEnvBase {
 
   const GFMixEnvPageSpec& GetSpec() const { return m_spec; }
   CVruCtrlCharEditText* GetMixField(int osc, int point) const;
-  CVruCtrlCharEditText* GetTimeField(int time) const { return time >= 0 && time < 4 ? m_pChrEdtTxtNumbers[20 + time] : nullptr; }
+  CVruCtrlCharEditText* GetTimeField(int time) const
+  {
+    return time >= 0 && time < 4 ? m_pChrEdtTxtNumbers[20 + time] : nullptr;
+  }
   CVruCtrlCharEditText* GetMixEnvMenuField(int i) const { return i == 0 || i == 1 ? m_pChrEdtTxtMenus[i] : nullptr; }
   CVruCtrlButton* GetPointButton(int p) const { return p >= 0 && p < kPointCount ? m_pPointButtons[p] : nullptr; }
   int GetDragPoint() const { return m_iDragPoint; }

@@ -20,8 +20,8 @@ namespace {
 constexpr int kRowY[4] = {53, 77, 101, 125};
 int SourceParam(int row) { return 16 + 2 * row; }
 int AmountParam(int row) { return 17 + 2 * row; }
-const char* const kRowLabels[4] = {"X-Source1:       Amount:", "X-Source2:       Amount:", "Y-Source1:       Amount:",
-                                   "Y-Source2:       Amount:"};
+const char* const kRowLabels[4] = {
+    "X-Source1:       Amount:", "X-Source2:       Amount:", "Y-Source1:       Amount:", "Y-Source2:       Amount:"};
 
 }  // namespace
 
@@ -60,8 +60,14 @@ bool CGFEditPatchMixEnvModBase::CreateChrEdtTxtMenus()
   }
 }
 
-void CGFEditPatchMixEnvModBase::DestroyChrEdtTxtNumbers() { CGFLayerEditPatch::DestroyFields(m_pChrEdtTxtNumbers, kRowCount); }
-void CGFEditPatchMixEnvModBase::DestroyChrEdtTxtMenus() { CGFLayerEditPatch::DestroyFields(m_pChrEdtTxtMenus, kRowCount); }
+void CGFEditPatchMixEnvModBase::DestroyChrEdtTxtNumbers()
+{
+  CGFLayerEditPatch::DestroyFields(m_pChrEdtTxtNumbers, kRowCount);
+}
+void CGFEditPatchMixEnvModBase::DestroyChrEdtTxtMenus()
+{
+  CGFLayerEditPatch::DestroyFields(m_pChrEdtTxtMenus, kRowCount);
+}
 
 const char* CGFEditPatchMixEnvModBase::CreateEditor()
 {

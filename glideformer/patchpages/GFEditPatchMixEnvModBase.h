@@ -41,8 +41,14 @@ class CGFEditPatchMixEnvModBase {
   virtual void OnVruCtrlIntValueChanged(CVruCtrl*, int) {}
 
   const GFMixEnvModPageSpec& GetSpec() const { return m_spec; }
-  CVruCtrlCharEditText* GetAmountField(int row) const { return row >= 0 && row < kRowCount ? m_pChrEdtTxtNumbers[row] : nullptr; }
-  CVruCtrlCharEditText* GetSourceField(int row) const { return row >= 0 && row < kRowCount ? m_pChrEdtTxtMenus[row] : nullptr; }
+  CVruCtrlCharEditText* GetAmountField(int row) const
+  {
+    return row >= 0 && row < kRowCount ? m_pChrEdtTxtNumbers[row] : nullptr;
+  }
+  CVruCtrlCharEditText* GetSourceField(int row) const
+  {
+    return row >= 0 && row < kRowCount ? m_pChrEdtTxtMenus[row] : nullptr;
+  }
   int GetDragBar() const { return m_iDragBar; }
 
  protected:

@@ -19,8 +19,8 @@
 namespace {
 
 constexpr uint32_t kFieldColour = 0xFFFF0077u;
-constexpr int kRowY = 89;       // first row's fields
-constexpr int kRowBarY = 87;    // first row's highlight bar
+constexpr int kRowY = 89;     // first row's fields
+constexpr int kRowBarY = 87;  // first row's highlight bar
 constexpr int kRowPitch = 12;
 
 // Speaker switch positions.
@@ -44,13 +44,13 @@ struct RowColumn {
 constexpr int kBmpRowLabel = 19;  // white glyphs
 constexpr int kBmpRowField = 27;  // white glyphs on the dot grid
 const RowColumn kRowColumns[CGFLayerEditPatch::kColumnCount] = {
-    {16, 1, 0, 1, 1, kGFBmpFontLabel, kBmpRowLabel},        // letter
-    {28, 5, 0, 1, 1, kGFBmpFontField, kBmpRowField},        // wave bank
-    {64, 3, 0, 5159, 10, kGFBmpFontField, kBmpRowField},    // wave number
-    {88, 1, 0, 1, 1, kGFBmpFontLabel, kBmpRowLabel},        // wave-sequence mark
-    {94, 10, 0, 1, 1, kGFBmpFontField, kBmpRowField},       // wave name
-    {154, 1, 0, 1, 1, kGFBmpFontLabel, kBmpRowLabel},       // wave-sequence modified mark
-    {184, 2, 0, 999, 10, kGFBmpFontField, kBmpRowField},    // level
+    {16, 1, 0, 1, 1, kGFBmpFontLabel, kBmpRowLabel},      // letter
+    {28, 5, 0, 1, 1, kGFBmpFontField, kBmpRowField},      // wave bank
+    {64, 3, 0, 5159, 10, kGFBmpFontField, kBmpRowField},  // wave number
+    {88, 1, 0, 1, 1, kGFBmpFontLabel, kBmpRowLabel},      // wave-sequence mark
+    {94, 10, 0, 1, 1, kGFBmpFontField, kBmpRowField},     // wave name
+    {154, 1, 0, 1, 1, kGFBmpFontLabel, kBmpRowLabel},     // wave-sequence modified mark
+    {184, 2, 0, 999, 10, kGFBmpFontField, kBmpRowField},  // level
 };
 
 constexpr int kBmpGraphBackground = 8;
@@ -115,8 +115,8 @@ void CGFLayerEditPatch::MakeFields(CVruCtrlCharEditText** fields, const GFFieldL
   }
 }
 
-void CGFLayerEditPatch::MakeParamFields(CVruCtrlCharEditText** fields, const GFParamField* specs, int count,
-                                        int32_t id, const char* allocText, const char* createText)
+void CGFLayerEditPatch::MakeParamFields(CVruCtrlCharEditText** fields, const GFParamField* specs, int count, int32_t id,
+                                        const char* allocText, const char* createText)
 {
   constexpr int kMaxFields = 32;
   GFFieldLayout layout[kMaxFields];
@@ -201,10 +201,18 @@ void CGFLayerEditPatch::ShowField(CVruCtrlCharEditText* field, int value, const 
 void CGFLayerEditPatch::FormatField(int kind, int width, int v, char* buffer)
 {
   switch (kind) {
-    case kGFTextSigned: FormatNumberText(v, buffer, width); break;
-    case kGFTextSlope: GetSlopeText(v, buffer, kGFPatchTextSize); break;
-    case kGFTextRampTime: GetRampTimeText(v, buffer, kGFPatchTextSize); break;
-    default: FormatNumberByWidth(buffer, width, v); break;
+    case kGFTextSigned:
+      FormatNumberText(v, buffer, width);
+      break;
+    case kGFTextSlope:
+      GetSlopeText(v, buffer, kGFPatchTextSize);
+      break;
+    case kGFTextRampTime:
+      GetRampTimeText(v, buffer, kGFPatchTextSize);
+      break;
+    default:
+      FormatNumberByWidth(buffer, width, v);
+      break;
   }
 }
 
@@ -280,14 +288,22 @@ CVruCtrlCharEditText* CGFLayerEditPatch::GetRowField(int column, int osc) const
 {
   if (osc < 0 || osc >= kRowCount) return nullptr;
   switch (column) {
-    case kColLetter: return m_apChrEdtTxtOsc[osc];
-    case kColBank: return m_apChrEdtTxtBank[osc];
-    case kColNumber: return m_apChrEdtTxtNo[osc];
-    case kColWaveSeqMark: return m_apChrEdtTxtAsterisk[osc];
-    case kColName: return m_apChrEdtTxtWavname[osc];
-    case kColWaveSeqModified: return m_apChrEdtTxtWaveSeqmodify[osc];
-    case kColLevel: return m_apChrEdtTxtLev[osc];
-    default: return nullptr;
+    case kColLetter:
+      return m_apChrEdtTxtOsc[osc];
+    case kColBank:
+      return m_apChrEdtTxtBank[osc];
+    case kColNumber:
+      return m_apChrEdtTxtNo[osc];
+    case kColWaveSeqMark:
+      return m_apChrEdtTxtAsterisk[osc];
+    case kColName:
+      return m_apChrEdtTxtWavname[osc];
+    case kColWaveSeqModified:
+      return m_apChrEdtTxtWaveSeqmodify[osc];
+    case kColLevel:
+      return m_apChrEdtTxtLev[osc];
+    default:
+      return nullptr;
   }
 }
 
@@ -335,8 +351,9 @@ bool CGFLayerEditPatch::CreateMixEnvButtons()
   try {
     static const int kX[2] = {244, 305};
     for (int i = 0; i < 2; ++i)
-      m_apMixEnvButton[i] = NewButton(kX[i], 27, kBmpMixEnvButton + i, 2, kIdMixEnvButton, i,
-                                      "Failed to allocate memory for MixEnv buttons.", "Failed to create MixEnv buttons.");
+      m_apMixEnvButton[i] =
+          NewButton(kX[i], 27, kBmpMixEnvButton + i, 2, kIdMixEnvButton, i,
+                    "Failed to allocate memory for MixEnv buttons.", "Failed to create MixEnv buttons.");
     return true;
   } catch (const char* e) {
     VruTrace("CGFLayerEditPatch::CreateMixEnvButtons() - %s", e);
@@ -389,8 +406,8 @@ bool CGFLayerEditPatch::CreateSwitch()
 bool CGFLayerEditPatch::CreateChrEdtTxtPatch()
 {
   try {
-    MakeFields(m_apChrEdtTxtPatch, kHeaderLayout, kHeaderCount, kIdHeader, "Failed to allocate memory for ChrEdtTxt Patch.",
-               "Failed to create ChrEdtTxt Patch.");
+    MakeFields(m_apChrEdtTxtPatch, kHeaderLayout, kHeaderCount, kIdHeader,
+               "Failed to allocate memory for ChrEdtTxt Patch.", "Failed to create ChrEdtTxt Patch.");
     return true;
   } catch (const char* e) {
     VruTrace("CGFLayerEditPatch::CreateChrEdtTxtPatch() - %s", e);
@@ -437,7 +454,8 @@ bool CGFLayerEditPatch::CreateChrEdtTxtAsterisk()
 }
 bool CGFLayerEditPatch::CreateChrEdtTxtWavname()
 {
-  return CreateRowFields(m_apChrEdtTxtWavname, kColName, kIdWaveName, "CGFLayerEditPatch::CreateChrEdtTxtWavname() - %s",
+  return CreateRowFields(m_apChrEdtTxtWavname, kColName, kIdWaveName,
+                         "CGFLayerEditPatch::CreateChrEdtTxtWavname() - %s",
                          "Failed to allocate memory for ChrEdtTxt Wavname.", "Failed to create ChrEdtTxt Wavname.");
 }
 bool CGFLayerEditPatch::CreateChrEdtTxtWaveSeqmodify()
@@ -522,7 +540,8 @@ bool CGFLayerEditPatch::OnDestroy()
 
 void CGFLayerEditPatch::UpdateAbsentOscs()
 {
-  static const bool kAbsent[3][kRowCount] = {{false, true, true, true}, {false, true, false, true}, {false, false, false, false}};
+  static const bool kAbsent[3][kRowCount] = {
+      {false, true, true, true}, {false, true, false, true}, {false, false, false, false}};
   if (m_iStructure < 0 || m_iStructure > 2) return;
   for (int i = 0; i < kRowCount; ++i) m_abOscAbsent[i] = kAbsent[m_iStructure][i];
 }
@@ -748,7 +767,9 @@ void CGFLayerEditPatch::DoRefresh()
 void CGFLayerEditPatch::UpdateEditMenuButton(int button)
 {
   switch (button) {
-    case kGFEditMenuPatch: SetEditMenuButtonValue(kGFEditMenuPatch, kGFEditMenuCurrent, true); break;
+    case kGFEditMenuPatch:
+      SetEditMenuButtonValue(kGFEditMenuPatch, kGFEditMenuCurrent, true);
+      break;
     case kGFEditMenuWaveSeq:
       if (!IsOscWaveSeq(m_iCurOsc)) {
         SetWaveSeqEditable(false);
@@ -759,12 +780,12 @@ void CGFLayerEditPatch::UpdateEditMenuButton(int button)
       }
       break;
     case kGFEditMenuBack: {
-      const bool unavailable =
-          !IsEditMode(false) || (GetPrevMode() == kGFModeEditWaveSeq && !IsOscWaveSeq(m_iCurOsc));
+      const bool unavailable = !IsEditMode(false) || (GetPrevMode() == kGFModeEditWaveSeq && !IsOscWaveSeq(m_iCurOsc));
       SetEditMenuButtonValue(kGFEditMenuBack, unavailable ? kGFEditMenuUnavailable : kGFEditMenuAvailable, true);
       break;
     }
-    default: break;
+    default:
+      break;
   }
 }
 
@@ -1149,7 +1170,9 @@ bool CGFLayerEditPatch::OnVruCtrlMouseLButtonDown(CVruCtrl* ctrl, int, int, unsi
   }
   if (id != kIdHeader) return false;
   switch (ctrl->GetId2()) {
-    case kHeaderPart: OnPartMenu(ctrl); return true;
+    case kHeaderPart:
+      OnPartMenu(ctrl);
+      return true;
     case kHeaderBank:
       if (m_bNoPatch) return false;
       OnPatchBankMenu(ctrl);
@@ -1162,7 +1185,8 @@ bool CGFLayerEditPatch::OnVruCtrlMouseLButtonDown(CVruCtrl* ctrl, int, int, unsi
       if (m_bNoPatch || m_iStructure == 0) return false;
       ToggleHardSync();
       return true;
-    default: return false;
+    default:
+      return false;
   }
 }
 
@@ -1183,8 +1207,11 @@ bool CGFLayerEditPatch::OnVruCtrlMouseLButtonDblClk(CVruCtrl* ctrl, int x, int y
         }
         return false;
       case kColLevel:
-      case kColNumber: BeginEditNo(static_cast<CVruCtrlCharEditText*>(ctrl), false); return true;
-      default: return false;
+      case kColNumber:
+        BeginEditNo(static_cast<CVruCtrlCharEditText*>(ctrl), false);
+        return true;
+      default:
+        return false;
     }
   }
   if (ctrl->GetId1() != kIdHeader) return false;
@@ -1197,8 +1224,10 @@ bool CGFLayerEditPatch::OnVruCtrlMouseLButtonDblClk(CVruCtrl* ctrl, int x, int y
       if (m_apChrEdtTxtPatch[kHeaderName]) m_apChrEdtTxtPatch[kHeaderName]->BeginEdit(nullptr);
       return true;
     case kHeaderStructure:
-    case kHeaderHardSync: return CGFLayerEditPatch::OnVruCtrlMouseLButtonDown(ctrl, x, y, flags);
-    default: return false;
+    case kHeaderHardSync:
+      return CGFLayerEditPatch::OnVruCtrlMouseLButtonDown(ctrl, x, y, flags);
+    default:
+      return false;
   }
 }
 
@@ -1236,15 +1265,32 @@ void CGFLayerEditPatch::OnVruCtrlIntValueChanged(CVruCtrl* ctrl, int value)
   }
   if (id == kIdTabButton) {
     switch (ctrl->GetIndex()) {
-      case kGFTabPitch: OnTabPitch(value); break;
-      case kGFTabFilter: OnTabFilter(value); break;
-      case kGFTabAmp: OnTabAmp(value); break;
-      case kGFTabPan: OnTabPan(value); break;
-      case kGFTabEnv1: OnTabEnv1(value); break;
-      case kGFTabLfo1: OnTabLfo1(value); break;
-      case kGFTabLfo2: OnTabLfo2(value); break;
-      case kGFTabList: OnTabList(value); break;
-      default: break;
+      case kGFTabPitch:
+        OnTabPitch(value);
+        break;
+      case kGFTabFilter:
+        OnTabFilter(value);
+        break;
+      case kGFTabAmp:
+        OnTabAmp(value);
+        break;
+      case kGFTabPan:
+        OnTabPan(value);
+        break;
+      case kGFTabEnv1:
+        OnTabEnv1(value);
+        break;
+      case kGFTabLfo1:
+        OnTabLfo1(value);
+        break;
+      case kGFTabLfo2:
+        OnTabLfo2(value);
+        break;
+      case kGFTabList:
+        OnTabList(value);
+        break;
+      default:
+        break;
     }
     return;
   }

@@ -171,9 +171,15 @@ class CGFLayerEditPatch : public CGFLayerEditBase, public CGFLayerListListener {
   bool IsModRowInUse(int row) const { return row >= 0 && row < 4 && m_abModRowInUse[row]; }
   bool IsOscAbsent(int osc) const { return osc >= 0 && osc < kRowCount && m_abOscAbsent[osc]; }
   bool IsNoPatch() const { return m_bNoPatch; }
-  CVruCtrlButton* GetTabButton(int tab) const { return tab >= 0 && tab < kGFTabCount ? m_apEditPatchButton[tab] : nullptr; }
+  CVruCtrlButton* GetTabButton(int tab) const
+  {
+    return tab >= 0 && tab < kGFTabCount ? m_apEditPatchButton[tab] : nullptr;
+  }
   CVruCtrlButton* GetMixEnvButton(int b) const { return b == 0 || b == 1 ? m_apMixEnvButton[b] : nullptr; }
-  CVruCtrlSwitch* GetSpeakerSwitch(int osc) const { return osc >= 0 && osc < kRowCount ? m_apSwitchSpeaker[osc] : nullptr; }
+  CVruCtrlSwitch* GetSpeakerSwitch(int osc) const
+  {
+    return osc >= 0 && osc < kRowCount ? m_apSwitchSpeaker[osc] : nullptr;
+  }
   CVruCtrlCharEditText* GetHeaderField(int field) const
   {
     return field >= 0 && field < kHeaderCount ? m_apChrEdtTxtPatch[field] : nullptr;
@@ -260,8 +266,8 @@ class CGFLayerEditPatch : public CGFLayerEditBase, public CGFLayerListListener {
   bool CreateChrEdtTxtWaveSeqmodify();
   bool CreateChrEdtTxtLev();
   bool CreateMenuPatchPart();
-  bool CreateRowFields(CVruCtrlCharEditText** fields, int column, int32_t id, const char* trace,
-                       const char* allocText, const char* createText);
+  bool CreateRowFields(CVruCtrlCharEditText** fields, int column, int32_t id, const char* trace, const char* allocText,
+                       const char* createText);
   // Makes a button (second id 0, index kept in its index field); throws
   // allocText or createText.
   CVruCtrlButton* NewButton(int x, int y, int bitmap, int count, int32_t id, int index, const char* allocText,

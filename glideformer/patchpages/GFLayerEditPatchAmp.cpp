@@ -13,14 +13,27 @@ constexpr int kF = kGFBmpFontField, kS = kGFBmpFontSelected;
 
 // Three envelope amounts, the levels, the times, and for the amplifier the
 // two modulation amounts.
-#define GF_AMOUNT(x, y, param) {{x, y, 6, -1279, 1279, 10, kF, kS}, param, -127, 127, kGFTextSigned, 6}
-#define GF_LEVEL_TIME(x, y, param) {{x, y, 3, 0, 999, 10, kF, kS}, param, 0, 99, kGFTextPlain, 3}
+#define GF_AMOUNT(x, y, param)                                             \
+  {                                                                        \
+    {x, y, 6, -1279, 1279, 10, kF, kS}, param, -127, 127, kGFTextSigned, 6 \
+  }
+#define GF_LEVEL_TIME(x, y, param)                               \
+  {                                                              \
+    {x, y, 3, 0, 999, 10, kF, kS}, param, 0, 99, kGFTextPlain, 3 \
+  }
 
 const GFParamField kAmpNumbers[CGFLayerEditPatchAmp::kNumberCount] = {
-    GF_AMOUNT(94, 161, 56),       GF_AMOUNT(94, 173, 57),       GF_AMOUNT(94, 185, 58),
-    GF_LEVEL_TIME(190, 208, 37),  GF_LEVEL_TIME(238, 208, 38),  GF_LEVEL_TIME(286, 208, 39),
-    GF_LEVEL_TIME(334, 208, 40),  GF_LEVEL_TIME(238, 220, 33),  GF_LEVEL_TIME(286, 220, 34),
-    GF_LEVEL_TIME(334, 220, 35),  GF_LEVEL_TIME(382, 220, 36),
+    GF_AMOUNT(94, 161, 56),
+    GF_AMOUNT(94, 173, 57),
+    GF_AMOUNT(94, 185, 58),
+    GF_LEVEL_TIME(190, 208, 37),
+    GF_LEVEL_TIME(238, 208, 38),
+    GF_LEVEL_TIME(286, 208, 39),
+    GF_LEVEL_TIME(334, 208, 40),
+    GF_LEVEL_TIME(238, 220, 33),
+    GF_LEVEL_TIME(286, 220, 34),
+    GF_LEVEL_TIME(334, 220, 35),
+    GF_LEVEL_TIME(382, 220, 36),
     {{208, 232, 4, -1279, 1279, 10, kF, kS}, 60, -127, 127, kGFTextSigned, 4},
     {{448, 232, 4, -1279, 1279, 10, kF, kS}, 62, -127, 127, kGFTextSigned, 4},
 };
@@ -32,10 +45,9 @@ const GFFieldLayout kAmpMenus[CGFLayerEditPatchAmp::kMenuCount] = {
 const int kAmpMenuParams[CGFLayerEditPatchAmp::kMenuCount] = {43, 59, 61};
 
 const GFParamField kEnv1Numbers[CGFLayerEditPatchEnv1::kNumberCount] = {
-    GF_AMOUNT(94, 161, 32),       GF_AMOUNT(94, 173, 67),       GF_AMOUNT(94, 185, 68),
-    GF_LEVEL_TIME(190, 208, 27),  GF_LEVEL_TIME(238, 208, 28),  GF_LEVEL_TIME(286, 208, 29),
-    GF_LEVEL_TIME(334, 208, 30),  GF_LEVEL_TIME(382, 208, 31),  GF_LEVEL_TIME(238, 220, 23),
-    GF_LEVEL_TIME(286, 220, 24),  GF_LEVEL_TIME(334, 220, 25),  GF_LEVEL_TIME(382, 220, 26),
+    GF_AMOUNT(94, 161, 32),      GF_AMOUNT(94, 173, 67),      GF_AMOUNT(94, 185, 68),      GF_LEVEL_TIME(190, 208, 27),
+    GF_LEVEL_TIME(238, 208, 28), GF_LEVEL_TIME(286, 208, 29), GF_LEVEL_TIME(334, 208, 30), GF_LEVEL_TIME(382, 208, 31),
+    GF_LEVEL_TIME(238, 220, 23), GF_LEVEL_TIME(286, 220, 24), GF_LEVEL_TIME(334, 220, 25), GF_LEVEL_TIME(382, 220, 26),
 };
 const GFFieldLayout kEnv1Menus[CGFLayerEditPatchEnv1::kMenuCount] = {
     {52, 209, 13, 0, 1, 1, kF, kS},  // Macro
@@ -48,27 +60,47 @@ const int kEnv1MenuParams[CGFLayerEditPatchEnv1::kMenuCount] = {45};
 // The presets: levels 0..3 and times 1..4 (the last column unused).
 const int kAmpMacros[11][9] = {
     {99, 99, 99, 99, 0, 30, 30, 10, 0},  {99, 65, 55, 0, 33, 38, 86, 19, 0}, {99, 99, 99, 99, 0, 0, 0, 3, 0},
-    {99, 99, 99, 99, 0, 0, 0, 48, 0},   {0, 99, 40, 40, 2, 28, 15, 20, 0},  {0, 99, 99, 99, 30, 0, 0, 55, 0},
-    {99, 99, 60, 0, 0, 15, 80, 7, 0},   {99, 99, 40, 0, 1, 8, 15, 15, 0},   {0, 66, 99, 99, 45, 40, 30, 85, 0},
+    {99, 99, 99, 99, 0, 0, 0, 48, 0},    {0, 99, 40, 40, 2, 28, 15, 20, 0},  {0, 99, 99, 99, 30, 0, 0, 55, 0},
+    {99, 99, 60, 0, 0, 15, 80, 7, 0},    {99, 99, 40, 0, 1, 8, 15, 15, 0},   {0, 66, 99, 99, 45, 40, 30, 85, 0},
     {99, 99, 99, 99, 99, 99, 99, 99, 0}, {0, 0, 0, 0, 99, 99, 99, 99, 0},
 };
 // Levels 0..4 and times 1..4.
 const int kEnv1Macros[11][9] = {
-    {99, 99, 99, 99, 0, 0, 30, 30, 10},  {99, 70, 0, 0, 0, 27, 92, 0, 19},  {99, 99, 99, 99, 0, 0, 0, 0, 0},
-    {99, 99, 99, 99, 0, 0, 0, 0, 59},    {0, 99, 50, 50, 0, 3, 15, 15, 23}, {0, 99, 99, 99, 0, 30, 0, 0, 50},
-    {99, 99, 60, 0, 0, 0, 3, 92, 3},     {99, 99, 40, 0, 0, 1, 8, 15, 15},  {0, 66, 99, 99, 0, 45, 40, 30, 85},
+    {99, 99, 99, 99, 0, 0, 30, 30, 10},   {99, 70, 0, 0, 0, 27, 92, 0, 19},  {99, 99, 99, 99, 0, 0, 0, 0, 0},
+    {99, 99, 99, 99, 0, 0, 0, 0, 59},     {0, 99, 50, 50, 0, 3, 15, 15, 23}, {0, 99, 99, 99, 0, 30, 0, 0, 50},
+    {99, 99, 60, 0, 0, 0, 3, 92, 3},      {99, 99, 40, 0, 0, 1, 8, 15, 15},  {0, 66, 99, 99, 0, 45, 40, 30, 85},
     {99, 99, 99, 99, 99, 99, 99, 99, 99}, {0, 0, 0, 0, 0, 99, 99, 99, 99},
 };
 
 const GFEnvelopePanelSpec kAmpSpec = {
-    "CGFLayerEditPatchAmp::", CGFLayerEditPatchAmp::kIdNumber, CGFLayerEditPatchAmp::kIdMenu,
-    kAmpNumbers, CGFLayerEditPatchAmp::kNumberCount, kAmpMenus, kAmpMenuParams, CGFLayerEditPatchAmp::kMenuCount,
-    4, kAmpMacros, false, kGFTabAmp, true,
+    "CGFLayerEditPatchAmp::",
+    CGFLayerEditPatchAmp::kIdNumber,
+    CGFLayerEditPatchAmp::kIdMenu,
+    kAmpNumbers,
+    CGFLayerEditPatchAmp::kNumberCount,
+    kAmpMenus,
+    kAmpMenuParams,
+    CGFLayerEditPatchAmp::kMenuCount,
+    4,
+    kAmpMacros,
+    false,
+    kGFTabAmp,
+    true,
 };
 const GFEnvelopePanelSpec kEnv1Spec = {
-    "CGFLayerEditPatchEnv1::", CGFLayerEditPatchEnv1::kIdNumber, CGFLayerEditPatchEnv1::kIdMenu,
-    kEnv1Numbers, CGFLayerEditPatchEnv1::kNumberCount, kEnv1Menus, kEnv1MenuParams, CGFLayerEditPatchEnv1::kMenuCount,
-    5, kEnv1Macros, true, kGFTabEnv1, false,
+    "CGFLayerEditPatchEnv1::",
+    CGFLayerEditPatchEnv1::kIdNumber,
+    CGFLayerEditPatchEnv1::kIdMenu,
+    kEnv1Numbers,
+    CGFLayerEditPatchEnv1::kNumberCount,
+    kEnv1Menus,
+    kEnv1MenuParams,
+    CGFLayerEditPatchEnv1::kMenuCount,
+    5,
+    kEnv1Macros,
+    true,
+    kGFTabEnv1,
+    false,
 };
 
 }  // namespace
@@ -183,17 +215,19 @@ void CGFLayerEditPatchEnvelope::DrawLabels()
     int bitmap, yOffset;
   };
   static const Label kLabels[] = {
-      {15, 1, "Macro:", kGFBmpFontLabel, 0},      {11, 1, "VelEnvAmt:", kGFBmpFontLabel, 0},
+      {15, 1, "Macro:", kGFBmpFontLabel, 0},        {11, 1, "VelEnvAmt:", kGFBmpFontLabel, 0},
       {12, 1, "AttackVelMod:", kGFBmpFontLabel, 0}, {15, 22, "Level 0:", kGFBmpFontLabel, -1},
-      {15, 36, "1:", kGFBmpFontLabel, -1},        {15, 44, "2:", kGFBmpFontLabel, -1},
-      {15, 52, "3:", kGFBmpFontLabel, -1},        {13, 1, "EnvKbdMod:", kGFBmpFontLabel, 0},
-      {16, 22, "Time", kGFBmpFontLabel, -1},      {16, 36, "1:", kGFBmpFontLabel, -1},
-      {16, 44, "2:", kGFBmpFontLabel, -1},        {16, 52, "3:", kGFBmpFontLabel, -1},
+      {15, 36, "1:", kGFBmpFontLabel, -1},          {15, 44, "2:", kGFBmpFontLabel, -1},
+      {15, 52, "3:", kGFBmpFontLabel, -1},          {13, 1, "EnvKbdMod:", kGFBmpFontLabel, 0},
+      {16, 22, "Time", kGFBmpFontLabel, -1},        {16, 36, "1:", kGFBmpFontLabel, -1},
+      {16, 44, "2:", kGFBmpFontLabel, -1},          {16, 52, "3:", kGFBmpFontLabel, -1},
       {16, 60, "4:", kGFBmpFontLabel, -1},
   };
   static const Label kModulation[] = {
-      {17, 1, "Source1:", kGFBmpFontBlue, -1},  {17, 26, "Amount:", kGFBmpFontBlue, -1},
-      {17, 41, "Source2:", kGFBmpFontBlue, -1}, {17, 66, "Amount:", kGFBmpFontBlue, -1},
+      {17, 1, "Source1:", kGFBmpFontBlue, -1},
+      {17, 26, "Amount:", kGFBmpFontBlue, -1},
+      {17, 41, "Source2:", kGFBmpFontBlue, -1},
+      {17, 66, "Amount:", kGFBmpFontBlue, -1},
   };
   for (const Label& l : kLabels) DrawLcdString(l.row, l.column, l.text, 16, l.bitmap, l.yOffset);
   // The fifth level of envelope 1.

@@ -17,7 +17,7 @@ struct GFEnvelopePanelSpec {
   const GFFieldLayout* menus;
   const int* menuParams;  // menu 0 is the macro
   int menuCount;
-  int levelCount;  // the level fields follow the three amounts
+  int levelCount;             // the level fields follow the three amounts
   const int (*macroRows)[9];  // levels, then times 1..4
   bool holdsLastLevel;
   int tab;
@@ -45,7 +45,10 @@ class CGFLayerEditPatchEnvelope : public CGFLayerEditPatch {
 
   // Field 0 the macro text, other fields the source names.
   static void GetMenuText(int menu, int value, char* buffer);
-  CVruCtrlCharEditText* GetNumberField(int i) const { return i >= 0 && i < m_spec.numberCount ? m_apNumbers[i] : nullptr; }
+  CVruCtrlCharEditText* GetNumberField(int i) const
+  {
+    return i >= 0 && i < m_spec.numberCount ? m_apNumbers[i] : nullptr;
+  }
   CVruCtrlCharEditText* GetMenuField(int i) const { return i >= 0 && i < m_spec.menuCount ? m_apMenus[i] : nullptr; }
   int GetDraggedPoint() const { return m_drag.point; }
   // The envelope as the level and time fields hold it.
@@ -57,8 +60,8 @@ class CGFLayerEditPatchEnvelope : public CGFLayerEditPatch {
  private:
   static constexpr int kMaxNumbers = 13;
   static constexpr int kMaxMenus = 3;
-  int LevelField(int point) const;  // the level field of a point, or -1
-  int TimeField(int point) const;   // the time field of a point, or -1
+  int LevelField(int point) const;    // the level field of a point, or -1
+  int TimeField(int point) const;     // the time field of a point, or -1
   int PointOfField(int field) const;  // the point a level or time field belongs to, or -1
   bool CreateChrEdtTxtNumbers();
   bool CreateChrEdtTxtMenus();

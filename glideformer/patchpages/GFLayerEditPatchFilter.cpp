@@ -15,11 +15,11 @@ constexpr int kMacroParam = 42;
 constexpr int kF = kGFBmpFontField, kS = kGFBmpFontSelected;
 
 const GFParamField kNumbers[CGFLayerEditPatchFilter::kNumberCount] = {
-    {{100, 173, 8, 0, 999, 10, kF, kS}, 65, 0, 99, kGFTextPlain, 8},              // Cutoff
-    {{100, 185, 8, -1279, 1279, 10, kF, kS}, 51, -127, 127, kGFTextSigned, 8},    // KBD Tracking
-    {{100, 197, 8, 0, 999, 10, kF, kS}, 66, 0, 99, kGFTextPlain, 8},              // Exciter
-    {{274, 185, 6, -1279, 1279, 10, kF, kS}, 53, -127, 127, kGFTextSigned, 6},    // Amount of source 1
-    {{274, 209, 6, -1279, 1279, 10, kF, kS}, 55, -127, 127, kGFTextSigned, 6},    // Amount of source 2
+    {{100, 173, 8, 0, 999, 10, kF, kS}, 65, 0, 99, kGFTextPlain, 8},            // Cutoff
+    {{100, 185, 8, -1279, 1279, 10, kF, kS}, 51, -127, 127, kGFTextSigned, 8},  // KBD Tracking
+    {{100, 197, 8, 0, 999, 10, kF, kS}, 66, 0, 99, kGFTextPlain, 8},            // Exciter
+    {{274, 185, 6, -1279, 1279, 10, kF, kS}, 53, -127, 127, kGFTextSigned, 6},  // Amount of source 1
+    {{274, 209, 6, -1279, 1279, 10, kF, kS}, 55, -127, 127, kGFTextSigned, 6},  // Amount of source 2
 };
 const GFFieldLayout kMenus[CGFLayerEditPatchFilter::kMenuCount] = {
     {52, 161, 16, 0, 1, 1, kF, kS},   // Macro
@@ -130,10 +130,10 @@ void CGFLayerEditPatchFilter::DrawLabels()
     int bitmap;
   };
   static const Label kLabels[] = {
-      {11, 1, "Macro:", kGFBmpFontLabel},   {12, 27, "Source1:", kGFBmpFontBlue},
-      {12, 44, "Amount:", kGFBmpFontBlue},  {12, 2, "Cutoff:", kGFBmpFontLabel},
+      {11, 1, "Macro:", kGFBmpFontLabel},        {12, 27, "Source1:", kGFBmpFontBlue},
+      {12, 44, "Amount:", kGFBmpFontBlue},       {12, 2, "Cutoff:", kGFBmpFontLabel},
       {13, 2, "KBD Tracking:", kGFBmpFontLabel}, {14, 27, "Source2:", kGFBmpFontBlue},
-      {14, 44, "Amount:", kGFBmpFontBlue},  {14, 2, "Exciter:", kGFBmpFontLabel},
+      {14, 44, "Amount:", kGFBmpFontBlue},       {14, 2, "Exciter:", kGFBmpFontLabel},
   };
   for (const Label& l : kLabels) DrawLcdString(l.row, l.column, l.text, 24, l.bitmap, 0);
 }

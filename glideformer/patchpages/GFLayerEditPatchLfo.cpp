@@ -13,12 +13,12 @@ constexpr int kF = kGFBmpFontField, kS = kGFBmpFontSelected;
 
 // With the LFO-1 parameters; LFO 2 adds 9.
 const GFParamField kNumbers[CGFLayerEditPatchLfo::kNumberCount] = {
-    {{70, 161, 8, 0, 999, 10, kF, kS}, 5, 0, 99, kGFTextPlain, 8},                // Rate
-    {{70, 185, 8, 0, 999, 10, kF, kS}, 7, 0, 99, kGFTextPlain, 8},                // Delay
-    {{70, 197, 8, 0, 1279, 10, kF, kS}, 6, 0, 127, kGFTextPlain, 8},              // Init Amt
-    {{70, 221, 8, 0, 999, 10, kF, kS}, 8, 0, 99, kGFTextPlain, 8},                // Fade-in
-    {{262, 173, 6, -1279, 1279, 10, kF, kS}, 13, -127, 127, kGFTextSigned, 6},    // depth modulation amount
-    {{262, 197, 6, -1279, 1279, 10, kF, kS}, 11, -127, 127, kGFTextSigned, 6},    // rate modulation amount
+    {{70, 161, 8, 0, 999, 10, kF, kS}, 5, 0, 99, kGFTextPlain, 8},              // Rate
+    {{70, 185, 8, 0, 999, 10, kF, kS}, 7, 0, 99, kGFTextPlain, 8},              // Delay
+    {{70, 197, 8, 0, 1279, 10, kF, kS}, 6, 0, 127, kGFTextPlain, 8},            // Init Amt
+    {{70, 221, 8, 0, 999, 10, kF, kS}, 8, 0, 99, kGFTextPlain, 8},              // Fade-in
+    {{262, 173, 6, -1279, 1279, 10, kF, kS}, 13, -127, 127, kGFTextSigned, 6},  // depth modulation amount
+    {{262, 197, 6, -1279, 1279, 10, kF, kS}, 11, -127, 127, kGFTextSigned, 6},  // rate modulation amount
 };
 const GFFieldLayout kMenus[CGFLayerEditPatchLfo::kMenuCount] = {
     {70, 173, 8, 0, 1, 1, kF, kS},    // Shape
@@ -55,11 +55,18 @@ CGFLayerEditPatchLfo2::CGFLayerEditPatchLfo2()
 void CGFLayerEditPatchLfo::GetMenuText(int menu, int value, char* buffer)
 {
   switch (menu) {
-    case kShape: GetLfoShapeText(value, buffer, kGFPatchTextSize); break;
-    case kSync: GetLfoSyncText(value, buffer, kGFPatchTextSize); break;
+    case kShape:
+      GetLfoShapeText(value, buffer, kGFPatchTextSize);
+      break;
+    case kSync:
+      GetLfoSyncText(value, buffer, kGFPatchTextSize);
+      break;
     case kDepthSource:
-    case kRateSource: GetModSourceName(value, buffer, false); break;
-    default: break;
+    case kRateSource:
+      GetModSourceName(value, buffer, false);
+      break;
+    default:
+      break;
   }
 }
 
@@ -118,10 +125,14 @@ void CGFLayerEditPatchLfo::DrawLabels()
     int bitmap;
   };
   static const Label kLabels[] = {
-      {11, 1, "Rate:", kGFBmpFontLabel},   {11, 24, "Depth Mod Source: Amount:", kGFBmpFontBlue},
-      {12, 1, "Shape:", kGFBmpFontLabel},  {13, 1, "Delay:", kGFBmpFontLabel},
-      {13, 24, "Rate Mod Source:  Amount:", kGFBmpFontBlue}, {14, 1, "Init Amt:", kGFBmpFontLabel},
-      {15, 1, "Sync:", kGFBmpFontLabel},   {16, 1, "Fade-in:", kGFBmpFontLabel},
+      {11, 1, "Rate:", kGFBmpFontLabel},
+      {11, 24, "Depth Mod Source: Amount:", kGFBmpFontBlue},
+      {12, 1, "Shape:", kGFBmpFontLabel},
+      {13, 1, "Delay:", kGFBmpFontLabel},
+      {13, 24, "Rate Mod Source:  Amount:", kGFBmpFontBlue},
+      {14, 1, "Init Amt:", kGFBmpFontLabel},
+      {15, 1, "Sync:", kGFBmpFontLabel},
+      {16, 1, "Fade-in:", kGFBmpFontLabel},
   };
   for (const Label& l : kLabels) DrawLcdString(l.row, l.column, l.text, 32, l.bitmap, 0);
 }

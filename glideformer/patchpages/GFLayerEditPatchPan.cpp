@@ -119,8 +119,8 @@ void CGFLayerEditPatchPan::DrawLabels()
     int bitmap;
   };
   static const Label kLabels[] = {
-      {11, 1, "FX-BUS        A-B Pan", 19},     {12, 1, "BUS-A:", kGFBmpFontLabel},
-      {12, 15, "Macro:", kGFBmpFontLabel},      {13, 1, "BUS-B:", kGFBmpFontLabel},
+      {11, 1, "FX-BUS        A-B Pan", 19},          {12, 1, "BUS-A:", kGFBmpFontLabel},
+      {12, 15, "Macro:", kGFBmpFontLabel},           {13, 1, "BUS-B:", kGFBmpFontLabel},
       {13, 16, "Velocity Amount:", kGFBmpFontLabel}, {14, 1, "BUS-C:", kGFBmpFontLabel},
       {14, 16, "Keyboard Amount:", kGFBmpFontLabel}, {15, 1, "BUS-D:", kGFBmpFontLabel},
   };

@@ -19,14 +19,14 @@ constexpr int kMacroParam = 41;
 constexpr int kF = kGFBmpFontField, kS = kGFBmpFontSelected;
 
 const GFParamField kNumbers[CGFLayerEditPatchPitch::kNumberCount] = {
-    {{52, 161, 5, -249, 249, 10, kF, kS}, 0, -24, 24, kGFTextSigned, 5},          // Semi
-    {{52, 173, 5, -999, 999, 10, kF, kS}, 1, -99, 99, kGFTextSigned, 5},          // Fine
-    {{52, 185, 5, -1009, 1009, 10, kF, kS}, 4, -100, 100, kGFTextSlope, 5},       // Slope
-    {{442, 185, 6, -1279, 1279, 10, kF, kS}, 48, -127, 127, kGFTextSigned, 6},    // Amount of source 1
-    {{442, 209, 6, -1279, 1279, 10, kF, kS}, 50, -127, 127, kGFTextSigned, 6},    // Amount of source 2
-    {{184, 173, 4, -1279, 1279, 10, kF, kS}, 69, -127, 127, kGFTextSigned, 4},    // Ramp Amount
-    {{184, 185, 4, 0, 1009, 10, kF, kS}, 70, 0, 100, kGFTextRampTime, 4},         // Ramp Time
-    {{184, 197, 4, -1279, 1279, 10, kF, kS}, 71, -127, 127, kGFTextSigned, 4},    // Velocity Amt
+    {{52, 161, 5, -249, 249, 10, kF, kS}, 0, -24, 24, kGFTextSigned, 5},        // Semi
+    {{52, 173, 5, -999, 999, 10, kF, kS}, 1, -99, 99, kGFTextSigned, 5},        // Fine
+    {{52, 185, 5, -1009, 1009, 10, kF, kS}, 4, -100, 100, kGFTextSlope, 5},     // Slope
+    {{442, 185, 6, -1279, 1279, 10, kF, kS}, 48, -127, 127, kGFTextSigned, 6},  // Amount of source 1
+    {{442, 209, 6, -1279, 1279, 10, kF, kS}, 50, -127, 127, kGFTextSigned, 6},  // Amount of source 2
+    {{184, 173, 4, -1279, 1279, 10, kF, kS}, 69, -127, 127, kGFTextSigned, 4},  // Ramp Amount
+    {{184, 185, 4, 0, 1009, 10, kF, kS}, 70, 0, 100, kGFTextRampTime, 4},       // Ramp Time
+    {{184, 197, 4, -1279, 1279, 10, kF, kS}, 71, -127, 127, kGFTextSigned, 4},  // Velocity Amt
 };
 
 struct MenuField {
@@ -45,13 +45,13 @@ const MenuField kMenus[CGFLayerEditPatchPitch::kMenuCount] = {
 // (47, 49, 46).
 const int kMacroParams[8] = {48, 50, 69, 70, 71, 47, 49, 46};
 const int kMacroRows[7][8] = {
-    {10, 0, 0, 0, 0, 4, 5, -1},     // DEFAULT
-    {99, 10, 0, 0, 0, 6, 4, -1},    // ENVELOPE 1 BEND
-    {10, 0, 98, 80, 0, 4, 6, -1},   // DESCENDING SWEEP
-    {10, 0, -98, 80, 0, 4, 6, -1},  // ASCENDING SWEEP
-    {56, 0, 0, 0, 0, 7, 4, -1},     // AFTERTOUCH BEND
-    {56, -56, 0, 0, 0, 10, 11, -1}, // MIDI-BEND
-    {56, -50, 0, 0, 0, 7, 10, -1},  // AFT + MIDI-BEND
+    {10, 0, 0, 0, 0, 4, 5, -1},      // DEFAULT
+    {99, 10, 0, 0, 0, 6, 4, -1},     // ENVELOPE 1 BEND
+    {10, 0, 98, 80, 0, 4, 6, -1},    // DESCENDING SWEEP
+    {10, 0, -98, 80, 0, 4, 6, -1},   // ASCENDING SWEEP
+    {56, 0, 0, 0, 0, 7, 4, -1},      // AFTERTOUCH BEND
+    {56, -56, 0, 0, 0, 10, 11, -1},  // MIDI-BEND
+    {56, -50, 0, 0, 0, 7, 10, -1},   // AFT + MIDI-BEND
 };
 const char* const kMacroItems[7] = {"DEFAULT",         "ENVELOPE 1 BEND", "DESCENDING SWEEP", "ASCENDING SWEEP",
                                     "AFTERTOUCH BEND", "MIDI-BEND",       "AFT + MIDI-BEND"};
@@ -73,11 +73,18 @@ CGFLayerEditPatchPitch::~CGFLayerEditPatchPitch()
 void CGFLayerEditPatchPitch::GetMenuText(int menu, int value, char* buffer)
 {
   switch (menu) {
-    case kMacro: GetPitchMacroName(value, buffer, kGFPatchTextSize); break;
+    case kMacro:
+      GetPitchMacroName(value, buffer, kGFPatchTextSize);
+      break;
     case kSource1:
-    case kSource2: GetModSourceName(value, buffer, false); break;
-    case kBendRange: GetBendRangeText(value, buffer, kGFPatchTextSize); break;
-    default: break;
+    case kSource2:
+      GetModSourceName(value, buffer, false);
+      break;
+    case kBendRange:
+      GetBendRangeText(value, buffer, kGFPatchTextSize);
+      break;
+    default:
+      break;
   }
 }
 

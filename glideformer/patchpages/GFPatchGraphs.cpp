@@ -100,14 +100,18 @@ namespace {
 bool EnvHits(const GFEnvelopeShape& shape, const int c[5], int point, int x, int y)
 {
   switch (point) {
-    case 0: return x >= 133 && x <= 143 && Within(y, GFEnvLevelY(shape.levels[0]) + 1, 5);
-    case 1: return Within(x, GFEnvTimeX(c[1]) + 1, 5) && Within(y, GFEnvLevelY(shape.levels[1]), 5);
+    case 0:
+      return x >= 133 && x <= 143 && Within(y, GFEnvLevelY(shape.levels[0]) + 1, 5);
+    case 1:
+      return Within(x, GFEnvTimeX(c[1]) + 1, 5) && Within(y, GFEnvLevelY(shape.levels[1]), 5);
     case 2:
-    case 3: return Within(x, GFEnvTimeX(c[point]), 5) && Within(y, GFEnvLevelY(shape.levels[point]), 5);
+    case 3:
+      return Within(x, GFEnvTimeX(c[point]), 5) && Within(y, GFEnvLevelY(shape.levels[point]), 5);
     case 4:
       if (shape.holdsLastLevel) return Within(x, GFEnvTimeX(c[4]), 5) && Within(y, GFEnvLevelY(shape.levels[4]), 5);
       return Within(x, GFEnvTimeX(c[4]), 5) && y >= 198 && y <= 208;
-    default: return false;
+    default:
+      return false;
   }
 }
 }  // namespace
@@ -134,11 +138,16 @@ float GFEnvFrameX(const GFEnvelopeShape& shape, int point, int x)
   int c[5];
   GFEnvTimeSums(shape, c);
   switch (point) {
-    case 1: return static_cast<float>(x);
-    case 2: return static_cast<float>(x + 1 - GFEnvTimePixels(c[1]));
-    case 3: return static_cast<float>(x - 1 - GFEnvTimePixels(c[2]));
-    case 4: return static_cast<float>(x - 1 - GFEnvTimePixels(c[3]));
-    default: return 0.0f;
+    case 1:
+      return static_cast<float>(x);
+    case 2:
+      return static_cast<float>(x + 1 - GFEnvTimePixels(c[1]));
+    case 3:
+      return static_cast<float>(x - 1 - GFEnvTimePixels(c[2]));
+    case 4:
+      return static_cast<float>(x - 1 - GFEnvTimePixels(c[3]));
+    default:
+      return 0.0f;
   }
 }
 
@@ -147,7 +156,8 @@ float GFEnvFrameY(int point, int y) { return static_cast<float>(point <= 1 ? y -
 int GFEnvValueFromGraph(bool horizontal, float coordinate)
 {
   const double c = coordinate;
-  const double v = horizontal ? (c - 136.0) * static_cast<double>(1.2073171f) : (203.0 - c) * static_cast<double>(2.357143f);
+  const double v =
+      horizontal ? (c - 136.0) * static_cast<double>(1.2073171f) : (203.0 - c) * static_cast<double>(2.357143f);
   return Clamp(Truncate(v), 0, 99);
 }
 
@@ -204,7 +214,8 @@ void CalcMixFromXY(int x, int y, int structure, int* a, int* b, int* c, int* d)
       *a = 100 - *b - *c - *d;
       break;
     }
-    default: break;
+    default:
+      break;
   }
 }
 
@@ -287,11 +298,16 @@ namespace {
 bool ModHits(int row, int x, int y)
 {
   switch (row) {
-    case 0: return x >= 372 && x <= 476 && y >= 65 && y <= 80;
-    case 1: return x >= 372 && x <= 476 && y >= 81 && y <= 95;
-    case 2: return x >= 423 && x <= 441 && y >= 29 && y <= 133;
-    case 3: return x >= 405 && x <= 422 && y >= 29 && y <= 133;
-    default: return false;
+    case 0:
+      return x >= 372 && x <= 476 && y >= 65 && y <= 80;
+    case 1:
+      return x >= 372 && x <= 476 && y >= 81 && y <= 95;
+    case 2:
+      return x >= 423 && x <= 441 && y >= 29 && y <= 133;
+    case 3:
+      return x >= 405 && x <= 422 && y >= 29 && y <= 133;
+    default:
+      return false;
   }
 }
 }  // namespace

@@ -18,8 +18,8 @@ void FromList(const char* const (&list)[N], int value, const char* user, char* b
 }
 
 const char* const kStructures[] = {"1osc", "2osc", "4osc"};
-const char* const kAmpEnvMacros[] = {"DEFAULT", "PIANO", "ORGAN", "ORGAN RELEASE", "BRASS", "STRING",
-                                     "CLAV",    "DRUM",  "RAMP",  "ON",            "OFF"};
+const char* const kAmpEnvMacros[] = {"DEFAULT", "PIANO", "ORGAN", "ORGAN RELEASE", "BRASS", "STRING", "CLAV", "DRUM",
+                                     "RAMP",    "ON",    "OFF"};
 const char* const kPitchMacros[] = {"DEFAULT",         "ENVELOPE 1 BEND", "DESCENDING SWEEP", "ASCENDING SWEEP",
                                     "AFTERTOUCH BEND", "MIDI-BEND",       "AFT + MIDI-BEND"};
 const char* const kPanMacros[] = {"OFF", "KEYBOARD PAN", "VELOCITY PAN", "KBD + VELOCITY"};
@@ -30,7 +30,10 @@ const char* const kLoops[] = {"OFF", "0->3", "1->3", "2->3", "0<->3", "1<->3", "
 
 }  // namespace
 
-void GetStructureName(int structure, char* buffer, size_t size) { FromList(kStructures, structure, nullptr, buffer, size); }
+void GetStructureName(int structure, char* buffer, size_t size)
+{
+  FromList(kStructures, structure, nullptr, buffer, size);
+}
 void GetMacroText(int macro, char* buffer, size_t size) { FromList(kAmpEnvMacros, macro, "USER", buffer, size); }
 void GetPitchMacroName(int macro, char* buffer, size_t size) { FromList(kPitchMacros, macro, "USER", buffer, size); }
 void GetPanMacroName(int macro, char* buffer, size_t size) { FromList(kPanMacros, macro, "USER", buffer, size); }

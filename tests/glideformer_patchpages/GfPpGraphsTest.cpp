@@ -33,7 +33,8 @@ TEST(GfPpRampGraph, StartHeightAndEndFollowAmountAndTime)
   struct Case {
     int amount, time, startY, endX;
   };
-  const Case cases[] = {{127, 0, 167, 233}, {0, 50, 199, 283}, {-127, 100, 231, 333}, {98, 80, 174, 313}, {-98, 80, 223, 313}};
+  const Case cases[] = {
+      {127, 0, 167, 233}, {0, 50, 199, 283}, {-127, 100, 231, 333}, {98, 80, 174, 313}, {-98, 80, 223, 313}};
   for (const Case& c : cases) {
     EXPECT_EQ(GFRampStartY(c.amount), c.startY) << c.amount;
     EXPECT_EQ(GFRampEndX(c.time), c.endX) << c.time;
@@ -74,8 +75,8 @@ TEST(GfPpRampGraph, DragPositionsGiveHeldValues)
     float drag;
     int amount;
   };
-  for (const Case& c : {Case{167.0f, 127}, Case{199.0f, 0}, Case{231.0f, -127}, Case{100.0f, 127},
-                        Case{300.0f, -127}, Case{198.0f, 3}, Case{198.9f, 0}}) {
+  for (const Case& c : {Case{167.0f, 127}, Case{199.0f, 0}, Case{231.0f, -127}, Case{100.0f, 127}, Case{300.0f, -127},
+                        Case{198.0f, 3}, Case{198.9f, 0}}) {
     EXPECT_EQ(GFRampAmountFromDrag(c.drag), c.amount) << c.drag;
   }
   EXPECT_EQ(GFRampTimeFromDrag(233.0f), 0);
@@ -143,8 +144,8 @@ TEST(GfPpEnvelopeGraph, GraphCoordinatesGiveHeldTimesAndLevels)
     float at;
     int value;
   };
-  const Case cases[] = {{true, 136.0f, 0}, {true, 218.0f, 99}, {true, 177.0f, 49}, {true, 100.0f, 0},
-                        {true, 500.0f, 99}, {false, 203.0f, 0}, {false, 161.0f, 99}, {false, 182.0f, 49},
+  const Case cases[] = {{true, 136.0f, 0},  {true, 218.0f, 99},  {true, 177.0f, 49},  {true, 100.0f, 0},
+                        {true, 500.0f, 99}, {false, 203.0f, 0},  {false, 161.0f, 99}, {false, 182.0f, 49},
                         {false, 250.0f, 0}, {false, -50.0f, 99}, {true, 136.95f, 1}};
   for (const Case& c : cases) EXPECT_EQ(GFEnvValueFromGraph(c.horizontal, c.at), c.value) << c.at;
 }
@@ -192,10 +193,10 @@ TEST(GfPpMixGraph, SharesOfTheWorkedPoints)
     int x, y, structure, a, b, c, d;
   };
   const Case cases[] = {
-      {0, 127, 2, 100, 0, 0, 0},   {127, 0, 2, 0, 100, 0, 0},   {254, 127, 2, 0, 0, 100, 0},
+      {0, 127, 2, 100, 0, 0, 0},   {127, 0, 2, 0, 100, 0, 0},     {254, 127, 2, 0, 0, 100, 0},
       {127, 254, 2, 0, 0, 0, 100}, {127, 127, 2, 25, 25, 25, 25}, {128, 128, 2, 26, 24, 25, 25},
-      {0, 0, 2, 50, 50, 0, 0},     {255, 255, 2, 0, 0, 50, 50}, {128, 9, 1, 49, -1, 51, -1},
-      {0, 200, 1, 100, -1, 0, -1}, {255, 0, 1, 0, -1, 100, -1}, {77, 99, 0, 100, -1, -1, -1},
+      {0, 0, 2, 50, 50, 0, 0},     {255, 255, 2, 0, 0, 50, 50},   {128, 9, 1, 49, -1, 51, -1},
+      {0, 200, 1, 100, -1, 0, -1}, {255, 0, 1, 0, -1, 100, -1},   {77, 99, 0, 100, -1, -1, -1},
   };
   for (const Case& c : cases) {
     int a = 7, b = 7, cc = 7, d = 7;
@@ -279,8 +280,8 @@ TEST(GfPpMixGraph, GraphShowsPointsOnlyForTwoAndFourOscillators)
   const int xs[5] = {0, 64, 127, 190, 254}, ys[5] = {0, 64, 127, 190, 254};
   Surface one;
   GFDrawMixEnvGraph(one.ctx(), 0, xs, ys, -1);
-  EXPECT_TRUE(one.Painted(372, 29));                  // frame
-  EXPECT_TRUE(one.Painted(400, 80));                  // axis
+  EXPECT_TRUE(one.Painted(372, 29));  // frame
+  EXPECT_TRUE(one.Painted(400, 80));  // axis
   EXPECT_FALSE(one.Painted(GFMixPointPx(64) + 2, GFMixPointPy(64, 2) + 2));
   Surface four;
   GFDrawMixEnvGraph(four.ctx(), 2, xs, ys, 2);
@@ -304,10 +305,9 @@ TEST(GfPpModGraph, GraphPositionsGiveAmountsHeldInRange)
     int amount;
   };
   const Case cases[] = {
-      {0, 423.0f, 0},    {0, 424.0f, 2},    {0, 473.0f, 126}, {0, 474.0f, 127}, {0, 476.0f, 127},
-      {0, 372.0f, -126}, {0, 371.0f, -127}, {1, 300.0f, -127}, {1, 1.0e9f, 127}, {2, 80.0f, 0},
-      {2, 30.0f, 126},   {2, 29.0f, 127},   {3, 131.0f, -126}, {3, 132.0f, -127}, {3, -1.0e9f, 127},
-      {0, 430.0f, 17},
+      {0, 423.0f, 0},    {0, 424.0f, 2},    {0, 473.0f, 126},  {0, 474.0f, 127}, {0, 476.0f, 127}, {0, 372.0f, -126},
+      {0, 371.0f, -127}, {1, 300.0f, -127}, {1, 1.0e9f, 127},  {2, 80.0f, 0},    {2, 30.0f, 126},  {2, 29.0f, 127},
+      {3, 131.0f, -126}, {3, 132.0f, -127}, {3, -1.0e9f, 127}, {0, 430.0f, 17},
   };
   for (const Case& c : cases) EXPECT_EQ(GFModAmountFromGraph(c.row, c.at), c.amount) << c.row << " " << c.at;
 }

@@ -156,7 +156,8 @@ TEST_F(GfPpMixEnv, DoubleClicksCentreAPointOrSendTheSelectedOneToACorner)
   struct Case {
     int x, y, ex, ey;
   };
-  for (const Case& c : {Case{365, 80, 0, 127}, Case{420, 20, 127, 0}, Case{480, 80, 254, 127}, Case{420, 138, 127, 254}}) {
+  for (const Case& c :
+       {Case{365, 80, 0, 127}, Case{420, 20, 127, 0}, Case{480, 80, 254, 127}, Case{420, 138, 127, 254}}) {
     DoubleClick(WX(c.x), WY(c.y));
     EXPECT_EQ(X(3), c.ex) << c.x << "," << c.y;
     EXPECT_EQ(Y(3), c.ey) << c.x << "," << c.y;

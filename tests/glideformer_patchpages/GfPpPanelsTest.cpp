@@ -90,7 +90,8 @@ TEST_F(GfPpPanels, FilterMacrosSetAllSevenValues)
   Filter* f = PageAs<Filter>();
   ASSERT_NE(f, nullptr);
   const int params[7] = {65, 51, 66, 53, 55, 52, 54};
-  const int rows[4][7] = {{99, 20, 0, 0, 0, 6, 5}, {0, 20, 0, 80, 0, 6, 5}, {50, 20, 0, 60, 0, 5, 6}, {10, 20, 0, 127, 0, 7, 6}};
+  const int rows[4][7] = {
+      {99, 20, 0, 0, 0, 6, 5}, {0, 20, 0, 80, 0, 6, 5}, {50, 20, 0, 60, 0, 5, 6}, {10, 20, 0, 127, 0, 7, 6}};
   for (int m : {3, 0, 1, 2}) {
     SetOsc(0, 42, -1);
     Refresh();
@@ -134,8 +135,9 @@ TEST_F(GfPpPanels, FilterValuesAreHeldAndEveryPressRefreshesThePage)
     int param, stored;
     const char* shown;
   };
-  for (const Case& c : {Case{Filter::kCutoff, "150", 65, 99, "      99"}, Case{Filter::kKeyboardTracking, "-200", 51, -127, "    -127"},
-                        Case{Filter::kExciter, "12", 66, 12, "      12"}, Case{Filter::kAmount2, "-5", 55, -5, "    -5"}}) {
+  for (const Case& c :
+       {Case{Filter::kCutoff, "150", 65, 99, "      99"}, Case{Filter::kKeyboardTracking, "-200", 51, -127, "    -127"},
+        Case{Filter::kExciter, "12", 66, 12, "      12"}, Case{Filter::kAmount2, "-5", 55, -5, "    -5"}}) {
     SetOsc(0, 42, 1);
     Refresh();
     TypeInto(f->GetNumberField(c.field), c.typed);

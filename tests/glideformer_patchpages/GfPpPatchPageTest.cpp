@@ -213,11 +213,11 @@ TEST_F(GfPpPatchPage, SpeakerSwitchesSoloUnmuteAndToggle)
     const char* shown;
   };
   const Step steps[] = {
-      {1, 0, 0b1101, "2100"},             // B alone
-      {1, 0, 0, "3111"},                  // B again: all sound
-      {1, 0, 0b1101, "2100"},             // B alone
-      {0, 0, 0b1110, "3000"},             // the muted A alone
-      {2, kVruMouseCtrl, 0b1010, "3010"}, // Ctrl: only C changes
+      {1, 0, 0b1101, "2100"},              // B alone
+      {1, 0, 0, "3111"},                   // B again: all sound
+      {1, 0, 0b1101, "2100"},              // B alone
+      {0, 0, 0b1110, "3000"},              // the muted A alone
+      {2, kVruMouseCtrl, 0b1010, "3010"},  // Ctrl: only C changes
       {2, kVruMouseCtrl, 0b1110, "3000"},
       {0, kVruMouseCtrl, 0b1111, "2000"},
   };

@@ -39,10 +39,10 @@ TEST_F(GfPpPitch, StoredValuesAsTheFieldsShowThem)
     const char* text;
   };
   const Case numbers[] = {
-      {Pitch::kSemi, 12, "  +12"},       {Pitch::kSemi, -24, "  -24"},       {Pitch::kSemi, 0, "    0"},
-      {Pitch::kFine, -99, "  -99"},      {Pitch::kSlope, 50, "+1.00"},       {Pitch::kSlope, -25, "-0.50"},
-      {Pitch::kSlope, 1, "+0.02"},       {Pitch::kAmount1, 127, "  +127"},   {Pitch::kAmount2, -5, "    -5"},
-      {Pitch::kRampAmount, -98, " -98"}, {Pitch::kRampTime, 100, "  ON"},    {Pitch::kRampTime, 80, "  80"},
+      {Pitch::kSemi, 12, "  +12"},       {Pitch::kSemi, -24, "  -24"},     {Pitch::kSemi, 0, "    0"},
+      {Pitch::kFine, -99, "  -99"},      {Pitch::kSlope, 50, "+1.00"},     {Pitch::kSlope, -25, "-0.50"},
+      {Pitch::kSlope, 1, "+0.02"},       {Pitch::kAmount1, 127, "  +127"}, {Pitch::kAmount2, -5, "    -5"},
+      {Pitch::kRampAmount, -98, " -98"}, {Pitch::kRampTime, 100, "  ON"},  {Pitch::kRampTime, 80, "  80"},
       {Pitch::kVelocity, 0, "   0"},
   };
   for (const Case& c : numbers) {
@@ -52,9 +52,9 @@ TEST_F(GfPpPitch, StoredValuesAsTheFieldsShowThem)
     EXPECT_EQ(Value(N(c.field)), c.value * 10) << c.field;
   }
   const Case menus[] = {
-      {Pitch::kMacro, -1, "USER"},          {Pitch::kMacro, 2, "DESCENDING SWEEP"}, {Pitch::kMacro, 9, "err"},
-      {Pitch::kSource1, 7, "AFTERTOUCH"},   {Pitch::kSource2, 1, "CENTERED KBD"},   {Pitch::kBendRange, -1, "GLOBAL"},
-      {Pitch::kBendRange, 0, "   OFF"},     {Pitch::kBendRange, 12, "    12"},
+      {Pitch::kMacro, -1, "USER"},        {Pitch::kMacro, 2, "DESCENDING SWEEP"}, {Pitch::kMacro, 9, "err"},
+      {Pitch::kSource1, 7, "AFTERTOUCH"}, {Pitch::kSource2, 1, "CENTERED KBD"},   {Pitch::kBendRange, -1, "GLOBAL"},
+      {Pitch::kBendRange, 0, "   OFF"},   {Pitch::kBendRange, 12, "    12"},
   };
   for (const Case& c : menus) {
     SetOsc(1, kMenuParams[c.field], c.value);
@@ -73,13 +73,13 @@ TEST_F(GfPpPitch, TypedTextIsHeldInEachFieldsRange)
     const char* shown;
   };
   const Case cases[] = {
-      {Pitch::kSemi, "30", 24, "  +24"},        {Pitch::kSemi, "-7", -7, "   -7"},
-      {Pitch::kFine, "-150", -99, "  -99"},     {Pitch::kSlope, "-0.37", -18, "-0.36"},
-      {Pitch::kSlope, "3", 100, "+2.00"},       {Pitch::kSlope, "1.5", 75, "+1.50"},
-      {Pitch::kSlope, "0.58", 29, "+0.58"},     {Pitch::kSlope, "-9", -100, "-2.00"},
-      {Pitch::kRampTime, "250", 100, "  ON"},   {Pitch::kRampTime, "55", 55, "  55"},
-      {Pitch::kRampTime, "100", 100, "  ON"},   {Pitch::kAmount1, "-300", -127, "  -127"},
-      {Pitch::kRampAmount, "64", 64, " +64"},   {Pitch::kVelocity, "x", 0, "   0"},
+      {Pitch::kSemi, "30", 24, "  +24"},      {Pitch::kSemi, "-7", -7, "   -7"},
+      {Pitch::kFine, "-150", -99, "  -99"},   {Pitch::kSlope, "-0.37", -18, "-0.36"},
+      {Pitch::kSlope, "3", 100, "+2.00"},     {Pitch::kSlope, "1.5", 75, "+1.50"},
+      {Pitch::kSlope, "0.58", 29, "+0.58"},   {Pitch::kSlope, "-9", -100, "-2.00"},
+      {Pitch::kRampTime, "250", 100, "  ON"}, {Pitch::kRampTime, "55", 55, "  55"},
+      {Pitch::kRampTime, "100", 100, "  ON"}, {Pitch::kAmount1, "-300", -127, "  -127"},
+      {Pitch::kRampAmount, "64", 64, " +64"}, {Pitch::kVelocity, "x", 0, "   0"},
   };
   for (const Case& c : cases) {
     TypeInto(N(c.field), c.typed);
@@ -92,8 +92,8 @@ TEST_F(GfPpPitch, TypedTextIsHeldInEachFieldsRange)
 TEST_F(GfPpPitch, EveryMacroWritesItsSetAndTheSameMacroTwiceWritesNothing)
 {
   const int rows[7][8] = {
-      {10, 0, 0, 0, 0, 4, 5, -1},  {99, 10, 0, 0, 0, 6, 4, -1}, {10, 0, 98, 80, 0, 4, 6, -1},
-      {10, 0, -98, 80, 0, 4, 6, -1}, {56, 0, 0, 0, 0, 7, 4, -1}, {56, -56, 0, 0, 0, 10, 11, -1},
+      {10, 0, 0, 0, 0, 4, 5, -1},    {99, 10, 0, 0, 0, 6, 4, -1}, {10, 0, 98, 80, 0, 4, 6, -1},
+      {10, 0, -98, 80, 0, 4, 6, -1}, {56, 0, 0, 0, 0, 7, 4, -1},  {56, -56, 0, 0, 0, 10, 11, -1},
       {56, -50, 0, 0, 0, 7, 10, -1},
   };
   const int params[8] = {48, 50, 69, 70, 71, 47, 49, 46};
@@ -130,9 +130,9 @@ TEST_F(GfPpPitch, ChangesOtherThanTuningMakeTheMacroUser)
     const char* typed;
     bool user;
   };
-  for (const Case& c : {Case{Pitch::kSemi, "3", false}, Case{Pitch::kFine, "3", false}, Case{Pitch::kSlope, "1", false},
-                        Case{Pitch::kAmount1, "3", true}, Case{Pitch::kRampTime, "3", true},
-                        Case{Pitch::kVelocity, "3", true}}) {
+  for (const Case& c :
+       {Case{Pitch::kSemi, "3", false}, Case{Pitch::kFine, "3", false}, Case{Pitch::kSlope, "1", false},
+        Case{Pitch::kAmount1, "3", true}, Case{Pitch::kRampTime, "3", true}, Case{Pitch::kVelocity, "3", true}}) {
     SetOsc(1, 41, 0);
     Refresh();
     TypeInto(N(c.field), c.typed);

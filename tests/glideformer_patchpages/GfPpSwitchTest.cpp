@@ -6,7 +6,6 @@
 // ThreadSanitizer any page state touched off the editor thread.
 #include <atomic>
 #include <thread>
-#include <typeinfo>
 
 #include "GfPpFixture.h"
 #include "framework/gui/VruCtrlCharEditText.h"
@@ -14,34 +13,35 @@
 
 using GfPpSwitch = GfPpFixture;
 
+namespace {
+template <class T>
+bool Is(CGFLayerEditPatch* page)
+{
+  return dynamic_cast<T*>(page) != nullptr;
+}
+}  // namespace
+
 TEST_F(GfPpSwitch, EveryPatchModeHasItsPageWithItsPanelAndFamily)
 {
   struct Case {
     int mode;
-    const std::type_info& panel;
+    bool (*panel)(CGFLayerEditPatch*);
     bool modulation;
   };
   const Case cases[] = {
-      {5, typeid(CGFLayerEditPatchPitch), false},  {6, typeid(CGFLayerEditPatchFilter), false},
-      {7, typeid(CGFLayerEditPatchAmp), false},    {8, typeid(CGFLayerEditPatchPan), false},
-      {9, typeid(CGFLayerEditPatchEnv1), false},   {10, typeid(CGFLayerEditPatchLfo1), false},
-      {11, typeid(CGFLayerEditPatchLfo2), false},  {12, typeid(CGFLayerEditPatchPitch), true},
-      {13, typeid(CGFLayerEditPatchFilter), true}, {14, typeid(CGFLayerEditPatchAmp), true},
-      {15, typeid(CGFLayerEditPatchPan), true},    {16, typeid(CGFLayerEditPatchEnv1), true},
-      {17, typeid(CGFLayerEditPatchLfo1), true},   {18, typeid(CGFLayerEditPatchLfo2), true},
+      {5, Is<CGFLayerEditPatchPitch>, false},  {6, Is<CGFLayerEditPatchFilter>, false},
+      {7, Is<CGFLayerEditPatchAmp>, false},    {8, Is<CGFLayerEditPatchPan>, false},
+      {9, Is<CGFLayerEditPatchEnv1>, false},   {10, Is<CGFLayerEditPatchLfo1>, false},
+      {11, Is<CGFLayerEditPatchLfo2>, false},  {12, Is<CGFLayerEditPatchPitch>, true},
+      {13, Is<CGFLayerEditPatchFilter>, true}, {14, Is<CGFLayerEditPatchAmp>, true},
+      {15, Is<CGFLayerEditPatchPan>, true},    {16, Is<CGFLayerEditPatchEnv1>, true},
+      {17, Is<CGFLayerEditPatchLfo1>, true},   {18, Is<CGFLayerEditPatchLfo2>, true},
   };
   for (const Case& c : cases) {
     ShowPatch(c.mode, 3, 5, 0);
     CGFLayerEditPatch* page = Page();
     ASSERT_NE(page, nullptr) << c.mode;
-    const bool isPanel = c.panel == typeid(CGFLayerEditPatchPitch) ? dynamic_cast<CGFLayerEditPatchPitch*>(page) != nullptr
-                         : c.panel == typeid(CGFLayerEditPatchFilter) ? dynamic_cast<CGFLayerEditPatchFilter*>(page) != nullptr
-                         : c.panel == typeid(CGFLayerEditPatchAmp)    ? dynamic_cast<CGFLayerEditPatchAmp*>(page) != nullptr
-                         : c.panel == typeid(CGFLayerEditPatchPan)    ? dynamic_cast<CGFLayerEditPatchPan*>(page) != nullptr
-                         : c.panel == typeid(CGFLayerEditPatchEnv1)   ? dynamic_cast<CGFLayerEditPatchEnv1*>(page) != nullptr
-                         : c.panel == typeid(CGFLayerEditPatchLfo1)   ? dynamic_cast<CGFLayerEditPatchLfo1*>(page) != nullptr
-                                                                      : dynamic_cast<CGFLayerEditPatchLfo2*>(page) != nullptr;
-    EXPECT_TRUE(isPanel) << c.mode;
+    EXPECT_TRUE(c.panel(page)) << c.mode;
     EXPECT_EQ(dynamic_cast<CGFEditPatchMixEnvModBase*>(page) != nullptr, c.modulation) << c.mode;
     EXPECT_EQ(dynamic_cast<CGFEditPatchMixEnvBase*>(page) != nullptr, !c.modulation) << c.mode;
     EXPECT_EQ(page->GetLeft(), kGFLowerX);
