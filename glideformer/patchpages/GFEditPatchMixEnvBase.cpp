@@ -645,46 +645,10 @@ void CGFLayerEditPatchMixEnvPage<Panel>::OnMixEnvModButton(int)
 }
 
 template <class Panel>
-void CGFLayerEditPatchMixEnvPage<Panel>::GoToTab(int tab)
+void CGFLayerEditPatchMixEnvPage<Panel>::OnTabButton(int tab, int)
 {
   if (tab == GetSpec().ownTab) return;
   Navigate(kGFModeMixEnvPitch + tab, false);
-}
-
-template <class Panel>
-void CGFLayerEditPatchMixEnvPage<Panel>::OnTabPitch(int)
-{
-  GoToTab(kGFTabPitch);
-}
-template <class Panel>
-void CGFLayerEditPatchMixEnvPage<Panel>::OnTabFilter(int)
-{
-  GoToTab(kGFTabFilter);
-}
-template <class Panel>
-void CGFLayerEditPatchMixEnvPage<Panel>::OnTabAmp(int)
-{
-  GoToTab(kGFTabAmp);
-}
-template <class Panel>
-void CGFLayerEditPatchMixEnvPage<Panel>::OnTabPan(int)
-{
-  GoToTab(kGFTabPan);
-}
-template <class Panel>
-void CGFLayerEditPatchMixEnvPage<Panel>::OnTabEnv1(int)
-{
-  GoToTab(kGFTabEnv1);
-}
-template <class Panel>
-void CGFLayerEditPatchMixEnvPage<Panel>::OnTabLfo1(int)
-{
-  GoToTab(kGFTabLfo1);
-}
-template <class Panel>
-void CGFLayerEditPatchMixEnvPage<Panel>::OnTabLfo2(int)
-{
-  GoToTab(kGFTabLfo2);
 }
 
 template <class Panel>

@@ -379,46 +379,10 @@ void CGFLayerEditPatchMixEnvModPage<Panel>::OnMixEnvButton(int)
 }
 
 template <class Panel>
-void CGFLayerEditPatchMixEnvModPage<Panel>::GoToTab(int tab)
+void CGFLayerEditPatchMixEnvModPage<Panel>::OnTabButton(int tab, int)
 {
   if (tab == GetSpec().ownTab) return;
   Navigate(kGFModeMixEnvModPitch + tab);
-}
-
-template <class Panel>
-void CGFLayerEditPatchMixEnvModPage<Panel>::OnTabPitch(int)
-{
-  GoToTab(kGFTabPitch);
-}
-template <class Panel>
-void CGFLayerEditPatchMixEnvModPage<Panel>::OnTabFilter(int)
-{
-  GoToTab(kGFTabFilter);
-}
-template <class Panel>
-void CGFLayerEditPatchMixEnvModPage<Panel>::OnTabAmp(int)
-{
-  GoToTab(kGFTabAmp);
-}
-template <class Panel>
-void CGFLayerEditPatchMixEnvModPage<Panel>::OnTabPan(int)
-{
-  GoToTab(kGFTabPan);
-}
-template <class Panel>
-void CGFLayerEditPatchMixEnvModPage<Panel>::OnTabEnv1(int)
-{
-  GoToTab(kGFTabEnv1);
-}
-template <class Panel>
-void CGFLayerEditPatchMixEnvModPage<Panel>::OnTabLfo1(int)
-{
-  GoToTab(kGFTabLfo1);
-}
-template <class Panel>
-void CGFLayerEditPatchMixEnvModPage<Panel>::OnTabLfo2(int)
-{
-  GoToTab(kGFTabLfo2);
 }
 
 template <class Panel>

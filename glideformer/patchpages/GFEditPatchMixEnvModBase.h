@@ -105,19 +105,10 @@ class CGFLayerEditPatchMixEnvModPage : public Panel, public CGFEditPatchMixEnvMo
   void OnIdle(int elapsedMs) override;
   void DoRefresh() override;
   void OnMixEnvButton(int value) override;
-  void OnTabPitch(int value) override;
-  void OnTabFilter(int value) override;
-  void OnTabAmp(int value) override;
-  void OnTabPan(int value) override;
-  void OnTabEnv1(int value) override;
-  void OnTabLfo1(int value) override;
-  void OnTabLfo2(int value) override;
+  void OnTabButton(int tab, int value) override;
   CGFLayerEditPatch* GetLayer() override { return this; }
   void OnVruCtrlIntValueChanged(CVruCtrl* ctrl, int value) override;
   void OnVruCtrlPtrValueChanged(CVruCtrl* ctrl, const void* value) override;
   bool OnVruCtrlMouseLButtonDown(CVruCtrl* ctrl, int x, int y, unsigned flags) override;
   bool OnVruCtrlMouseLButtonDblClk(CVruCtrl* ctrl, int x, int y, unsigned flags) override;
-
- private:
-  void GoToTab(int tab);
 };

@@ -71,6 +71,11 @@ CGFLayerEditPatch::CGFLayerEditPatch() = default;
 CGFLayerEditPatch::~CGFLayerEditPatch()
 {
   // A page whose creation failed half way is deleted without OnDestroy.
+  DestroyControls();
+}
+
+void CGFLayerEditPatch::DestroyControls()
+{
   DestroyCtrl(m_pMenuPatchPart);
   DestroyFields(m_apChrEdtTxtLev, kRowCount);
   DestroyFields(m_apChrEdtTxtWaveSeqmodify, kRowCount);
@@ -83,6 +88,20 @@ CGFLayerEditPatch::~CGFLayerEditPatch()
   for (CVruCtrlSwitch*& s : m_apSwitchSpeaker) DestroyCtrl(s);
   for (CVruCtrlButton*& b : m_apMixEnvButton) DestroyCtrl(b);
   for (CVruCtrlButton*& b : m_apEditPatchButton) DestroyCtrl(b);
+}
+
+CVruPopupMenu* CGFLayerEditPatch::MakeMenu(const char* const* items, int count, const char* allocText,
+                                           const char* createText)
+{
+  auto* menu = new (std::nothrow) CVruPopupMenu();
+  if (!menu) throw allocText;
+  if (!menu->Create(0)) {
+    delete menu;
+    throw createText;
+  }
+  for (int i = 0; i < count; ++i) menu->InsertItem(i, i + 1, items[i]);
+  menu->EnableAllItems(true);
+  return menu;
 }
 
 void CGFLayerEditPatch::MakeFields(CVruCtrlCharEditText** fields, const GFFieldLayout* layout, int count, int32_t id,
@@ -474,15 +493,9 @@ bool CGFLayerEditPatch::CreateChrEdtTxtLev()
 bool CGFLayerEditPatch::CreateMenuPatchPart()
 {
   try {
-    m_pMenuPatchPart = new (std::nothrow) CVruPopupMenu();
-    if (!m_pMenuPatchPart) throw "Failed to allocate Menu PatchPart instance.";
-    if (!m_pMenuPatchPart->Create(0)) throw "Failed to create Menu PatchPart.";
-    for (int i = 0; i < 8; ++i) {
-      char text[16];
-      std::snprintf(text, sizeof text, "%d", i + 1);
-      m_pMenuPatchPart->InsertItem(i, i + 1, text);
-    }
-    m_pMenuPatchPart->EnableAllItems(true);
+    static const char* const kParts[8] = {"1", "2", "3", "4", "5", "6", "7", "8"};
+    m_pMenuPatchPart =
+        MakeMenu(kParts, 8, "Failed to allocate Menu PatchPart instance.", "Failed to create Menu PatchPart.");
     return true;
   } catch (const char* e) {
     VruTrace("CGFLayerEditPatch::CreateMenuPatchPart() - %s", e);
@@ -519,18 +532,7 @@ bool CGFLayerEditPatch::OnCreate()
 
 bool CGFLayerEditPatch::OnDestroy()
 {
-  DestroyCtrl(m_pMenuPatchPart);
-  DestroyFields(m_apChrEdtTxtLev, kRowCount);
-  DestroyFields(m_apChrEdtTxtWaveSeqmodify, kRowCount);
-  DestroyFields(m_apChrEdtTxtWavname, kRowCount);
-  DestroyFields(m_apChrEdtTxtAsterisk, kRowCount);
-  DestroyFields(m_apChrEdtTxtNo, kRowCount);
-  DestroyFields(m_apChrEdtTxtBank, kRowCount);
-  DestroyFields(m_apChrEdtTxtOsc, kRowCount);
-  DestroyFields(m_apChrEdtTxtPatch, kHeaderCount);
-  for (CVruCtrlSwitch*& s : m_apSwitchSpeaker) DestroyCtrl(s);
-  for (CVruCtrlButton*& b : m_apMixEnvButton) DestroyCtrl(b);
-  for (CVruCtrlButton*& b : m_apEditPatchButton) DestroyCtrl(b);
+  DestroyControls();
   CGFLayerEditBase::OnDestroy();
   return true;
 }
@@ -899,13 +901,14 @@ void CGFLayerEditPatch::OnEditMenuWaveSeq(int)
 
 void CGFLayerEditPatch::OnMixEnvButton(int) {}
 void CGFLayerEditPatch::OnMixEnvModButton(int) {}
-void CGFLayerEditPatch::OnTabPitch(int) {}
-void CGFLayerEditPatch::OnTabFilter(int) {}
-void CGFLayerEditPatch::OnTabAmp(int) {}
-void CGFLayerEditPatch::OnTabPan(int) {}
-void CGFLayerEditPatch::OnTabEnv1(int) {}
-void CGFLayerEditPatch::OnTabLfo1(int) {}
-void CGFLayerEditPatch::OnTabLfo2(int) {}
+void CGFLayerEditPatch::OnTabPitch(int value) { OnTabButton(kGFTabPitch, value); }
+void CGFLayerEditPatch::OnTabFilter(int value) { OnTabButton(kGFTabFilter, value); }
+void CGFLayerEditPatch::OnTabAmp(int value) { OnTabButton(kGFTabAmp, value); }
+void CGFLayerEditPatch::OnTabPan(int value) { OnTabButton(kGFTabPan, value); }
+void CGFLayerEditPatch::OnTabEnv1(int value) { OnTabButton(kGFTabEnv1, value); }
+void CGFLayerEditPatch::OnTabLfo1(int value) { OnTabButton(kGFTabLfo1, value); }
+void CGFLayerEditPatch::OnTabLfo2(int value) { OnTabButton(kGFTabLfo2, value); }
+void CGFLayerEditPatch::OnTabButton(int, int) {}
 
 void CGFLayerEditPatch::SetEditPatchButtonValue(int tab, int value, bool redraw)
 {

@@ -134,6 +134,8 @@ class CGFLayerEditPatch : public CGFLayerEditBase, public CGFLayerListListener {
   virtual void OnTabLfo1(int value);
   virtual void OnTabLfo2(int value);
   virtual void OnTabList(int value);
+  // Where the seven tab slots lead: nothing here; each page's family decides.
+  virtual void OnTabButton(int tab, int value);
 
   void OnVruCtrlIntValueChanged(CVruCtrl* ctrl, int value) override;
   void OnVruCtrlPtrValueChanged(CVruCtrl* ctrl, const void* value) override;
@@ -242,6 +244,9 @@ class CGFLayerEditPatch : public CGFLayerEditBase, public CGFLayerListListener {
   static void ShowField(CVruCtrlCharEditText* field, int value, const char* text, bool force);
   // The text of a value shown as kind in width characters.
   static void FormatField(int kind, int width, int v, char* buffer);
+  // A popup menu of count items with command ids 1..count, all enabled;
+  // throws allocText or createText.
+  static CVruPopupMenu* MakeMenu(const char* const* items, int count, const char* allocText, const char* createText);
   // Releases the key focus when a control holds it (typing ends).
   static void ReleaseKeyFocus();
 
@@ -266,6 +271,7 @@ class CGFLayerEditPatch : public CGFLayerEditBase, public CGFLayerListListener {
   bool CreateChrEdtTxtWaveSeqmodify();
   bool CreateChrEdtTxtLev();
   bool CreateMenuPatchPart();
+  void DestroyControls();
   bool CreateRowFields(CVruCtrlCharEditText** fields, int column, int32_t id, const char* trace, const char* allocText,
                        const char* createText);
   // Makes a button (second id 0, index kept in its index field); throws

@@ -85,11 +85,7 @@ bool CGFLayerEditPatchFilter::CreateChrEdtTxtMenus()
 bool CGFLayerEditPatchFilter::CreateMenuMacro()
 {
   try {
-    m_pMenuMacro = new (std::nothrow) CVruPopupMenu();
-    if (!m_pMenuMacro) throw "Failed to allocate Menu Macro instance.";
-    if (!m_pMenuMacro->Create(0)) throw "Failed to create Menu Macro.";
-    for (int i = 0; i < 4; ++i) m_pMenuMacro->InsertItem(i, i + 1, kMacroItems[i]);
-    m_pMenuMacro->EnableAllItems(true);
+    m_pMenuMacro = MakeMenu(kMacroItems, 4, "Failed to allocate Menu Macro instance.", "Failed to create Menu Macro.");
     return true;
   } catch (const char* e) {
     VruTrace("CGFLayerEditPatchFilter::CreateMenuMacro() - %s", e);

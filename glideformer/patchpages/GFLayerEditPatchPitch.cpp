@@ -120,11 +120,7 @@ bool CGFLayerEditPatchPitch::CreateChrEdtTxtMenus()
 bool CGFLayerEditPatchPitch::CreateMenuMacro()
 {
   try {
-    m_pMenuMacro = new (std::nothrow) CVruPopupMenu();
-    if (!m_pMenuMacro) throw "Failed to allocate Menu Macro instance.";
-    if (!m_pMenuMacro->Create(0)) throw "Failed to create Menu Macro.";
-    for (int i = 0; i < 7; ++i) m_pMenuMacro->InsertItem(i, i + 1, kMacroItems[i]);
-    m_pMenuMacro->EnableAllItems(true);
+    m_pMenuMacro = MakeMenu(kMacroItems, 7, "Failed to allocate Menu Macro instance.", "Failed to create Menu Macro.");
     return true;
   } catch (const char* e) {
     VruTrace("CGFLayerEditPatchPitch::CreateMenuMacro() - %s", e);
@@ -135,18 +131,11 @@ bool CGFLayerEditPatchPitch::CreateMenuMacro()
 bool CGFLayerEditPatchPitch::CreateMenuBendRange()
 {
   try {
-    m_pMenuBendRange = new (std::nothrow) CVruPopupMenu();
-    if (!m_pMenuBendRange) throw "Failed to allocate Menu BendRange instance.";
-    if (!m_pMenuBendRange->Create(0)) throw "Failed to create Menu BendRange.";
     // Item k stands for the bend range k - 1.
-    m_pMenuBendRange->InsertItem(0, 1, "GLOBAL");
-    m_pMenuBendRange->InsertItem(1, 2, "OFF");
-    for (int k = 2; k < 14; ++k) {
-      char text[8];
-      std::snprintf(text, sizeof text, "%d", k - 1);
-      m_pMenuBendRange->InsertItem(k, k + 1, text);
-    }
-    m_pMenuBendRange->EnableAllItems(true);
+    static const char* const kItems[14] = {"GLOBAL", "OFF", "1", "2", "3",  "4",  "5",
+                                           "6",      "7",   "8", "9", "10", "11", "12"};
+    m_pMenuBendRange =
+        MakeMenu(kItems, 14, "Failed to allocate Menu BendRange instance.", "Failed to create Menu BendRange.");
     return true;
   } catch (const char* e) {
     VruTrace("CGFLayerEditPatchPitch::CreateMenuBendRange() - %s", e);
