@@ -6,6 +6,7 @@
 
 #include "framework/VruSystem.h"
 #include "glideformer/editor/GFVstEditor.h"
+#include "glideformer/patchpages/GFPatchPages.h"
 #include "glideformer/shell/GFCore.h"
 #include "glideformer/shell/GFVst.h"
 
@@ -13,9 +14,10 @@ CGFVstEditor* GFCreateEditor(CGFVst* vst)
 {
   auto* editor = new (std::nothrow) CGFVstEditor(vst);
   if (!editor) return nullptr;
-  // The lower display's pages: the editor library's own. The patch pages of
-  // their own library are added here when they exist.
+  // The lower display's pages: the editor library's own, then the patch
+  // pages of their own library.
   GFInstallEditorPages(*editor);
+  GFInstallPatchPages(*editor);
   return editor;
 }
 

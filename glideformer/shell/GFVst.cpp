@@ -30,10 +30,9 @@ CGFVst::CGFVst(audioMasterCallback audioMaster, CGFCore* core) : CVruVst(audioMa
 void CGFVst::AttachEditor(AEffEditor* editorObject, CGFEditorLink* link)
 {
   setEditor(editorObject);
-  // The pages of the instrument's panel are not built yet: hosts are not told
-  // there is an editor, so none ever shows an empty window. The offline host
-  // and the tests still open it.
-  SetFlag(effFlagsHasEditor, false);
+  // Every page of the panel exists: hosts are told there is an editor. Its
+  // rectangle is the panel picture's (the editor object sets it).
+  SetFlag(effFlagsHasEditor, editorObject != nullptr);
   gfCore_->SetEditor(link);
 }
 

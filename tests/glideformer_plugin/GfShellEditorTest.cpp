@@ -22,8 +22,8 @@ TEST(GfEditor, OpensTicksShowsItsPagesAndCloses)
 {
   AEffect* e = GFCreatePlugin(Host);
   ASSERT_NE(e, nullptr);
-  // Not announced to hosts until the panel's pages exist.
-  EXPECT_EQ(e->flags & effFlagsHasEditor, 0);
+  // Hosts are told there is an editor.
+  EXPECT_NE(e->flags & effFlagsHasEditor, 0);
 
   ERect* rect = nullptr;
   ASSERT_EQ(Call(e, effEditGetRect, 0, 0, &rect), 1);
