@@ -821,7 +821,7 @@ void DrawGlobalPage(ArtCanvas& canvas)
     const int y = 115 + 49 * i;
     ArtText(cr, 72, y - 4, sources[i], kArtSansCondensedBold, 6.6, kLabel, 0, 0.4);
     Lcd(cr, 70, y - 2, 124, 13);
-    SlideLegends(cr, 216, y - 8, 15, 42, {"+-", "+"});
+    SlideLegends(cr, 216, y - 8, 15, 21, {"+-", "+"});
   }
   Legend(cr, 224, 100, "POLARITY", 1);
   // MIDI receive switches.
@@ -829,8 +829,8 @@ void DrawGlobalPage(ArtCanvas& canvas)
   const int rx[3] = {308, 375, 444};
   const char* receive[3] = {"CONTROL|CHANGE", "PROGRAM|CHANGE", "AFTER-|TOUCH"};
   for (int i = 0; i < 3; ++i) {
-    SlideLegends(cr, rx[i], 107, 15, 42, {"ON", "OFF"});
-    Label(cr, rx[i] + 7.5, 158, receive[i]);
+    SlideLegends(cr, rx[i], 107, 15, 21, {"ON", "OFF"});
+    Label(cr, rx[i] + 7.5, 140, receive[i]);
   }
   // Tuning and scales.
   Box(cr, 500, 70, 256, 232, "TUNING");
