@@ -49,7 +49,7 @@ Instance::Instance()
 
 Instance::~Instance()
 {
-  Close();
+  if (vst) Close();
   {
     std::lock_guard<std::mutex> lock(gHostsMutex);
     Hosts().erase(effect);

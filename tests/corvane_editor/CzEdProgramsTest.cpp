@@ -1,6 +1,8 @@
 // The footer and the program list: the program number and name fields
 // (drag, typing, the program menu), the step and write buttons, and the list
 // in select and write mode.
+#include <climits>
+
 #include "CzEdFixture.h"
 
 namespace {
@@ -207,4 +209,17 @@ TEST_F(Programs, TheWriteButtonWritesTheCurrentProgram)
   ClickButton(footer()->GetButton(4));
   EXPECT_EQ(StoredName(4), "Kept");
   EXPECT_FALSE(vst()->IsModified());
+}
+
+TEST(CzEdNumbers, TypedNumbersAreReadSafely)
+{
+  struct Case {
+    const char* text;
+    int value;
+  };
+  for (const Case& c : {Case{"42", 42}, Case{"  7 ", 7}, Case{"-5", -5}, Case{"+3", 3}, Case{"12ab", 12},
+                        Case{"abc", 0}, Case{"", 0}, Case{"99999999999999999999", INT_MAX},
+                        Case{"-99999999999999999999", INT_MIN}})
+    EXPECT_EQ(CzLeadingInteger(c.text), c.value) << c.text;
+  EXPECT_EQ(CzLeadingInteger(nullptr), 0);
 }

@@ -237,3 +237,19 @@ TEST_F(Shell, ALayerRefreshesOnceForRequestsBeforeATickAndNotWhileFrozen)
   Tick();
   EXPECT_FALSE(panel->IsRefreshPending());
 }
+
+TEST_F(Shell, APluginDeletedWithItsEditorStillOpenClosesItFirst)
+{
+  czed::Instance doomed;
+  doomed.Open();
+  doomed.effect->dispatcher(doomed.effect, effEditIdle, 0, 0, nullptr, 0.0f);  // the update thread runs
+  ASSERT_TRUE(doomed.editor->HasUpdateThread());
+  const int editors = CZ4417VstEditor::GetEditorCount();
+  // The host forgets to close the editor: the thread stops and the layers go
+  // while the plug-in and its engine still exist.
+  delete doomed.vst;
+  doomed.vst = nullptr;
+  doomed.window = nullptr;
+  EXPECT_EQ(CZ4417VstEditor::GetEditorCount(), editors - 1);
+  Tick();
+}

@@ -117,11 +117,12 @@ void Screw(cairo_t* cr, double x, double y)
 }
 
 // A section outline with its title cut into the top (or bottom) line.
-void Box(cairo_t* cr, double x, double y, double w, double h, const std::string& title, bool titleBelow = false)
+void Box(cairo_t* cr, double x, double y, double w, double h, const std::string& title, bool titleBelow = false,
+         bool titleLeft = false)
 {
   const double size = 7.2;
   const double tw = title.empty() ? 0 : ArtTextWidth(cr, title, kArtSansCondensedBold, size, 0.6) + 8;
-  const double tx = x + (w - tw) / 2;
+  const double tx = titleLeft ? x + 10 : x + (w - tw) / 2;
   const double ly = titleBelow ? y + h : y;
   cairo_save(cr);
   cairo_set_line_width(cr, 1.0);
@@ -155,25 +156,29 @@ void Box(cairo_t* cr, double x, double y, double w, double h, const std::string&
   }
   cairo_stroke(cr);
   cairo_restore(cr);
-  if (!title.empty()) ArtText(cr, x + w / 2, ly + 2.6, title, kArtSansCondensedBold, size, kTitle, 1, 0.6);
+  if (!title.empty()) ArtText(cr, tx + tw / 2, ly + 2.6, title, kArtSansCondensedBold, size, kTitle, 1, 0.6);
 }
 
-void Label(cairo_t* cr, double cx, double baseline, const std::string& text, double size = 6.4,
-           const ArtColour& colour = kLabel)
+// A label centred under its control; a text wider than maxWidth is set
+// smaller until it fits.
+void Label(cairo_t* cr, double cx, double baseline, const std::string& text, double size = 6.8,
+           const ArtColour& colour = kLabel, double maxWidth = 100.0)
 {
   // Two lines when the text holds a '|'.
   const size_t bar = text.find('|');
   if (bar != std::string::npos) {
-    ArtText(cr, cx, baseline, text.substr(0, bar), kArtSansCondensedBold, size, colour, 1, 0.2);
-    ArtText(cr, cx, baseline + size + 0.8, text.substr(bar + 1), kArtSansCondensedBold, size, colour, 1, 0.2);
+    ArtText(cr, cx, baseline, text.substr(0, bar), kArtSansCondensedBold, size, colour, 1);
+    ArtText(cr, cx, baseline + size + 0.8, text.substr(bar + 1), kArtSansCondensedBold, size, colour, 1);
     return;
   }
-  ArtText(cr, cx, baseline, text, kArtSansCondensedBold, size, colour, 1, 0.2);
+  const double w = ArtTextWidth(cr, text, kArtSansCondensedBold, size);
+  if (w > maxWidth) size *= maxWidth / w;
+  ArtText(cr, cx, baseline, text, kArtSansCondensedBold, size, colour, 1);
 }
 
 void Legend(cairo_t* cr, double x, double baseline, const std::string& text, int align = 1)
 {
-  ArtText(cr, x, baseline, text, kArtSans, 5.2, kLegend, align, 0.0);
+  ArtText(cr, x, baseline, text, kArtSansCondensedBold, 5.6, kLegend, align, 0.1);
 }
 
 // The scale printed around a rotary control: ticks over its sweep.
@@ -537,7 +542,7 @@ void KnobWithScale(cairo_t* cr, int x, int y, int size, const char* label, doubl
     Scale(cr, cx, cy, size * 0.52, size * 0.62, start, sweep, ticks, false);
   else
     Scale(cr, cx, cy, size * 0.53, size * 0.62, 246, -312, 11);
-  if (label) Label(cr, cx, labelY, label);
+  if (label) Label(cr, cx, labelY, label, 6.8, kLabel, 25);
 }
 
 void SlideLegends(cairo_t* cr, int x, int y, int w, int h, const std::vector<std::string>& top_to_bottom)
@@ -593,15 +598,15 @@ void DrawMainPanel(ArtCanvas& canvas)
 
   // Knobs of the upper row (labels under them) and their scales.
   const int r1 = 111, r2 = 151;
-  const double l1 = r1 + kKnobSize + 7.5, l2 = r2 + kKnobSize + 7.5;
+  const double l1 = r1 + kKnobSize + 9.0, l2 = r2 + kKnobSize + 9.0;
   KnobWithScale(cr, 43, r1, kKnobSize, "VOLUME", l1);
   KnobWithScale(cr, 82, r1, kKnobSize, "TUNE", l1);
-  KnobWithScale(cr, 121, r1, kKnobSize, "OCTAVE", l1, true, 135, -90, 3);
+  KnobWithScale(cr, 121, r1, kKnobSize, "OCT", l1, true, 135, -90, 3);
   KnobWithScale(cr, 149, r1, kKnobSize, "WAVE", l1, true, 135, -90, 3);
   KnobWithScale(cr, 180, r1, kKnobSize, "PWM", l1);
   KnobWithScale(cr, 210, r1, kKnobSize, "SPEED", l1);
   KnobWithScale(cr, 273, r1, kKnobSize, "CUTOFF", l1);
-  KnobWithScale(cr, 303, r1, kKnobSize, "RESO", l1);
+  KnobWithScale(cr, 303, r1, kKnobSize, "RES", l1);
   KnobWithScale(cr, 334, r1, kKnobSize, "EG INT", l1);
   KnobWithScale(cr, 364, r1, kKnobSize, "KBD", l1);
   KnobWithScale(cr, 434, r1, kKnobSize, "LEVEL", l1, true, 246, -312, 11);
@@ -617,42 +622,30 @@ void DrawMainPanel(ArtCanvas& canvas)
   KnobWithScale(cr, 364, r2, kKnobSize, "RELEASE", l2);
   KnobWithScale(cr, 403, r2, kKnobSize, "MODE", l2, true, 135, -90, 4);
   KnobWithScale(cr, 434, r2, kKnobSize, "SPEED", l2);
-  // Select-knob legends at their detents.
-  Legend(cr, 122, r1 - 1, "16'", 1);
-  Legend(cr, 132, r1 - 3.5, "8'", 1);
-  Legend(cr, 142, r1 - 1, "4'", 1);
-  Legend(cr, 148, r1 - 1, "SAW", 1);
-  Legend(cr, 160, r1 - 3.5, "PW", 1);
-  Legend(cr, 172, r1 - 1, "PWM", 1);
-  Legend(cr, 402, r2 - 1, "OFF", 1);
-  Legend(cr, 426, r2 - 1, "ENS", 1);
-  // Slide switches and their positions (top to bottom).
-  SlideLegends(cr, 238, 113, 12, 22, {"OFF", "1", "2"});
-  Label(cr, 244, l1, "SUB");
+  // Slide switches, their positions top to bottom.
+  SlideLegends(cr, 238, 113, 12, 22, {"OFF", "-1", "-2"});
+  Label(cr, 244, l1, "SUB", 6.8, kLabel, 20);
   SlideLegends(cr, 408, 114, 12, 20, {"EG", "GT"});
   Label(cr, 414, l1, "MODE");
   SlideLegends(cr, 501, 113, 10, 22, {"F", "2", "1"});
-  Label(cr, 507, l1, "RANGE");
+  Label(cr, 507, l1, "RNG", 6.8, kLabel, 20);
   SlideLegends(cr, 525, 113, 10, 22, {"U", "D", "UD"});
-  Label(cr, 531, l1, "MODE");
+  Label(cr, 531, l1, "MODE", 6.8, kLabel, 21);
   SlideLegends(cr, 548, 114, 10, 20, {"ON", ""});
-  Label(cr, 554, l1, "LATCH");
+  Label(cr, 554, l1, "LATCH", 6.8, kLabel, 22);
   SlideLegends(cr, 238, 153, 12, 22, {"VCO", "VCF", "VCA"});
-  Label(cr, 244, l2, "DEST");
-  // Lamps.
+  Label(cr, 244, l2, "DEST", 6.8, kLabel, 20);
+  // Lamps, buttons of the lower arpeggiator row.
   Label(cr, 132, l2, "SYNC");
-  Legend(cr, 471, r1 - 6.5, "SYNC", 1);
-  // Buttons of the lower arpeggiator row.
   Label(cr, 479, l2, "ARP");
-  Label(cr, 508, l2, "HOLD");
-  Label(cr, 525, l2, "CHD");
-  Label(cr, 543, l2, "UNI");
-  Label(cr, 561, l2, "POLY");
+  Label(cr, 508, l2, "HOLD", 6.8, kLabel, 16);
+  Label(cr, 525, l2, "CHD", 6.8, kLabel, 16);
+  Label(cr, 543, l2, "UNI", 6.8, kLabel, 16);
+  Label(cr, 561, l2, "POLY", 6.8, kLabel, 16);
   // The program section.
   Label(cr, 615, 146, "BANK");
   Label(cr, 709, 146, "WRITE");
-  Label(cr, 651, 186, "");
-  Legend(cr, 651, 184, "PROGRAM NUMBER", 1);
+  Label(cr, 651, 184, "PROGRAM");
   // Wood cheeks.
   Wood(cr, 0, 0, 26, H, 5);
   Wood(cr, 752, 0, 40, H, 9);
@@ -688,7 +681,7 @@ void EditSelect(cairo_t* cr, int x, int y, const char* label, double start, doub
 
 void EditSwitchLabel(cairo_t* cr, int x, int y, const char* label)
 {
-  Label(cr, x + 9, y + 22 + 8, label);
+  Label(cr, x + 9, y + 22 + 8, label, 6.8, kLabel, 23);
 }
 
 void DrawEditPanel(ArtCanvas& canvas)
@@ -699,10 +692,10 @@ void DrawEditPanel(ArtCanvas& canvas)
   Wood(cr, 0, 0, 24, H, 15);
   Wood(cr, 760, 0, 32, H, 19);
   // Row 1.
-  Box(cr, 30, 14, 76, 80, "VIBRATO");
-  Box(cr, 100, 14, 272, 80, "VCO");
-  Box(cr, 400, 14, 222, 80, "VCF");
-  Box(cr, 640, 14, 114, 80, "VCA");
+  Box(cr, 30, 12, 70, 74, "VIBRATO");
+  Box(cr, 104, 12, 268, 74, "VCO");
+  Box(cr, 400, 12, 222, 74, "VCF");
+  Box(cr, 640, 12, 114, 74, "VCA");
   EditKnob(cr, 53, 26, "DEPTH");
   EditSelect(cr, 110, 26, "OCTAVE", 135, -90, 3);
   EditSelect(cr, 167, 26, "WAVE", 135, -90, 3);
@@ -722,9 +715,9 @@ void DrawEditPanel(ArtCanvas& canvas)
   Legend(cr, 166, 24, "SAW", 1);
   Legend(cr, 196, 24, "PWM", 1);
   // Row 2.
-  Box(cr, 30, 90, 342, 76, "MODULATION GENERATOR");
-  Box(cr, 400, 90, 222, 76, "ENVELOPE");
-  Box(cr, 640, 90, 114, 76, "OUTPUT");
+  Box(cr, 30, 90, 342, 72, "MODULATION GENERATOR", false, true);
+  Box(cr, 400, 90, 222, 72, "ENVELOPE");
+  Box(cr, 640, 90, 114, 72, "OUTPUT");
   EditSwitchLabel(cr, 68, 102, "KEY");
   EditSwitchLabel(cr, 92, 102, "TEMPO");
   Label(cr, 133, 106, "BASE");
@@ -742,7 +735,7 @@ void DrawEditPanel(ArtCanvas& canvas)
   EditKnob(cr, 654, 102, "PAN");
   EditKnob(cr, 711, 102, "VOLUME");
   // Row 3.
-  Box(cr, 30, 166, 342, 72, "ARPEGGIATOR");
+  Box(cr, 30, 166, 342, 72, "ARPEGGIATOR", false, true);
   Box(cr, 392, 166, 174, 72, "EFFECT");
   Box(cr, 584, 166, 170, 72, "CONTROL");
   EditSwitchLabel(cr, 40, 178, "ON");
