@@ -121,7 +121,7 @@ void Box(cairo_t* cr, double x, double y, double w, double h, const std::string&
          bool titleLeft = false)
 {
   const double size = 7.2;
-  const double tw = title.empty() ? 0 : ArtTextWidth(cr, title, kArtSansCondensedBold, size, 0.6) + 8;
+  const double tw = title.empty() ? 0 : ArtTextWidth(cr, title, kArtSansCondensedBold, size) + 8;
   const double tx = titleLeft ? x + 10 : x + (w - tw) / 2;
   const double ly = titleBelow ? y + h : y;
   cairo_save(cr);
@@ -156,7 +156,7 @@ void Box(cairo_t* cr, double x, double y, double w, double h, const std::string&
   }
   cairo_stroke(cr);
   cairo_restore(cr);
-  if (!title.empty()) ArtText(cr, tx + tw / 2, ly + 2.6, title, kArtSansCondensedBold, size, kTitle, 1, 0.6);
+  if (!title.empty()) ArtText(cr, tx + tw / 2, ly + 2.6, title, kArtSansCondensedBold, size, kTitle, 1);
 }
 
 // A label centred under its control; a text wider than maxWidth is set
@@ -535,14 +535,14 @@ struct Rotary {
 };
 
 void KnobWithScale(cairo_t* cr, int x, int y, int size, const char* label, double labelY, bool select = false,
-                   double start = 246, double sweep = -312, int ticks = 11)
+                   double start = 246, double sweep = -312, int ticks = 11, double labelWidth = 25)
 {
   const double cx = x + size / 2.0, cy = y + size / 2.0;
   if (select)
     Scale(cr, cx, cy, size * 0.52, size * 0.62, start, sweep, ticks, false);
   else
     Scale(cr, cx, cy, size * 0.53, size * 0.62, 246, -312, 11);
-  if (label) Label(cr, cx, labelY, label, 6.8, kLabel, 25);
+  if (label) Label(cr, cx, labelY, label, 6.8, kLabel, labelWidth);
 }
 
 void SlideLegends(cairo_t* cr, int x, int y, int w, int h, const std::vector<std::string>& top_to_bottom)
@@ -599,7 +599,7 @@ void DrawMainPanel(ArtCanvas& canvas)
   // Knobs of the upper row (labels under them) and their scales.
   const int r1 = 111, r2 = 151;
   const double l1 = r1 + kKnobSize + 9.0, l2 = r2 + kKnobSize + 9.0;
-  KnobWithScale(cr, 43, r1, kKnobSize, "VOLUME", l1);
+  KnobWithScale(cr, 43, r1, kKnobSize, "VOLUME", l1, false, 246, -312, 11, 34);
   KnobWithScale(cr, 82, r1, kKnobSize, "TUNE", l1);
   KnobWithScale(cr, 121, r1, kKnobSize, "OCT", l1, true, 135, -90, 3);
   KnobWithScale(cr, 149, r1, kKnobSize, "WAVE", l1, true, 135, -90, 3);
@@ -612,7 +612,7 @@ void DrawMainPanel(ArtCanvas& canvas)
   KnobWithScale(cr, 434, r1, kKnobSize, "LEVEL", l1, true, 246, -312, 11);
   KnobWithScale(cr, 473, r1, kKnobSize, "SPEED", l1);
   // Lower row.
-  KnobWithScale(cr, 82, r2, kKnobSize, "RANGE", l2);
+  KnobWithScale(cr, 82, r2, kKnobSize, "RANGE", l2, false, 246, -312, 11, 30);
   KnobWithScale(cr, 149, r2, kKnobSize, "FREQ", l2);
   KnobWithScale(cr, 179, r2, kKnobSize, "DELAY", l2);
   KnobWithScale(cr, 210, r2, kKnobSize, "DEPTH", l2);
@@ -693,7 +693,7 @@ void DrawEditPanel(ArtCanvas& canvas)
   Wood(cr, 760, 0, 32, H, 19);
   // Row 1.
   Box(cr, 30, 12, 70, 74, "VIBRATO");
-  Box(cr, 104, 12, 268, 74, "VCO");
+  Box(cr, 104, 12, 276, 74, "VCO");
   Box(cr, 400, 12, 222, 74, "VCF");
   Box(cr, 640, 12, 114, 74, "VCA");
   EditKnob(cr, 53, 26, "DEPTH");
@@ -715,14 +715,13 @@ void DrawEditPanel(ArtCanvas& canvas)
   Legend(cr, 166, 24, "SAW", 1);
   Legend(cr, 196, 24, "PWM", 1);
   // Row 2.
-  Box(cr, 30, 90, 342, 72, "MODULATION GENERATOR", false, true);
+  Box(cr, 30, 90, 350, 72, "MODULATION GENERATOR", false, true);
   Box(cr, 400, 90, 222, 72, "ENVELOPE");
   Box(cr, 640, 90, 114, 72, "OUTPUT");
   EditSwitchLabel(cr, 68, 102, "KEY");
   EditSwitchLabel(cr, 92, 102, "TEMPO");
   Label(cr, 133, 106, "BASE");
   Lcd(cr, 116, 110, 34, 13);
-  Legend(cr, 164, 101, "SYNC", 1);
   EditKnob(cr, 167, 102, "FREQ/TIMES");
   EditKnob(cr, 224, 102, "DELAY");
   EditKnob(cr, 281, 102, "DEPTH");
@@ -735,7 +734,7 @@ void DrawEditPanel(ArtCanvas& canvas)
   EditKnob(cr, 654, 102, "PAN");
   EditKnob(cr, 711, 102, "VOLUME");
   // Row 3.
-  Box(cr, 30, 166, 342, 72, "ARPEGGIATOR", false, true);
+  Box(cr, 30, 166, 350, 72, "ARPEGGIATOR", false, true);
   Box(cr, 392, 166, 174, 72, "EFFECT");
   Box(cr, 584, 166, 170, 72, "CONTROL");
   EditSwitchLabel(cr, 40, 178, "ON");
@@ -743,7 +742,6 @@ void DrawEditPanel(ArtCanvas& canvas)
   EditSwitchLabel(cr, 92, 178, "TEMPO");
   Label(cr, 133, 182, "BASE");
   Lcd(cr, 116, 186, 34, 13);
-  Legend(cr, 164, 177, "SYNC", 1);
   EditKnob(cr, 167, 178, "SPEED/TIMES");
   Label(cr, 237, 218, "RANGE");
   SlideLegends(cr, 230, 178, 15, 32, {"FULL", "2", "1"});
@@ -760,8 +758,8 @@ void DrawEditPanel(ArtCanvas& canvas)
   EditKnob(cr, 654, 178, "TRANSPOSE");
   EditKnob(cr, 711, 178, "TUNE");
   // Rows 4 and 5.
-  Box(cr, 30, 246, 342, 68, "EXTERNAL MODULATION 1");
-  Box(cr, 30, 318, 342, 68, "EXTERNAL MODULATION 2");
+  Box(cr, 30, 246, 350, 68, "EXTERNAL MODULATION 1");
+  Box(cr, 30, 318, 350, 68, "EXTERNAL MODULATION 2");
   Box(cr, 392, 246, 118, 68, "KEY ASSIGN");
   Box(cr, 514, 246, 62, 68, "VOICES");
   Box(cr, 584, 246, 170, 68, "UNISON");
@@ -775,9 +773,9 @@ void DrawEditPanel(ArtCanvas& canvas)
     EditKnob(cr, 338, y, "MG DEPTH");
   }
   Label(cr, 418, 298, "HOLD");
-  Label(cr, 442, 298, "POLY");
+  Label(cr, 442, 298, "CHD");
   Label(cr, 466, 298, "UNI");
-  Label(cr, 490, 298, "CHD");
+  Label(cr, 490, 298, "POLY");
   Lcd(cr, 534, 256, 28, 29);
   Legend(cr, 529, 264, "U", 2);
   Legend(cr, 529, 280, "T", 2);
@@ -812,7 +810,7 @@ void DrawGlobalPage(ArtCanvas& canvas)
   const char* sources[4] = {"MODULATION", "BREATH", "CC# 16", "CC# 17"};
   for (int i = 0; i < 4; ++i) {
     const int y = 115 + 49 * i;
-    ArtText(cr, 72, y - 4, sources[i], kArtSansCondensedBold, 6.6, kLabel, 0, 0.4);
+    ArtText(cr, 72, y - 4, sources[i], kArtSansCondensedBold, 6.6, kLabel, 0);
     Lcd(cr, 70, y - 2, 124, 13);
     SlideLegends(cr, 216, y - 8, 15, 21, {"+-", "+"});
   }
@@ -827,11 +825,11 @@ void DrawGlobalPage(ArtCanvas& canvas)
   }
   // Tuning and scales.
   Box(cr, 500, 70, 256, 232, "TUNING");
-  ArtText(cr, 517, 109, "MASTER TUNE", kArtSansCondensedBold, 6.6, kLabel, 0, 0.4);
+  ArtText(cr, 517, 109, "MASTER TUNE", kArtSansCondensedBold, 6.6, kLabel, 0);
   Lcd(cr, 515, 113, 76, 13);
-  ArtText(cr, 636, 109, "SCALE", kArtSansCondensedBold, 6.6, kLabel, 0, 0.4);
+  ArtText(cr, 636, 109, "SCALE", kArtSansCondensedBold, 6.6, kLabel, 0);
   Lcd(cr, 634, 113, 76, 13);
-  ArtText(cr, 732, 109, "KEY", kArtSansCondensedBold, 6.6, kLabel, 1, 0.4);
+  ArtText(cr, 732, 109, "KEY", kArtSansCondensedBold, 6.6, kLabel, 1);
   Lcd(cr, 724, 113, 16, 13);
   // One octave of keys carrying the note offsets.
   const double kx = 512, kw = 33.7, ky = 168, kh = 68;
@@ -847,7 +845,7 @@ void DrawGlobalPage(ArtCanvas& canvas)
     ArtFillVertical(cr, ky, ky + 44, ArtColour(0xFF1C1C1Fu), ArtColour(0xFF34343Au));
     Lcd(cr, bx - 2, 183, 22, 13);
   }
-  ArtText(cr, 628, 252, "CENT OFFSETS OF THE USER SCALES", kArtSansCondensedBold, 6.6, kLabel, 1, 0.4);
+  ArtText(cr, 628, 252, "CENT OFFSETS OF THE USER SCALES", kArtSansCondensedBold, 6.6, kLabel, 1);
   Legend(cr, 628, 262, "double-click a note to type its offset; drag to change it", 1);
   Legend(cr, 150, 318, "click a source to choose its controller", 1);
   ArtText(cr, 740, 390, "DAXO", kArtSansCondensedBold, 9, ArtColour(0xFF9C9383u), 2, 2.0);
@@ -880,8 +878,8 @@ void DrawFooter(ArtCanvas& canvas)
   ArtRoundRect(cr, 466, 5, 300, 45, 3);
   ArtFillVertical(cr, 5, 50, ArtColour(0xFF0A0908u), ArtColour(0xFF141210u));
   ArtBevel(cr, 466, 5, 300, 45, ArtColour(0x60000000u), ArtColour(0x30FFFFFFu));
-  ArtText(cr, 456, 22, "VIEW", kArtSansCondensedBold, 6.6, kLegend, 2, 0.8);
-  ArtText(cr, 456, 32, "PROGRAMS", kArtSansCondensedBold, 6.6, kLegend, 2, 0.8);
+  ArtText(cr, 456, 22, "VIEW", kArtSansCondensedBold, 6.6, kLegend, 2);
+  ArtText(cr, 456, 32, "PROGRAMS", kArtSansCondensedBold, 6.6, kLegend, 2);
   ArtText(cr, 784, 45, "", kArtSans, 6, kLegend, 2);
 }
 
@@ -911,7 +909,7 @@ void DrawFootButton(cairo_t* cr, double x, double y, double s, bool lit, bool pr
     cairo_fill(cr);
   }
   ArtText(cr, x + s / 2 - 0.5, y + 25 + off, caption, kArtSansCondensedBold, 7.4,
-          lit ? ArtColour(0xFFFFE1B8u) : (pressed ? ArtColour(0xFFAFA89Au) : ArtColour(0xFFEAE3D5u)), 1, 0.4);
+          lit ? ArtColour(0xFFFFE1B8u) : (pressed ? ArtColour(0xFFAFA89Au) : ArtColour(0xFFEAE3D5u)), 1);
 }
 
 // ---------------------------------------------------------------------------
@@ -1087,7 +1085,7 @@ bool RenderMenuButton(const ArtEntry& e, ArtCanvas& canvas, std::string* error)
     ArtFillVertical(cr, y, y + fh, pressed ? ArtColour(0xFF8A3A14u) : ArtColour(0xFFE98A45u),
                     pressed ? ArtColour(0xFF5C240Au) : ArtColour(0xFFB5501Cu));
     ArtText(cr, e.width / 2.0 - 0.5, y + fh / 2.0 + 2.4, e.caption, kArtSansCondensedBold, fh > 17 ? 8.0 : 7.0,
-            pressed ? ArtColour(0xFFEBCDB8u) : ArtColour(0xFFFFF6EAu), 1, 0.6);
+            pressed ? ArtColour(0xFFEBCDB8u) : ArtColour(0xFFFFF6EAu), 1);
   }
   return true;
 }
@@ -1136,7 +1134,7 @@ bool RenderListButton(const ArtEntry& e, ArtCanvas& canvas, std::string*)
     cairo_set_line_width(cr, 1.0);
     cairo_stroke(cr);
     ArtText(cr, e.width / 2.0, y + fh / 2.0 + 2.5 + (pressed ? 0.5 : 0), e.caption, kArtSansCondensedBold, 7.0,
-            lit ? ArtColour(0xFFFFB547u) : (pressed ? ArtColour(0xFFA8A196u) : ArtColour(0xFFF1EBDEu)), 1, 0.5);
+            lit ? ArtColour(0xFFFFB547u) : (pressed ? ArtColour(0xFFA8A196u) : ArtColour(0xFFF1EBDEu)), 1);
   }
   return true;
 }
