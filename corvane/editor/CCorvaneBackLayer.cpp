@@ -6,6 +6,7 @@
 #include "corvane/editor/CZ4417VstEditor.h"
 #include "corvane/plugin/CorvaneVst.h"
 #include "framework/gui/VruMouse.h"
+#include "glideformer/numeric/GFNumeric.h"
 
 namespace {
 constexpr int kDisplayFont = 9;
@@ -156,4 +157,53 @@ void CCorvaneBackLayer::Hover(int cursor, int x, int y, int parameter)
   CVruMouse::SetCursor(cursor);
   MoveToolTip(x, y);
   ShowParameterToolTip(parameter);
+}
+
+// ---------------------------------------------------------------------------
+// Following the plug-in.
+
+void CCorvaneBackLayer::Follow(int parameter, CVruCtrl* ctrl, Rule rule, int steps)
+{
+  if (parameter < 0 || parameter >= 96) return;
+  follow_[parameter] = FollowEntry{ctrl, rule, steps};
+}
+
+void CCorvaneBackLayer::SetKnob(CVruCtrl* knob, float value, bool redraw)
+{
+  if (knob) knob->SetValue(GFNormalToIndex(value, knob->GetMax() + 1, 0), redraw);
+}
+
+bool CCorvaneBackLayer::ApplyFollow(int parameter, float value, bool redraw)
+{
+  if (parameter < 0 || parameter >= 96) return false;
+  const FollowEntry& f = follow_[parameter];
+  if (!f.ctrl) return false;
+  switch (f.rule) {
+    case Rule::kKnob: SetKnob(f.ctrl, value, redraw); break;
+    case Rule::kStep: f.ctrl->SetValue(GFNormalToStep(value, f.steps, 0), redraw); break;
+    case Rule::kIndex: f.ctrl->SetValue(GFNormalToIndex(value, f.steps, 0), redraw); break;
+    case Rule::kOnOff: f.ctrl->SetValue(value >= 0.5f ? 1 : 0, redraw); break;
+    case Rule::kNone: return false;
+  }
+  return true;
+}
+
+void CCorvaneBackLayer::FollowSync(bool on, CVruCtrl* knob, int syncedParameter, int freeParameter, bool redraw)
+{
+  SetKnob(knob, ReadParameter(on ? syncedParameter : freeParameter), redraw);
+  if (!editor_) return;
+  if (on && editor_->toolTipParameter == freeParameter) ShowParameterToolTip(syncedParameter);
+  else if (!on && editor_->toolTipParameter == syncedParameter) ShowParameterToolTip(freeParameter);
+}
+
+void CCorvaneBackLayer::FollowKeyAssign(CVruCtrl* const* buttons, int k, bool redraw)
+{
+  for (int i = 0; i < 3; ++i)
+    if (buttons[i]) buttons[i]->SetValue(0, redraw);
+  if (k >= 0 && k < 3 && buttons[k]) buttons[k]->SetValue(1, redraw);
+}
+
+void CCorvaneBackLayer::RefreshToolTip(int parameter)
+{
+  if (editor_ && parameter == editor_->toolTipParameter) ShowParameterToolTip(parameter);
 }

@@ -4,6 +4,7 @@
 // displays with the learn state, and the tempo-sync state that decides which
 // parameter the speed knobs edit.
 #include <cstdint>
+#include <new>
 
 #include "corvane/editor/CZ4417LayerBase.h"
 #include "platform/vst2/vst2.h"
@@ -60,6 +61,52 @@ class CCorvaneBackLayer : public CZ4417PanelLayer {
   bool IsMgSync() const { return mgSync_; }
 
  protected:
+  // How a parameter's notification moves its control: a knob by the knob's
+  // range, a stepped control by GFNormalToStep or GFNormalToIndex of its
+  // steps, a switch on or off.
+  enum class Rule : uint8_t { kNone, kKnob, kStep, kIndex, kOnOff };
+  void Follow(int parameter, CVruCtrl* ctrl, Rule rule, int steps = 0);
+  // The parameter's control takes the value by its rule; false for a
+  // parameter without one.
+  bool ApplyFollow(int parameter, float value, bool redraw);
+  // A knob set from a value 0..1 over its range.
+  static void SetKnob(CVruCtrl* knob, float value, bool redraw);
+  // A tempo-sync switch moved: the speed knob shows the parameter it edits
+  // now, and a tool tip naming the other one names this one.
+  void FollowSync(bool on, CVruCtrl* knob, int syncedParameter, int freeParameter, bool redraw);
+  // The three KEY ASSIGN buttons: exactly the one of step k lit.
+  static void FollowKeyAssign(CVruCtrl* const* buttons, int k, bool redraw);
+  // The tool tip follows a parameter it shows.
+  void RefreshToolTip(int parameter);
+
+  // Makes a control of the panel: created from its record, added to the
+  // layer (shown, the panel its listener, with the cursor unless -1);
+  // throws the kind's messages.
+  template <class Ctrl, class Param>
+  Ctrl* Make(Ctrl*& slot, const Param& param, int32_t kind, int index, const char* allocError,
+             const char* createError, int cursor)
+  {
+    slot = new (std::nothrow) Ctrl();
+    if (!slot) throw allocError;
+    if (!slot->Create(&param, kind, index)) throw createError;
+    AddCtrl(slot, false);
+    if (cursor >= 0) slot->SetCursor(cursor);
+    slot->Show(false);
+    slot->SetListener(this);
+    return slot;
+  }
+  // Destroys and deletes each existing control of an array.
+  template <class Ctrl, int N>
+  static void DestroyAll(Ctrl* (&ctrls)[N])
+  {
+    for (Ctrl*& c : ctrls) {
+      if (!c) continue;
+      c->Destroy();
+      delete c;
+      c = nullptr;
+    }
+  }
+
   CCorvaneVst* Corvane() const;
   // Every display's text from the controller map.
   void RefreshDisplayTexts();
@@ -77,6 +124,14 @@ class CCorvaneBackLayer : public CZ4417PanelLayer {
   int learnIndex_ = -1;
   bool arpSync_ = false;
   bool mgSync_ = false;
+
+ private:
+  struct FollowEntry {
+    CVruCtrl* ctrl = nullptr;
+    Rule rule = Rule::kNone;
+    int steps = 0;
+  };
+  FollowEntry follow_[96];
 };
 
 // Panel parameter numbers the panels treat specially.

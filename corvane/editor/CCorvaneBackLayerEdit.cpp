@@ -126,17 +126,6 @@ struct KnobInfos {
 };
 constexpr KnobInfos kKnobInfos;
 
-template <class T, int N>
-void DestroyAll(T* (&ctrls)[N])
-{
-  for (T*& c : ctrls) {
-    if (!c) continue;
-    c->Destroy();
-    delete c;
-    c = nullptr;
-  }
-}
-
 }  // namespace
 
 CCorvaneBackLayerEdit::CCorvaneBackLayerEdit() : CCorvaneBackLayer(displayArray_, kDisplays) {}
@@ -194,110 +183,84 @@ bool CCorvaneBackLayerEdit::CreateControls()
 {
   try {
     CVruBmp* background = Bitmap(kBackground);
-    auto add = [this](CVruCtrl* c, bool hand) {
-      AddCtrl(c, false);
-      if (hand) c->SetCursor(kCursorHand);
-      c->Show(false);
-      c->SetListener(this);
-    };
     for (int i = 0; i < kKnobs; ++i) {
       const KnobRow& r = kKnobsRows[i];
-      knobs_[i] = new (std::nothrow) CVruCtrlKnob();
-      if (!knobs_[i]) throw "Failed to allocate memory for a knob.";
       CVruCtrlKnobParam p;
-      p.x = r.x;
-      p.y = r.y;
+      p.x = p.backgroundX = r.x;
+      p.y = p.backgroundY = r.y;
       p.bitmap = Bitmap(kKnobBitmap);
       p.background = background;
-      p.backgroundX = r.x;
-      p.backgroundY = r.y;
       p.frames = 127;
       p.unused = 7;
-      p.minimum = 0;
       p.maximum = r.maximum;
       p.unitsPerPixel = 10;
-      if (!knobs_[i]->Create(&p, kCzKindKnob, i)) throw "Failed to create a knob.";
-      add(knobs_[i], true);
+      Make(knobs_[i], p, kCzKindKnob, i, "Failed to allocate memory for a knob.", "Failed to create a knob.", kCursorHand);
+      // Knobs 7 and 16 show one of two parameters (the sync switches decide).
+      if (i != kMgKnob && i != kArpKnob) Follow(r.parameter, knobs_[i], Rule::kKnob);
     }
     for (int i = 0; i < kSelectKnobs; ++i) {
       const SelectRow& r = kSelectsRows[i];
-      selects_[i] = new (std::nothrow) CVruCtrlSelectKnob();
-      if (!selects_[i]) throw "Failed to allocate memory for a select knob.";
       CVruCtrlSelectKnobParam p;
-      p.x = r.x;
-      p.y = r.y;
+      p.x = p.backgroundX = r.x;
+      p.y = p.backgroundY = r.y;
       p.bitmap = Bitmap(r.bitmap);
       p.background = background;
-      p.backgroundX = r.x;
-      p.backgroundY = r.y;
       p.count = r.count;
       p.unused = 7;
       p.pixelsPerStep = 16;
       p.startAngle = r.start;
       p.sweepAngle = r.sweep;
-      if (!selects_[i]->Create(&p, kCzKindSelectKnob, i)) throw "Failed to create select a select knob.";
-      add(selects_[i], true);
+      Make(selects_[i], p, kCzKindSelectKnob, i, "Failed to allocate memory for a select knob.",
+           "Failed to create select a select knob.", kCursorHand);
+      Follow(r.info.parameter, selects_[i], Rule::kIndex, r.count);
     }
     for (int i = 0; i < kSlides; ++i) {
       const PlacedRow& r = kSlidesRows[i];
-      slides_[i] = new (std::nothrow) CVruCtrlSlideSwitch();
-      if (!slides_[i]) throw "Failed to allocate memory for a slide switch.";
       CVruCtrlSlideSwitchParam p;
-      p.x = r.x;
-      p.y = r.y;
+      p.x = p.backgroundX = r.x;
+      p.y = p.backgroundY = r.y;
       p.bitmap = Bitmap(r.bitmap);
       p.background = background;
-      p.backgroundX = r.x;
-      p.backgroundY = r.y;
       p.count = r.count;
-      if (!slides_[i]->Create(&p, kCzKindSlide, i)) throw "Failed to create select a slide switch.";
-      add(slides_[i], true);
+      Make(slides_[i], p, kCzKindSlide, i, "Failed to allocate memory for a slide switch.",
+           "Failed to create select a slide switch.", kCursorHand);
+      // ARP LATCH is a switch; the others step.
+      if (i == 5) Follow(r.info.parameter, slides_[i], Rule::kOnOff);
+      else Follow(r.info.parameter, slides_[i], Rule::kIndex, r.count);
     }
     for (int i = 0; i < kSwitches; ++i) {
       const PlacedRow& r = kSwitchesRows[i];
-      switches_[i] = new (std::nothrow) CVruCtrlSwitch();
-      if (!switches_[i]) throw "Failed to allocate memory for a switch.";
       CVruCtrlSwitchParam p;
-      p.x = r.x;
-      p.y = r.y;
+      p.x = p.overlayX = r.x;
+      p.y = p.overlayY = r.y;
       p.bitmap = Bitmap(r.bitmap);
       p.overlay = background;
-      p.overlayX = r.x;
-      p.overlayY = r.y;
       p.count = r.count;
       p.unused = 7;
-      if (!switches_[i]->Create(&p, kCzKindSwitchEdit, i)) throw "Failed to create select a switch.";
-      add(switches_[i], true);
+      Make(switches_[i], p, kCzKindSwitchEdit, i, "Failed to allocate memory for a switch.",
+           "Failed to create select a switch.", kCursorHand);
     }
+    for (int i : {0, 2, 3, 5}) Follow(kSwitchesRows[i].info.parameter, switches_[i], Rule::kOnOff);
     for (int i = 0; i < kLamps; ++i) {
       const PlacedRow& r = kLampsRows[i];
-      lamps_[i] = new (std::nothrow) CVruCtrlLed();
-      if (!lamps_[i]) throw "Failed to allocate memory for a LED.";
       CVruCtrlLedParam p;
-      p.x = r.x;
-      p.y = r.y;
+      p.x = p.overlayX = r.x;
+      p.y = p.overlayY = r.y;
       p.bitmap = Bitmap(r.bitmap);
       p.overlay = background;
-      p.overlayX = r.x;
-      p.overlayY = r.y;
       p.unused = 7;
       p.frames = r.count;
-      if (!lamps_[i]->Create(&p, kCzKindLamp, i)) throw "Failed to create select a LED.";
-      add(lamps_[i], false);
+      Make(lamps_[i], p, kCzKindLamp, i, "Failed to allocate memory for a LED.", "Failed to create select a LED.", -1);
     }
     for (int i = 0; i < kTexts; ++i) {
       const TextRow& r = kTextsRows[i];
-      texts_[i] = new (std::nothrow) CVruCtrlCharEditText();
-      if (!texts_[i]) throw "Failed to allocate memory for a Edit Text.";
       CVruCtrlCharEditTextParam p;
-      p.x = r.x;
-      p.y = r.y;
+      p.x = p.backgroundX = r.x;
+      p.y = p.backgroundY = r.y;
       p.width = r.width;
       p.height = 0;
       p.charBitmap = Bitmap(kFieldFont);
       p.background = background;
-      p.backgroundX = r.x;
-      p.backgroundY = r.y;
       p.glyphWidth = 0;
       p.glyphHeight = 0;
       p.lines = 1;
@@ -308,9 +271,8 @@ bool CCorvaneBackLayerEdit::CreateControls()
       p.selectedCharBitmap = Bitmap(kSelectedFont);
       p.colour = 0xFFFFFFFFu;
       p.backColor = 0;
-      if (!texts_[i]->Create(&p, kCzKindText, i)) throw "Failed to create a Char LCD.";
+      Make(texts_[i], p, kCzKindText, i, "Failed to allocate memory for a Edit Text.", "Failed to create a Char LCD.", -1);
       texts_[i]->SetMaxLength(r.columns);
-      add(texts_[i], false);
     }
     for (int i = 0; i < kDisplays; ++i) {
       const DisplayRow& d = kDisplayRows[i];
@@ -425,87 +387,35 @@ void CCorvaneBackLayerEdit::OnParameterChanged(int index, float value, bool redr
 {
   if (index < 0 || index > 95) return;
   NoteSync(index, value);
-  auto knobIndexOf = [](int parameter) {
-    for (int i = 0; i < kKnobs; ++i)
-      if (kKnobsRows[i].parameter == parameter && i != kMgKnob && i != kArpKnob) return i;
-    return -1;
-  };
-  auto setKnob = [&](int i, int v) {
-    if (i >= 0 && knobs_[i]) knobs_[i]->SetValue(v, redraw);
-  };
-  auto knobValue = [](int i, float v) { return GFNormalToIndex(v, kKnobsRows[i].maximum + 1, 0); };
   auto setSwitch = [&](int i, int v) {
     if (switches_[i]) switches_[i]->SetValue(v, redraw);
   };
   switch (index) {
     case kArpSpeed:
-      if (!arpSync_) setKnob(kArpKnob, knobValue(kArpKnob, value));
+      if (!arpSync_) SetKnob(knobs_[kArpKnob], value, redraw);
       break;
     case kArpTimes:
-      if (arpSync_) {
-        const int m = kKnobsRows[kArpKnob].maximum;
-        setKnob(kArpKnob, m - GFNormalToIndex(1.0f - value, m + 1, 0));
+      // The times count down from the top of the knob.
+      if (arpSync_ && knobs_[kArpKnob]) {
+        const int m = knobs_[kArpKnob]->GetMax();
+        knobs_[kArpKnob]->SetValue(m - GFNormalToIndex(1.0f - value, m + 1, 0), redraw);
       }
       break;
     case kMgFrequency:
-      if (!mgSync_) setKnob(kMgKnob, knobValue(kMgKnob, value));
-      break;
     case kMgTimes:
-      if (mgSync_) setKnob(kMgKnob, knobValue(kMgKnob, value));
+      if (mgSync_ == (index == kMgTimes)) SetKnob(knobs_[kMgKnob], value, redraw);
       break;
-    case kArpTempoSync: {
-      const bool s = IsOn(value);
-      setSwitch(4, s ? 1 : 0);
-      setKnob(kArpKnob, knobValue(kArpKnob, ReadParameter(s ? kArpTimes : kArpSpeed)));
-      if (editor_ && editor_->toolTipParameter == kArpSpeed && s) ShowParameterToolTip(kArpTimes);
-      else if (editor_ && editor_->toolTipParameter == kArpTimes && !s) ShowParameterToolTip(kArpSpeed);
+    case kArpTempoSync:
+      setSwitch(4, IsOn(value) ? 1 : 0);
+      FollowSync(IsOn(value), knobs_[kArpKnob], kArpTimes, kArpSpeed, redraw);
       break;
-    }
-    case kMgTempoSync: {
-      const bool s = IsOn(value);
-      setSwitch(1, s ? 1 : 0);
-      setKnob(kMgKnob, knobValue(kMgKnob, ReadParameter(s ? kMgTimes : kMgFrequency)));
-      if (editor_ && editor_->toolTipParameter == kMgFrequency && s) ShowParameterToolTip(kMgTimes);
-      else if (editor_ && editor_->toolTipParameter == kMgTimes && !s) ShowParameterToolTip(kMgFrequency);
+    case kMgTempoSync:
+      setSwitch(1, IsOn(value) ? 1 : 0);
+      FollowSync(IsOn(value), knobs_[kMgKnob], kMgTimes, kMgFrequency, redraw);
       break;
-    }
-    case 2:
-    case 3:
-      if (selects_[index - 2]) selects_[index - 2]->SetValue(GFNormalToIndex(value, 3, 0), redraw);
-      break;
-    case 12:
-      if (selects_[2]) selects_[2]->SetValue(GFNormalToIndex(value, 11, 0), redraw);
-      break;
-    case kFxMode:
-      if (selects_[3]) selects_[3]->SetValue(GFNormalToIndex(value, 4, 0), redraw);
-      if (editor_ && editor_->toolTipParameter == kFxSpeed) ShowParameterToolTip(kFxSpeed);
-      break;
-    case 6:
-      if (slides_[0]) slides_[0]->SetValue(GFNormalToIndex(value, 3, 0), redraw);
-      break;
-    case 23:
-      if (slides_[2]) slides_[2]->SetValue(GFNormalToIndex(value, 3, 0), redraw);
-      break;
-    case 15:
-      if (slides_[3]) slides_[3]->SetValue(GFNormalToIndex(value, 3, 0), redraw);
-      break;
-    case 16:
-      if (slides_[4]) slides_[4]->SetValue(GFNormalToIndex(value, 3, 0), redraw);
-      break;
-    case 11:
-      if (slides_[1]) slides_[1]->SetValue(GFNormalToIndex(value, 2, 0), redraw);
-      break;
-    case 17:
-      if (slides_[5]) slides_[5]->SetValue(IsOn(value) ? 1 : 0, redraw);
-      break;
-    case 56: setSwitch(0, IsOn(value) ? 1 : 0); break;
-    case kArpeggio: setSwitch(2, IsOn(value) ? 1 : 0); break;
-    case 60: setSwitch(3, IsOn(value) ? 1 : 0); break;
-    case kHold: setSwitch(5, IsOn(value) ? 1 : 0); break;
     case kKeyAssign: {
-      const int k = GFNormalToIndex(value, 3, 0);
-      for (int i = 0; i < 3; ++i) setSwitch(kKeyAssign0 + i, 0);
-      setSwitch(kKeyAssign0 + k, 1);
+      CVruCtrl* const buttons[3] = {switches_[kKeyAssign0], switches_[kKeyAssign0 + 1], switches_[kKeyAssign0 + 2]};
+      FollowKeyAssign(buttons, GFNormalToIndex(value, 3, 0), redraw);
       break;
     }
     case kMgBaseNote:
@@ -533,13 +443,12 @@ void CCorvaneBackLayerEdit::OnParameterChanged(int index, float value, bool redr
       }
       break;
     }
-    default: {
-      const int k = knobIndexOf(index);
-      if (k >= 0) setKnob(k, knobValue(k, value));
+    default:
+      ApplyFollow(index, value, redraw);
+      if (index == kFxMode) RefreshToolTip(kFxSpeed);
       break;
-    }
   }
-  if (editor_ && index == editor_->toolTipParameter) ShowParameterToolTip(index);
+  RefreshToolTip(index);
 }
 
 void CCorvaneBackLayerEdit::OnGlobalParameterChanged(int row, float value, bool)

@@ -224,125 +224,96 @@ bool CCorvaneBackLayerMain::OnCreate()
 bool CCorvaneBackLayerMain::CreateControls()
 {
   try {
-    auto add = [this](CVruCtrl* c, bool hand) {
-      AddCtrl(c, false);
-      if (hand) c->SetCursor(kCursorHand);
-      c->Show(false);
-      c->SetListener(this);
-    };
     for (int i = 0; i < kKnobs; ++i) {
       const KnobRow& r = kKnobsRows[i];
-      knobs_[i] = new (std::nothrow) CVruCtrlKnob();
-      if (!knobs_[i]) throw "Failed to allocate memory for a knob.";
       CVruCtrlKnobParam p;
-      p.x = r.x;
-      p.y = r.y;
+      p.x = p.backgroundX = r.x;
+      p.y = p.backgroundY = r.y;
       p.bitmap = Bitmap(r.bitmap);
-      p.backgroundX = r.x;
-      p.backgroundY = r.y;
       p.frames = 101;
-      p.minimum = 0;
       p.maximum = r.maximum;
       p.unitsPerPixel = 10;
-      if (!knobs_[i]->Create(&p, kCzKindKnob, i)) throw "Failed to create a knob.";
-      add(knobs_[i], true);
+      Make(knobs_[i], p, kCzKindKnob, i, "Failed to allocate memory for a knob.", "Failed to create a knob.", kCursorHand);
+      // Knobs 8 and 10 show one of two parameters (the sync switches decide).
+      if (i != 8 && i != 10) Follow(r.info.parameter, knobs_[i], Rule::kKnob);
     }
     for (int i = 0; i < kWheels; ++i) {
       const WheelRow& r = kWheelsRows[i];
-      wheels_[i] = new (std::nothrow) CVruCtrlWheel();
-      if (!wheels_[i]) throw "Failed to allocate memory for a wheel.";
       CVruCtrlWheelParam p;
-      p.x = r.x;
-      p.y = r.y;
+      p.x = p.overlayX = r.x;
+      p.y = p.overlayY = r.y;
       p.bitmap = Bitmap(r.bitmap);
-      p.overlayX = r.x;
-      p.overlayY = r.y;
       p.frames = 128;
-      p.minimum = 0;
       p.maximum = 1000;
       p.step = 10;
       p.releaseValue = 500;
       p.releaseFlag = r.returns;
-      if (!wheels_[i]->Create(&p, kCzKindWheel, i)) throw "Failed to create a wheel.";
-      add(wheels_[i], true);
+      Make(wheels_[i], p, kCzKindWheel, i, "Failed to allocate memory for a wheel.", "Failed to create a wheel.",
+           kCursorHand);
+      Follow(r.info.parameter, wheels_[i], Rule::kIndex, 1001);
     }
     for (int i = 0; i < kSelectKnobs; ++i) {
       const SelectRow& r = kSelectsRows[i];
-      selects_[i] = new (std::nothrow) CVruCtrlSelectKnob();
-      if (!selects_[i]) throw "Failed to allocate memory for a select knob.";
       CVruCtrlSelectKnobParam p;
-      p.x = r.x;
-      p.y = r.y;
+      p.x = p.backgroundX = r.x;
+      p.y = p.backgroundY = r.y;
       p.bitmap = Bitmap(r.bitmap);
-      p.backgroundX = r.x;
-      p.backgroundY = r.y;
       p.count = r.count;
       p.pixelsPerStep = 16;
       p.startAngle = r.start;
       p.sweepAngle = r.sweep;
-      if (!selects_[i]->Create(&p, kCzKindSelectKnob, i)) throw "Failed to create select a select knob.";
-      add(selects_[i], true);
+      Make(selects_[i], p, kCzKindSelectKnob, i, "Failed to allocate memory for a select knob.",
+           "Failed to create select a select knob.", kCursorHand);
+      Follow(r.info.parameter, selects_[i], Rule::kStep, r.count);
     }
     for (int i = 0; i < kSlides; ++i) {
       const SlideRow& r = kSlidesRows[i];
-      slides_[i] = new (std::nothrow) CVruCtrlSlideSwitch();
-      if (!slides_[i]) throw "Failed to allocate memory for a slide switch.";
       CVruCtrlSlideSwitchParam p;
-      p.x = r.x;
-      p.y = r.y;
+      p.x = p.backgroundX = r.x;
+      p.y = p.backgroundY = r.y;
       p.bitmap = Bitmap(r.bitmap);
-      p.backgroundX = r.x;
-      p.backgroundY = r.y;
       p.count = r.count;
-      if (!slides_[i]->Create(&p, kCzKindSlide, i)) throw "Failed to create a slide switch.";
-      add(slides_[i], true);
+      Make(slides_[i], p, kCzKindSlide, i, "Failed to allocate memory for a slide switch.",
+           "Failed to create a slide switch.", kCursorHand);
+      // ARP LATCH is a switch; the others step.
+      if (i == 4) Follow(r.info.parameter, slides_[i], Rule::kOnOff);
+      else Follow(r.info.parameter, slides_[i], Rule::kStep, r.count);
     }
     for (int i = 0; i < kSwitches; ++i) {
       const SwitchRow& r = kSwitchesRows[i];
-      switches_[i] = new (std::nothrow) CVruCtrlSwitch();
-      if (!switches_[i]) throw "Failed to allocate memory for a switch.";
       CVruCtrlSwitchParam p;
-      p.x = r.x;
-      p.y = r.y;
+      p.x = p.overlayX = r.x;
+      p.y = p.overlayY = r.y;
       p.bitmap = Bitmap(r.bitmap);
-      p.overlayX = r.x;
-      p.overlayY = r.y;
       p.count = r.count;
       p.unused = 7;
-      if (!switches_[i]->Create(&p, kCzKindSwitchMain, i)) throw "Failed to create a switch.";
-      add(switches_[i], true);
+      Make(switches_[i], p, kCzKindSwitchMain, i, "Failed to allocate memory for a switch.", "Failed to create a switch.",
+           kCursorHand);
     }
+    Follow(kArpeggio, switches_[kArpeggioButton], Rule::kOnOff);
+    Follow(kHold, switches_[kHoldButton], Rule::kOnOff);
     for (int i = 0; i < kLamps; ++i) {
       const LampRow& r = kLampsRows[i];
-      lamps_[i] = new (std::nothrow) CVruCtrlLed();
-      if (!lamps_[i]) throw "Failed to allocate memory for a LED.";
       CVruCtrlLedParam p;
-      p.x = r.x;
-      p.y = r.y;
+      p.x = p.overlayX = r.x;
+      p.y = p.overlayY = r.y;
       p.bitmap = Bitmap(r.bitmap);
-      p.overlayX = r.x;
-      p.overlayY = r.y;
       p.frames = r.frames;
-      if (!lamps_[i]->Create(&p, kCzKindLamp, i)) throw "Failed to create a LED.";
-      add(lamps_[i], true);
+      Make(lamps_[i], p, kCzKindLamp, i, "Failed to allocate memory for a LED.", "Failed to create a LED.", kCursorHand);
     }
-    keyboard_ = new (std::nothrow) CVruCtrlKeyboard();
-    if (!keyboard_) throw "Failed to allocate memory for a Keyboard.";
-    {
-      const KeyboardTables& t = Keyboard();
-      CVruCtrlKeyboardParam p;
-      p.x = kKeyboardX;
-      p.y = kKeyboardY;
-      p.keys = Bitmap(kKeyBitmap);
-      p.keyCount = czkeys::kKeyCount;
-      p.segmentCount = czkeys::kSegmentCount;
-      p.segments = t.segments;
-      p.keyTable = t.keys;
-      p.hitMap = t.hitMap.data();
-      p.firstNote = czkeys::kLowestNote;
-      if (!keyboard_->Create(&p, kCzKindKeyboard, 0)) throw "Failed to create a Keyboard.";
-      add(keyboard_, true);
-    }
+    const KeyboardTables& t = Keyboard();
+    CVruCtrlKeyboardParam kp;
+    kp.x = kKeyboardX;
+    kp.y = kKeyboardY;
+    kp.keys = Bitmap(kKeyBitmap);
+    kp.keyCount = czkeys::kKeyCount;
+    kp.segmentCount = czkeys::kSegmentCount;
+    kp.segments = t.segments;
+    kp.keyTable = t.keys;
+    kp.hitMap = t.hitMap.data();
+    kp.firstNote = czkeys::kLowestNote;
+    Make(keyboard_, kp, kCzKindKeyboard, 0, "Failed to allocate memory for a Keyboard.", "Failed to create a Keyboard.",
+         kCursorHand);
     for (int i = 0; i < kDisplays; ++i) {
       const DisplayRow& d = kDisplayRows[i];
       MakeDisplay(i, d.x, d.y, d.bgX, d.bgY, kBackground);
@@ -351,17 +322,6 @@ bool CCorvaneBackLayerMain::CreateControls()
   } catch (const char* e) {
     VruTrace("CCorvaneBackLayerMain::CreateControls() - %s", e);
     return false;
-  }
-}
-
-template <class T, int N>
-static void DestroyAll(T* (&ctrls)[N])
-{
-  for (T*& c : ctrls) {
-    if (!c) continue;
-    c->Destroy();
-    delete c;
-    c = nullptr;
   }
 }
 
@@ -451,96 +411,29 @@ void CCorvaneBackLayerMain::OnParameterChanged(int index, float value, bool redr
 {
   if (index < 0 || index > 95) return;
   NoteSync(index, value);
-  auto knob = [&](int i, float v) {
-    if (knobs_[i]) knobs_[i]->SetValue(GFNormalToIndex(v, kKnobsRows[i].maximum + 1, 0), redraw);
-  };
   switch (index) {
-    case 0: knob(0, value); break;
-    case 1: knob(1, value); break;
-    case 4: knob(2, value); break;
-    case 5: knob(3, value); break;
-    case 7: knob(4, value); break;
-    case 8: knob(5, value); break;
-    case 9: knob(6, value); break;
-    case 10: knob(7, value); break;
-    case 19: knob(9, value); break;
-    case 21: knob(11, value); break;
-    case 22: knob(12, value); break;
-    case 24: knob(13, value); break;
-    case 25: knob(14, value); break;
-    case 26: knob(15, value); break;
-    case 27: knob(16, value); break;
-    case 29: knob(17, value); break;
     case kArpSpeed:
-      if (!arpSync_) knob(8, value);
-      break;
     case kArpTimes:
-      if (arpSync_) knob(8, value);
+      if (arpSync_ == (index == kArpTimes)) SetKnob(knobs_[8], value, redraw);
       break;
     case kMgFrequency:
-      if (!mgSync_) knob(10, value);
-      break;
     case kMgTimes:
-      if (mgSync_) knob(10, value);
+      if (mgSync_ == (index == kMgTimes)) SetKnob(knobs_[10], value, redraw);
       break;
-    case kArpTempoSync: {
-      const bool s = IsOn(value);
-      knob(8, ReadParameter(s ? kArpTimes : kArpSpeed));
-      if (editor_ && editor_->toolTipParameter == kArpSpeed && s) ShowParameterToolTip(kArpTimes);
-      else if (editor_ && editor_->toolTipParameter == kArpTimes && !s) ShowParameterToolTip(kArpSpeed);
-      break;
-    }
-    case kMgTempoSync: {
-      const bool s = IsOn(value);
-      knob(10, ReadParameter(s ? kMgTimes : kMgFrequency));
-      if (editor_ && editor_->toolTipParameter == kMgFrequency && s) ShowParameterToolTip(kMgTimes);
-      else if (editor_ && editor_->toolTipParameter == kMgTimes && !s) ShowParameterToolTip(kMgFrequency);
-      break;
-    }
-    case 2:
-    case 3:
-      if (selects_[index - 2]) selects_[index - 2]->SetValue(GFNormalToStep(value, 3, 0), redraw);
-      break;
-    case 12:
-      if (selects_[2]) selects_[2]->SetValue(GFNormalToStep(value, 11, 0), redraw);
-      break;
-    case kFxMode:
-      if (selects_[3]) selects_[3]->SetValue(GFNormalToStep(value, 4, 0), redraw);
-      if (editor_ && editor_->toolTipParameter == kFxSpeed) ShowParameterToolTip(kFxSpeed);
-      break;
-    case 6:
-      if (slides_[0]) slides_[0]->SetValue(GFNormalToStep(value, 3, 0), redraw);
-      break;
-    case 15:
-      if (slides_[2]) slides_[2]->SetValue(GFNormalToStep(value, 3, 0), redraw);
-      break;
-    case 16:
-      if (slides_[3]) slides_[3]->SetValue(GFNormalToStep(value, 3, 0), redraw);
-      break;
-    case 23:
-      if (slides_[5]) slides_[5]->SetValue(GFNormalToStep(value, 3, 0), redraw);
-      break;
-    case 11:
-      if (slides_[1]) slides_[1]->SetValue(GFNormalToStep(value, 2, 0), redraw);
-      break;
-    case 17:
-      if (slides_[4]) slides_[4]->SetValue(IsOn(value) ? 1 : 0, redraw);
-      break;
-    case kArpeggio: SetSwitchValue(kArpeggioButton, IsOn(value) ? 1 : 0, redraw); break;
-    case kHold: SetSwitchValue(kHoldButton, IsOn(value) ? 1 : 0, redraw); break;
+    case kArpTempoSync: FollowSync(IsOn(value), knobs_[8], kArpTimes, kArpSpeed, redraw); break;
+    case kMgTempoSync: FollowSync(IsOn(value), knobs_[10], kMgTimes, kMgFrequency, redraw); break;
     case kKeyAssign: {
-      const int k = GFNormalToStep(value, 3, 0);
-      for (int i = 0; i < 3; ++i) SetSwitchValue(kKeyAssign0 + i, 0, redraw);
-      SetSwitchValue(kKeyAssign0 + k, 1, redraw);
+      CVruCtrl* const buttons[3] = {switches_[kKeyAssign0], switches_[kKeyAssign0 + 1], switches_[kKeyAssign0 + 2]};
+      FollowKeyAssign(buttons, GFNormalToStep(value, 3, 0), redraw);
       break;
     }
-    case kPitchBend:
-    case kModulation:
-      if (wheels_[index - kPitchBend]) wheels_[index - kPitchBend]->SetValue(GFNormalToIndex(value, 1001, 0), redraw);
+    default:
+      ApplyFollow(index, value, redraw);
+      // FX SPEED's text depends on the mode.
+      if (index == kFxMode) RefreshToolTip(kFxSpeed);
       break;
-    default: break;
   }
-  if (editor_ && index == editor_->toolTipParameter) ShowParameterToolTip(index);
+  RefreshToolTip(index);
 }
 
 void CCorvaneBackLayerMain::SetProgram(int program, bool redraw)

@@ -931,21 +931,36 @@ const ArtCanvas& Picture(const std::string& which)
   return ref;
 }
 
-// The strip's underlay when it has one; false with a reason for a bad option.
-bool Background(const ArtEntry& e, int* atX, int* atY, const ArtCanvas** picture, std::string* error)
+// Draws every frame of a strip: the region of its picture under the
+// control first (bg=... at=X,Y) when it has one, then draw (cr, frame, top,
+// frame height) clipped to the frame. False with a reason for a bad option.
+template <class Draw>
+bool EachFrame(const ArtEntry& e, ArtCanvas& canvas, std::string* error, Draw draw)
 {
-  *picture = nullptr;
+  const ArtCanvas* picture = nullptr;
+  int atX = 0, atY = 0;
   const std::string bg = e.Option("bg");
-  if (bg.empty()) return true;
-  if (bg != "main" && bg != "edit" && bg != "global" && bg != "footer") {
-    *error = "unknown background '" + bg + "'";
-    return false;
+  if (!bg.empty()) {
+    if (bg != "main" && bg != "edit" && bg != "global" && bg != "footer") {
+      *error = "unknown background '" + bg + "'";
+      return false;
+    }
+    if (!ParsePoint(e.Option("at"), &atX, &atY)) {
+      *error = "bg= needs at=X,Y";
+      return false;
+    }
+    picture = &Picture(bg);
   }
-  if (!ParsePoint(e.Option("at"), atX, atY)) {
-    *error = "bg= needs at=X,Y";
-    return false;
+  cairo_t* cr = canvas.cr();
+  const int fh = e.FrameHeight();
+  for (int f = 0; f < e.frames; ++f) {
+    if (picture) Underlay(canvas, *picture, atX, atY, f, fh);
+    cairo_save(cr);
+    cairo_rectangle(cr, 0, f * fh, e.width, fh);
+    cairo_clip(cr);
+    draw(cr, f, static_cast<double>(f * fh), fh);
+    cairo_restore(cr);
   }
-  *picture = &Picture(bg);
   return true;
 }
 
@@ -976,109 +991,67 @@ bool RenderFooter(const ArtEntry&, ArtCanvas& canvas, std::string*)
   return true;
 }
 
+// The pointer sweeps 312 degrees clockwise from 246 degrees.
 bool RenderKnob(const ArtEntry& e, ArtCanvas& canvas, std::string* error)
 {
-  int ax = 0, ay = 0;
-  const ArtCanvas* bg = nullptr;
-  if (!Background(e, &ax, &ay, &bg, error)) return false;
-  const int fh = e.FrameHeight();
-  const bool large = e.Option("size") == "large";
-  const unsigned capArgb = e.ColourOption("cap", 0);
-  for (int f = 0; f < e.frames; ++f) {
-    if (bg) Underlay(canvas, *bg, ax, ay, f, fh);
+  const double R = e.Option("size") == "large" ? 12.0 : 9.4;
+  const unsigned cap = e.ColourOption("cap", 0);
+  return EachFrame(e, canvas, error, [&](cairo_t* cr, int f, double top, int fh) {
     const double angle = 246.0 - 312.0 * f / (e.frames - 1);
-    const double R = large ? 12.0 : 9.4;
-    cairo_save(canvas.cr());
-    cairo_rectangle(canvas.cr(), 0, f * fh, e.width, fh);
-    cairo_clip(canvas.cr());
-    DrawKnob(canvas.cr(), e.width / 2.0, f * fh + fh / 2.0, R, angle, ArtColour(capArgb), capArgb != 0);
-    cairo_restore(canvas.cr());
-  }
-  return true;
+    DrawKnob(cr, e.width / 2.0, top + fh / 2.0, R, angle, ArtColour(cap), cap != 0);
+  });
 }
 
+// Positions from start over the sweep (degrees counter-clockwise from 3 o'clock).
 bool RenderSelectKnob(const ArtEntry& e, ArtCanvas& canvas, std::string* error)
 {
-  int ax = 0, ay = 0;
-  const ArtCanvas* bg = nullptr;
-  if (!Background(e, &ax, &ay, &bg, error)) return false;
-  const int fh = e.FrameHeight();
   const double start = std::atof(e.Option("start", "135").c_str());
   const double sweep = std::atof(e.Option("sweep", "-90").c_str());
-  const bool large = e.Option("size") == "large";
-  for (int f = 0; f < e.frames; ++f) {
-    if (bg) Underlay(canvas, *bg, ax, ay, f, fh);
+  const double R = e.Option("size") == "large" ? 12.5 : 9.8;
+  return EachFrame(e, canvas, error, [&](cairo_t* cr, int f, double top, int fh) {
     const double angle = e.frames > 1 ? start + sweep * f / (e.frames - 1) : start;
-    cairo_save(canvas.cr());
-    cairo_rectangle(canvas.cr(), 0, f * fh, e.width, fh);
-    cairo_clip(canvas.cr());
-    DrawSelectKnob(canvas.cr(), e.width / 2.0, f * fh + fh / 2.0, large ? 12.5 : 9.8, angle);
-    cairo_restore(canvas.cr());
-  }
-  return true;
+    DrawSelectKnob(cr, e.width / 2.0, top + fh / 2.0, R, angle);
+  });
 }
 
+// Frame i: the lever at position i, the top being the highest.
 bool RenderSlide(const ArtEntry& e, ArtCanvas& canvas, std::string* error)
 {
-  int ax = 0, ay = 0;
-  const ArtCanvas* bg = nullptr;
-  if (!Background(e, &ax, &ay, &bg, error)) return false;
-  const int fh = e.FrameHeight();
-  for (int f = 0; f < e.frames; ++f) {
-    if (bg) Underlay(canvas, *bg, ax, ay, f, fh);
-    DrawSlide(canvas.cr(), 0, f * fh, e.width, fh, f, e.frames, e.Option("size") == "large");
-  }
-  return true;
+  const bool large = e.Option("size") == "large";
+  return EachFrame(e, canvas, error, [&](cairo_t* cr, int f, double top, int fh) {
+    DrawSlide(cr, 0, top, e.width, fh, f, e.frames, large);
+  });
 }
 
 // Two frames per position: (off, up), (off, pressed), (lit, up), (lit, pressed).
 bool RenderButton(const ArtEntry& e, ArtCanvas& canvas, std::string* error)
 {
-  int ax = 0, ay = 0;
-  const ArtCanvas* bg = nullptr;
-  if (!Background(e, &ax, &ay, &bg, error)) return false;
-  const int fh = e.FrameHeight();
-  for (int f = 0; f < e.frames; ++f) {
-    if (bg) Underlay(canvas, *bg, ax, ay, f, fh);
-    DrawPanelButton(canvas.cr(), 0, f * fh, e.width, fh, (f / 2) % 2 == 1, f % 2 == 1, e.caption);
-  }
-  return true;
+  return EachFrame(e, canvas, error, [&](cairo_t* cr, int f, double top, int fh) {
+    DrawPanelButton(cr, 0, top, e.width, fh, (f / 2) % 2 == 1, f % 2 == 1, e.caption);
+  });
 }
 
 // levels frames free-running (red), then as many tempo-synced (green).
 bool RenderLamp(const ArtEntry& e, ArtCanvas& canvas, std::string* error)
 {
-  int ax = 0, ay = 0;
-  const ArtCanvas* bg = nullptr;
-  if (!Background(e, &ax, &ay, &bg, error)) return false;
   const int levels = e.IntOption("levels", e.frames / 2);
   if (levels < 2 || levels * 2 != e.frames) {
     *error = "a lamp holds 2 x levels frames";
     return false;
   }
-  const int fh = e.FrameHeight();
-  for (int f = 0; f < e.frames; ++f) {
-    if (bg) Underlay(canvas, *bg, ax, ay, f, fh);
-    const bool sync = f >= levels;
+  return EachFrame(e, canvas, error, [&](cairo_t* cr, int f, double top, int fh) {
     const double level = static_cast<double>(f % levels) / (levels - 1);
-    const double r = std::fmin(e.width, fh) / 2.0;
-    DrawLamp(canvas.cr(), e.width / 2.0, f * fh + fh / 2.0, r, level, sync ? kLedGreen : kLedRed);
-  }
-  return true;
+    DrawLamp(cr, e.width / 2.0, top + fh / 2.0, std::fmin(e.width, fh) / 2.0, level, f >= levels ? kLedGreen : kLedRed);
+  });
 }
 
+// A pill-shaped button: up, pressed.
 bool RenderMenuButton(const ArtEntry& e, ArtCanvas& canvas, std::string* error)
 {
-  int ax = 0, ay = 0;
-  const ArtCanvas* bg = nullptr;
-  if (!Background(e, &ax, &ay, &bg, error)) return false;
-  cairo_t* cr = canvas.cr();
-  const int fh = e.FrameHeight();
-  for (int f = 0; f < e.frames; ++f) {
-    if (bg) Underlay(canvas, *bg, ax, ay, f, fh);
+  return EachFrame(e, canvas, error, [&](cairo_t* cr, int f, double top, int fh) {
     const bool pressed = f % 2 == 1;
-    const double y = f * fh + (pressed ? 1 : 0);
-    ArtRoundRect(cr, 1.5, f * fh + 1.5, e.width - 2, fh - 2, fh / 2.0 - 1);
+    const double y = top + (pressed ? 1 : 0);
+    ArtRoundRect(cr, 1.5, top + 1.5, e.width - 2, fh - 2, fh / 2.0 - 1);
     cairo_set_source_rgba(cr, 0, 0, 0, 0.75);
     cairo_fill(cr);
     ArtRoundRect(cr, 1, y + 1, e.width - 3, fh - 3, fh / 2.0 - 1.5);
@@ -1086,37 +1059,28 @@ bool RenderMenuButton(const ArtEntry& e, ArtCanvas& canvas, std::string* error)
                     pressed ? ArtColour(0xFF5C240Au) : ArtColour(0xFFB5501Cu));
     ArtText(cr, e.width / 2.0 - 0.5, y + fh / 2.0 + 2.4, e.caption, kArtSansCondensedBold, fh > 17 ? 8.0 : 7.0,
             pressed ? ArtColour(0xFFEBCDB8u) : ArtColour(0xFFFFF6EAu), 1);
-  }
-  return true;
+  });
 }
 
+// The wordmark plate that opens the program menu: up, pressed.
 bool RenderLogo(const ArtEntry& e, ArtCanvas& canvas, std::string* error)
 {
-  int ax = 0, ay = 0;
-  const ArtCanvas* bg = nullptr;
-  if (!Background(e, &ax, &ay, &bg, error)) return false;
-  cairo_t* cr = canvas.cr();
-  const int fh = e.FrameHeight();
   const bool large = e.Option("size") == "large";
-  for (int f = 0; f < e.frames; ++f) {
-    if (bg) Underlay(canvas, *bg, ax, ay, f, fh);
+  return EachFrame(e, canvas, error, [&](cairo_t* cr, int f, double top, int fh) {
     const bool pressed = f % 2 == 1;
-    const double y = f * fh;
-    ArtRoundRect(cr, 1, y + 1, e.width - 2, fh - 2, 3);
-    ArtFillVertical(cr, y, y + fh, pressed ? ArtColour(0xFF2A2722u) : ArtColour(0xFF3E3A34u),
+    ArtRoundRect(cr, 1, top + 1, e.width - 2, fh - 2, 3);
+    ArtFillVertical(cr, top, top + fh, pressed ? ArtColour(0xFF2A2722u) : ArtColour(0xFF3E3A34u),
                     pressed ? ArtColour(0xFF1B1916u) : ArtColour(0xFF23201Cu));
-    ArtBevel(cr, 1, y + 1, e.width - 2, fh - 2, ArtColour(pressed ? 0x30FFFFFFu : 0x60FFFFFFu),
+    ArtBevel(cr, 1, top + 1, e.width - 2, fh - 2, ArtColour(pressed ? 0x30FFFFFFu : 0x60FFFFFFu),
              ArtColour(0xA0000000u));
     const double size = large ? 20 : 12.5;
-    Wordmark(cr, e.width / 2.0 + (pressed ? 0.5 : 0), y + fh / 2.0 + size * 0.36 + (pressed ? 1 : 0) - (large ? 4 : 0),
-             size, 1);
-    if (large)
-      ArtText(cr, e.width / 2.0, y + fh - 6, "click for the program menu", kArtSans, 5.6, kLegend, 1);
-    cairo_rectangle(cr, 4, y + fh - 3.5, e.width - 8, 1);
+    Wordmark(cr, e.width / 2.0 + (pressed ? 0.5 : 0),
+             top + fh / 2.0 + size * 0.36 + (pressed ? 1 : 0) - (large ? 4 : 0), size, 1);
+    if (large) ArtText(cr, e.width / 2.0, top + fh - 6, "click for the program menu", kArtSans, 5.6, kLegend, 1);
+    cairo_rectangle(cr, 4, top + fh - 3.5, e.width - 8, 1);
     ArtSetSource(cr, kAccent);
     cairo_fill(cr);
-  }
-  return true;
+  });
 }
 
 bool RenderListButton(const ArtEntry& e, ArtCanvas& canvas, std::string*)
