@@ -249,6 +249,19 @@ TEST_F(Panel, BanksProgramsAndTheWriteButton)
   Tick();
   EXPECT_EQ(p->GetShownBank(), 1);
   EXPECT_EQ(p->GetShownProgram(), 4);
+  // A panel opened while program 12 is current lights its program button
+  // and the first bank button until the next program change.
+  I().View(kCzViewEdit);
+  I().View(kCzViewMain);
+  p = mainPanel();
+  EXPECT_EQ(p->GetShownBank(), 0);
+  EXPECT_EQ(p->GetSwitch(0)->GetValue(), 1);
+  EXPECT_EQ(p->GetSwitch(10 + 4)->GetValue(), 1);
+  vst()->setProgram(17);
+  Tick();
+  EXPECT_EQ(p->GetShownBank(), 2);
+  EXPECT_EQ(p->GetSwitch(2)->GetValue(), 1);
+  EXPECT_EQ(p->GetSwitch(0)->GetValue(), 0);
   // The write button opens the program list in write mode.
   ClickAt(I(), p->GetSwitch(4));
   Ticks(2);
