@@ -666,10 +666,16 @@ void CZ4417VstEditor::RequestRefreshAll(bool) { refreshAll_.store(true, std::mem
 void CZ4417VstEditor::DeliverNotifications()
 {
   if (cancelPopup_.exchange(false, std::memory_order_acq_rel)) {
-    // Text entry and mouse capture end before the state they edit is replaced.
-    if (CVruKey::GetInstance()) CVruKey::ReleaseFocus();
+    // Text entry and mouse capture end before the state they edit is
+    // replaced: this window's only. Both are process-wide, and another
+    // editor's drag or typing belongs to that editor's thread.
+    PlatNativeWindow* native = GetNativeWindow();
+    if (CVruKey* key = CVruKey::GetInstance()) {
+      VruKeyWindow w = key->GetFocusedWindow();
+      if (native && w && (w == native || w->Owner() == native)) CVruKey::ReleaseFocus();
+    }
     if (CVruMouse* mouse = CVruMouse::GetInstance())
-      if (mouse->GetCaptureTarget()) CVruMouse::ReleaseCapture();
+      if (native && mouse->GetCaptureTarget() && PlatGetCapture() == native) CVruMouse::ReleaseCapture();
   }
   const int program = pendingProgram_.exchange(-1, std::memory_order_acq_rel);
   if (program >= 0) {

@@ -5,6 +5,7 @@
 // third thread under the same editor lock. Run under ThreadSanitizer, this
 // catches any layer state or plug-in state touched without its lock.
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 #include "CzEdFixture.h"
@@ -39,8 +40,13 @@ TEST_F(Threads, ViewsAndTicksWhileAudioRuns)
   };
   std::thread audioA(audio, &I(), true);
   std::thread audioB(audio, &other, false);
+  // The other editor ticks as its update thread does, with a pause between
+  // ticks (a busy loop would keep the shared lock from this thread).
   std::thread ticksB([&] {
-    while (!stop.load()) other.editor->OnUpdateTick();
+    while (!stop.load()) {
+      other.editor->OnUpdateTick();
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
   });
   for (int step = 0; step < 90; ++step) {
     switch (step % 9) {
