@@ -58,6 +58,20 @@ TEST_F(Shell, ViewsChangeAtTheNextTickUnderTheOverlays)
   EXPECT_TRUE(Messages().empty());
 }
 
+TEST_F(Shell, ThePanelsHoldTheirControls)
+{
+  EXPECT_EQ(mainPanel()->GetCtrlCount(), 83);
+  EXPECT_EQ(mainPanel()->GetLearnDisplayCount(), 30);
+  I().View(kCzViewEdit);
+  ASSERT_NE(editPanel(), nullptr);
+  EXPECT_EQ(editPanel()->GetCtrlCount(), 105);
+  EXPECT_EQ(editPanel()->GetLearnDisplayCount(), 43);
+  EXPECT_EQ(editPanel()->GetLearnDisplayParameter(43), -1);
+  I().View(kCzViewGlobal);
+  EXPECT_EQ(globalPage()->GetCtrlCount(), 7 + 21);
+  EXPECT_EQ(footer()->GetCtrlCount(), 9);
+}
+
 TEST_F(Shell, ReopeningShowsTheViewShownWhenTheWindowClosed)
 {
   I().View(kCzViewGlobal);
@@ -252,4 +266,26 @@ TEST_F(Shell, APluginDeletedWithItsEditorStillOpenClosesItFirst)
   doomed.window = nullptr;
   EXPECT_EQ(CZ4417VstEditor::GetEditorCount(), editors - 1);
   Tick();
+}
+
+TEST_F(Shell, AProgramChangeEndsOnlyThisEditorsDrag)
+{
+  czed::Instance other;
+  other.Open();
+  // A drag on this editor's cut-off knob is under way ...
+  int x = 0, y = 0;
+  Centre(mainPanel()->GetKnob(4), &x, &y);
+  I().Press(x, y);
+  I().Move(x, y - 5);
+  CVruMouse* mouse = CVruMouse::GetInstance();
+  ASSERT_EQ(mouse->GetCaptureTarget(), static_cast<CVruMouseGroup*>(mainPanel()->GetKnob(4)));
+  // ... when the other instance changes program: the drag goes on.
+  other.vst->setProgram(5);
+  other.Tick();
+  EXPECT_EQ(mouse->GetCaptureTarget(), static_cast<CVruMouseGroup*>(mainPanel()->GetKnob(4)));
+  // A program change of this instance ends it.
+  vst()->setProgram(6);
+  Tick();
+  EXPECT_EQ(mouse->GetCaptureTarget(), nullptr);
+  I().Release(x, y - 5);
 }
