@@ -1,6 +1,7 @@
 // The plug-in's exported entries: one CCorvaneVst per host instance.
 #include <new>
 
+#include "corvane/editor/CCorvaneVstEditor.h"
 #include "corvane/plugin/CorvaneVst.h"
 #include "framework/VruSystem.h"
 #include "platform/module.h"
@@ -15,6 +16,8 @@ AEffect* CreateCorvane(audioMasterCallback audioMaster)
       throw "Host does not support VST version 2.x.";
     vst = new (std::nothrow) CCorvaneVst(audioMaster);
     if (!vst) throw "Out of memory...";
+    // The panel editor attaches itself; the plug-in owns it from then on.
+    CzAttachCorvaneEditor(vst);
     return vst->getAeffect();
   } catch (const char* e) {
     VruTrace("main() - %s", e);

@@ -131,6 +131,8 @@ class CZ4417Vst : public AudioEffectX {
   static void GetControllerName(int controller, char* text, int maxLen);
   static void GetControllerShortName(int controller, char* text, int maxLen);
   int GetControllerValue(int controller) const { return controllerValues_[controller & 127]; }
+  // Note-ons of a key not yet released (the caller holds the lock).
+  int GetHeldKeyCount(int note) const { return keyCount_[note & 127]; }
 
   // --- Global rows and scales ------------------------------------------------------
   void SetGlobalParam(int row, float value);

@@ -280,8 +280,12 @@ bool CZ4417Vst::SaveCCMapToFile(CVruFile& file)
     cz::PutBE32(block + 8, static_cast<uint32_t>(getVendorVersion()));
     cz::PutBE32(block + 16, static_cast<uint32_t>(GetFxId()));
     cz::PutBE32(block + 20, static_cast<uint32_t>(getVendorVersion()));
-    for (int c = 0; c < kCzAssignableControllers; ++c)
-      block[kMapFileEntriesAt + static_cast<size_t>(c)] = static_cast<unsigned char>(GetParamOfController(c));
+    {
+      // The map is read under the lock; the file is written without it.
+      CVruSemaphoreLock hold(lock_);
+      for (int c = 0; c < kCzAssignableControllers; ++c)
+        block[kMapFileEntriesAt + static_cast<size_t>(c)] = static_cast<unsigned char>(GetParamOfController(c));
+    }
     if (file.Write(block, sizeof block) != sizeof block) throw "Failed to save data.";
     return true;
   } catch (const char* e) {

@@ -112,7 +112,8 @@ TEST(CzPluginHost, Identity)
   EXPECT_EQ(e->numOutputs, 2);
   EXPECT_EQ(e->numPrograms, 32);
   EXPECT_EQ(e->numParams, 96);
-  EXPECT_EQ(e->flags, effFlagsCanMono | effFlagsCanReplacing | effFlagsProgramChunks | effFlagsIsSynth);
+  EXPECT_EQ(e->flags,
+            effFlagsCanMono | effFlagsCanReplacing | effFlagsProgramChunks | effFlagsIsSynth | effFlagsHasEditor);
   EXPECT_EQ(p->EffectName(), "Corvane");
   EXPECT_EQ(p->ProductString(), "Corvane");
   EXPECT_EQ(p->VendorString(), "DAXO");
@@ -121,7 +122,12 @@ TEST(CzPluginHost, Identity)
   EXPECT_EQ(p->Dispatch(effGetPlugCategory), kPlugCategSynth);
   EXPECT_EQ(p->Dispatch(effGetVstVersion), 2100);
   EXPECT_EQ(p->Dispatch(effGetCurrentMidiProgram), -1);
-  EXPECT_EQ(p->Dispatch(effEditGetRect), 0);  // no editor yet
+  // The panel editor: 792 x 452, and no window without a parent to hold it.
+  ERect* rect = nullptr;
+  EXPECT_EQ(p->Dispatch(effEditGetRect, 0, 0, &rect), 1);
+  ASSERT_NE(rect, nullptr);
+  EXPECT_EQ(rect->right - rect->left, 792);
+  EXPECT_EQ(rect->bottom - rect->top, 452);
   EXPECT_EQ(p->Dispatch(effEditOpen), 0);
 
   struct CanDo { const char* text; VstIntPtr answer; };

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/artgen/ArtPalette.h"
 #include "tools/artgen/ArtTable.h"
 #include "tools/artgen/ArtWidgets.h"
 
@@ -35,6 +36,7 @@ int main(int argc, char** argv)
   ArtKinds kinds;
   ArtRegisterCommonKinds(&kinds);
   ArtRegisterGlideformerKinds(&kinds);
+  ArtRegisterCorvaneKinds(&kinds);
   for (const ArtEntry& e : entries) {
     auto it = kinds.find(e.kind);
     if (it == kinds.end()) {
@@ -47,7 +49,9 @@ int main(int argc, char** argv)
       return 1;
     }
     const std::string dib = out + "/" + std::to_string(e.id) + ".dib";
-    if (!canvas.WriteDib(dib)) {
+    // depth=8: a 256-colour picture.
+    const bool written = e.IntOption("depth", 32) == 8 ? ArtWriteDib8(canvas, dib) : canvas.WriteDib(dib);
+    if (!written) {
       std::fprintf(stderr, "nimbra_artgen: cannot write %s\n", dib.c_str());
       return 1;
     }

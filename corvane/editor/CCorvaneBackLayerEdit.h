@@ -1,0 +1,78 @@
+#pragma once
+// The editor's view 1: every sound parameter at once, including those the
+// front panel leaves out (vibrato, pan, transpose, analog, unison, voice
+// counts, the external modulation sources and amounts, the sync switches and
+// base notes): 33 knobs, 4 select knobs, 6 slide switches, 11 switches, 2
+// lamps, 6 text fields and 43 controller-assign displays, with a base-note
+// menu and an external-modulation source menu.
+#include "corvane/editor/CCorvaneBackLayer.h"
+
+class CVruCtrlKnob;
+class CVruCtrlSelectKnob;
+class CVruCtrlSlideSwitch;
+class CVruCtrlSwitch;
+class CVruCtrlLed;
+class CVruCtrlCharEditText;
+class CVruPopupMenu;
+
+class CCorvaneBackLayerEdit : public CCorvaneBackLayer {
+ public:
+  static constexpr int kKnobs = 33;
+  static constexpr int kSelectKnobs = 4;
+  static constexpr int kSlides = 6;
+  static constexpr int kSwitches = 11;
+  static constexpr int kLamps = 2;
+  static constexpr int kTexts = 6;
+  static constexpr int kDisplays = 43;
+  static constexpr int kBackground = 23;
+
+  CCorvaneBackLayerEdit();
+  ~CCorvaneBackLayerEdit() override;
+
+  bool OnCreate() override;
+  bool OnDestroy() override;
+  void OnIdle(int elapsedMs) override;
+  void DoRefresh() override;
+  void OnParameterChanged(int index, float value, bool redraw) override;
+  void OnGlobalParameterChanged(int row, float value, bool redraw) override;
+
+  int GetLearnDisplayParameter(int display) override;
+  int GetLearnDisplayCount() override { return kDisplays; }
+
+  void OnVruCtrlIntValueChanged(CVruCtrl* ctrl, int value) override;
+  void OnVruCtrlPtrValueChanged(CVruCtrl* ctrl, const void* value) override;
+  bool OnVruCtrlMouseLButtonDown(CVruCtrl* ctrl, int x, int y, unsigned flags) override;
+  bool OnVruCtrlMouseLButtonDblClk(CVruCtrl* ctrl, int x, int y, unsigned flags) override;
+  bool OnVruCtrlMouseRButtonDown(CVruCtrl* ctrl, int x, int y, unsigned flags) override;
+  bool OnVruCtrlMouseMove(CVruCtrl* ctrl, int x, int y, unsigned flags) override;
+
+  CVruCtrlKnob* GetKnob(int i) const { return i >= 0 && i < kKnobs ? knobs_[i] : nullptr; }
+  CVruCtrlSelectKnob* GetSelectKnob(int i) const { return i >= 0 && i < kSelectKnobs ? selects_[i] : nullptr; }
+  CVruCtrlSlideSwitch* GetSlide(int i) const { return i >= 0 && i < kSlides ? slides_[i] : nullptr; }
+  CVruCtrlSwitch* GetSwitch(int i) const { return i >= 0 && i < kSwitches ? switches_[i] : nullptr; }
+  CVruCtrlLed* GetLamp(int i) const { return i >= 0 && i < kLamps ? lamps_[i] : nullptr; }
+  CVruCtrlCharEditText* GetText(int i) const { return i >= 0 && i < kTexts ? texts_[i] : nullptr; }
+  CVruPopupMenu* GetBaseNoteMenu() const { return baseNoteMenu_; }
+  CVruPopupMenu* GetExtModMenu() const { return extModMenu_; }
+  static const PanelControlInfo* RowOf(int32_t kind, int index);
+
+ private:
+  bool CreateControls();
+  bool CreateMenus();
+  void DestroyControls();
+  void DestroyMenus();
+  void UpdateLamps();
+  int KnobParameter(int knob) const;
+  void TrackFieldMenu(int field);
+  void SetCount(int field, int count);
+
+  CVruCtrlKnob* knobs_[kKnobs] = {};
+  CVruCtrlSelectKnob* selects_[kSelectKnobs] = {};
+  CVruCtrlSlideSwitch* slides_[kSlides] = {};
+  CVruCtrlSwitch* switches_[kSwitches] = {};
+  CVruCtrlLed* lamps_[kLamps] = {};
+  CVruCtrlCharEditText* texts_[kTexts] = {};
+  CZ4417CtrlCCDisplay* displayArray_[kDisplays] = {};
+  CVruPopupMenu* baseNoteMenu_ = nullptr;
+  CVruPopupMenu* extModMenu_ = nullptr;
+};

@@ -1,0 +1,219 @@
+// The six file dialogs with scripted answers: titles, filters and proposed
+// names, the listing that keeps only what the plug-in would load (folders
+// always, unreadable entries as they are), the files written and read, and
+// the one failure the user is told of.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+#include "CzEdFixture.h"
+#include "framework/VruFile.h"
+
+namespace {
+
+class Files : public CzEdFixture {
+ protected:
+  void SetUp() override
+  {
+    CzEdFixture::SetUp();
+    dir_ = ::testing::TempDir() + "czed-files-" + std::to_string(getpid()) + "-" +
+           ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    mkdir(dir_.c_str(), 0755);
+  }
+  void TearDown() override
+  {
+    CzEdFixture::TearDown();
+    std::system(("rm -rf '" + dir_ + "'").c_str());
+  }
+  std::string Path(const std::string& name) { return dir_ + "/" + name; }
+  void WriteText(const std::string& name, const std::string& text) { std::ofstream(Path(name)) << text; }
+  static long Size(const std::string& path)
+  {
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 ? static_cast<long>(st.st_size) : -1;
+  }
+  static void Choose(const std::string& path)
+  {
+    PlatHeadlessFileAnswer a;
+    a.kind = PlatHeadlessFileAnswer::kOk;
+    a.name = path;
+    PlatHeadlessPushFileAnswer(a);
+  }
+  void ListThenCancel()
+  {
+    PlatHeadlessFileAnswer a;
+    a.kind = PlatHeadlessFileAnswer::kCancel;
+    a.visit = {dir_};
+    PlatHeadlessPushFileAnswer(a);
+  }
+  static std::vector<std::string> Listed()
+  {
+    std::vector<PlatHeadlessFileRecord> log = PlatHeadlessFileLog();
+    std::vector<std::string> names;
+    if (log.empty() || log.back().listings.empty()) return names;
+    for (const PlatFolderEntry& e : log.back().listings.back().entries) names.push_back(e.name);
+    return names;
+  }
+  static PlatFileRequest LastRequest()
+  {
+    std::vector<PlatHeadlessFileRecord> log = PlatHeadlessFileLog();
+    return log.empty() ? PlatFileRequest{} : log.back().request;
+  }
+  std::string dir_;
+};
+
+}  // namespace
+
+TEST_F(Files, SaveDialogsProposeNamesAndWriteTheFiles)
+{
+  // Bank: "Untitled Bank" until a bank file was read or written.
+  Choose(Path("one.fxb"));
+  editor()->OpenSaveBankDialog();
+  PlatFileRequest r = LastRequest();
+  EXPECT_TRUE(r.save);
+  EXPECT_EQ(r.title, "Save a Corvane bank file.");
+  ASSERT_EQ(r.filters.size(), 1u);
+  EXPECT_EQ(r.filters[0].description, "Corvane Bank (*.fxb)");
+  EXPECT_EQ(r.filters[0].patterns, "*.fxb");
+  EXPECT_EQ(r.initialName, "Untitled Bank");
+  EXPECT_EQ(Size(Path("one.fxb")), 160 + 268304);
+  ListThenCancel();
+  editor()->OpenSaveBankDialog();
+  r = LastRequest();
+  EXPECT_EQ(r.initialFolder, dir_);
+  EXPECT_EQ(r.initialName, "one.fxb");
+  // Program: the product and the program's name.
+  Choose(Path("p.fxp"));
+  editor()->OpenSaveProgramDialog();
+  r = LastRequest();
+  EXPECT_EQ(r.title, "Save a Corvane program file.");
+  EXPECT_EQ(r.filters[0].patterns, "*.fxp");
+  char name[32] = {};
+  vst()->getProgramName(name);
+  EXPECT_EQ(r.initialName, std::string("Corvane_") + name);
+  EXPECT_EQ(Size(Path("p.fxp")), 60 + 2048);
+  // Controller map.
+  Choose(Path("m.cmap"));
+  editor()->OpenSaveControllerMapDialog();
+  r = LastRequest();
+  EXPECT_EQ(r.title, "Save a Corvane controller map.");
+  EXPECT_EQ(r.filters[0].description, "Corvane Controller Map (*.cmap)");
+  EXPECT_EQ(r.initialName, "Untitled Controller Map");
+  EXPECT_EQ(Size(Path("m.cmap")), 160);
+  // Cancelled: nothing written.
+  PlatHeadlessPushFileAnswer(PlatHeadlessFileAnswer{});
+  editor()->OpenSaveBankDialog();
+  EXPECT_EQ(Size(Path("Untitled Bank")), -1);
+  EXPECT_TRUE(Messages().empty());
+}
+
+TEST_F(Files, LoadDialogsListOnlyWhatThePluginWouldLoad)
+{
+  Choose(Path("good.fxb"));
+  editor()->OpenSaveBankDialog();
+  Choose(Path("good.fxp"));
+  editor()->OpenSaveProgramDialog();
+  Choose(Path("good.cmap"));
+  editor()->OpenSaveControllerMapDialog();
+  WriteText("notes.txt", "not a bank at all");
+  WriteText("short.fxb", "CcnK");
+  mkdir(Path("folder").c_str(), 0755);
+  // A pipe where a file is expected is never opened (that would stall the
+  // editor): the filter keeps it as it is, the platform's listing drops it.
+  ASSERT_EQ(mkfifo(Path("pipe.fxb").c_str(), 0644), 0);
+  for (int request : {kCzLoadBank, kCzLoadProgram, kCzLoadControllerMap})
+    EXPECT_TRUE(editor()->OnVruFileDialogWin32BrowseFilter(nullptr, Path("pipe.fxb").c_str(), false, request));
+  EXPECT_FALSE(editor()->OnVruFileDialogWin32BrowseFilter(nullptr, Path("notes.txt").c_str(), false, kCzLoadBank));
+  EXPECT_TRUE(editor()->OnVruFileDialogWin32BrowseFilter(nullptr, Path("folder").c_str(), true, kCzLoadBank));
+
+  ListThenCancel();
+  editor()->OpenLoadBankDialog();
+  PlatFileRequest r = LastRequest();
+  EXPECT_EQ(r.title, "Load a Corvane bank file.");
+  EXPECT_EQ(r.filters[0].description, "Corvane Bank (*.fxb)");
+  EXPECT_EQ(r.filters[0].patterns, "*.*");
+  EXPECT_EQ(Listed(), (std::vector<std::string>{"..", "folder", "good.fxb"}));
+  ListThenCancel();
+  editor()->OpenLoadProgramDialog();
+  EXPECT_EQ(LastRequest().title, "Load a Corvane program file.");
+  EXPECT_EQ(Listed(), (std::vector<std::string>{"..", "folder", "good.fxp"}));
+  ListThenCancel();
+  editor()->OpenLoadControllerMapDialog();
+  EXPECT_EQ(LastRequest().title, "Load a Corvane controller map.");
+  EXPECT_EQ(Listed(), (std::vector<std::string>{"..", "folder", "good.cmap"}));
+}
+
+TEST_F(Files, LoadedFilesReplaceTheStateAndARefusedBankIsReported)
+{
+  // A program file saved from program 0 loaded while program 3 is current.
+  Choose(Path("zero.fxp"));
+  editor()->OpenSaveProgramDialog();
+  char zero[32] = {};
+  vst()->getProgramName(zero);
+  vst()->setProgram(3);
+  Tick();
+  Choose(Path("zero.fxp"));
+  editor()->OpenLoadProgramDialog();
+  char now[32] = {};
+  vst()->getProgramName(now);
+  EXPECT_STREQ(now, zero);
+  Tick();
+  EXPECT_STREQ(footer()->GetNameField()->GetDisplayText(), zero);
+  // A controller map loaded: the assignment shows on the panel.
+  {
+    CVruSemaphoreLock hold(vst()->GetLock());
+    vst()->AssignControllerToParam(7, 30);
+  }
+  Choose(Path("map.cmap"));
+  editor()->OpenSaveControllerMapDialog();
+  {
+    CVruSemaphoreLock hold(vst()->GetLock());
+    vst()->AssignControllerToParam(7, 255);
+  }
+  EXPECT_EQ(vst()->GetControllerOfParam(7), -1);
+  Choose(Path("map.cmap"));
+  editor()->OpenLoadControllerMapDialog();
+  EXPECT_EQ(vst()->GetControllerOfParam(7), 30);
+  Ticks(2);
+  EXPECT_STREQ(mainPanel()->GetDisplay(7)->GetText(), "30");
+  // A bank the plug-in refuses: the user is told, nothing changes.
+  WriteText("bad.fxb", std::string(200, 'x'));
+  Choose(Path("bad.fxb"));
+  editor()->OpenLoadBankDialog();
+  EXPECT_EQ(Messages(), std::vector<std::string>{"Failed to load a bank file. | Corvane"});
+  // A refused program or map says nothing.
+  Choose(Path("bad.fxb"));
+  editor()->OpenLoadProgramDialog();
+  Choose(Path("bad.fxb"));
+  editor()->OpenLoadControllerMapDialog();
+  EXPECT_TRUE(Messages().empty());
+  // A bank read: its name is proposed for the next save.
+  Choose(Path("b.fxb"));
+  editor()->OpenSaveBankDialog();
+  Choose(Path("b.fxb"));
+  editor()->OpenLoadBankDialog();
+  EXPECT_TRUE(Messages().empty());
+  ListThenCancel();
+  editor()->OpenSaveBankDialog();
+  EXPECT_EQ(LastRequest().initialName, "b.fxb");
+}
+
+TEST_F(Files, TheProgramListButtonsRunTheDialogs)
+{
+  int x = 0, y = 0;
+  Centre(footer()->GetButton(3), &x, &y);
+  I().Click(x, y);
+  Tick();
+  ASSERT_NE(list(), nullptr);
+  const char* titles[4] = {"Load a Corvane bank file.", "Save a Corvane bank file.", "Load a Corvane program file.",
+                           "Save a Corvane program file."};
+  for (int b = 0; b < 4; ++b) {
+    PlatHeadlessPushFileAnswer(PlatHeadlessFileAnswer{});
+    Centre(list()->GetButton(b), &x, &y);
+    I().Click(x, y);
+    EXPECT_EQ(LastRequest().title, titles[b]) << b;
+  }
+}
