@@ -108,8 +108,16 @@ TEST_F(GfPpSwitch, PagesOfAllModesComeAndGoWhileNotesPlayAndThePatchChanges)
       if (i % 9 == 0) core_->SetProgram(i % 3, 0);
       // The patch the pages show, edited from elsewhere as a host's
       // automation or a second editor would.
-      if (i % 4 == 0) SetPatch(kPatchStructure, i % 3);
-      if (i % 5 == 0) SetOsc(i % 4, 72, i % 100);
+      // Part 0 stands for the part shown: the editor's current part is the
+      // editor thread's own and is not read here.
+      if (i % 4 == 0 || i % 5 == 0) {
+        CGFCore::Guard guard(*core_);
+        const int b = core_->GetBank(), p = core_->GetProgram();
+        const int bank = synth()->getPartParameter(b, p, 0, 0, 0);
+        const int number = synth()->getPartParameter(b, p, 0, 1, 0);
+        if (i % 4 == 0) synth()->setPatchParameter(bank, number, kPatchStructure, i % 3);
+        if (i % 5 == 0) synth()->setOscParameter(bank, number, i % 4, 72, i % 100);
+      }
       rounds.fetch_add(1);
     }
   });
