@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "corvane/engine/CzEngineState.h"
 #include "glideformer/numeric/GFNumeric.h"
 #include "platform/fp_mode.h"
 #include "tests/corvane_plugin/CzPluginFixture.h"
@@ -86,6 +87,7 @@ TEST(CzPluginTiming, MuteSwitchHoldDefersEngineChanges)
 {
   Instance in;
   in.Dispatch(effSetSampleRate, 0, 0, nullptr, 44100.0f);
+  in.Midi(0x90, 60, 100);  // an instance that has played: there is something to mute
   in.Render(8192);
   ASSERT_EQ(in.vst->GetFadeState(), 0);
   in.engine->calls.clear();
@@ -135,6 +137,9 @@ TEST(CzPluginTiming, NotesStruckDuringTheMuteSoundAfterTheSwitch)
 {
   Instance in;
   in.Dispatch(effMainsChanged, 0, 1);
+  in.Midi(0x90, 50, 100);
+  in.Midi(0x80, 50, 0, 10);
+  in.Render(1024);
   in.Dispatch(effSetProgram, 0, 3);
   ASSERT_EQ(in.vst->GetFadeState(), 1);
   in.Midi(0x90, 60, 90, 5);
@@ -160,6 +165,43 @@ TEST(CzPluginTiming, NotesStruckDuringTheMuteSoundAfterTheSwitch)
   in.Dispatch(effSetProgram, 0, 4);
   in.Render(882, 882);
   EXPECT_TRUE(in.engine->Of(EngineCall::kNote).empty());
+}
+
+// A program change inside a long block takes its steps inside it: the output
+// sounds up to the change, a key held through the switch is played again
+// and let go at its own frame, and a key struck after the hold plays.
+TEST(CzPluginTiming, AProgramChangeInsideABlockTakesItsStepsAtTheirFrames)
+{
+  Instance in;
+  in.Dispatch(effMainsChanged, 0, 1);
+  in.Midi(0x90, 50, 100);
+  in.Render(1024);
+  in.engine->calls.clear();
+  in.Midi(0xC0, 3, 0, 100);   // mute from 100, switch at 982, sound again from 1864
+  in.Midi(0x90, 60, 90, 200);
+  in.Midi(0x90, 64, 80, 300);
+  in.Midi(0x80, 64, 0, 400);  // let go before the switch: not played again
+  in.Midi(0x80, 60, 0, 2000);
+  in.Midi(0x90, 67, 70, 3000);
+  EXPECT_TRUE(in.engine->Of(EngineCall::kFadeOut).empty()) << "muted before the change";
+  in.Render(4096, 4096);
+  EXPECT_EQ(in.vst->GetFadeState(), 0);
+  const auto fades = in.engine->Of(EngineCall::kFadeOut);
+  ASSERT_EQ(fades.size(), 2u);
+  EXPECT_EQ(fades[0].a, 1);
+  EXPECT_EQ(fades[1].a, 0);
+  bool reset = false;
+  std::vector<int> replayed;
+  for (const EngineCall& c : in.engine->calls) {
+    if (c.kind == EngineCall::kResetVoices) reset = true;
+    if (c.kind == EngineCall::kNote && reset) replayed.push_back(c.a);
+  }
+  EXPECT_EQ(replayed, std::vector<int>{60});
+  const CzEngineState& s = in.engine->State();
+  EXPECT_EQ(s.heldKeys[60], 0);   // its release, after the switch, still came
+  EXPECT_EQ(s.heldKeys[64], 0);
+  EXPECT_EQ(s.heldKeys[67], 70);  // neither dropped nor reset
+  EXPECT_EQ(s.heldCount, 1);
 }
 
 TEST(CzPluginTiming, ResumeAppliesTheProgramBeforeTheFirstBlock)
