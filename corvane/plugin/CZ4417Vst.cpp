@@ -13,8 +13,6 @@
 
 namespace {
 
-constexpr float kLowestSampleRate = 8000.0f;
-
 // The floating-point state the engine renders in; the host's own state is
 // back in place when the block returns.
 constexpr PlatFpMode kRenderFpMode{PlatRounding::Nearest, true, true};
@@ -185,7 +183,10 @@ void CZ4417Vst::setSampleRate(float rate)
 void CZ4417Vst::SetSampleRateLocked(float rate)
 {
   if (!std::isfinite(rate)) return;  // keeps the rate it has
-  if (rate < kLowestSampleRate) rate = kLowestSampleRate;
+  // The rates the engine runs at: every time counted here (the mute, the
+  // synced step lengths) is counted at the rate the engine renders.
+  if (rate < kCzMinSampleRate) rate = kCzMinSampleRate;
+  if (rate > kCzMaxSampleRate) rate = kCzMaxSampleRate;
   sampleRate = rate;
   OnSampleRateChanged(rate);
 }

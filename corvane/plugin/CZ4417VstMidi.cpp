@@ -69,7 +69,12 @@ void CZ4417Vst::MidiProcMessage(int status, int data1, int data2, int deltaFrame
   status &= 0xFF;
   data1 &= 0x7F;
   data2 &= 0x7F;
+  // No block is this long: a later frame is a damaged one, held here so the
+  // times counted from it stay in range (the engine applies it at the
+  // block's last frame).
+  constexpr int kLatestFrame = 1 << 24;
   if (deltaFrames < 0) deltaFrames = 0;
+  if (deltaFrames > kLatestFrame) deltaFrames = kLatestFrame;
   if (MidiProcIsFiltered(status, data1, data2)) return;
   const int outerFrame = eventFrame_;
   eventFrame_ = deltaFrames;

@@ -1,5 +1,6 @@
 #include "corvane/plugin/CorvaneVst.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -161,7 +162,9 @@ VstIntPtr CCorvaneVst::dispatcher(VstInt32 opcode, VstInt32 index, VstIntPtr val
     case effGetCurrentMidiProgram: return -1;
     // Every program request reaches the plug-in: one outside the programs
     // changes nothing but still hands the host a pending display update.
-    case effSetProgram: setProgram(static_cast<VstInt32>(value)); return 0;
+    case effSetProgram:
+      setProgram(value >= 0 && value <= INT32_MAX ? static_cast<VstInt32>(value) : -1);  // never wrapped into range
+      return 0;
     default: return AudioEffectX::dispatcher(opcode, index, value, ptr, opt);
   }
 }

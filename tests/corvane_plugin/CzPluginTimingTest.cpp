@@ -221,7 +221,10 @@ TEST(CzPluginTiming, SampleRates)
 {
   Instance in;
   struct Case { float asked, used; };
-  for (const Case& c : {Case{4000.0f, 8000.0f}, Case{8000.0f, 8000.0f}, Case{96000.0f, 96000.0f}}) {
+  // Held to the rates the engine runs at, so that what the plug-in counts
+  // (the mute, the synced steps) is counted at the engine's rate.
+  for (const Case& c : {Case{4000.0f, 8000.0f}, Case{0.0f, 8000.0f}, Case{-1.0f, 8000.0f}, Case{8000.0f, 8000.0f},
+                        Case{1e9f, 384000.0f}, Case{96000.0f, 96000.0f}}) {
     in.engine->calls.clear();
     in.Dispatch(effSetSampleRate, 0, 0, nullptr, c.asked);
     EXPECT_EQ(in.vst->getSampleRate(), c.used);
