@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <iterator>
+#include <vector>
 
 #include "corvane/engine/CzEngineState.h"
 #include "glideformer/numeric/GFNumeric.h"
@@ -202,6 +205,71 @@ TEST(CzPluginTiming, AProgramChangeInsideABlockTakesItsStepsAtTheirFrames)
   EXPECT_EQ(s.heldKeys[64], 0);
   EXPECT_EQ(s.heldKeys[67], 70);  // neither dropped nor reset
   EXPECT_EQ(s.heldCount, 1);
+}
+
+// The mute-switch-hold sequence steps at the same frames whatever the host's
+// blocks: one started by a program change message inside a block, one by the
+// host between blocks, with a key struck in the mute played again at the
+// switch. Times are counted at 44.1 kHz, 882 frames a step.
+TEST(CzPluginTiming, TheMuteStepsAtTheSameFramesAtEveryBlockSize)
+{
+  struct Message { int64_t frame; uint8_t status, data1, data2; };
+  const Message messages[] = {
+      {10, 0x90, 50, 100},   {5000, 0xC0, 3, 0},   {5300, 0x90, 60, 90},
+      {7000, 0x80, 60, 0},   {7000, 0x80, 50, 0},
+  };
+  constexpr int64_t kHostProgramAt = 3 * 4096;
+  constexpr int64_t kLength = 4 * 4096;
+  struct Step { EngineCall::Kind kind; int a; int64_t frame; };
+  const std::vector<Step> expected = {
+      {EngineCall::kFadeOut, 1, 5000},  {EngineCall::kResetVoices, 0, 5882},
+      {EngineCall::kNote, 60, 5882},    {EngineCall::kFadeOut, 0, 6764},
+      {EngineCall::kFadeOut, 1, kHostProgramAt}, {EngineCall::kResetVoices, 0, kHostProgramAt + 882},
+      {EngineCall::kFadeOut, 0, kHostProgramAt + 1764},
+  };
+  struct Blocks { const char* name; std::vector<int> lengths; };
+  const Blocks patterns[] = {{"1", {1}}, {"64", {64}}, {"4096", {4096}}, {"mixed", {1, 30, 993, 3072}}};
+  for (const Blocks& blocks : patterns) {
+    Instance in;
+    in.Dispatch(effSetSampleRate, 0, 0, nullptr, 44100.0f);
+    in.Dispatch(effMainsChanged, 0, 1);
+    in.engine->calls.clear();
+    size_t next = 0;
+    for (int64_t at = 0, b = 0; at < kLength; ++b) {
+      const int n = blocks.lengths[static_cast<size_t>(b) % blocks.lengths.size()];
+      if (at == kHostProgramAt) in.Dispatch(effSetProgram, 0, 5);
+      for (; next < std::size(messages) && messages[next].frame < at + n; ++next) {
+        const Message& m = messages[next];
+        in.Midi(m.status, m.data1, m.data2, static_cast<int>(m.frame - at));
+      }
+      in.Render(n, n);
+      at += n;
+    }
+    // The fade as it changes (a program switch asks for it more than once),
+    // the resets, and the notes replayed after a reset.
+    std::vector<Step> steps;
+    bool switched = false;
+    int fade = 0;
+    for (const EngineCall& c : in.engine->calls) {
+      const int64_t frame = c.at + c.frame;
+      if (c.kind == EngineCall::kFadeOut && c.a != fade) {
+        fade = c.a;
+        switched = false;
+        steps.push_back({c.kind, c.a, frame});
+      }
+      if (c.kind == EngineCall::kResetVoices) {
+        switched = true;
+        steps.push_back({c.kind, c.a, frame});
+      }
+      if (c.kind == EngineCall::kNote && switched) steps.push_back({c.kind, c.a, frame});
+    }
+    ASSERT_EQ(steps.size(), expected.size()) << "blocks " << blocks.name;
+    for (size_t k = 0; k < steps.size(); ++k) {
+      EXPECT_EQ(steps[k].kind, expected[k].kind) << "blocks " << blocks.name << ", step " << k;
+      EXPECT_EQ(steps[k].a, expected[k].a) << "blocks " << blocks.name << ", step " << k;
+      EXPECT_EQ(steps[k].frame, expected[k].frame) << "blocks " << blocks.name << ", step " << k;
+    }
+  }
 }
 
 TEST(CzPluginTiming, ResumeAppliesTheProgramBeforeTheFirstBlock)
