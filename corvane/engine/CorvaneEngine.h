@@ -173,6 +173,15 @@ class CCorvaneEngine {
   // past the end of the block is applied at its last frame.
   virtual void Process(float** inputs, float** outputs, int frames);
   virtual void ProcessReplacing(float** inputs, float** outputs, int frames);
+  // A block rendered in parts: frames [from, from + frames) of a block of
+  // blockFrames frames, written at those frames of outputs, the parts in
+  // order and together covering the block. Events keep their frames in the
+  // whole block, and the last-frame rule above holds for the block, not for
+  // a part. An event queued between parts for a frame already rendered is
+  // applied at the next frame, ahead of the events still to come. A part
+  // outside the block renders nothing.
+  virtual void ProcessPart(float** outputs, int from, int frames, int blockFrames);
+  virtual void ProcessReplacingPart(float** outputs, int from, int frames, int blockFrames);
 
   // Engine parameter index (CzEngineParam) to value 0..1, at once; frame is
   // not used. Other indices are ignored; a value outside 0..1 is held within
@@ -207,6 +216,8 @@ class CCorvaneEngine {
   virtual void SetFadeOut(bool on);
 
   void QueueArpClockMode(int frame, bool external);
+  // A tick goes in at its frame, ahead of any event already queued for a
+  // later one (the clock is worked out after the block's MIDI has arrived).
   void QueueArpTick(int frame);
   void QueueMgPhase(float phase, int frame);  // dropped outside 0..1
 
@@ -232,7 +243,7 @@ class CCorvaneEngine {
 
  private:
   template <bool Adding>
-  void Render(float** outputs, int frames);
+  void Render(float** outputs, int from, int frames, int blockFrames);
   void QueueEvent(int frame, uint32_t kind, uint32_t data1, uint32_t data2);
 
   CzEngineState* s_ = nullptr;

@@ -240,14 +240,65 @@ PlatFpMode CzRenderMode(const CzEngineState& s)
 // ---------------------------------------------------------------------------
 // Events.
 
-void CzQueueEvent(CzEngineState& s, uint32_t frame, uint32_t kind, uint32_t data1, uint32_t data2)
+namespace {
+
+const EngineEvent& Waiting(const CzEngineState& s, int k) { return s.ring[(s.ringRead + k) % kCzRingSize]; }
+
+// Puts an event at place k of the waiting ones (0: the next to be applied),
+// moving those from k on back by one. A ring about to be full is applied at
+// once first, early, so nothing is lost.
+void InsertEvent(CzEngineState& s, int k, const EngineEvent& e)
 {
-  // A ring about to be full is applied at once, early, so nothing is lost.
-  if (s.ringCount >= kCzRingSize - 1) CzDispatchDueEvents(s, 0xFFFFFFFFu);
-  if (s.ringCount >= kCzRingSize) return;
-  s.ring[s.ringWrite] = EngineEvent{frame, kind, data1, data2};
+  int at = s.ringWrite;
+  for (int n = s.ringCount; n > k; --n) {
+    const int before = (at + kCzRingSize - 1) % kCzRingSize;
+    s.ring[at] = s.ring[before];
+    at = before;
+  }
+  s.ring[at] = e;
   s.ringWrite = (s.ringWrite + 1) % kCzRingSize;
   ++s.ringCount;
+}
+
+bool MakeRoom(CzEngineState& s)
+{
+  if (s.ringCount >= kCzRingSize - 1) CzDispatchDueEvents(s, 0xFFFFFFFFu);
+  return s.ringCount < kCzRingSize;
+}
+
+}  // namespace
+
+void CzQueueEvent(CzEngineState& s, uint32_t frame, uint32_t kind, uint32_t data1, uint32_t data2)
+{
+  if (!MakeRoom(s)) return;
+  // Events go in queue order. Inside a block rendered in parts, one timed
+  // before the frames already rendered is due at once: it goes ahead of the
+  // events still to come later in the block (after others due at once).
+  int k = s.ringCount;
+  if (frame < s.blockPos) {
+    k = 0;
+    while (k < s.ringCount && Waiting(s, k).frame < s.blockPos) ++k;
+  }
+  InsertEvent(s, k, EngineEvent{frame, kind, data1, data2});
+}
+
+void CzQueueEventInFrameOrder(CzEngineState& s, uint32_t frame, uint32_t kind, uint32_t data1, uint32_t data2)
+{
+  if (!MakeRoom(s)) return;
+  int k = s.ringCount;
+  while (k > 0 && Waiting(s, k - 1).frame > frame) --k;
+  InsertEvent(s, k, EngineEvent{frame, kind, data1, data2});
+}
+
+void CzDropQueuedEvents(CzEngineState& s)
+{
+  int kept = 0;
+  if (s.blockPos > 0)
+    for (int k = 0; k < s.ringCount; ++k)
+      if (Waiting(s, k).frame >= s.blockPos) s.ring[(s.ringRead + kept++) % kCzRingSize] = Waiting(s, k);
+  s.ringCount = kept;
+  s.ringWrite = (s.ringRead + kept) % kCzRingSize;
+  if (kept == 0) s.ringRead = s.ringWrite = 0;
 }
 
 void CzDispatchDueEvents(CzEngineState& s, uint32_t frame)
@@ -339,17 +390,19 @@ CCorvaneEngine::~CCorvaneEngine() { delete s_; }
 // Rendering.
 
 template <bool Adding>
-void CCorvaneEngine::Render(float** outputs, int frames)
+void CCorvaneEngine::Render(float** outputs, int from, int frames, int blockFrames)
 {
-  if (frames <= 0) return;
+  if (frames <= 0 || from < 0 || blockFrames - from < frames) return;
   CzEngineState& s = *s_;
+  s.blockPos = static_cast<uint32_t>(from);
   PlatFpModeGuard guard(CzRenderMode(s));
   float* outL = outputs[0];
   float* outR = outputs[1];
-  const uint32_t last = static_cast<uint32_t>(frames - 1);
-  for (uint32_t i = 0; i <= last; ++i) {
-    // Whatever is still queued at the last frame is applied there: an event
-    // timed past the block must not hold back the ones behind it.
+  const uint32_t last = static_cast<uint32_t>(blockFrames - 1);
+  const uint32_t end = static_cast<uint32_t>(from + frames);
+  for (uint32_t i = static_cast<uint32_t>(from); i < end; ++i) {
+    // Whatever is still queued at the block's last frame is applied there:
+    // an event timed past the block must not hold back the ones behind it.
     CzDispatchDueEvents(s, i == last ? 0xFFFFFFFFu : i);
     if (s.controlPhase == 0) {
       s.smoothStage(s);
@@ -390,14 +443,28 @@ void CCorvaneEngine::Render(float** outputs, int frames)
       outR[i] = R * g2;
     }
   }
+  s.blockPos = end == last + 1 ? 0u : end;
   PublishLamps(s);
 }
 
-void CCorvaneEngine::Process(float** /*inputs*/, float** outputs, int frames) { Render<true>(outputs, frames); }
+void CCorvaneEngine::Process(float** /*inputs*/, float** outputs, int frames)
+{
+  Render<true>(outputs, 0, frames, frames);
+}
 
 void CCorvaneEngine::ProcessReplacing(float** /*inputs*/, float** outputs, int frames)
 {
-  Render<false>(outputs, frames);
+  Render<false>(outputs, 0, frames, frames);
+}
+
+void CCorvaneEngine::ProcessPart(float** outputs, int from, int frames, int blockFrames)
+{
+  Render<true>(outputs, from, frames, blockFrames);
+}
+
+void CCorvaneEngine::ProcessReplacingPart(float** outputs, int from, int frames, int blockFrames)
+{
+  Render<false>(outputs, from, frames, blockFrames);
 }
 
 // ---------------------------------------------------------------------------
@@ -500,7 +567,10 @@ void CCorvaneEngine::QueueArpClockMode(int frame, bool external)
   QueueEvent(frame, EV_ARP_CLOCK_MODE, external ? 1u : 0u, 0);
 }
 
-void CCorvaneEngine::QueueArpTick(int frame) { QueueEvent(frame, EV_ARP_TICK, 0, 0); }
+void CCorvaneEngine::QueueArpTick(int frame)
+{
+  CzQueueEventInFrameOrder(*s_, frame < 0 ? 0u : static_cast<uint32_t>(frame), EV_ARP_TICK, 0, 0);
+}
 
 void CCorvaneEngine::QueueMgPhase(float phase, int frame)
 {

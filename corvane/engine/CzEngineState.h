@@ -242,6 +242,9 @@ struct alignas(64) CzEngineState {
   int32_t ringRead = 0;
   int32_t ringWrite = 0;
   int32_t ringCount = 0;
+  // Frames of the current block rendered so far while it is rendered in
+  // parts; 0 between blocks.
+  uint32_t blockPos = 0;
 
   uint32_t versionTag = kCzVersionTag;
 
@@ -312,6 +315,12 @@ PlatFpMode CzRenderMode(const CzEngineState& s);
 // Events.
 void CzDispatchDueEvents(CzEngineState& s, uint32_t frame);
 void CzQueueEvent(CzEngineState& s, uint32_t frame, uint32_t kind, uint32_t data1, uint32_t data2);
+// Queues an event ahead of every waiting event timed later (after those of
+// its own frame), so it is applied at its frame whatever was queued before.
+void CzQueueEventInFrameOrder(CzEngineState& s, uint32_t frame, uint32_t kind, uint32_t data1, uint32_t data2);
+// Drops the waiting events, except, in a block rendered in parts, those timed
+// later in it than the frames already rendered.
+void CzDropQueuedEvents(CzEngineState& s);
 
 // Voices and key assign.
 void CzDeriveVoiceCounts(CzEngineState& s);

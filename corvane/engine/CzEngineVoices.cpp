@@ -429,7 +429,7 @@ void CzReallocateVoices(CzEngineState& s)
   CzResetAllLanes(s);
   s.activeVoices = 0;
   CzSetUnisonDetune(s, s.unisonDetuneValue);
-  s.ringRead = s.ringWrite = s.ringCount = 0;
+  CzDropQueuedEvents(s);
 }
 
 void CzSetHold(CzEngineState& s, float v)

@@ -13,8 +13,6 @@
 
 namespace {
 
-constexpr float kLowestSampleRate = 8000.0f;
-
 // The floating-point state the engine renders in; the host's own state is
 // back in place when the block returns.
 constexpr PlatFpMode kRenderFpMode{PlatRounding::Nearest, true, true};
@@ -89,6 +87,7 @@ void CZ4417Vst::Render(float** inputs, float** outputs, int frames, bool replaci
   CVruSemaphoreLock hold(lock_);
   UpdateThreadPause pause(editorLink_);
   PlatFpModeGuard fp(kRenderFpMode);
+  SettleFadeIfNothingPlayed();
   if (replacing)
     DoProcessReplacing(inputs, outputs, frames);
   else
@@ -99,6 +98,7 @@ VstInt32 CZ4417Vst::processEvents(VstEvents* events)
 {
   if (events && events->numEvents > 0) {
     CVruSemaphoreLock hold(lock_);
+    SettleFadeIfNothingPlayed();
     for (VstInt32 i = 0; i < events->numEvents; ++i) {
       const VstEvent* e = events->events[i];
       if (!e || e->type != kVstMidiType) continue;
@@ -107,6 +107,8 @@ VstInt32 CZ4417Vst::processEvents(VstEvents* events)
       const int delta = m->deltaFrames < 0 ? 0 : m->deltaFrames;
       MidiProcMessage(static_cast<unsigned char>(m->midiData[0]), static_cast<unsigned char>(m->midiData[1]),
                       static_cast<unsigned char>(m->midiData[2]), delta);
+      // A program change before the first note switches before the next one.
+      SettleFadeIfNothingPlayed();
     }
   }
   FlushDisplayUpdate();
@@ -181,7 +183,10 @@ void CZ4417Vst::setSampleRate(float rate)
 void CZ4417Vst::SetSampleRateLocked(float rate)
 {
   if (!std::isfinite(rate)) return;  // keeps the rate it has
-  if (rate < kLowestSampleRate) rate = kLowestSampleRate;
+  // The rates the engine runs at: every time counted here (the mute, the
+  // synced step lengths) is counted at the rate the engine renders.
+  if (rate < kCzMinSampleRate) rate = kCzMinSampleRate;
+  if (rate > kCzMaxSampleRate) rate = kCzMaxSampleRate;
   sampleRate = rate;
   OnSampleRateChanged(rate);
 }
@@ -331,14 +336,43 @@ void CZ4417Vst::FollowHostTempo(bool force)
 void CZ4417Vst::StartFade(int muteMs, int holdMs, float)
 {
   const long long rate = static_cast<long long>(sampleRate);
-  fadeCountdown_ = static_cast<int>(rate * muteMs / 1000);
+  // Steps are counted from the start of the coming block; one started by a
+  // MIDI message counts from the message's frame, and the output sounds on
+  // up to it.
+  const int origin = eventFrame_;
+  const bool fadingOut = fadeState_ != 0 && fadeOutCountdown_ == 0;
+  fadeCountdown_ = origin + static_cast<int>(rate * muteMs / 1000);
   fadeHoldLength_ = static_cast<int>(rate * holdMs / 1000);
   fadeState_ = 1;
-  OnFadeStart();
+  if (fadingOut || origin <= 0) {
+    fadeOutCountdown_ = 0;
+    OnFadeStart();
+  } else if (fadeOutCountdown_ == 0 || origin < fadeOutCountdown_) {
+    fadeOutCountdown_ = origin;
+  }
+}
+
+int CZ4417Vst::FramesToFadeStep(int frames) const
+{
+  int step = frames;
+  const auto upTo = [&step](int countdown) {
+    if (countdown > 0 && countdown < step) step = countdown;
+  };
+  upTo(fadeOutCountdown_);
+  if (fadeState_ == 1) upTo(fadeCountdown_);
+  if (fadeState_ == 2) upTo(fadeCountdown_ + fadeHoldLength_);
+  return step;
 }
 
 void CZ4417Vst::AdvanceFade(int frames)
 {
+  if (fadeOutCountdown_ > 0) {
+    fadeOutCountdown_ -= frames;
+    if (fadeOutCountdown_ <= 0) {
+      fadeOutCountdown_ = 0;
+      OnFadeStart();
+    }
+  }
   if (fadeState_ == 1) {
     fadeCountdown_ -= frames;
     if (fadeCountdown_ <= 0) {
@@ -358,6 +392,7 @@ void CZ4417Vst::AdvanceFade(int frames)
 // reset and is silent anyway, so nothing needs to be muted.
 void CZ4417Vst::SettleFade()
 {
+  fadeOutCountdown_ = 0;
   if (fadeState_ == 1) {
     fadeState_ = 2;
     OnFadeSwitch();
@@ -368,6 +403,14 @@ void CZ4417Vst::SettleFade()
   }
 }
 
+// Until a note has gone to the engine since its reset there is nothing to
+// mute: the sequence finishes at once, and a program chosen before playing
+// sounds from the first note.
+void CZ4417Vst::SettleFadeIfNothingPlayed()
+{
+  if (fadeState_ != 0 && !playedSinceReset_) SettleFade();
+}
+
 // ---------------------------------------------------------------------------
 // Suspend and resume.
 
@@ -376,12 +419,14 @@ void CZ4417Vst::Suspend()
   VruTrace("CZ4417Vst::Suspend()");
   AllSoundOff(0);
   if (engine_) engine_->ResetWithoutLamps();
+  playedSinceReset_ = false;
 }
 
 void CZ4417Vst::Resume()
 {
   VruTrace("CZ4417Vst::Resume()");
   if (engine_) engine_->ResetWithLamps();
+  playedSinceReset_ = false;
   ApplyEditBuffer();
   // The engine was just reset and fades in from silence: the program is in
   // place before the first block, so notes at the very start of playback

@@ -162,8 +162,13 @@ class CZ4417Vst : public AudioEffectX {
   virtual void ArpKeySync(int /*deltaFrames*/) {}
 
   // --- Mute-switch-hold sequence ----------------------------------------------------
+  // A sequence started by a MIDI message begins at the message's frame; any
+  // other begins with the next block. The block bodies render up to each step
+  // (FramesToFadeStep) and advance the sequence by what they rendered, so
+  // every step lands at its frame whatever the host's block size.
   void StartFade(int muteMs, int holdMs, float level);
   void AdvanceFade(int frames);
+  int FramesToFadeStep(int frames) const;
   int GetFadeState() const { return fadeState_; }
   // Host display updates, batched per host request.
   void RequestDisplayUpdate(bool now);
@@ -197,6 +202,10 @@ class CZ4417Vst : public AudioEffectX {
   virtual void MidiProcChannelPressure(int /*status*/, int /*pressure*/, int /*deltaFrames*/) {}
   virtual void MidiProcPitchBend(int /*status*/, int /*data1*/, int /*data2*/, int /*deltaFrames*/) {}
 
+  // The frame, in the coming block, of the MIDI message being handled; 0 for
+  // every other request.
+  int GetEventFrame() const { return eventFrame_; }
+
   bool noteSinceReset_ = false;
   CCorvaneEngine* engine_ = nullptr;
   CZ4417EditorLink* editorLink_ = nullptr;
@@ -207,9 +216,11 @@ class CZ4417Vst : public AudioEffectX {
   void MidiProcControlChange(int status, int controller, int value, int deltaFrames);
   void MidiProcDamperChanged(bool down, int deltaFrames);
   void MidiProcResetAllControllers(int deltaFrames);
+  void ForgetStrikeInMute(int key, int deltaFrames);
   void SetSampleRateLocked(float rate);
   void Render(float** inputs, float** outputs, int frames, bool replacing);
   void SettleFade();
+  void SettleFadeIfNothingPlayed();
   bool ReadChunkFile(CVruFile& file, bool isPreset, unsigned char** chunk, uint32_t* chunkSize);
 
   // MIDI state.
@@ -228,6 +239,11 @@ class CZ4417Vst : public AudioEffectX {
   int fadeCountdown_ = 0;
   int fadeState_ = 0;
   int fadeHoldLength_ = 0;
+  int fadeOutCountdown_ = 0;  // frames until the engine's fade-out starts; 0: started or none
+  int eventFrame_ = 0;
+  // A note went to the engine since it was last reset: until then it is
+  // silent, and a sequence has nothing to mute.
+  bool playedSinceReset_ = false;
   char bankFilePath_[1024] = {};
   CVruSemaphore lock_{1};
   bool modified_ = false;

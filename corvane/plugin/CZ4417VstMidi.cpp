@@ -69,8 +69,15 @@ void CZ4417Vst::MidiProcMessage(int status, int data1, int data2, int deltaFrame
   status &= 0xFF;
   data1 &= 0x7F;
   data2 &= 0x7F;
+  // No block is this long: a later frame is a damaged one, held here so the
+  // times counted from it stay in range (the engine applies it at the
+  // block's last frame).
+  constexpr int kLatestFrame = 1 << 24;
   if (deltaFrames < 0) deltaFrames = 0;
+  if (deltaFrames > kLatestFrame) deltaFrames = kLatestFrame;
   if (MidiProcIsFiltered(status, data1, data2)) return;
+  const int outerFrame = eventFrame_;
+  eventFrame_ = deltaFrames;
   switch (status >> 4) {
     case 0x8: MidiProcNoteOff(data1, data2, deltaFrames); break;
     case 0x9:
@@ -96,6 +103,7 @@ void CZ4417Vst::MidiProcMessage(int status, int data1, int data2, int deltaFrame
       break;
     default: break;
   }
+  eventFrame_ = outerFrame;
 }
 
 void CZ4417Vst::MidiProcNoteOn(int key, int velocity, int deltaFrames)
@@ -108,8 +116,13 @@ void CZ4417Vst::MidiProcNoteOn(int key, int velocity, int deltaFrames)
   const bool firstOfPhrase = heldKeyCount_ == 1;
   if (IsMgKeySync() ? firstOfPhrase : !noteSinceReset_) MgKeySync(deltaFrames);
   if (IsArpKeySync() ? firstOfPhrase : !noteSinceReset_) ArpKeySync(deltaFrames);
-  if (engine_) engine_->QueueNote(deltaFrames, key, velocity);
-  if (fadeState_ == 1) {
+  if (engine_) {
+    engine_->QueueNote(deltaFrames, key, velocity);
+    playedSinceReset_ = true;
+  }
+  // Struck before the switch of a running sequence (later ones in the block
+  // come after it).
+  if (fadeState_ == 1 && deltaFrames < fadeCountdown_) {
     struckInMute_[key] = true;
     struckVelocity_[key] = velocity;
   }
@@ -125,6 +138,7 @@ void CZ4417Vst::MidiProcNoteOff(int key, int velocity, int deltaFrames)
   if (controllerValues_[kDamper] < 64) {
     if (soundingCount_[key] > 0) --soundingCount_[key];
     if (engine_) engine_->QueueNoteOff(deltaFrames, key, velocity);
+    ForgetStrikeInMute(key, deltaFrames);
   }
   if (editorLink_) editorLink_->OnNoteOff(key);
 }
@@ -161,6 +175,7 @@ void CZ4417Vst::MidiProcDamperChanged(bool down, int deltaFrames)
     for (int n = soundingCount_[key] - keyCount_[key]; n > 0; --n)
       if (engine_) engine_->QueueNoteOff(deltaFrames, key, 0);
     if (soundingCount_[key] > keyCount_[key]) soundingCount_[key] = keyCount_[key];
+    ForgetStrikeInMute(key, deltaFrames);
   }
 }
 
@@ -187,10 +202,17 @@ void CZ4417Vst::ResetHeldNotes()
   std::memset(struckInMute_, 0, sizeof struckInMute_);
 }
 
+// A key struck in the mute and let go before the switch is not played again;
+// one let go after it is (its release comes later).
+void CZ4417Vst::ForgetStrikeInMute(int key, int deltaFrames)
+{
+  if (fadeState_ == 1 && deltaFrames < fadeCountdown_ && soundingCount_[key] == 0) struckInMute_[key] = false;
+}
+
 void CZ4417Vst::ReplayNotesOfTheMute()
 {
   for (int key = 0; key < 128; ++key) {
-    if (struckInMute_[key] && soundingCount_[key] > 0 && engine_) engine_->QueueNote(0, key, struckVelocity_[key]);
+    if (struckInMute_[key] && engine_) engine_->QueueNote(0, key, struckVelocity_[key]);
     struckInMute_[key] = false;
   }
 }

@@ -1,5 +1,6 @@
 #include "corvane/plugin/CorvaneVst.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -161,7 +162,9 @@ VstIntPtr CCorvaneVst::dispatcher(VstInt32 opcode, VstInt32 index, VstIntPtr val
     case effGetCurrentMidiProgram: return -1;
     // Every program request reaches the plug-in: one outside the programs
     // changes nothing but still hands the host a pending display update.
-    case effSetProgram: setProgram(static_cast<VstInt32>(value)); return 0;
+    case effSetProgram:
+      setProgram(value >= 0 && value <= INT32_MAX ? static_cast<VstInt32>(value) : -1);  // never wrapped into range
+      return 0;
     default: return AudioEffectX::dispatcher(opcode, index, value, ptr, opt);
   }
 }
@@ -262,7 +265,7 @@ void CCorvaneVst::ApplyEditBuffer()
   ResetHeldNotes();
   if (editorLink_) editorLink_->SetLayersFrozen(true);
   noteSinceReset_ = false;
-  engine_->QueueAllNotesOff(0);
+  engine_->QueueAllNotesOff(GetEventFrame());
   engine_->SetChordMemory(editBuffer_.chordMemory, editBuffer_.chordCount);
   for (int i = 0; i < kNumParams; ++i) {
     if (i == kParamPitchBend || i == kParamModulation || i == kParamAcceptEdit || i == kParamChannelX) continue;
@@ -309,20 +312,31 @@ uint32_t CCorvaneVst::GetEngineVersionTag() { return engine_->GetVersionTag(); }
 // ---------------------------------------------------------------------------
 // Rendering.
 
-void CCorvaneVst::DoProcess(float** inputs, float** outputs, int frames)
+// The block is rendered in parts that end where the mute-switch-hold
+// sequence takes a step; the engine keeps the block's events at their frames
+// across the parts. A block without a step inside is rendered whole.
+void CCorvaneVst::DoProcess(float**, float** outputs, int frames)
 {
   FollowHostTempo(false);
   AdvanceArpClock(frames);
-  engine_->Process(inputs, outputs, frames);
-  AdvanceFade(frames);
+  for (int done = 0; done < frames;) {
+    const int part = FramesToFadeStep(frames - done);
+    engine_->ProcessPart(outputs, done, part, frames);
+    AdvanceFade(part);
+    done += part;
+  }
 }
 
-void CCorvaneVst::DoProcessReplacing(float** inputs, float** outputs, int frames)
+void CCorvaneVst::DoProcessReplacing(float**, float** outputs, int frames)
 {
   FollowHostTempo(false);
   AdvanceArpClock(frames);
-  engine_->ProcessReplacing(inputs, outputs, frames);
-  AdvanceFade(frames);
+  for (int done = 0; done < frames;) {
+    const int part = FramesToFadeStep(frames - done);
+    engine_->ProcessReplacingPart(outputs, done, part, frames);
+    AdvanceFade(part);
+    done += part;
+  }
 }
 
 // ---------------------------------------------------------------------------

@@ -1,5 +1,6 @@
 // Drives the engine with a script read from the input: every operation its
-// owner may call, with any values (raw float bits included), then renders.
+// owner may call, with any values (raw float bits included), then renders,
+// each block whole or in parts.
 // The output must stay finite and within -1..1 (the engine's own limit);
 // the sanitizers watch every table and line access.
 #include <cmath>
@@ -132,13 +133,37 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
       }
       default: {
         const int frames = r.Word() % 1025;
-        const bool adding = r.Byte() & 1;
+        const uint8_t how = r.Byte();
+        const bool adding = how & 1;
         std::memset(left.data(), 0, sizeof(float) * left.size());
         std::memset(right.data(), 0, sizeof(float) * right.size());
-        if (adding)
+        if (how & 2) {
+          // The block in parts, with what a plug-in does between them: notes
+          // and ticks queued for any frame of the block, voices re-allocated.
+          for (int done = 0; done < frames;) {
+            int part = 1 + r.Word() % 400;
+            if (part > frames - done) part = frames - done;
+            if (adding)
+              engine.ProcessPart(out, done, part, frames);
+            else
+              engine.ProcessReplacingPart(out, done, part, frames);
+            done += part;
+            switch (r.Byte() % 4) {
+              case 0: engine.QueueNote(r.Frame(), r.Byte() & 127, 1 + r.Byte() % 127); break;
+              case 1: engine.QueueNoteOff(r.Frame(), r.Byte() & 127, 0); break;
+              case 2: engine.QueueArpTick(r.Frame()); break;
+              default:
+                engine.SetParameter(0, r.Byte() & 1 ? ENG_VOICES_TOTAL : ENG_VOICES_UNISON, r.Value());
+                break;
+            }
+          }
+          // A part outside the block renders nothing.
+          engine.ProcessReplacingPart(out, frames, 1, frames);
+        } else if (adding) {
           engine.Process(nullptr, out, frames);
-        else
+        } else {
           engine.ProcessReplacing(nullptr, out, frames);
+        }
         Check(left.data(), frames);
         Check(right.data(), frames);
         (void)engine.GetLampLevel(r.Byte() % 3);

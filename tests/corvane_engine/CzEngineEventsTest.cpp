@@ -143,3 +143,108 @@ TEST(CzEngineEvents, ProcessAddsAndProcessReplacingStores)
     EXPECT_FLOAT_EQ(ra[i], -0.25f + rb[i]);
   }
 }
+
+namespace {
+
+// Renders one block of `frames` in the parts `cuts` marks; `between(at)`
+// runs before the part that starts at `at`.
+template <typename Between>
+Stereo RenderInParts(CCorvaneEngine& e, int frames, const std::vector<int>& cuts, Between&& between)
+{
+  Stereo s;
+  s.left.assign(static_cast<size_t>(frames), 0.0f);
+  s.right.assign(static_cast<size_t>(frames), 0.0f);
+  float* out[2] = {s.left.data(), s.right.data()};
+  int from = 0;
+  for (size_t k = 0; k <= cuts.size(); ++k) {
+    const int to = k < cuts.size() ? cuts[k] : frames;
+    if (from > 0) between(from);
+    e.ProcessReplacingPart(out, from, to - from, frames);
+    from = to;
+  }
+  return s;
+}
+
+}  // namespace
+
+// A block rendered in parts sounds exactly as the block rendered whole: the
+// events keep their frames, and one timed past the block still lands on its
+// last frame, not on the last frame of a part.
+TEST(CzEngineEvents, ABlockRenderedInPartsSoundsAsWhole)
+{
+  const auto queue = [](CCorvaneEngine& e) {
+    e.QueueNote(3, 60, 100);
+    e.QueueNote(700, 64, 90);
+    e.QueueNote(701, 60, 0);
+    e.QueueNote(5000, 67, 80);  // past the block
+  };
+  auto whole = Playable();
+  queue(*whole);
+  const Stereo a = Render(*whole, 1024, 1024);
+  for (const std::vector<int>& cuts : {std::vector<int>{1}, {511, 512, 700}, {1023}, {100, 200, 300, 1000}}) {
+    auto parts = Playable();
+    queue(*parts);
+    const Stereo b = RenderInParts(*parts, 1024, cuts, [](int) {});
+    EXPECT_EQ(a.left, b.left) << cuts.size();
+    EXPECT_EQ(a.right, b.right) << cuts.size();
+    EXPECT_EQ(parts->State().ringCount, 0);
+    EXPECT_EQ(parts->State().heldCount, 2);
+  }
+  // A part outside its block renders nothing.
+  auto e = Playable();
+  float l = 7.0f, r = 7.0f;
+  float* out[2] = {&l, &r};
+  e->ProcessReplacingPart(out, 0, 2, 1);
+  e->ProcessReplacingPart(out, -1, 1, 1);
+  EXPECT_EQ(l, 7.0f);
+}
+
+// Between parts, an event for a frame already rendered is applied at the
+// next frame, ahead of the events still waiting later in the block; a voice
+// re-allocation there drops only what was due, not what is still to come.
+TEST(CzEngineEvents, EventsQueuedBetweenPartsGoAheadOfTheRestOfTheBlock)
+{
+  auto e = Playable();
+  e->QueueNote(900, 64, 100);  // later in the block
+  e->QueueNote(900, 60, 0);
+  RenderInParts(*e, 1024, {400}, [&](int) {
+    e->QueueNote(0, 60, 100);   // at once: frame 400
+    e->QueueResetVoices(0);     // behind it, still ahead of frame 900
+    e->QueueNote(0, 62, 100);
+  });
+  const CzEngineState& s = e->State();
+  EXPECT_EQ(s.heldCount, 2);  // 62 from frame 400, 64 from 900; 60 let go at 900
+  EXPECT_EQ(s.heldKeys[62], 100);
+  EXPECT_EQ(s.heldKeys[64], 100);
+  EXPECT_EQ(s.heldKeys[60], 0);
+
+  auto f = Playable();
+  f->QueueNote(100, 60, 100);
+  f->QueueNote(900, 64, 100);
+  RenderInParts(*f, 1024, {500}, [&](int) { f->SetParameter(0, ENG_VOICES_TOTAL, 0.5f); });
+  EXPECT_EQ(f->State().heldKeys[64], 100);
+  EXPECT_GT(f->State().activeVoices, 0);
+}
+
+// The arpeggiator's clock is worked out after the block's notes are queued:
+// its ticks still land at their frames, not behind a later note.
+TEST(CzEngineEvents, ClockTicksGoInAtTheirFrames)
+{
+  auto e = Playable();
+  e->QueueArpClockMode(0, true);
+  e->SetParameter(0, ENG_ARPEGGIO, 1.0f);
+  e->QueueNote(0, 60, 100);
+  Render(*e, 8192, 1024);  // past the lamp of any step so far
+  ASSERT_EQ(e->State().arpGateLamp, 0.0f);
+  e->QueueNote(800, 67, 100);
+  e->QueueArpTick(100);
+  std::vector<float> l(1024), r(1024);
+  float* out[2] = {l.data(), r.data()};
+  e->ProcessReplacingPart(out, 0, 100, 1024);
+  EXPECT_EQ(e->State().arpGateLamp, 0.0f);
+  e->ProcessReplacingPart(out, 100, 2, 1024);
+  EXPECT_EQ(e->State().arpGateLamp, 1.0f);  // lit by the step at frame 100
+  EXPECT_EQ(e->State().heldCount, 1);       // 67 is still to come
+  e->ProcessReplacingPart(out, 102, 922, 1024);
+  EXPECT_EQ(e->State().heldCount, 2);
+}

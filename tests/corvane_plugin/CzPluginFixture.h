@@ -23,72 +23,102 @@ struct EngineCall {
   int a = 0;       // index, key, which, on
   float value = 0; // value, velocity, rate
   int frame = 0;
+  int64_t at = 0;  // frames the engine had rendered when the call came
 };
 
 class RecordingEngine : public CCorvaneEngine {
  public:
   RecordingEngine() : CCorvaneEngine(44100.0f, 6) {}
   std::vector<EngineCall> calls;
+  int64_t rendered = 0;  // frames rendered so far, parts of blocks included
+
+  void Process(float** inputs, float** outputs, int frames) override
+  {
+    CCorvaneEngine::Process(inputs, outputs, frames);
+    rendered += frames;
+  }
+  void ProcessReplacing(float** inputs, float** outputs, int frames) override
+  {
+    CCorvaneEngine::ProcessReplacing(inputs, outputs, frames);
+    rendered += frames;
+  }
+  void ProcessPart(float** outputs, int from, int frames, int blockFrames) override
+  {
+    CCorvaneEngine::ProcessPart(outputs, from, frames, blockFrames);
+    rendered += frames;
+  }
+  void ProcessReplacingPart(float** outputs, int from, int frames, int blockFrames) override
+  {
+    CCorvaneEngine::ProcessReplacingPart(outputs, from, frames, blockFrames);
+    rendered += frames;
+  }
 
   void SetParameter(int frame, int index, float value) override
   {
-    calls.push_back({EngineCall::kParam, index, value, frame});
+    Record({EngineCall::kParam, index, value, frame});
     CCorvaneEngine::SetParameter(frame, index, value);
   }
   void SetTuning(int index, float value) override
   {
-    calls.push_back({EngineCall::kTuning, index, value, 0});
+    Record({EngineCall::kTuning, index, value, 0});
     CCorvaneEngine::SetTuning(index, value);
   }
   void SetExtModSource(int which, int source) override
   {
-    calls.push_back({EngineCall::kExtModSource, which, static_cast<float>(source), 0});
+    Record({EngineCall::kExtModSource, which, static_cast<float>(source), 0});
     CCorvaneEngine::SetExtModSource(which, source);
   }
   void QueueExtModValue(int which, float value, int frame) override
   {
-    calls.push_back({EngineCall::kExtModValue, which, value, frame});
+    Record({EngineCall::kExtModValue, which, value, frame});
     CCorvaneEngine::QueueExtModValue(which, value, frame);
   }
   void QueueNote(int frame, int key, int velocity) override
   {
-    calls.push_back({EngineCall::kNote, key, static_cast<float>(velocity), frame});
+    Record({EngineCall::kNote, key, static_cast<float>(velocity), frame});
     CCorvaneEngine::QueueNote(frame, key, velocity);
   }
   void QueueNoteOff(int frame, int key, int velocity) override
   {
-    calls.push_back({EngineCall::kNoteOff, key, static_cast<float>(velocity), frame});
+    Record({EngineCall::kNoteOff, key, static_cast<float>(velocity), frame});
     CCorvaneEngine::QueueNoteOff(frame, key, velocity);
   }
   void QueueAllNotesOff(int frame) override
   {
-    calls.push_back({EngineCall::kAllNotesOff, 0, 0, frame});
+    Record({EngineCall::kAllNotesOff, 0, 0, frame});
     CCorvaneEngine::QueueAllNotesOff(frame);
   }
   void QueueResetVoices(int frame) override
   {
-    calls.push_back({EngineCall::kResetVoices, 0, 0, frame});
+    Record({EngineCall::kResetVoices, 0, 0, frame});
     CCorvaneEngine::QueueResetVoices(frame);
   }
   void SetFadeOut(bool on) override
   {
-    calls.push_back({EngineCall::kFadeOut, on ? 1 : 0, 0, 0});
+    Record({EngineCall::kFadeOut, on ? 1 : 0, 0, 0});
     CCorvaneEngine::SetFadeOut(on);
   }
   void SetSyncedMgRate(float increment) override
   {
-    calls.push_back({EngineCall::kSyncedMgRate, 0, increment, 0});
+    Record({EngineCall::kSyncedMgRate, 0, increment, 0});
     CCorvaneEngine::SetSyncedMgRate(increment);
   }
   void SetMgTempoSync(bool on) override
   {
-    calls.push_back({EngineCall::kMgTempoSync, on ? 1 : 0, 0, 0});
+    Record({EngineCall::kMgTempoSync, on ? 1 : 0, 0, 0});
     CCorvaneEngine::SetMgTempoSync(on);
   }
   void SetSampleRate(float rate) override
   {
-    calls.push_back({EngineCall::kSampleRate, 0, rate, 0});
+    Record({EngineCall::kSampleRate, 0, rate, 0});
     CCorvaneEngine::SetSampleRate(rate);
+  }
+
+  // Kept with the render position it came at.
+  void Record(EngineCall c)
+  {
+    c.at = rendered;
+    calls.push_back(c);
   }
 
   std::vector<EngineCall> Of(EngineCall::Kind kind) const

@@ -17,49 +17,15 @@
 #include <string>
 #include <vector>
 
+#include "tests/corvane_plugin/CzPluginHostUtil.h"
 #include "tools/host/host.h"
 
 namespace {
 
 const char* kPlugin = CZ_PLUGIN_PATH;
-
-// A copy of the library in a scratch folder, with files put beside it.
-class Folder {
- public:
-  Folder()
-  {
-    char pattern[] = "/tmp/cz-host-XXXXXX";
-    path_ = mkdtemp(pattern);
-    std::filesystem::copy_file(kPlugin, Library());
-  }
-  ~Folder()
-  {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-  std::string Library() const { return path_ + "/Corvane.so"; }
-  std::string File(const char* name) const { return path_ + "/" + name; }
-
- private:
-  std::string path_;
-};
-
-// The library alone, without the factory bank the build puts beside it:
-// these tests meet the built-in programs, whatever the bank holds.
-const std::string& BareLibrary()
-{
-  static const Folder folder;
-  static const std::string path = folder.Library();
-  return path;
-}
-
-std::unique_ptr<HostPlugin> Load(const std::string& path = BareLibrary(), HostConfig config = {})
-{
-  std::string error;
-  auto p = HostPlugin::Load(path, config, &error);
-  EXPECT_TRUE(p) << error;
-  return p;
-}
+using czhost::BareLibrary;
+using czhost::Folder;
+using czhost::Load;
 
 double Rms(const std::vector<float>& x, size_t from, size_t to)
 {

@@ -208,6 +208,7 @@ TEST(CzPluginParams, ArpeggioAndHold)
 TEST(CzPluginParams, KeyAssignAlwaysStartsTheMute)
 {
   Instance in;
+  in.Midi(0x90, 60, 100);  // an instance that has played: there is something to mute
   in.Locked([&] { in.vst->SetParam(33, 1.0f, 0, false); });
   in.Render(4096);  // let any sequence run out
   ASSERT_EQ(in.vst->GetFadeState(), 0);

@@ -31,23 +31,27 @@ TEST(CzPluginThreads, AudioAndUserInterfaceThreadsShareThePlugin)
   std::atomic<bool> done{false};
   std::atomic<bool> finite{true};
   std::thread audio([&] {
-    std::vector<float> l(128), r(128);
+    // Blocks of changing lengths; now and then a program change inside one,
+    // so the switch falls between parts of a block.
+    static const int kLengths[] = {128, 4096, 1, 31, 700};
+    std::vector<float> l(4096), r(4096);
     float* out[2] = {l.data(), r.data()};
     VstMidiEvent ev[2] = {};
     VstEvents list{};
     list.numEvents = 2;
     for (int b = 0; !done.load(); ++b) {
+      const int frames = kLengths[b % 5];
       for (int i = 0; i < 2; ++i) {
         ev[i].type = kVstMidiType;
-        ev[i].deltaFrames = 17 * i;
-        ev[i].midiData[0] = static_cast<char>(i == 0 ? (b % 2 ? 0x80 : 0x90) : 0xB0);
-        ev[i].midiData[1] = static_cast<char>(i == 0 ? 48 + b % 24 : 74);
+        ev[i].deltaFrames = (17 * i) % frames;
+        ev[i].midiData[0] = static_cast<char>(i == 0 ? (b % 2 ? 0x80 : 0x90) : (b % 7 == 1 ? 0xC0 : 0xB0));
+        ev[i].midiData[1] = static_cast<char>(i == 0 ? 48 + b % 24 : (b % 7 == 1 ? b % 32 : 74));
         ev[i].midiData[2] = static_cast<char>(i == 0 ? 100 : b % 128);
         list.events[i] = reinterpret_cast<VstEvent*>(&ev[i]);
       }
       e->dispatcher(e, effProcessEvents, 0, 0, &list, 0.0f);
-      e->processReplacing(e, nullptr, out, 128);
-      for (int i = 0; i < 128; ++i)
+      e->processReplacing(e, nullptr, out, frames);
+      for (int i = 0; i < frames; ++i)
         if (!std::isfinite(l[static_cast<size_t>(i)]) || !std::isfinite(r[static_cast<size_t>(i)])) finite = false;
     }
   });

@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <iterator>
+#include <vector>
 
+#include "corvane/engine/CzEngineState.h"
 #include "glideformer/numeric/GFNumeric.h"
 #include "platform/fp_mode.h"
 #include "tests/corvane_plugin/CzPluginFixture.h"
@@ -86,6 +90,7 @@ TEST(CzPluginTiming, MuteSwitchHoldDefersEngineChanges)
 {
   Instance in;
   in.Dispatch(effSetSampleRate, 0, 0, nullptr, 44100.0f);
+  in.Midi(0x90, 60, 100);  // an instance that has played: there is something to mute
   in.Render(8192);
   ASSERT_EQ(in.vst->GetFadeState(), 0);
   in.engine->calls.clear();
@@ -135,6 +140,9 @@ TEST(CzPluginTiming, NotesStruckDuringTheMuteSoundAfterTheSwitch)
 {
   Instance in;
   in.Dispatch(effMainsChanged, 0, 1);
+  in.Midi(0x90, 50, 100);
+  in.Midi(0x80, 50, 0, 10);
+  in.Render(1024);
   in.Dispatch(effSetProgram, 0, 3);
   ASSERT_EQ(in.vst->GetFadeState(), 1);
   in.Midi(0x90, 60, 90, 5);
@@ -162,6 +170,108 @@ TEST(CzPluginTiming, NotesStruckDuringTheMuteSoundAfterTheSwitch)
   EXPECT_TRUE(in.engine->Of(EngineCall::kNote).empty());
 }
 
+// A program change inside a long block takes its steps inside it: the output
+// sounds up to the change, a key held through the switch is played again
+// and let go at its own frame, and a key struck after the hold plays.
+TEST(CzPluginTiming, AProgramChangeInsideABlockTakesItsStepsAtTheirFrames)
+{
+  Instance in;
+  in.Dispatch(effMainsChanged, 0, 1);
+  in.Midi(0x90, 50, 100);
+  in.Render(1024);
+  in.engine->calls.clear();
+  in.Midi(0xC0, 3, 0, 100);   // mute from 100, switch at 982, sound again from 1864
+  in.Midi(0x90, 60, 90, 200);
+  in.Midi(0x90, 64, 80, 300);
+  in.Midi(0x80, 64, 0, 400);  // let go before the switch: not played again
+  in.Midi(0x80, 60, 0, 2000);
+  in.Midi(0x90, 67, 70, 3000);
+  EXPECT_TRUE(in.engine->Of(EngineCall::kFadeOut).empty()) << "muted before the change";
+  in.Render(4096, 4096);
+  EXPECT_EQ(in.vst->GetFadeState(), 0);
+  const auto fades = in.engine->Of(EngineCall::kFadeOut);
+  ASSERT_EQ(fades.size(), 2u);
+  EXPECT_EQ(fades[0].a, 1);
+  EXPECT_EQ(fades[1].a, 0);
+  bool reset = false;
+  std::vector<int> replayed;
+  for (const EngineCall& c : in.engine->calls) {
+    if (c.kind == EngineCall::kResetVoices) reset = true;
+    if (c.kind == EngineCall::kNote && reset) replayed.push_back(c.a);
+  }
+  EXPECT_EQ(replayed, std::vector<int>{60});
+  const CzEngineState& s = in.engine->State();
+  EXPECT_EQ(s.heldKeys[60], 0);   // its release, after the switch, still came
+  EXPECT_EQ(s.heldKeys[64], 0);
+  EXPECT_EQ(s.heldKeys[67], 70);  // neither dropped nor reset
+  EXPECT_EQ(s.heldCount, 1);
+}
+
+// The mute-switch-hold sequence steps at the same frames whatever the host's
+// blocks: one started by a program change message inside a block, one by the
+// host between blocks, with a key struck in the mute played again at the
+// switch. Times are counted at 44.1 kHz, 882 frames a step.
+TEST(CzPluginTiming, TheMuteStepsAtTheSameFramesAtEveryBlockSize)
+{
+  struct Message { int64_t frame; uint8_t status, data1, data2; };
+  const Message messages[] = {
+      {10, 0x90, 50, 100},   {5000, 0xC0, 3, 0},   {5300, 0x90, 60, 90},
+      {7000, 0x80, 60, 0},   {7000, 0x80, 50, 0},
+  };
+  constexpr int64_t kHostProgramAt = 3 * 4096;
+  constexpr int64_t kLength = 4 * 4096;
+  struct Step { EngineCall::Kind kind; int a; int64_t frame; };
+  const std::vector<Step> expected = {
+      {EngineCall::kFadeOut, 1, 5000},  {EngineCall::kResetVoices, 0, 5882},
+      {EngineCall::kNote, 60, 5882},    {EngineCall::kFadeOut, 0, 6764},
+      {EngineCall::kFadeOut, 1, kHostProgramAt}, {EngineCall::kResetVoices, 0, kHostProgramAt + 882},
+      {EngineCall::kFadeOut, 0, kHostProgramAt + 1764},
+  };
+  struct Blocks { const char* name; std::vector<int> lengths; };
+  const Blocks patterns[] = {{"1", {1}}, {"64", {64}}, {"4096", {4096}}, {"mixed", {1, 30, 993, 3072}}};
+  for (const Blocks& blocks : patterns) {
+    Instance in;
+    in.Dispatch(effSetSampleRate, 0, 0, nullptr, 44100.0f);
+    in.Dispatch(effMainsChanged, 0, 1);
+    in.engine->calls.clear();
+    size_t next = 0;
+    for (int64_t at = 0, b = 0; at < kLength; ++b) {
+      const int n = blocks.lengths[static_cast<size_t>(b) % blocks.lengths.size()];
+      if (at == kHostProgramAt) in.Dispatch(effSetProgram, 0, 5);
+      for (; next < std::size(messages) && messages[next].frame < at + n; ++next) {
+        const Message& m = messages[next];
+        in.Midi(m.status, m.data1, m.data2, static_cast<int>(m.frame - at));
+      }
+      in.Render(n, n);
+      at += n;
+    }
+    // The fade as it changes (a program switch asks for it more than once),
+    // the resets, and the notes replayed after a reset.
+    std::vector<Step> steps;
+    bool switched = false;
+    int fade = 0;
+    for (const EngineCall& c : in.engine->calls) {
+      const int64_t frame = c.at + c.frame;
+      if (c.kind == EngineCall::kFadeOut && c.a != fade) {
+        fade = c.a;
+        switched = false;
+        steps.push_back({c.kind, c.a, frame});
+      }
+      if (c.kind == EngineCall::kResetVoices) {
+        switched = true;
+        steps.push_back({c.kind, c.a, frame});
+      }
+      if (c.kind == EngineCall::kNote && switched) steps.push_back({c.kind, c.a, frame});
+    }
+    ASSERT_EQ(steps.size(), expected.size()) << "blocks " << blocks.name;
+    for (size_t k = 0; k < steps.size(); ++k) {
+      EXPECT_EQ(steps[k].kind, expected[k].kind) << "blocks " << blocks.name << ", step " << k;
+      EXPECT_EQ(steps[k].a, expected[k].a) << "blocks " << blocks.name << ", step " << k;
+      EXPECT_EQ(steps[k].frame, expected[k].frame) << "blocks " << blocks.name << ", step " << k;
+    }
+  }
+}
+
 TEST(CzPluginTiming, ResumeAppliesTheProgramBeforeTheFirstBlock)
 {
   Instance in;
@@ -179,7 +289,10 @@ TEST(CzPluginTiming, SampleRates)
 {
   Instance in;
   struct Case { float asked, used; };
-  for (const Case& c : {Case{4000.0f, 8000.0f}, Case{8000.0f, 8000.0f}, Case{96000.0f, 96000.0f}}) {
+  // Held to the rates the engine runs at, so that what the plug-in counts
+  // (the mute, the synced steps) is counted at the engine's rate.
+  for (const Case& c : {Case{4000.0f, 8000.0f}, Case{0.0f, 8000.0f}, Case{-1.0f, 8000.0f}, Case{8000.0f, 8000.0f},
+                        Case{1e9f, 384000.0f}, Case{96000.0f, 96000.0f}}) {
     in.engine->calls.clear();
     in.Dispatch(effSetSampleRate, 0, 0, nullptr, c.asked);
     EXPECT_EQ(in.vst->getSampleRate(), c.used);
