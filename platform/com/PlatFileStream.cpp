@@ -1,0 +1,207 @@
+#include "platform/com/PlatFileStream.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <new>
+#include <string>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+class FileStream final : public PlatStream {
+ public:
+  FileStream(int fd, uint32_t mode) : fd_(fd), mode_(mode) {}
+
+  PlatResult QueryInterface(const PlatIid& iid, void** out) override
+  {
+    if (!out) return kPlatPointer;
+    if (iid == kPlatIidUnknown || iid == kPlatIidStream || iid == kPlatIidSequentialStream) {
+      AddRef();
+      *out = static_cast<PlatStream*>(this);
+      return kPlatOk;
+    }
+    *out = nullptr;
+    return kPlatNoInterface;
+  }
+  uint32_t AddRef() override { return refs_.Increment(); }
+  uint32_t Release() override
+  {
+    uint32_t n = refs_.Decrement();
+    if (n == 0) delete this;
+    return n;
+  }
+
+  PlatResult Read(void* buffer, uint32_t count, uint32_t* read) override
+  {
+    if (read) *read = 0;
+    uint32_t done = 0;
+    auto* p = static_cast<unsigned char*>(buffer);
+    while (done < count) {
+      ssize_t n = ::read(fd_, p + done, count - done);
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        if (read) *read = done;
+        return kPlatFail;
+      }
+      if (n == 0) break;
+      done += static_cast<uint32_t>(n);
+    }
+    if (read) *read = done;
+    return kPlatOk;
+  }
+
+  PlatResult Write(const void* buffer, uint32_t count, uint32_t* written) override
+  {
+    if (written) *written = 0;
+    if (mode_ == kPlatFileReadShared) return kPlatStgAccessDenied;
+    uint32_t done = 0;
+    const auto* p = static_cast<const unsigned char*>(buffer);
+    while (done < count) {
+      ssize_t n = ::write(fd_, p + done, count - done);
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        if (written) *written = done;
+        return errno == ENOSPC ? kPlatStgMediumFull : kPlatFail;
+      }
+      done += static_cast<uint32_t>(n);
+    }
+    if (written) *written = done;
+    return kPlatOk;
+  }
+
+  PlatResult Seek(int64_t move, uint32_t origin, uint64_t* newPosition) override
+  {
+    if (newPosition) *newPosition = 0;
+    int whence = origin == kPlatSeekSet ? SEEK_SET : origin == kPlatSeekCur ? SEEK_CUR : origin == kPlatSeekEnd ? SEEK_END : -1;
+    if (whence < 0) return kPlatStgInvalidFunction;
+    off_t pos = ::lseek(fd_, static_cast<off_t>(move), whence);
+    if (pos < 0) return kPlatStgInvalidFunction;
+    if (newPosition) *newPosition = static_cast<uint64_t>(pos);
+    return kPlatOk;
+  }
+
+  PlatResult SetSize(uint64_t size) override
+  {
+    if (mode_ == kPlatFileReadShared) return kPlatStgAccessDenied;
+    return ::ftruncate(fd_, static_cast<off_t>(size)) == 0 ? kPlatOk : kPlatStgMediumFull;
+  }
+
+  PlatResult CopyTo(PlatStream* target, uint64_t count, uint64_t* read, uint64_t* written) override
+  {
+    if (read) *read = 0;
+    if (written) *written = 0;
+    if (!target) return kPlatPointer;
+    unsigned char buffer[8192];
+    uint64_t total = 0, totalWritten = 0;
+    while (total < count) {
+      uint32_t want = static_cast<uint32_t>(count - total < sizeof(buffer) ? count - total : sizeof(buffer));
+      uint32_t got = 0;
+      PlatResult r = Read(buffer, want, &got);
+      if (PlatFailed(r)) return r;
+      if (got == 0) break;
+      uint32_t put = 0;
+      r = target->Write(buffer, got, &put);
+      total += got;
+      totalWritten += put;
+      if (read) *read = total;
+      if (written) *written = totalWritten;
+      if (PlatFailed(r)) return r;
+    }
+    return kPlatOk;
+  }
+
+  PlatResult Commit(uint32_t) override { return ::fsync(fd_) == 0 || mode_ == kPlatFileReadShared ? kPlatOk : kPlatFail; }
+  PlatResult Revert() override { return kPlatNotImplemented; }
+  PlatResult LockRegion(uint64_t, uint64_t, uint32_t) override { return kPlatNotImplemented; }
+  PlatResult UnlockRegion(uint64_t, uint64_t, uint32_t) override { return kPlatNotImplemented; }
+  PlatResult Stat(PlatStreamStat* stat, uint32_t) override
+  {
+    if (!stat) return kPlatPointer;
+    *stat = PlatStreamStat{};
+    struct stat st;
+    if (::fstat(fd_, &st) != 0) return kPlatFail;
+    stat->type = kPlatStatTypeStream;
+    stat->size = static_cast<uint64_t>(st.st_size);
+    stat->mode = mode_;
+    return kPlatOk;
+  }
+  PlatResult Clone(PlatStream** out) override
+  {
+    if (out) *out = nullptr;
+    return kPlatNotImplemented;
+  }
+
+ private:
+  ~FileStream() override { ::close(fd_); }
+
+  PlatRefCount refs_;
+  int fd_;
+  uint32_t mode_;
+};
+
+}  // namespace
+
+PlatResult PlatOpenFileStream(const char* path, PlatFileStreamMode mode, PlatStream** out)
+{
+  if (!out) return kPlatPointer;
+  *out = nullptr;
+  if (!path || !*path) return kPlatInvalidArg;
+  int flags = mode == kPlatFileCreate ? O_RDWR | O_CREAT | O_TRUNC : O_RDONLY;
+  int fd = ::open(path, flags | O_CLOEXEC, 0644);
+  if (fd < 0) return errno == ENOENT ? kPlatFileNotFound : kPlatAccessDenied;
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return kPlatAccessDenied;
+  }
+  if (::flock(fd, (mode == kPlatFileCreate ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0) {
+    ::close(fd);
+    return kPlatAccessDenied;
+  }
+  auto* stream = new (std::nothrow) FileStream(fd, mode);
+  if (!stream) {
+    ::close(fd);
+    return kPlatOutOfMemory;
+  }
+  *out = stream;
+  return kPlatOk;
+}
+
+PlatResult PlatReplaceFile(const char* path, const void* data, size_t size)
+{
+  if (!path || !*path) return kPlatInvalidArg;
+  std::string temp = std::string(path) + ".XXXXXX";
+  int fd = ::mkstemp(temp.data());
+  if (fd < 0) return kPlatAccessDenied;
+  const auto* p = static_cast<const unsigned char*>(data);
+  size_t done = 0;
+  bool ok = true;
+  while (done < size) {
+    ssize_t n = ::write(fd, p + done, size - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      ok = false;
+      break;
+    }
+    done += static_cast<size_t>(n);
+  }
+  ok = ::fchmod(fd, 0644) == 0 && ok;
+  ok = ::fsync(fd) == 0 && ok;
+  ok = ::close(fd) == 0 && ok;
+  if (!ok || std::rename(temp.c_str(), path) != 0) {
+    ::unlink(temp.c_str());
+    return kPlatFail;
+  }
+  return kPlatOk;
+}
+
+bool PlatFileExists(const char* path)
+{
+  struct stat st;
+  return path && ::stat(path, &st) == 0 && S_ISREG(st.st_mode);
+}

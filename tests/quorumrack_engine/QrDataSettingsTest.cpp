@@ -1,0 +1,232 @@
+// The process's settings object: the file beside the library, the built-in
+// copy, the written document, listeners and the lifetime across engines.
+#include <unistd.h>
+
+#include <atomic>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "quorumrack/engine/QrSettings.h"
+#include "tests/quorumrack_engine/QrDataTestUtil.h"
+
+namespace {
+
+class Counter final : public SettingsListener {
+ public:
+  void OnSettingsChanged(HostSettings* s) override
+  {
+    ++calls;
+    last = s;
+    order.push_back(this);
+  }
+  int calls = 0;
+  HostSettings* last = nullptr;
+  static inline std::vector<Counter*> order;
+};
+
+class QrDataSettings : public ::testing::Test {
+ protected:
+  QrDataSettings()
+  {
+    char d[] = "/tmp/qrsettings-XXXXXX";
+    dir = mkdtemp(d);
+    path = dir + "/Quorumrack.so.settings";
+  }
+  ~QrDataSettings() override
+  {
+    std::remove(path.c_str());
+    rmdir(dir.c_str());
+  }
+  void Put(const std::string& text)
+  {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << text;
+  }
+  std::string Text()
+  {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+  PlatRef<HostSettings> Open()
+  {
+    PlatRef<HostSettings> s;
+    EXPECT_EQ(HostSettings::Get(path, s.Out()), kPlatOk);
+    return s;
+  }
+
+  std::string dir, path;
+};
+
+TEST_F(QrDataSettings, WithoutAFileTheBuiltInCopyIsUsedAndAFileIsWritten)
+{
+  ASSERT_FALSE(HostSettings::Exists());
+  {
+    PlatRef<HostSettings> s = Open();
+    EXPECT_TRUE(s->GetEnableGradient());
+    EXPECT_TRUE(s->GetEnableTransparent());
+    EXPECT_TRUE(s->GetEnableMixerTip());
+    EXPECT_TRUE(s->GetEnableKeyEvents());
+    ControllerCCMap m;
+    s->GetControlMap(&m);
+    for (uint8_t c : m.cc) EXPECT_EQ(c, 255);
+    EXPECT_EQ(s->Path(), path);
+  }
+  EXPECT_FALSE(HostSettings::Exists());
+  std::string expected =
+      "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+      "<settings enablegradient=\"1\" enabletransparent=\"1\" enablemixertip=\"1\" enablekeyevents=\"1\">\n"
+      "\t<controlmap>\n";
+  for (int i = 0; i < 16; ++i) expected += "\t\t<entry param=\"" + std::to_string(i) + "\" cc=\"-1\"/>\n";
+  expected += "\t</controlmap>\n</settings>\n";
+  EXPECT_EQ(Text(), expected);
+}
+
+TEST_F(QrDataSettings, SwitchesReadFromTheFile)
+{
+  struct Case {
+    const char* attributes;
+    bool gradient, transparent, tip, keys;
+  };
+  const Case cases[] = {
+      {"enablegradient=\"0\"", false, true, true, true},
+      {"enablegradient=\"false\" enabletransparent=\"TRUE\" enablemixertip=\"0.0\" enablekeyevents=\"-1\"", false,
+       true, false, true},
+      {"enablegradient=\" 0 \" enabletransparent=\"abc\" enablemixertip=\"2\" enablekeyevents=\"\"", false, true,
+       true, true},
+  };
+  for (const Case& c : cases) {
+    Put(std::string("<?xml version=\"1.0\"?><settings ") + c.attributes + "/>");
+    PlatRef<HostSettings> s = Open();
+    EXPECT_EQ(s->GetEnableGradient(), c.gradient) << c.attributes;
+    EXPECT_EQ(s->GetEnableTransparent(), c.transparent) << c.attributes;
+    EXPECT_EQ(s->GetEnableMixerTip(), c.tip) << c.attributes;
+    EXPECT_EQ(s->GetEnableKeyEvents(), c.keys) << c.attributes;
+  }
+  // What was saved is read back the same.
+  Put("<settings/>");
+  {
+    PlatRef<HostSettings> s = Open();
+    s->PutEnableTransparent(false);
+    s->PutEnableKeyEvents(false);
+  }
+  EXPECT_NE(Text().find("enabletransparent=\"0\""), std::string::npos);
+  PlatRef<HostSettings> s = Open();
+  EXPECT_FALSE(s->GetEnableTransparent());
+  EXPECT_FALSE(s->GetEnableKeyEvents());
+  EXPECT_TRUE(s->GetEnableGradient());
+}
+
+TEST_F(QrDataSettings, ControllerEntries)
+{
+  Put("<settings><controlmap>"
+      "<entry param=\"0\" cc=\"7\"/><entry param=\"16\" cc=\"9\"/><entry param=\"3\" cc=\"128\"/>"
+      "<entry param=\"4\" cc=\"74\"/><entry param=\"5\" cc=\"74\"/><entry param=\"x\" cc=\"1\"/>"
+      "<entry param=\"6\" cc=\"-1\"/><entry param=\"7\"/>"
+      "</controlmap><entry param=\"8\" cc=\"11\"/></settings>");
+  {
+    PlatRef<HostSettings> s = Open();
+    ControllerCCMap m;
+    s->GetControlMap(&m);
+    EXPECT_EQ(m.cc[0], 7);
+    EXPECT_EQ(m.cc[3], 255);
+    // No duplicate check: both keep controller 74.
+    EXPECT_EQ(m.cc[4], 74);
+    EXPECT_EQ(m.cc[5], 74);
+    EXPECT_EQ(m.cc[6], 255);
+    EXPECT_EQ(m.cc[7], 255);
+    EXPECT_EQ(m.cc[8], 255);  // not inside "controlmap"
+    EXPECT_EQ(s->FindController(7), 0);
+    EXPECT_EQ(s->FindController(9), -1);
+    m.Assign(15, 1);
+    s->SetControlMap(m);
+  }
+  EXPECT_NE(Text().find("<entry param=\"15\" cc=\"1\"/>"), std::string::npos);
+  EXPECT_NE(Text().find("<entry param=\"0\" cc=\"7\"/>"), std::string::npos);
+}
+
+TEST_F(QrDataSettings, AFileThatIsNotWellFormedFallsBackToTheBuiltInCopy)
+{
+  Put("<settings enablegradient=\"0\"");
+  PlatRef<HostSettings> s = Open();
+  EXPECT_TRUE(s->GetEnableGradient());
+}
+
+TEST_F(QrDataSettings, EveryPutNotifiesEveryListenerInOrder)
+{
+  PlatRef<HostSettings> s = Open();
+  Counter a, b;
+  Counter::order.clear();
+  s->AddListener(&a);
+  s->AddListener(&b);
+  s->AddListener(&a);  // once only
+  s->PutEnableGradient(true);  // unchanged, still told
+  EXPECT_EQ(a.calls, 1);
+  EXPECT_EQ(b.calls, 1);
+  EXPECT_EQ(a.last, s.Get());
+  EXPECT_EQ(Counter::order, (std::vector<Counter*>{&a, &b}));
+  ControllerCCMap m;
+  s->GetControlMap(&m);
+  s->SetControlMap(m);
+  EXPECT_EQ(b.calls, 2);
+  s->RemoveListener(&a);
+  s->PutEnableMixerTip(false);
+  EXPECT_EQ(a.calls, 2);
+  EXPECT_EQ(b.calls, 3);
+  s->RemoveListener(&b);
+}
+
+TEST_F(QrDataSettings, OneObjectPerProcessWhileReferencesLast)
+{
+  PlatRef<HostSettings> first = Open();
+  PlatRef<HostSettings> second;
+  ASSERT_EQ(HostSettings::Get(dir + "/other.settings", second.Out()), kPlatOk);
+  EXPECT_EQ(first.Get(), second.Get());
+  // The clipboard's data object is kept until the object goes.
+  PlatRef<PlatDataObject> data;
+  ASSERT_EQ(PlatCreateDataObject(data.Out()), kPlatOk);
+  first->SetClipboardObject(data.Get());
+  void* p = nullptr;
+  EXPECT_EQ(first->QueryInterface(kQrIidHostSettings, &p), kPlatOk);
+  static_cast<HostSettings*>(p)->Release();
+  first.Reset();
+  EXPECT_TRUE(HostSettings::Exists());
+  second->PutEnableGradient(false);
+  second.Reset();
+  EXPECT_FALSE(HostSettings::Exists());
+  // A later engine reads what the last one saved.
+  PlatRef<HostSettings> third = Open();
+  EXPECT_FALSE(third->GetEnableGradient());
+  EXPECT_TRUE(HostSettings::DefaultPath().size() > 9);
+  EXPECT_EQ(HostSettings::DefaultPath().substr(HostSettings::DefaultPath().size() - 21), "/QrDataTests.settings");
+}
+
+TEST_F(QrDataSettings, ReferencesTakenWhileTheLastOneGoesAreNeverToADyingObject)
+{
+  // Engines on several threads come and go; each uses what it was given.
+  std::atomic<int> failures{0};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; ++t)
+    threads.emplace_back([&, t] {
+      for (int i = 0; i < 200; ++i) {
+        PlatRef<HostSettings> s;
+        if (PlatFailed(HostSettings::Get(path, s.Out())) || !s) {
+          ++failures;
+          continue;
+        }
+        ControllerCCMap m;
+        s->GetControlMap(&m);
+        m.Assign(t, i % 128);
+        s->SetControlMap(m);
+        s->FindController(i % 128);
+        if (s->Path() != path) ++failures;
+      }
+    });
+  for (std::thread& th : threads) th.join();
+  EXPECT_EQ(failures.load(), 0);
+  EXPECT_FALSE(HostSettings::Exists());
+}
+
+}  // namespace
