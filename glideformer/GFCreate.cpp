@@ -9,6 +9,16 @@
 #include "glideformer/shell/GFCore.h"
 #include "glideformer/shell/GFVst.h"
 
+CGFVstEditor* GFCreateEditor(CGFVst* vst)
+{
+  auto* editor = new (std::nothrow) CGFVstEditor(vst);
+  if (!editor) return nullptr;
+  // The lower display's pages: the editor library's own. The patch pages of
+  // their own library are added here when they exist.
+  GFInstallEditorPages(*editor);
+  return editor;
+}
+
 AEffect* GFCreatePlugin(audioMasterCallback audioMaster)
 {
   CGFCore* core = nullptr;
@@ -21,7 +31,7 @@ AEffect* GFCreatePlugin(audioMasterCallback audioMaster)
     vst = new CGFVst(audioMaster, core);
     if (!vst->IsValid()) throw "Failed to create VST instance.";
     core->SetVst(vst);
-    auto* editor = new (std::nothrow) CGFVstEditor(vst);
+    auto* editor = GFCreateEditor(vst);
     if (!editor) throw "Failed to create VST editor.";
     vst->AttachEditor(editor, editor);
     return vst->getAeffect();

@@ -5,3 +5,8 @@
 #include "platform/vst2/audioeffectx.h"
 
 AEffect* GFCreatePlugin(audioMasterCallback audioMaster);
+
+class CGFVst;
+class CGFVstEditor;
+// The editor of a VST object, with every page the product has; null when out of memory.
+CGFVstEditor* GFCreateEditor(CGFVst* vst);

@@ -1,15 +1,24 @@
 #include "glideformer/editor/GFVstEditor.h"
 
 #include "framework/VruSystem.h"
+#include "framework/gui/VruBmp.h"
 #include "glideformer/shell/GFCore.h"
 #include "glideformer/shell/GFVst.h"
 
 CGFVstEditor::CGFVstEditor(AudioEffect* effect) : CVruVstEditor(effect)
 {
-  SetEditorRect(0, 0, kWidth, kHeight);
+  // The editor is the size of its panel picture.
+  const CVruBmp* panel = GetBitmaps()[kGFBmpPanel];
+  const int width = panel && panel->GetWidth() > 0 ? panel->GetWidth() : kWidth;
+  const int height = panel && panel->GetHeight() > 0 ? panel->GetHeight() : kHeight;
+  SetEditorRect(0, 0, width, height);
 }
 
-CGFVstEditor::~CGFVstEditor() = default;
+CGFVstEditor::~CGFVstEditor()
+{
+  // Closed here, while the pages' owner still exists.
+  if (isOpen()) close();
+}
 
 bool CGFVstEditor::OnCreate()
 {

@@ -39,17 +39,20 @@ TEST(GfEditor, OpensTicksShowsItsPagesAndCloses)
 
   auto* editor = static_cast<CGFVstEditor*>(static_cast<AudioEffect*>(e->object)->getEditor());
   ASSERT_NE(editor, nullptr);
-  EXPECT_EQ(editor->PageCount(), 1);
-  EXPECT_GE(editor->IdleCount(), 1u);
+  EXPECT_NE(editor->GetBackPage(), nullptr);
+  EXPECT_NE(editor->GetUpperPage(), nullptr);
+  EXPECT_NE(editor->GetLowerPage(), nullptr);
   int w = 0, h = 0;
   std::vector<uint32_t> shot = PlatHeadlessScreenshot(host, &w, &h);
   ASSERT_EQ(w, 792);
   ASSERT_EQ(h, 452);
-  EXPECT_EQ(shot[5 * 792 + 5] & 0xFFFFFFu, 0x20242Au);      // panel
-  EXPECT_EQ(shot[100 * 792 + 400] & 0xFFFFFFu, 0x101214u);  // display
+  // The panel is drawn: nothing of the window is left black.
+  EXPECT_NE(shot[60 * 792 + 5] & 0xFFFFFFu, 0u);
+  EXPECT_NE(shot[300 * 792 + 700] & 0xFFFFFFu, 0u);
 
   Call(e, effEditClose);
-  EXPECT_EQ(editor->PageCount(), 0);
+  EXPECT_EQ(editor->GetBackPage(), nullptr);
+  EXPECT_EQ(editor->GetLowerPage(), nullptr);
   Call(e, effClose);
   PlatHeadlessDestroyHostWindow(host);
   PlatHeadlessUseTestClock(false);

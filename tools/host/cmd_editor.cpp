@@ -284,6 +284,12 @@ int RunEditorCommand(int argc, char** argv)
   if (!plugin) return Fail(error);
   plugin->SetSampleRate(44100.0);
   plugin->SetBlockSize(512);
-  if (!(plugin->effect()->flags & effFlagsHasEditor)) return Fail("the plug-in has no editor");
+  if (!(plugin->effect()->flags & effFlagsHasEditor)) {
+    // A plug-in may keep its editor from hosts until it is finished; one that
+    // still answers for its editor's size is opened all the same.
+    ERect* rect = nullptr;
+    if (!plugin->Dispatch(effEditGetRect, 0, 0, &rect) || !rect) return Fail("the plug-in has no editor");
+    std::fprintf(stderr, "nimbra-host editor: the plug-in does not announce its editor; opening it anyway\n");
+  }
   return x11 ? X11(*plugin) : Screenshot(*plugin, screenshot, clicks);
 }

@@ -1,0 +1,308 @@
+// The editor's file operations: loading and saving bank and program files and
+// importing SysEx dumps through the common file dialogs. The core reads and
+// writes the files; the editor opens them, hands them over and reports.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <new>
+#include <string>
+
+#include "framework/VruFile.h"
+#include "framework/VruSystem.h"
+#include "framework/gui/VruFileDialog.h"
+#include "glideformer/core/GFSynth.h"
+#include "glideformer/editor/GFEditorBase.h"
+#include "glideformer/shell/GFCore.h"
+
+namespace {
+
+enum DialogId { kLoadBank = 0, kLoadProgram = 1, kSaveBank = 2, kSaveProgram = 3, kImportSyx = 4 };
+
+// The import dialog's file types and the dump kind each one asks for.
+constexpr int kSyxChoiceCount = 7;
+const char* const kSyxChoiceTexts[kSyxChoiceCount] = {"All Data",     "All Performances", "Single Performance",
+                                                      "All Patches",  "Single Patch",     "Wave Sequences",
+                                                      "Micro Tune Scale"};
+const int kSyxChoiceKinds[kSyxChoiceCount] = {15, 3, 1, 2, 0, 7, 14};
+
+// Paths of any length the system takes.
+constexpr int kPathSize = 4096;
+
+int RamOrFirst(int bank) { return bank >= 0 && bank < kGFUserBankCount ? bank : 0; }
+
+}  // namespace
+
+void CGFEditorBase::ProductName(char* buffer, int size)
+{
+  buffer[0] = '\0';
+  if (core_) core_->GetProductString(buffer, size);
+}
+
+void CGFEditorBase::RunOpenDialog(int id, const char* title, const char* const* filters, int filterCount)
+{
+  auto* dialog = new (std::nothrow) CVruOpenFileDialog();
+  if (!dialog) {
+    VruTrace("CGFEditorBase::OpenDialog() - %s", "Out of memory for open-file dialog.");
+    return;
+  }
+  if (!dialog->Create(GetWindow(), this, id)) {
+    VruTrace("CGFEditorBase::OpenDialog() - %s", "Failed to create open-file dialog.");
+    delete dialog;
+    return;
+  }
+  dialog->SetTitle(title);
+  dialog->SetMessage(title);
+  for (int i = 0; i < filterCount; ++i) dialog->AddFilter(filters[2 * i], filters[2 * i + 1]);
+  BeginModal();
+  const bool ran = dialog->GetOneFile();
+  EndModal();
+  if (!ran) VruTrace("CGFEditorBase::OpenDialog() - %s", "Failed to call CVruOpenFileDialog::GetOneFile().");
+  delete dialog;
+}
+
+void CGFEditorBase::RunSaveDialog(int id, const char* title, const char* filter, const char* name)
+{
+  auto* dialog = new (std::nothrow) CVruSaveFileDialog();
+  if (!dialog) {
+    VruTrace("CGFEditorBase::SaveDialog() - %s", "Out of memory for save-file dialog.");
+    return;
+  }
+  if (!dialog->Create(GetWindow(), this, id)) {
+    VruTrace("CGFEditorBase::SaveDialog() - %s", "Failed to create save-file dialog.");
+    delete dialog;
+    return;
+  }
+  dialog->SetTitle(title);
+  dialog->SetMessage(title);
+  char product[32];
+  ProductName(product, sizeof product);
+  char description[128];
+  if (id == kSaveBank)
+    std::snprintf(description, sizeof description, "%s Bank (*.fxb)", product);
+  else
+    std::snprintf(description, sizeof description, "VST Program Files (*.fxp)");
+  dialog->AddFilter(description, filter);
+  dialog->SetFileName(name);
+  BeginModal();
+  const bool ran = dialog->GetOneFile();
+  EndModal();
+  if (!ran) VruTrace("CGFEditorBase::SaveDialog() - %s", "Failed to call CVruSaveFileDialog::GetOneFile().");
+  delete dialog;
+}
+
+void CGFEditorBase::OpenLoadBankDialog()
+{
+  char product[32], title[96], description[128];
+  ProductName(product, sizeof product);
+  std::snprintf(title, sizeof title, "Load a %s bank file.", product);
+  std::snprintf(description, sizeof description, "%s Bank (*.fxb)", product);
+  const char* const filters[] = {description, "*.*"};
+  RunOpenDialog(kLoadBank, title, filters, 1);
+}
+
+void CGFEditorBase::OpenLoadProgramDialog()
+{
+  char product[32], title[96];
+  ProductName(product, sizeof product);
+  std::snprintf(title, sizeof title, "Load a %s program file.", product);
+  const char* const filters[] = {"VST Program Files (*.fxp)", "*.fxp", "All Files (*.*)", "*.*"};
+  RunOpenDialog(kLoadProgram, title, filters, 2);
+}
+
+void CGFEditorBase::OpenSaveBankDialog()
+{
+  char product[32], title[96], name[CVruFileDialog::kBufferSize];
+  ProductName(product, sizeof product);
+  std::snprintf(title, sizeof title, "Save a %s bank file.", product);
+  name[0] = '\0';
+  if (core_) core_->GetDefaultFileName(name, sizeof name, false);
+  if (!name[0]) std::snprintf(name, sizeof name, "Untitled Bank");
+  RunSaveDialog(kSaveBank, title, "*.fxb", name);
+}
+
+void CGFEditorBase::OpenSaveProgramDialog()
+{
+  char product[32], title[96], name[CVruFileDialog::kBufferSize];
+  ProductName(product, sizeof product);
+  std::snprintf(title, sizeof title, "Save a %s program file.", product);
+  name[0] = '\0';
+  if (core_) core_->GetDefaultFileName(name, sizeof name, true);
+  RunSaveDialog(kSaveProgram, title, "*.fxp", name);
+}
+
+void CGFEditorBase::OpenImportSyxDialog()
+{
+  char product[32], title[96];
+  ProductName(product, sizeof product);
+  std::snprintf(title, sizeof title, "Import a %s SysEx(*.syx) file.", product);
+  const char* filters[2 * kSyxChoiceCount];
+  for (int i = 0; i < kSyxChoiceCount; ++i) {
+    filters[2 * i] = kSyxChoiceTexts[i];
+    filters[2 * i + 1] = "*.*";
+  }
+  RunOpenDialog(kImportSyx, title, filters, kSyxChoiceCount);
+}
+
+void CGFEditorBase::OnVruFileDialogOk(CVruFileDialog* dialog, int ok, int id)
+{
+  if (ok != 1 || !dialog) return;
+  switch (id) {
+    case kLoadBank: LoadFile(dialog, false); break;
+    case kLoadProgram: LoadFile(dialog, true); break;
+    case kSaveBank: SaveFile(dialog, false); break;
+    case kSaveProgram: SaveFile(dialog, true); break;
+    case kImportSyx: LoadSyx(dialog, dialog->GetFileTypeIndex()); break;
+    default: break;
+  }
+}
+
+bool CGFEditorBase::OnVruFileDialogBrowseFilterFSRef(CVruFileDialog* dialog, const char* path, bool isFolder,
+                                                     int id)
+{
+  if (isFolder) return true;
+  if (!path || !core_) return true;
+  if (id == kSaveBank || id == kSaveProgram) return true;
+  // Only regular files are read: a pipe or a device could block the dialog
+  // for ever, and neither can hold a bank.
+  struct stat info;
+  if (stat(path, &info) != 0 || !S_ISREG(info.st_mode)) return false;
+  CVruFile file;
+  if (!file.Open(path, 9)) {
+    VruTrace("CGFEditorBase::OnVruFileDialogBrowseFilterFSRef() - %s", "Failed to open the file.");
+    return true;
+  }
+  bool keep = true;
+  if (id == kLoadBank || id == kLoadProgram) {
+    keep = core_->LoadChunk(&file, id == kLoadProgram, true);
+  } else if (id == kImportSyx) {
+    const int choice = dialog ? dialog->GetFileTypeIndex() : -1;
+    const int kind = choice >= 0 && choice < kSyxChoiceCount ? kSyxChoiceKinds[choice] : -1;
+    keep = core_->ImportSyx(&file, kind, -1, -1, true);
+  }
+  file.Close();
+  return keep;
+}
+
+namespace {
+
+// The path chosen in the dialog; false (traced) when there is none.
+bool ChosenPath(CVruFileDialog* dialog, char* path, int size, const char* operation)
+{
+  if (dialog->GetFilePath(path, size)) return true;
+  VruTrace("CGFEditorBase::%s() - %s", operation, "Failed to get path.");
+  return false;
+}
+
+// Writes through a temporary beside the target and renames it over the
+// target, so a failed save leaves the file that was there intact.
+bool SaveThroughTemporary(CGFCore* core, const char* path, bool isProgram)
+{
+  std::string temp = std::string(path) + "." + std::to_string(static_cast<long>(getpid())) + ".tmp";
+  CVruFile file;
+  if (!file.Open(temp.c_str(), 10)) {
+    VruTrace("CGFEditorBase::Save() - %s", "Failed to open file.");
+    return false;
+  }
+  const bool saved = core->SaveChunk(&file, isProgram);
+  const bool closed = file.Close();
+  if (!saved || !closed || std::rename(temp.c_str(), path) != 0) {
+    std::remove(temp.c_str());
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+void CGFEditorBase::ReportFileFailure(const char* text)
+{
+  char product[64];
+  ProductName(product, sizeof product);
+  ShowMessageBox(text, product);
+}
+
+void CGFEditorBase::LoadFile(CVruFileDialog* dialog, bool isProgram)
+{
+  const char* operation = isProgram ? "LoadProg" : "LoadBank";
+  char path[kPathSize];
+  if (!ChosenPath(dialog, path, sizeof path, operation)) return;
+  CVruFile file;
+  if (!file.Open(path, 9)) {
+    VruTrace("CGFEditorBase::%s() - %s", operation, "Failed to open file.");
+    return;
+  }
+  const bool ok = core_->LoadChunk(&file, isProgram, false);
+  file.Close();
+  // A rejected program file is said so, like a rejected bank.
+  if (!ok) ReportFileFailure(isProgram ? "Failed to load a program file." : "Failed to load a bank file.");
+}
+
+void CGFEditorBase::SaveFile(CVruFileDialog* dialog, bool isProgram)
+{
+  char path[kPathSize];
+  if (!ChosenPath(dialog, path, sizeof path, isProgram ? "SaveProg" : "SaveBank")) return;
+  if (!SaveThroughTemporary(core_, path, isProgram))
+    ReportFileFailure(isProgram ? "Failed to save a program file." : "Failed to save a bank file.");
+}
+
+void CGFEditorBase::LoadSyx(CVruFileDialog* dialog, int choice)
+{
+  char path[kPathSize];
+  if (!ChosenPath(dialog, path, sizeof path, "LoadSyx")) return;
+  CVruFile file;
+  if (!file.Open(path, 9)) {
+    VruTrace("CGFEditorBase::LoadSyx() - %s", "Failed to open file.");
+    return;
+  }
+  const bool ok = ImportChoice(&file, choice);
+  file.Close();
+  if (!ok) ReportFileFailure("Failed to import system exclusive file.");
+}
+
+bool CGFEditorBase::ImportChoice(CVruFile* file, int choice)
+{
+  if (choice < 0 || choice >= kSyxChoiceCount || !core_ || !synth_) return false;
+  const int kind = kSyxChoiceKinds[choice];
+  bool ok = false;
+  switch (choice) {
+    case 0:
+    case 1: {
+      const int bank = RamOrFirst(GetBankIndex2ShowOnly());
+      GFSelectPerformance(core_, bank, 0);
+      ok = core_->ImportSyx(file, kind, bank, -1, false);
+      if (ok) GFSelectPerformance(core_, bank, 0);
+      break;
+    }
+    case 2: {
+      int bank, program;
+      {
+        CGFCore::Guard guard(*core_);
+        bank = RamOrFirst(core_->GetBank());
+        program = core_->GetProgram();
+      }
+      ok = core_->ImportSyx(file, kind, bank, program, false);
+      if (ok) GFSelectPerformance(core_, bank, program);
+      break;
+    }
+    case 3:
+    case 4:
+    case 5: {
+      int patchBank = 0, patch = 0;
+      CurrentPatchRef(&patchBank, &patch);
+      int bank = RamOrFirst(patchBank);
+      if (choice == 5) {
+        CGFCore::Guard guard(*core_);
+        bank = RamOrFirst(synth_->getOscParameter(patchBank, patch, currentOsc_, 2, 0));
+      }
+      ok = core_->ImportSyx(file, kind, bank, choice == 4 ? patch : -1, false);
+      break;
+    }
+    default:
+      ok = core_->ImportSyx(file, kind, -1, -1, false);
+      break;
+  }
+  if (ok) RequestRefreshAll(false);
+  return ok;
+}

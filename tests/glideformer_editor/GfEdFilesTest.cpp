@@ -1,0 +1,285 @@
+// The editor's file operations with scripted dialogs: titles, filters and
+// proposed names, which files the dialogs list, where a SysEx import goes,
+// and what the user is told when the core refuses a file.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+#include "GfEdFixture.h"
+#include "glideformer/core/GFSysEx.h"
+
+namespace {
+
+class GfEdFiles : public GfEdFixture {
+ protected:
+  void SetUp() override
+  {
+    GfEdFixture::SetUp();
+    dir_ = ::testing::TempDir() + "gfed-files-" + std::to_string(getpid()) + "-" +
+           ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    mkdir(dir_.c_str(), 0755);
+  }
+  void TearDown() override
+  {
+    GfEdFixture::TearDown();
+    std::system(("rm -rf '" + dir_ + "'").c_str());
+  }
+  std::string Path(const std::string& name) { return dir_ + "/" + name; }
+  void WriteBytes(const std::string& name, const std::vector<uint8_t>& bytes)
+  {
+    std::ofstream(Path(name), std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                      static_cast<std::streamsize>(bytes.size()));
+  }
+  // A dump of the kind with the identifying bytes right and empty data.
+  void WriteDump(const std::string& name, int kind)
+  {
+    const GFSysExKindInfo* info = GFSysExKindTable(kind);
+    ASSERT_NE(info, nullptr);
+    std::vector<uint8_t> m(info->size, 0);
+    m[0] = 0xF0;
+    m[1] = kGFSysExManufacturer;
+    m[2] = 0x30;
+    m[3] = kGFSysExModel;
+    m[4] = info->function;
+    m.back() = 0xF7;
+    WriteBytes(name, m);
+  }
+  // Answers the next dialog: Cancel after listing folder with the file type.
+  static void ListThenCancel(const std::string& folder, int filterIndex = -1)
+  {
+    PlatHeadlessFileAnswer a;
+    a.kind = PlatHeadlessFileAnswer::kCancel;
+    a.visit = {folder};
+    a.filterIndex = filterIndex;
+    PlatHeadlessPushFileAnswer(a);
+  }
+  static void Choose(const std::string& path, int filterIndex = -1)
+  {
+    PlatHeadlessFileAnswer a;
+    a.kind = PlatHeadlessFileAnswer::kOk;
+    a.name = path;
+    a.filterIndex = filterIndex;
+    PlatHeadlessPushFileAnswer(a);
+  }
+  // The names the last dialog listed in its last folder.
+  static std::vector<std::string> Listed()
+  {
+    std::vector<PlatHeadlessFileRecord> log = PlatHeadlessFileLog();
+    std::vector<std::string> names;
+    if (log.empty() || log.back().listings.empty()) return names;
+    for (const PlatFolderEntry& e : log.back().listings.back().entries) names.push_back(e.name);
+    return names;
+  }
+  std::vector<uint8_t> Chunk()
+  {
+    void* data = nullptr;
+    const int size = core_->GetBankChunk(&data);
+    return std::vector<uint8_t>(static_cast<uint8_t*>(data), static_cast<uint8_t*>(data) + size);
+  }
+  std::vector<GfEdTestCore::Import> Imports()
+  {
+    std::vector<GfEdTestCore::Import> out;
+    for (const auto& i : core_->imports)
+      if (!i.checkOnly) out.push_back(i);
+    core_->imports.clear();
+    return out;
+  }
+  std::string dir_;
+};
+
+}  // namespace
+
+TEST_F(GfEdFiles, EachDialogHasItsTitleFiltersAndProposedName)
+{
+  struct Case {
+    void (CGFEditorBase::*open)();
+    bool save;
+    const char* title;
+    std::vector<std::pair<std::string, std::string>> filters;
+    std::string name;  // prefix
+  };
+  const Case cases[] = {
+      {&CGFEditorBase::OpenLoadBankDialog, false, "Load a GLIDEFORMER bank file.",
+       {{"GLIDEFORMER Bank (*.fxb)", "*.*"}}, ""},
+      {&CGFEditorBase::OpenLoadProgramDialog, false, "Load a GLIDEFORMER program file.",
+       {{"VST Program Files (*.fxp)", "*.fxp"}, {"All Files (*.*)", "*.*"}}, ""},
+      {&CGFEditorBase::OpenSaveBankDialog, true, "Save a GLIDEFORMER bank file.",
+       {{"GLIDEFORMER Bank (*.fxb)", "*.fxb"}}, "Untitled Bank"},
+      {&CGFEditorBase::OpenSaveProgramDialog, true, "Save a GLIDEFORMER program file.",
+       {{"VST Program Files (*.fxp)", "*.fxp"}}, "GLIDEFORMER_"},
+      {&CGFEditorBase::OpenImportSyxDialog, false, "Import a GLIDEFORMER SysEx(*.syx) file.",
+       {{"All Data", "*.*"},
+        {"All Performances", "*.*"},
+        {"Single Performance", "*.*"},
+        {"All Patches", "*.*"},
+        {"Single Patch", "*.*"},
+        {"Wave Sequences", "*.*"},
+        {"Micro Tune Scale", "*.*"}},
+       ""},
+  };
+  const std::vector<uint8_t> before = Chunk();
+  for (const Case& c : cases) {
+    PlatHeadlessReset();
+    PlatHeadlessPushFileAnswer(PlatHeadlessFileAnswer{});  // Cancel
+    (editor_->*c.open)();
+    std::vector<PlatHeadlessFileRecord> log = PlatHeadlessFileLog();
+    ASSERT_EQ(log.size(), 1u) << c.title;
+    const PlatFileRequest& r = log[0].request;
+    EXPECT_EQ(r.title, c.title);
+    EXPECT_EQ(r.save, c.save) << c.title;
+    ASSERT_EQ(r.filters.size(), c.filters.size()) << c.title;
+    for (size_t i = 0; i < c.filters.size(); ++i) {
+      EXPECT_EQ(r.filters[i].description, c.filters[i].first);
+      EXPECT_EQ(r.filters[i].patterns, c.filters[i].second);
+    }
+    EXPECT_EQ(r.initialName.substr(0, c.name.size()), c.name) << c.title;
+  }
+  // Cancel changes nothing and says nothing.
+  EXPECT_EQ(Chunk(), before);
+  EXPECT_TRUE(Messages().empty());
+  EXPECT_TRUE(Imports().empty());
+}
+
+TEST_F(GfEdFiles, TheBankDialogListsOnlyBanksTheCoreAccepts)
+{
+  ASSERT_TRUE(core_->SaveChunk(Path("good.bank").c_str(), false));  // any extension
+  WriteBytes("bad.fxb", std::vector<uint8_t>(200, 0x41));
+  ASSERT_EQ(mkfifo(Path("pipe.fxb").c_str(), 0600), 0);  // would block a reader
+  mkdir(Path("sub").c_str(), 0755);
+  ListThenCancel(dir_);
+  editor_->OpenLoadBankDialog();
+  EXPECT_EQ(Listed(), (std::vector<std::string>{"..", "sub", "good.bank"}));
+  // The save dialog proposes the bank file the core last read or wrote.
+  PlatHeadlessPushFileAnswer(PlatHeadlessFileAnswer{});
+  editor_->OpenSaveBankDialog();
+  EXPECT_EQ(PlatHeadlessFileLog().back().request.initialName, "good.bank");
+}
+
+TEST_F(GfEdFiles, TheImportDialogListsTheDumpsOfTheChosenKind)
+{
+  WriteDump("perf.syx", 1);
+  WriteDump("patch.syx", 0);
+  WriteBytes("text.syx", {'h', 'e', 'l', 'l', 'o'});
+  struct Case {
+    int filter;
+    std::vector<std::string> listed;
+  };
+  const Case cases[] = {{0, {".."}}, {2, {"..", "perf.syx"}}, {4, {"..", "patch.syx"}}};
+  for (const Case& c : cases) {
+    ListThenCancel(dir_, c.filter);
+    editor_->OpenImportSyxDialog();
+    EXPECT_EQ(Listed(), c.listed) << "filter " << c.filter;
+  }
+}
+
+TEST_F(GfEdFiles, RefusedLoadsAndFailedSavesAreReported)
+{
+  WriteBytes("bad.fxb", std::vector<uint8_t>(300, 0x42));
+  Choose(Path("bad.fxb"));
+  editor_->OpenLoadBankDialog();
+  EXPECT_EQ(Messages(), (std::vector<std::string>{"Failed to load a bank file. | GLIDEFORMER"}));
+  Choose(Path("bad.fxb"));
+  editor_->OpenLoadProgramDialog();
+  EXPECT_EQ(Messages(), (std::vector<std::string>{"Failed to load a program file. | GLIDEFORMER"}));
+  // A name the file cannot take (a folder has it): the save fails, and what
+  // was there stays.
+  mkdir(Path("taken").c_str(), 0755);
+  Choose(Path("taken"));
+  editor_->OpenSaveBankDialog();
+  EXPECT_EQ(Messages(), (std::vector<std::string>{"Failed to save a bank file. | GLIDEFORMER"}));
+  struct stat info;
+  ASSERT_EQ(stat(Path("taken").c_str(), &info), 0);
+  EXPECT_TRUE(S_ISDIR(info.st_mode));
+  Choose(Path("taken"));
+  editor_->OpenSaveProgramDialog();
+  EXPECT_EQ(Messages(), (std::vector<std::string>{"Failed to save a program file. | GLIDEFORMER"}));
+  core_->importResult = false;
+  Choose(Path("bad.fxb"), 0);
+  editor_->OpenImportSyxDialog();
+  EXPECT_EQ(Messages(), (std::vector<std::string>{"Failed to import system exclusive file. | GLIDEFORMER"}));
+}
+
+TEST_F(GfEdFiles, SavedBanksLoadBackAndLeaveNoTemporary)
+{
+  Choose(Path("saved.fxb"));
+  editor_->OpenSaveBankDialog();
+  EXPECT_TRUE(Messages().empty());
+  CVruFile file;
+  ASSERT_TRUE(file.Open(Path("saved.fxb").c_str(), 9));
+  EXPECT_TRUE(core_->LoadChunk(&file, false, true));
+  file.Close();
+  // Loading it: the pages return to the select page at the next ticks.
+  SwitchTo(kGFModeGlobal);
+  Choose(Path("saved.fxb"));
+  editor_->OpenLoadBankDialog();
+  EXPECT_TRUE(Messages().empty());
+  Ticks(2);
+  EXPECT_EQ(editor_->mode_, kGFModeSelectPerf);
+  ListThenCancel(dir_);
+  editor_->OpenLoadBankDialog();
+  EXPECT_EQ(Listed(), (std::vector<std::string>{"..", "saved.fxb"}));
+}
+
+TEST_F(GfEdFiles, EachImportChoiceHasItsTarget)
+{
+  WriteDump("any.syx", 0);
+  const std::string any = Path("any.syx");
+  auto setPatch = [&](int bank, int number) {
+    CGFCore::Guard guard(*core_);
+    const int b = core_->GetBank(), p = core_->GetProgram();
+    synth()->setPartParameter(b, p, 0, 0, bank);
+    synth()->setPartParameter(b, p, 0, 1, number);
+  };
+  struct Case {
+    int choice;
+    int shownBank, coreBank, coreProgram;
+    int patchBank, patchNumber;
+    int kind, bank, number;
+    int afterBank, afterProgram;
+  };
+  const Case cases[] = {
+      {0, 4, 2, 7, 0, 0, 15, 0, -1, 0, 0},      // All Data while ROM5 is shown: RAM1, performance 0
+      {1, 2, 1, 7, 0, 0, 3, 2, -1, 2, 0},       // All Performances into the RAM bank shown
+      {2, 0, 1, 17, 0, 0, 1, 1, 17, 1, 17},     // Single Performance keeps the number
+      {2, 0, 5, 3, 0, 0, 1, 0, 3, 0, 3},        // ... from a ROM bank into RAM1
+      {3, 0, 0, 4, 1, 6, 2, 1, -1, 0, 4},       // All Patches: the part's patch bank
+      {4, 0, 0, 4, 6, 9, 0, 0, 9, 0, 4},        // Single Patch: a ROM patch's number into RAM1
+      {6, 0, 0, 4, 0, 0, 14, -1, -1, 0, 4},     // Micro Tune Scale: no bank, no number
+  };
+  for (const Case& c : cases) {
+    GFSelectPerformance(core_, c.coreBank, c.coreProgram);
+    Tick();
+    editor_->SetBankIndex2ShowOnly(c.shownBank);
+    if (c.choice == 3 || c.choice == 4) setPatch(c.patchBank, c.patchNumber);
+    Imports();
+    Choose(any, c.choice);
+    editor_->OpenImportSyxDialog();
+    const std::vector<GfEdTestCore::Import> imports = Imports();
+    ASSERT_EQ(imports.size(), 1u) << "choice " << c.choice;
+    EXPECT_EQ(imports[0].kind, c.kind) << "choice " << c.choice;
+    EXPECT_EQ(imports[0].bank, c.bank) << "choice " << c.choice;
+    EXPECT_EQ(imports[0].number, c.number) << "choice " << c.choice;
+    EXPECT_EQ(core_->GetBank(), c.afterBank) << "choice " << c.choice;
+    EXPECT_EQ(core_->GetProgram(), c.afterProgram) << "choice " << c.choice;
+    EXPECT_TRUE(back()->IsRefreshPending() || lower()->IsRefreshPending()) << "choice " << c.choice;
+  }
+  // Wave sequences go to the wave bank of the current oscillator's wave.
+  int waveBank;
+  {
+    CGFCore::Guard guard(*core_);
+    const int b = core_->GetBank(), p = core_->GetProgram();
+    waveBank = synth()->getOscParameter(synth()->getPartParameter(b, p, 0, 0, 0),
+                                        synth()->getPartParameter(b, p, 0, 1, 0), 0, 2, 0);
+  }
+  Choose(any, 5);
+  editor_->OpenImportSyxDialog();
+  const std::vector<GfEdTestCore::Import> imports = Imports();
+  ASSERT_EQ(imports.size(), 1u);
+  EXPECT_EQ(imports[0].kind, 7);
+  EXPECT_EQ(imports[0].bank, waveBank >= 0 && waveBank < 3 ? waveBank : 0);
+  EXPECT_EQ(imports[0].number, -1);
+  EXPECT_TRUE(Messages().empty());
+}
