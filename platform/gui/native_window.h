@@ -176,6 +176,16 @@ class PlatNativeWindow {
   virtual void Present(const uint32_t* pixels, int stride, int bufferWidth, int bufferHeight,
                        const PlatRect& source, int dstX, int dstY) = 0;
   virtual void SetCursor(PlatCursor cursor) = 0;
+  // A cursor of two monochrome masks (rows of width bits, most significant
+  // bit first, each row padded to a byte): pixels with the AND bit clear take
+  // the XOR bit as black (0) or white (1); with it set they are transparent.
+  // Backends without custom cursors keep the arrow.
+  virtual void SetCursorImage(int width, int height, int hotX, int hotY, const uint8_t* andMask,
+                              const uint8_t* xorMask)
+  {
+    (void)width, (void)height, (void)hotX, (void)hotY, (void)andMask, (void)xorMask;
+    SetCursor(PlatCursor::kArrow);
+  }
 
   // Delivers pending events to the sink; waits for one at most timeoutMs
   // (0: do not wait). Returns when Wake was called, at the time-out or after
@@ -186,6 +196,14 @@ class PlatNativeWindow {
   // The owner tells the window whether a thread now pumps it (tests that inject
   // input wait for that thread; without one they deliver on their own thread).
   virtual void SetPumped(bool pumped) { (void)pumped; }
+  // A descriptor that becomes readable when events wait, for a loop that
+  // watches it and then pumps (-1: none; pump now and then instead).
+  virtual int EventFd() const { return -1; }
+  // Key codes for every key a window system needs (Tab, Space, Page Up and
+  // Down, Home, End, Insert, letters and digits as virtual keys), not only
+  // the few the framework reacts to. Off by default.
+  void SetFullKeyboard(bool full) { fullKeyboard_ = full; }
+  bool FullKeyboard() const { return fullKeyboard_; }
 
   // Modal loops, run on the owning thread. Screen coordinates for the menu.
   // Result: the chosen command id, 0 when nothing was chosen; polls cancel.
@@ -214,6 +232,7 @@ class PlatNativeWindow {
   std::atomic<PlatEventSink*> sink_;
   PlatNativeWindow* owner_;
   KeyRouter keyRouter_ = &PlatRouteKey;
+  bool fullKeyboard_ = false;
 };
 
 // A child window inside parent at (x, y), width x height, visible. The backend
