@@ -79,6 +79,23 @@ class PlatEventSink {
   virtual void OnPlatClose() {}
   // A file was dropped on the window (ignored by the editor).
   virtual void OnPlatDropFiles() {}
+  // Files that another application drags over the window (client point),
+  // drops on it, or takes away again. allowed and the answer are effect bits
+  // (1 copy, 2 move, 4 link; 0 refuses). Only windows that accept file drops
+  // (AcceptFileDrops) hear these.
+  virtual uint32_t OnPlatDragFiles(int x, int y, const std::vector<std::string>& paths, unsigned mods,
+                                   uint32_t allowed)
+  {
+    (void)x, (void)y, (void)paths, (void)mods, (void)allowed;
+    return 0;
+  }
+  virtual uint32_t OnPlatDropFileList(int x, int y, const std::vector<std::string>& paths, unsigned mods,
+                                      uint32_t allowed)
+  {
+    (void)x, (void)y, (void)paths, (void)mods, (void)allowed;
+    return 0;
+  }
+  virtual void OnPlatDragFilesLeave() {}
 };
 
 // ---------------------------------------------------------------------------
@@ -203,6 +220,26 @@ class PlatNativeWindow {
   // Down, Home, End, Insert, letters and digits as virtual keys), not only
   // the few the framework reacts to. Off by default.
   void SetFullKeyboard(bool full) { fullKeyboard_ = full; }
+
+  // Drag and drop of files with other applications (X11: the XDND
+  // protocol). A window that accepts file drops tells its sink about files
+  // dragged over it. While a drag of ours leaves the process's windows, the
+  // files it carries are offered to the window under the screen point;
+  // the answers are the effect that window takes (0 none).
+  virtual void AcceptFileDrops(bool accept) { (void)accept; }
+  virtual uint32_t DragFilesOutside(int screenX, int screenY, const std::vector<std::string>& paths,
+                                    uint32_t allowed)
+  {
+    (void)screenX, (void)screenY, (void)paths, (void)allowed;
+    return 0;
+  }
+  virtual uint32_t DropFilesOutside(int screenX, int screenY, const std::vector<std::string>& paths,
+                                    uint32_t allowed)
+  {
+    (void)screenX, (void)screenY, (void)paths, (void)allowed;
+    return 0;
+  }
+  virtual void LeaveOutside() {}
   bool FullKeyboard() const { return fullKeyboard_; }
 
   // Modal loops, run on the owning thread. Screen coordinates for the menu.

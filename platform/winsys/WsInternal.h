@@ -1,5 +1,8 @@
 #pragma once
 // What the window system's parts share among themselves (not for users).
+#include <string>
+#include <vector>
+
 #include "platform/gui/native_window.h"
 #include "platform/winsys/WsTypes.h"
 
@@ -17,3 +20,9 @@ void WsInternalSetCursorPos(WsPoint screen);
 void WsInternalSetButtons(unsigned mk, unsigned mods);
 unsigned WsInternalButtons();
 unsigned WsInternalMods();
+// Descriptors of the native windows (for modal loops to wait on).
+std::vector<int> WsInternalNativeFds();
+// Files another application drags over a window (phase 0), drops (1) or
+// takes away (2); returns the effect the target accepts.
+uint32_t WsInternalExternalDrag(WsPoint screen, const std::vector<std::string>& paths, uint32_t keyState,
+                                uint32_t allowed, int phase);

@@ -16,6 +16,7 @@
 #include "platform/msgloop/PlatMsgLoop.h"
 #include "platform/resources.h"
 #include "platform/winsys/WsInternal.h"
+#include "platform/winsys/WsTransfer.h"
 
 namespace {
 
@@ -375,9 +376,30 @@ class RootSink final : public PlatEventSink {
   void OnPlatSize(int width, int height) override;
   void OnPlatClose() override;
   void OnPlatDropFiles() override {}
+  uint32_t OnPlatDragFiles(int x, int y, const std::vector<std::string>& paths, unsigned mods, uint32_t allowed) override
+  {
+    return External(x, y, paths, mods, allowed, 0);
+  }
+  uint32_t OnPlatDropFileList(int x, int y, const std::vector<std::string>& paths, unsigned mods, uint32_t allowed) override
+  {
+    return External(x, y, paths, mods, allowed, 1);
+  }
+  void OnPlatDragFilesLeave() override { WsInternalExternalDrag(WsPoint{}, {}, 0, 0, 2); }
 
  private:
   void Key(int key, unsigned mods, bool down);
+  uint32_t External(int x, int y, const std::vector<std::string>& paths, unsigned mods, uint32_t allowed, int phase)
+  {
+    PlatNativeWindow* nat = child_ ? child_->nativeChild : root_->native;
+    if (!nat) return 0;
+    int sx = x, sy = y;
+    nat->ClientToScreen(&sx, &sy);
+    uint32_t keys = 0;
+    if (mods & kPlatModShift) keys |= kMkShift;
+    if (mods & kPlatModCtrl) keys |= kMkControl;
+    if (mods & kPlatModAlt) keys |= kMkAlt;
+    return WsInternalExternalDrag(WsPoint{sx, sy}, paths, keys, allowed, phase);
+  }
   Win* root_;
   Win* child_;  // the window of a native child, else null
 };
@@ -510,6 +532,8 @@ void WsInternalMouseEvent(uint32_t msg, bool dbl, WsPoint screen)
     const WsHwnd under = WsWindowFromPoint(screen);
     target = Alive(under);
   }
+  // A drag follows the pointer everywhere, over the process's windows or not.
+  if (!target && WsDragHandlesInput()) target = s.pointerRoot;
   if (!target) return;
   if (dbl && target->cls && (target->cls->cls.style & kCsDblClks)) msg += 2;  // ..DOWN -> ..DBLCLK
   WsPoint p = screen;
@@ -569,6 +593,19 @@ void DeliverInput(const InputRecord& rec)
   s.msgPos = rec.screen;
   s.msgTime = rec.time;
   s.mods = rec.mods;
+  if (WsDragHandlesInput()) {
+    s.buttons = rec.buttons;
+    if (rec.mouse) {
+      uint32_t keys = rec.buttons;
+      if (rec.mods & kPlatModShift) keys |= kMkShift;
+      if (rec.mods & kPlatModCtrl) keys |= kMkControl;
+      if (rec.mods & kPlatModAlt) keys |= kMkAlt;
+      WsDragMouse(rec.message, rec.screen, keys);
+    } else if (rec.message != kWmChar) {
+      WsDragKey(static_cast<int>(rec.wParam), rec.message == kWmKeyDown || rec.message == kWmSysKeyDown);
+    }
+    return;
+  }
   if (!w) return;
   WsMsg m{w->h, rec.message, rec.wParam, rec.lParam, rec.time, rec.screen};
   if (rec.mouse) {
@@ -2208,4 +2245,15 @@ void WsInternalSetButtons(unsigned mk, unsigned mods)
 }
 
 unsigned WsInternalButtons() { return S().buttons; }
+
+std::vector<int> WsInternalNativeFds()
+{
+  std::vector<int> fds;
+  for (Win* r : S().roots) {
+    if (r->native && r->native->EventFd() >= 0) fds.push_back(r->native->EventFd());
+    for (Win* c : r->children)
+      if (c->native && c->native->EventFd() >= 0) fds.push_back(c->native->EventFd());
+  }
+  return fds;
+}
 unsigned WsInternalMods() { return S().mods; }

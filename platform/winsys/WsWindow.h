@@ -52,6 +52,12 @@ void WsRunOnUi(F&& f)
 int WsPumpPending();
 int WsLiveWindowCount();
 
+// One step of a modal loop (drag and drop, dialogs): delivers what is due,
+// or waits a little for the native windows. A test installs a hook that the
+// step calls first, to feed input to the loop it runs inside.
+void WsRunModalStep();
+void WsSetModalStepHook(void (*hook)(void* context), void* context);
+
 // ---------------------------------------------------------------------------
 // Classes.
 
