@@ -2127,12 +2127,43 @@ int WsBeepCount() { return S().beeps; }
 
 const void* WsModule() { return PlatModuleHandle(); }
 
+namespace {
+uint32_t Rd32(const uint8_t* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24); }
+}  // namespace
+
 std::string WsLoadString(uint32_t id)
 {
-  const PlatResource* r = PlatFindResource(PlatResName::Id(6), PlatResName::Id(id));
-  if (!r) return std::string();
-  const char* p = reinterpret_cast<const char*>(r->data);
-  return std::string(p, strnlen(p, r->size));
+  // The library's string table: a count, then {id, length, bytes} entries.
+  const PlatResource* r = PlatFindResource(PlatResName::Id(6), PlatResName::Id(1));
+  if (!r || r->size < 4) return std::string();
+  const uint8_t* p = r->data;
+  const uint32_t count = Rd32(p);
+  size_t at = 4;
+  for (uint32_t i = 0; i < count; ++i) {
+    if (r->size - at < 8) break;
+    const uint32_t sid = Rd32(p + at), len = Rd32(p + at + 4);
+    at += 8;
+    if (len > r->size - at) break;
+    if (sid == id) return std::string(reinterpret_cast<const char*>(p + at), len);
+    at += len;
+  }
+  return std::string();
+}
+
+std::string WsGetVersionString(const char* key)
+{
+  const PlatResource* r = PlatFindResource(PlatResName::Id(16), PlatResName::Id(1));
+  if (!r || !key) return std::string();
+  const std::string text(reinterpret_cast<const char*>(r->data), r->size);
+  const std::string want = std::string(key) + "=";
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    if (text.compare(start, want.size(), want) == 0) return text.substr(start + want.size(), end - start - want.size());
+    start = end + 1;
+  }
+  return std::string();
 }
 
 // ---------------------------------------------------------------------------
