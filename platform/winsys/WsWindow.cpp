@@ -297,6 +297,8 @@ void DestroyNative(Win* w)
     w->input = nullptr;
   }
   if (w->nativeChild) {
+    const int fd = w->nativeChild->EventFd();
+    if (fd >= 0 && s.loop && s.loop->IsOwnerThread()) s.loop->UnwatchFd(fd);
     delete w->nativeChild;
     w->nativeChild = nullptr;
     --s.natives;
@@ -321,6 +323,9 @@ void WatchNative(PlatNativeWindow* n)
   ++s.natives;
   n->SetPumped(true);
   n->SetFullKeyboard(true);
+  // The thread that pumps it from now on is this one: known at once, so
+  // nobody waits for a first pump that has not happened yet.
+  if (s.loop && s.loop->IsOwnerThread()) n->PumpEvents(0);
   const int fd = n->EventFd();
   if (fd >= 0 && s.loop && s.loop->IsOwnerThread()) s.loop->WatchFd(fd, &OnNativeFd, nullptr);
   if (s.sysWin && !s.sysWin->HasTimer(kNativePumpTimer)) s.sysWin->SetTimer(kNativePumpTimer, 15);
@@ -716,17 +721,20 @@ intptr_t SysTarget::OnMessage(uint32_t message, uintptr_t wParam, intptr_t lPara
   return 0;
 }
 
+void CollectNatives(Win* w, std::vector<WsHwnd>* out)
+{
+  if (w->native || w->nativeChild) out->push_back(w->h);
+  for (Win* c : w->children) CollectNatives(c, out);
+}
+
 void PumpNatives()
 {
   State& s = S();
   std::vector<WsHwnd> hs;
-  for (Win* r : s.roots) {
-    hs.push_back(r->h);
-    for (Win* c : r->children) hs.push_back(c->h);
-  }
+  for (Win* r : s.roots) CollectNatives(r, &hs);
   for (WsHwnd h : hs) {
-    Win* w = Alive(h);
-    if (w && w->native) w->native->PumpEvents(0);
+    if (Win* w = Alive(h); w && w->native) w->native->PumpEvents(0);
+    if (Win* w = Alive(h); w && w->nativeChild) w->nativeChild->PumpEvents(0);
   }
 }
 
@@ -2279,11 +2287,14 @@ unsigned WsInternalButtons() { return S().buttons; }
 
 std::vector<int> WsInternalNativeFds()
 {
+  std::vector<WsHwnd> hs;
+  for (Win* r : S().roots) CollectNatives(r, &hs);
   std::vector<int> fds;
-  for (Win* r : S().roots) {
-    if (r->native && r->native->EventFd() >= 0) fds.push_back(r->native->EventFd());
-    for (Win* c : r->children)
-      if (c->native && c->native->EventFd() >= 0) fds.push_back(c->native->EventFd());
+  for (WsHwnd h : hs) {
+    Win* w = Alive(h);
+    if (!w) continue;
+    for (PlatNativeWindow* n : {w->native, w->nativeChild})
+      if (n && n->EventFd() >= 0) fds.push_back(n->EventFd());
   }
   return fds;
 }
