@@ -95,6 +95,7 @@ struct InputRecord {
   unsigned mods = 0;
   unsigned buttons = 0;
   bool mouse = false;
+  bool dbl = false;  // a second press in time: a double click where the class wants them
 };
 
 struct CrossSend {
@@ -136,6 +137,9 @@ struct State {
   unsigned buttons = 0;  // kMkLButton, kMkRButton, kMkMButton
   WsPoint cursorPos;
   Win* pointerRoot = nullptr;
+  // The window whose native window delivers the pointer: a root, or a
+  // window with a native child of its own.
+  Win* pointerWin = nullptr;
   std::unique_ptr<SysTarget> sysTarget;
   std::unique_ptr<PlatMsgWindow> sysWin;
   bool paintScheduled = false;
@@ -461,6 +465,7 @@ void RootSink::OnPlatMouse(PlatMouseEvent event, int x, int y, unsigned mods)
   const WsPoint screen{sx, sy};
   s.cursorPos = screen;
   s.pointerRoot = root_;
+  s.pointerWin = child_ ? child_ : root_;
   s.mods = mods;
   uint32_t msg = kWmMouseMove;
   bool dbl = false;
@@ -526,34 +531,20 @@ void RootSink::OnPlatClose()
 
 }  // namespace
 
+// The window that takes a pointer message is chosen when it is delivered,
+// not when it comes in: a capture taken by an earlier message of the same
+// burst holds for the rest of it.
 void WsInternalMouseEvent(uint32_t msg, bool dbl, WsPoint screen)
 {
   State& s = S();
-  Win* target = nullptr;
-  int hit = static_cast<int>(kHtClient);
-  if (s.capture) {
-    target = s.capture;
-  } else {
-    const WsHwnd under = WsWindowFromPoint(screen);
-    target = Alive(under);
-  }
-  // A drag follows the pointer everywhere, over the process's windows or not.
-  if (!target && WsDragHandlesInput()) target = s.pointerRoot;
-  if (!target) return;
-  if (dbl && target->cls && (target->cls->cls.style & kCsDblClks)) msg += 2;  // ..DOWN -> ..DBLCLK
-  WsPoint p = screen;
-  WsScreenToClient(target->h, &p);
   InputRecord rec;
-  rec.target = target->id;
   rec.message = msg;
-  rec.wParam = MkOf(s.mods, s.buttons);
-  rec.lParam = WsMakeLParam(p.x, p.y);
+  rec.dbl = dbl;
   rec.screen = screen;
   rec.time = PlatTimeMs();
   rec.mods = s.mods;
   rec.buttons = s.buttons;
   rec.mouse = true;
-  (void)hit;
   QueueInput(rec);
 }
 
@@ -591,9 +582,28 @@ namespace {
 
 bool RunHooks(int kind, WsWParam wp, WsLParam lp);
 
-void DeliverInput(const InputRecord& rec)
+// Where a pointer message goes: the capture, else the window under the
+// pointer; during a drag, anywhere.
+bool AimMouse(InputRecord& rec)
 {
   State& s = S();
+  Win* target = s.capture;
+  if (!target) target = Alive(WsWindowFromPoint(rec.screen));
+  if (!target && WsDragHandlesInput()) target = s.pointerRoot;
+  if (!target) return false;
+  if (rec.dbl && target->cls && (target->cls->cls.style & kCsDblClks)) rec.message += 2;  // ..DOWN -> ..DBLCLK
+  WsPoint p = rec.screen;
+  WsScreenToClient(target->h, &p);
+  rec.target = target->id;
+  rec.wParam = MkOf(rec.mods, rec.buttons);
+  rec.lParam = WsMakeLParam(p.x, p.y);
+  return true;
+}
+
+void DeliverInput(InputRecord rec)
+{
+  State& s = S();
+  if (rec.mouse && !AimMouse(rec)) return;
   Win* w = Alive(HandleOf(rec.target));
   s.msgPos = rec.screen;
   s.msgTime = rec.time;
@@ -888,6 +898,7 @@ void Unlink(Win* w)
   for (Win* r : s.roots)
     if (r->owner == w) r->owner = nullptr;
   if (s.pointerRoot == w) s.pointerRoot = nullptr;
+  if (s.pointerWin == w) s.pointerWin = nullptr;
 }
 
 bool Inside(const Win* w, const Win* ancestor)
@@ -2241,15 +2252,15 @@ WsCursor* WsSetCursor(WsCursor* cursor)
   WsCursor* old = s.cursor;
   s.cursor = cursor;
   if (cursor == old) return old;
-  Win* r = s.pointerRoot;
-  if (r && r->native && cursor) {
+  PlatNativeWindow* n = WsInternalPointerNative();
+  if (n && cursor) {
     if (cursor->info.custom) {
-      r->native->SetCursorImage(cursor->info.width, cursor->info.height, cursor->info.hotX, cursor->info.hotY,
+      n->SetCursorImage(cursor->info.width, cursor->info.height, cursor->info.hotX, cursor->info.hotY,
                                 cursor->info.andMask.data(), cursor->info.xorMask.data());
     } else {
       static const PlatCursor kMap[7] = {PlatCursor::kArrow, PlatCursor::kIBeam, PlatCursor::kWait, PlatCursor::kCross,
                                          PlatCursor::kHand, PlatCursor::kSizeWE, PlatCursor::kArrow};
-      r->native->SetCursor(kMap[static_cast<int>(cursor->info.system)]);
+      n->SetCursor(kMap[static_cast<int>(cursor->info.system)]);
     }
   }
   return old;
@@ -2299,3 +2310,10 @@ std::vector<int> WsInternalNativeFds()
   return fds;
 }
 unsigned WsInternalMods() { return S().mods; }
+
+PlatNativeWindow* WsInternalPointerNative()
+{
+  const Win* w = S().pointerWin;
+  if (!w) return nullptr;
+  return w->nativeChild ? w->nativeChild : w->native;
+}
