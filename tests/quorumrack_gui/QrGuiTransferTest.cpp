@@ -548,4 +548,52 @@ TEST_F(QrGuiDragTest, EscapeCancelsTheDrag)
   EXPECT_EQ(WsSendMessage(b_.List(), GLM_GETDROPMARK, 0, 0), -1);  // the target heard it leave
 }
 
+// Files dragged in from another application: a program file lands where
+// it is dropped, other files are refused, and a drag that leaves clears
+// the mark.
+TEST_F(QrGuiDragTest, AProgramFileFromAnotherApplicationLoadsWhereItIsDropped)
+{
+  char dir[] = "/tmp/qrgui-drop-XXXXXX";
+  ASSERT_TRUE(mkdtemp(dir));
+  const std::string program = std::string(dir) + "/shelf.fxp", junk = std::string(dir) + "/notes.fxp";
+  {
+    PlatRef<PlatStream> s;
+    CreateMemoryStream(nullptr, 0, MemoryStream::kReadWrite, s.Out());
+    ASSERT_EQ(alpha_.store.SavePreset(4, s.Get()), kPlatOk);
+    uint8_t* bytes = nullptr;
+    size_t size = 0;
+    static_cast<MemoryStream*>(s.Get())->GetBuffer(&bytes, &size);
+    std::ofstream(program, std::ios::binary).write(reinterpret_cast<const char*>(bytes), static_cast<std::streamsize>(size));
+    std::ofstream(junk, std::ios::binary) << "not a program at all";
+  }
+  WsPoint at7 = ItemPoint(b_.List(), 7), at9 = ItemPoint(b_.List(), 9);
+  WsClientToScreen(b_.List(), &at7);
+  WsClientToScreen(b_.List(), &at9);
+  const uint32_t copy = kWsDropEffectCopy;
+
+  // Hovering marks the slot; leaving clears it.
+  EXPECT_EQ(WsInternalExternalDrag(at7, {program}, 0, copy, 0), copy);
+  EXPECT_EQ(WsSendMessage(b_.List(), GLM_GETDROPMARK, 0, 0), 7);
+  EXPECT_EQ(WsInternalExternalDrag(at9, {program}, 0, copy, 0), copy);
+  EXPECT_EQ(WsSendMessage(b_.List(), GLM_GETDROPMARK, 0, 0), 9);
+  WsInternalExternalDrag(at9, {program}, 0, copy, 2);
+  EXPECT_EQ(WsSendMessage(b_.List(), GLM_GETDROPMARK, 0, 0), -1);
+  EXPECT_EQ(beta_.Name(9), "Beta 9");
+
+  // A file that is not a program is refused and changes nothing.
+  EXPECT_EQ(WsInternalExternalDrag(at9, {junk}, 0, copy, 0), kWsDropEffectNone);
+  EXPECT_EQ(WsInternalExternalDrag(at9, {junk}, 0, copy, 1), kWsDropEffectNone);
+  EXPECT_EQ(beta_.Name(9), "Beta 9");
+
+  // The program file dropped on slot 7 arrives whole.
+  EXPECT_EQ(WsInternalExternalDrag(at7, {program}, 0, copy, 0), copy);
+  EXPECT_EQ(WsInternalExternalDrag(at7, {program}, 0, copy, 1), copy);
+  EXPECT_EQ(beta_.Name(7), "Alpha 4");
+  EXPECT_TRUE(beta_.store.Bank().programs[7] == alpha_.store.Bank().programs[4]);
+  EXPECT_EQ(WsSendMessage(b_.List(), GLM_GETDROPMARK, 0, 0), -1);
+  unlink(program.c_str());
+  unlink(junk.c_str());
+  rmdir(dir);
+}
+
 }  // namespace
