@@ -461,7 +461,7 @@ const PlatMenuItem* FindItem(const PlatMenu& menu, const PlatHeadlessMenuAnswer&
 {
   if (depth > 16) return nullptr;
   for (const PlatMenuItem& item : menu.items) {
-    if (!item.enabled) continue;
+    if (!item.enabled || item.separator || item.title) continue;
     if (item.submenu) {
       if (const PlatMenuItem* sub = FindItem(*item.submenu, a, depth + 1)) return sub;
       continue;  // an item with a submenu opens it; it is no choice itself

@@ -1140,10 +1140,27 @@ void DrawLevel(MenuLevel& lv)
   for (size_t i = 0; i < lv.menu->items.size(); ++i) {
     const PlatMenuItem& item = lv.menu->items[i];
     const PlatRect& r = lv.rects[i];
+    if (item.separator) {
+      c.Fill(r.left + 4, r.top + kItemH / 2, r.right - r.left - 8, 1, kGrey);
+      continue;
+    }
+    if (item.title) {
+      // A heading: a band from dark blue to grey, the text in white.
+      const int width = std::max(r.right - r.left - 2, 1);
+      for (int x = 0; x < width; ++x) {
+        const uint32_t red = static_cast<uint32_t>(0xC0 * x / width);
+        const uint32_t green = red;
+        const uint32_t blue = static_cast<uint32_t>(0x80 + (0xC0 - 0x80) * x / width);
+        c.Fill(r.left + 1 + x, r.top, 1, kItemH, 0xFF000000u | (red << 16) | (green << 8) | blue);
+      }
+      c.Text(r.left + 4, r.top + 2, item.text, kHighText);
+      continue;
+    }
     bool hot = static_cast<int>(i) == lv.hot && item.enabled;
     if (hot) c.Fill(r.left + 1, r.top, r.right - r.left - 2, kItemH, kHigh);
     uint32_t colour = !item.enabled ? kGrey : hot ? kHighText : kText;
-    if (item.checked) c.Text(r.left + 6, r.top + 2, "*", colour);
+    if (item.checked && item.radio) c.Fill(r.left + 7, r.top + 6, 5, 5, colour);
+    else if (item.checked) c.Text(r.left + 6, r.top + 2, "*", colour);
     c.Text(r.left + 18, r.top + 2, item.text, colour);
     if (item.submenu) c.Text(r.right - 12, r.top + 2, ">", colour);
   }
@@ -1223,7 +1240,7 @@ int RunMenu(Display* dpy, const PlatMenu& menu, int sx, int sy, std::atomic<bool
           if (hit < 0) continue;
           inside = true;
           const PlatMenuItem& item = levels[d].menu->items[static_cast<size_t>(hit)];
-          if (e.type == ButtonRelease && item.enabled && !item.submenu &&
+          if (e.type == ButtonRelease && item.enabled && !item.separator && !item.title && !item.submenu &&
               PlatTimeMs() - opened > 150) {  // not the release of the opening click
             result = item.id;
             done = true;
@@ -1243,7 +1260,8 @@ int RunMenu(Display* dpy, const PlatMenu& menu, int sx, int sy, std::atomic<bool
         } else if (ks == XK_Down || ks == XK_Up) {
           for (int step = 0; step < n; ++step) {
             lv.hot = ks == XK_Down ? (lv.hot + 1) % n : (lv.hot <= 0 ? n - 1 : lv.hot - 1);
-            if (lv.menu->items[static_cast<size_t>(lv.hot)].enabled) break;
+            const PlatMenuItem& next = lv.menu->items[static_cast<size_t>(lv.hot)];
+            if (next.enabled && !next.separator && !next.title) break;
           }
           DrawLevel(lv);
         } else if (ks == XK_Right) {
@@ -1253,7 +1271,7 @@ int RunMenu(Display* dpy, const PlatMenu& menu, int sx, int sy, std::atomic<bool
         } else if ((ks == XK_Return || ks == XK_KP_Enter) && lv.hot >= 0) {
           const PlatMenuItem& item = lv.menu->items[static_cast<size_t>(lv.hot)];
           if (item.submenu) openSub(levels.size() - 1);
-          else if (item.enabled) {
+          else if (item.enabled && !item.separator && !item.title) {
             result = item.id;
             done = true;
           }

@@ -57,6 +57,10 @@ struct Win {
   WsWndProc proc = nullptr;
   Win* parent = nullptr;
   Win* owner = nullptr;
+  // Layered: the opacity and colour key asked for.
+  uint32_t layeredFlags = 0;
+  uint8_t layeredAlpha = 255;
+  WsColorRef layeredKey = 0;
   std::vector<Win*> children;  // top of the z-order first
   uint32_t style = 0;
   uint32_t exStyle = 0;
@@ -2316,4 +2320,33 @@ PlatNativeWindow* WsInternalPointerNative()
   const Win* w = S().pointerWin;
   if (!w) return nullptr;
   return w->nativeChild ? w->nativeChild : w->native;
+}
+
+bool WsSetLayeredWindowAttributes(WsHwnd hwnd, WsColorRef key, uint8_t alpha, uint32_t flags)
+{
+  Win* w = W(hwnd);
+  if (!w || !(w->exStyle & kWsExLayered)) return false;
+  w->layeredFlags = flags & (kLwaColorKey | kLwaAlpha);
+  w->layeredAlpha = alpha;
+  w->layeredKey = key;
+  return true;
+}
+
+bool WsGetLayeredWindowAttributes(WsHwnd hwnd, WsColorRef* key, uint8_t* alpha, uint32_t* flags)
+{
+  Win* w = W(hwnd);
+  if (!w || !(w->exStyle & kWsExLayered)) return false;
+  if (key) *key = w->layeredKey;
+  if (alpha) *alpha = w->layeredAlpha;
+  if (flags) *flags = w->layeredFlags;
+  return true;
+}
+
+bool WsAnimateWindow(WsHwnd hwnd, uint32_t, uint32_t flags)
+{
+  if (!W(hwnd)) return false;
+  const bool hide = (flags & kAwHide) != 0;
+  if (hide == !WsIsWindowVisible(hwnd)) return false;
+  WsShowWindow(hwnd, hide ? kSwHide : (flags & kAwActivate) ? kSwShow : kSwShowNa);
+  return true;
 }

@@ -153,6 +153,19 @@ WsHwnd WsWindowFromPoint(WsPoint screen);
 // The child of parent (direct, visible) under a point of parent's client area.
 WsHwnd WsChildWindowFromPoint(WsHwnd parent, WsPoint client);
 
+// Layered top-level windows (kWsExLayered): the opacity and colour key they
+// are to be shown with, kept for the window (the native side shows them
+// opaque).
+inline constexpr uint32_t kLwaColorKey = 0x1;
+inline constexpr uint32_t kLwaAlpha = 0x2;
+bool WsSetLayeredWindowAttributes(WsHwnd hwnd, WsColorRef key, uint8_t alpha, uint32_t flags);
+bool WsGetLayeredWindowAttributes(WsHwnd hwnd, WsColorRef* key, uint8_t* alpha, uint32_t* flags);
+// Shows (or with kAwHide hides) a window as an animation would end: at once.
+inline constexpr uint32_t kAwHide = 0x00010000;
+inline constexpr uint32_t kAwActivate = 0x00020000;
+inline constexpr uint32_t kAwBlend = 0x00080000;
+bool WsAnimateWindow(WsHwnd hwnd, uint32_t durationMs, uint32_t flags);
+
 // ---------------------------------------------------------------------------
 // Painting.
 
