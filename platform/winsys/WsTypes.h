@@ -54,6 +54,9 @@ using WsWndProc = WsResult (*)(WsHwnd, uint32_t, WsWParam, WsLParam);
 
 inline constexpr WsHwnd kWsHwndTop = nullptr;
 inline WsHwnd WsHwndBottom() { return reinterpret_cast<WsHwnd>(uintptr_t{1}); }
+// As the parent at creation: a window that only takes messages (no native
+// window, never shown).
+inline WsHwnd WsHwndMessage() { return reinterpret_cast<WsHwnd>(static_cast<intptr_t>(-3)); }
 
 inline constexpr uint16_t WsLoWord(uintptr_t v) { return static_cast<uint16_t>(v & 0xFFFF); }
 inline constexpr uint16_t WsHiWord(uintptr_t v) { return static_cast<uint16_t>((v >> 16) & 0xFFFF); }

@@ -960,6 +960,12 @@ WsHwnd WsCreateWindowEx(uint32_t exStyle, const char* className, const char* tit
   }
   std::shared_ptr<ClassRec> cls = FindClass(className);
   if (!cls) return nullptr;
+  // A window only for messages: no parent, no native window, never shown.
+  const bool messageOnly = parent == WsHwndMessage();
+  if (messageOnly) {
+    parent = nullptr;
+    style &= ~(kWsChild | kWsVisible);
+  }
   Win* p = Alive(parent);
   const bool child = style & kWsChild;
   if (child && !p) return nullptr;
@@ -999,7 +1005,7 @@ WsHwnd WsCreateWindowEx(uint32_t exStyle, const char* className, const char* tit
         Win* r = RootOf(w->owner);
         if (r && r->native) backend = r->native->Backend();
       }
-      w->native = PlatCreateTopLevelWindow(backend, title ? title : "", x, y, nw, nh, w->sink.get());
+      if (!messageOnly) w->native = PlatCreateTopLevelWindow(backend, title ? title : "", x, y, nw, nh, w->sink.get());
     }
     if (w->native) {
       w->native->Hide();

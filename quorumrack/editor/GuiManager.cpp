@@ -221,7 +221,7 @@ PlatResult GuiManager::Init()
   hc.proc = &GuiManager::HiddenProc;
   hc.instance = WsModule();
   WsRegisterClass(hc);
-  hidden_ = WsCreateWindowEx(kWsExToolWindow, kHiddenClass, "", kWsPopup, 0, 0, 0, 0, nullptr, 0, WsModule(), nullptr);
+  hidden_ = WsCreateWindowEx(kWsExToolWindow, kHiddenClass, "", kWsPopup, 0, 0, 0, 0, WsHwndMessage(), 0, WsModule(), nullptr);
   // The controls work without the hidden window; only display changes
   // would not reach them.
   return kPlatOk;

@@ -174,6 +174,45 @@ TEST_F(QrGuiWinsysTest, PostedMessagesWaitForTheQueueAndSentOnesFromOtherThreads
   EXPECT_EQ(QrGuiMessagesOf(c, kNoise), (std::vector<uint32_t>{kWmUser + 2, kWmUser + 1}));
 }
 
+TEST_F(QrGuiWinsysTest, AMessageOnlyWindowHasNoNativeWindowButTakesMessages)
+{
+  const WsHwnd h = WsCreateWindowEx(0, "rec", "", kWsPopup | kWsVisible, 0, 0, 0, 0, WsHwndMessage(), 0, nullptr, nullptr);
+  ASSERT_TRUE(h);
+  EXPECT_EQ(WsGetRootNativeWindow(h), nullptr);
+  EXPECT_FALSE(WsIsWindowVisible(h));
+  EXPECT_EQ(WsGetParent(h), nullptr);
+  WsPostMessage(h, kWmUser + 5, 0, 0);
+  world_.Pump();
+  EXPECT_EQ(QrGuiMessagesOf(h, kNoise).back(), kWmUser + 5);
+  WsDestroyWindow(h);
+}
+
+// A press whose handler takes the capture gets the moves that came in
+// behind it before it was handled, even outside.
+TEST_F(QrGuiWinsysTest, ACaptureTakenByAPressHoldsForTheMovesQueuedBehindIt)
+{
+  WsHwnd w = Child(10, 10, 50, 50);
+  WsSetWindowSubclass(
+      w,
+      [](WsHwnd h, uint32_t msg, WsWParam wp, WsLParam lp, uintptr_t, uintptr_t) -> WsResult {
+        if (msg == kWmLButtonDown) WsSetCapture(h);
+        return WsDefSubclassProc(h, msg, wp, lp);
+      },
+      1, 0);
+  world_.Pump();
+  QrGuiLog().clear();
+  PlatNativeWindow* n = QrGuiNativeOf(root_);
+  const WsPoint in = QrGuiRootPoint(w, 5, 5), out = QrGuiRootPoint(root_, 300, 250);
+  PlatHeadlessPress(n, 0, in.x, in.y);
+  PlatHeadlessMoveMouse(n, out.x, out.y);
+  world_.Pump();
+  std::vector<uint32_t> got;
+  for (const QrGuiRecord& r : QrGuiLog())
+    if (r.msg == kWmLButtonDown || r.msg == kWmMouseMove) got.push_back(r.hwnd == w ? r.msg : 0);
+  EXPECT_EQ(got, (std::vector<uint32_t>{kWmLButtonDown, kWmMouseMove}));
+  WsReleaseCapture();
+}
+
 TEST_F(QrGuiWinsysTest, MouseGoesToTheWindowUnderThePointerOrToTheCapture)
 {
   WsHwnd under = Child(10, 10, 100, 100);
