@@ -67,7 +67,7 @@ struct WsTextMetrics {
   int weight = 0;
 };
 
-class WsFontFace;
+struct WsFontFace;
 
 class WsFont {
  public:

@@ -37,12 +37,13 @@ std::set<WsMenu*>& Live()
 
 WsMenu* Alive(WsHmenu m) { return m && Live().count(m) ? m : nullptr; }
 
-void Destroy(WsMenu* m, int depth)
+// Taken out of the live set first, so a menu that is its own descendant
+// ends the walk.
+void Destroy(WsMenu* m)
 {
   if (!Alive(m)) return;
   Live().erase(m);
-  if (depth < kMaxDepth)
-    for (auto& it : m->items) Destroy(it.sub, depth + 1);
+  for (auto& it : m->items) Destroy(it.sub);
   delete m;
 }
 
@@ -135,6 +136,7 @@ bool ReadLevel(Reader& r, WsMenu* into, int depth)
       it.text.clear();
     }
     if (flags & kResPopup) {
+      if (depth + 1 > kMaxDepth) return false;
       auto* sub = new WsMenu;
       Live().insert(sub);
       it.sub = sub;
@@ -229,7 +231,7 @@ WsHmenu WsCreatePopupMenu()
 bool WsDestroyMenu(WsHmenu menu)
 {
   if (!Alive(menu)) return false;
-  Destroy(menu, 0);
+  Destroy(menu);
   return true;
 }
 
@@ -244,7 +246,7 @@ WsHmenu WsLoadMenuIndirect(const void* data, size_t size)
   WsHmenu m = WsCreatePopupMenu();
   if (!m) return nullptr;
   if (!ReadLevel(r, m, 0)) {
-    Destroy(m, 0);
+    Destroy(m);
     return nullptr;
   }
   return m;
@@ -348,7 +350,7 @@ bool WsModifyMenu(WsHmenu menu, uint32_t item, uint32_t flags, uintptr_t newItem
   if (!it) return false;
   WsMenu::Item next = MakeItem(flags & ~kMfByPosition, newItem, text);
   // A submenu that is replaced is destroyed, as the system does.
-  if (it->sub && it->sub != next.sub) Destroy(Alive(it->sub), 0);
+  if (it->sub && it->sub != next.sub) Destroy(Alive(it->sub));
   next.data = it->data;
   *it = std::move(next);
   return true;
@@ -370,7 +372,7 @@ bool WsDeleteMenu(WsHmenu menu, uint32_t item, uint32_t flags)
   if (!Find(Alive(menu), item, flags, &holder, &index)) return false;
   WsMenu* sub = Alive(holder->items[index].sub);
   holder->items.erase(holder->items.begin() + static_cast<std::ptrdiff_t>(index));
-  if (sub) Destroy(sub, 0);
+  if (sub) Destroy(sub);
   return true;
 }
 
