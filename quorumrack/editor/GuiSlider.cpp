@@ -65,6 +65,59 @@ bool GuiDragControl::HandleKey(int vk, bool wheel)
   return true;
 }
 
+bool GuiDragControl::BeginTracking(WsHwnd hwnd, WsWParam wParam, WsLParam lParam, WsResult& result)
+{
+  if (OnGlyphButtonDown(kWmLButtonDown, wParam, lParam, result)) return false;
+  WsSetFocus(hwnd);
+  if (wParam & kMkControl) {
+    SetValue(range_.def, true, true);
+    result = 0;
+    return false;
+  }
+  WsSetCapture(hwnd);
+  tracking_ = true;
+  NotifyBeginTrack();
+  ref_ = PointOf(lParam);
+  return true;
+}
+
+bool GuiDragControl::HandleDragMessage(WsHwnd hwnd, uint32_t msg, WsWParam wParam, WsLParam lParam, WsResult& result,
+                                       bool wheel)
+{
+  switch (msg) {
+    case kWmGetDlgCode:
+      result = kDlgcWantArrows;
+      return true;
+    case kWmSetCursor:
+      if (!OnGlyphSetCursor(hwnd, wParam, lParam, result)) WsSetCursor(WsLoadSystemCursor(WsSystemCursor::kHand));
+      result = 1;
+      return true;
+    case kWmLButtonUp:
+    case kWmDestroy:
+      if (WsGetCapture() == hwnd) WsReleaseCapture();
+      return HandleCommon(msg, wParam, lParam, result);
+    case kWmCaptureChanged:
+      if (tracking_) {
+        tracking_ = false;
+        OnTrackingEnded();
+        NotifyEndTrack();
+      }
+      result = 0;
+      return true;
+    case kWmLButtonDblClk:
+      NotifyDoubleClick();
+      return HandleCommon(msg, wParam, lParam, result);
+    case kWmKeyDown:
+      if (HandleKey(static_cast<int>(wParam), wheel)) {
+        result = 0;
+        return true;
+      }
+      return HandleCommon(msg, wParam, lParam, result);
+    default:
+      return HandleCommon(msg, wParam, lParam, result);
+  }
+}
+
 // ---------------------------------------------------------------------------
 // Slider.
 
@@ -132,30 +185,12 @@ bool GuiSlider::ProcessWindowMessage(WsHwnd hwnd, uint32_t msg, WsWParam wParam,
       WsSendMessage(hwnd, GUIM_SETSTYLE, 3, bits);
       return HandleCommon(msg, wParam, lParam, result);
     }
-    case kWmGetDlgCode:
-      result = kDlgcWantArrows;
-      return true;
-    case kWmSetCursor:
-      if (!OnGlyphSetCursor(hwnd, wParam, lParam, result)) WsSetCursor(WsLoadSystemCursor(WsSystemCursor::kHand));
-      result = 1;
-      return true;
     case kWmLButtonDown: {
-      if (OnGlyphButtonDown(msg, wParam, lParam, result)) return true;
-      WsSetFocus(hwnd);
-      if (wParam & kMkControl) {
-        SetValue(range_.def, true, true);
-        result = 0;
-        return true;
-      }
-      const WsPoint p = PointOf(lParam);
-      WsSetCapture(hwnd);
-      tracking_ = true;
-      NotifyBeginTrack();
-      ref_ = p;
-      onThumb_ = PointInRect(ThumbRect(value_), p);
+      if (!BeginTracking(hwnd, wParam, lParam, result)) return true;
+      onThumb_ = PointInRect(ThumbRect(value_), ref_);
       const uint32_t type = style_ & 3;
       if (type == kGuiSliderJump) {
-        dragValue_ = ValueAt(p);
+        dragValue_ = ValueAt(ref_);
       } else {
         dragValue_ = value_;
         if (type == kGuiSliderDefault && !onThumb_) WsSetTimer(hwnd, kGuiSliderPagingTimer, 100);
@@ -183,29 +218,8 @@ bool GuiSlider::ProcessWindowMessage(WsHwnd hwnd, uint32_t msg, WsWParam wParam,
       result = 0;
       return true;
     }
-    case kWmLButtonUp:
-    case kWmDestroy:
-      if (WsGetCapture() == hwnd) WsReleaseCapture();
-      return HandleCommon(msg, wParam, lParam, result);
-    case kWmCaptureChanged:
-      if (tracking_) {
-        tracking_ = false;
-        WsKillTimer(hwnd, kGuiSliderPagingTimer);
-        NotifyEndTrack();
-      }
-      result = 0;
-      return true;
-    case kWmLButtonDblClk:
-      NotifyDoubleClick();
-      return HandleCommon(msg, wParam, lParam, result);
-    case kWmKeyDown:
-      if (HandleKey(static_cast<int>(wParam), false)) {
-        result = 0;
-        return true;
-      }
-      return HandleCommon(msg, wParam, lParam, result);
     case kWmTimer: {
-      if (wParam != kGuiSliderPagingTimer) return HandleCommon(msg, wParam, lParam, result);
+      if (wParam != kGuiSliderPagingTimer) return HandleDragMessage(hwnd, msg, wParam, lParam, result, false);
       const WsPoint p = CursorInClient();
       const int32_t pv = ValueAt(p);
       const bool shift = ShiftHeld();
@@ -220,9 +234,11 @@ bool GuiSlider::ProcessWindowMessage(WsHwnd hwnd, uint32_t msg, WsWParam wParam,
       return true;
     }
     default:
-      return HandleCommon(msg, wParam, lParam, result);
+      return HandleDragMessage(hwnd, msg, wParam, lParam, result, false);
   }
 }
+
+void GuiSlider::OnTrackingEnded() { WsKillTimer(hwnd_, kGuiSliderPagingTimer); }
 
 void GuiSlider::Paint(WsDC* dc, const WsRect& clip)
 {
@@ -297,27 +313,9 @@ bool GuiKnob::ProcessWindowMessage(WsHwnd hwnd, uint32_t msg, WsWParam wParam, W
       WsSendMessage(hwnd, GUIM_SETSTYLE, 3, bits);
       return HandleCommon(msg, wParam, lParam, result);
     }
-    case kWmGetDlgCode:
-      result = kDlgcWantArrows;
-      return true;
-    case kWmSetCursor:
-      if (!OnGlyphSetCursor(hwnd, wParam, lParam, result)) WsSetCursor(WsLoadSystemCursor(WsSystemCursor::kHand));
-      result = 1;
-      return true;
     case kWmLButtonDown: {
-      if (OnGlyphButtonDown(msg, wParam, lParam, result)) return true;
-      WsSetFocus(hwnd);
-      if (wParam & kMkControl) {
-        SetValue(range_.def, true, true);
-        result = 0;
-        return true;
-      }
-      const WsPoint p = PointOf(lParam);
-      WsSetCapture(hwnd);
-      tracking_ = true;
-      NotifyBeginTrack();
-      ref_ = p;
-      dragValue_ = (style_ & 3) == kGuiKnobCircularAbs ? AngleValue(p, p) : value_;
+      if (!BeginTracking(hwnd, wParam, lParam, result)) return true;
+      dragValue_ = (style_ & 3) == kGuiKnobCircularAbs ? AngleValue(ref_, ref_) : value_;
       SetValue(dragValue_, true, true);
       result = 0;
       return true;
@@ -346,28 +344,8 @@ bool GuiKnob::ProcessWindowMessage(WsHwnd hwnd, uint32_t msg, WsWParam wParam, W
       result = 0;
       return true;
     }
-    case kWmLButtonUp:
-    case kWmDestroy:
-      if (WsGetCapture() == hwnd) WsReleaseCapture();
-      return HandleCommon(msg, wParam, lParam, result);
-    case kWmCaptureChanged:
-      if (tracking_) {
-        tracking_ = false;
-        NotifyEndTrack();
-      }
-      result = 0;
-      return true;
-    case kWmLButtonDblClk:
-      NotifyDoubleClick();
-      return HandleCommon(msg, wParam, lParam, result);
-    case kWmKeyDown:
-      if (HandleKey(static_cast<int>(wParam), false)) {
-        result = 0;
-        return true;
-      }
-      return HandleCommon(msg, wParam, lParam, result);
     default:
-      return HandleCommon(msg, wParam, lParam, result);
+      return HandleDragMessage(hwnd, msg, wParam, lParam, result, false);
   }
 }
 
@@ -410,25 +388,8 @@ bool GuiWheel::ProcessWindowMessage(WsHwnd hwnd, uint32_t msg, WsWParam wParam, 
       if (TemplateType(reinterpret_cast<const FormTemplateRecord*>(lParam)) == "autoreturn")
         WsSendMessage(hwnd, GUIM_SETSTYLE, kGuiWheelAutoReturn, kGuiWheelAutoReturn);
       return HandleCommon(msg, wParam, lParam, result);
-    case kWmGetDlgCode:
-      result = kDlgcWantArrows;
-      return true;
-    case kWmSetCursor:
-      if (!OnGlyphSetCursor(hwnd, wParam, lParam, result)) WsSetCursor(WsLoadSystemCursor(WsSystemCursor::kHand));
-      result = 1;
-      return true;
     case kWmLButtonDown: {
-      if (OnGlyphButtonDown(msg, wParam, lParam, result)) return true;
-      WsSetFocus(hwnd);
-      if (wParam & kMkControl) {
-        SetValue(range_.def, true, true);
-        result = 0;
-        return true;
-      }
-      WsSetCapture(hwnd);
-      tracking_ = true;
-      NotifyBeginTrack();
-      ref_ = PointOf(lParam);
+      if (!BeginTracking(hwnd, wParam, lParam, result)) return true;
       dragValue_ = value_;
       SetValue(dragValue_, true, true);
       result = 0;
@@ -449,33 +410,17 @@ bool GuiWheel::ProcessWindowMessage(WsHwnd hwnd, uint32_t msg, WsWParam wParam, 
       result = 0;
       return true;
     }
-    case kWmLButtonUp:
-    case kWmDestroy:
-      if (WsGetCapture() == hwnd) WsReleaseCapture();
-      return HandleCommon(msg, wParam, lParam, result);
-    case kWmCaptureChanged:
-      if (tracking_) {
-        tracking_ = false;
-        if (AutoReturn()) SetValue(range_.def, true, true);
-        NotifyEndTrack();
-      }
-      result = 0;
-      return true;
-    case kWmLButtonDblClk:
-      NotifyDoubleClick();
-      return HandleCommon(msg, wParam, lParam, result);
-    case kWmKeyDown:
-      if (HandleKey(static_cast<int>(wParam), true)) {
-        result = 0;
-        return true;
-      }
-      return HandleCommon(msg, wParam, lParam, result);
     case kWmKeyUp:
       if (AutoReturn() && wParam >= 33 && wParam <= 40) SetValue(range_.def, true, true);
       return HandleCommon(msg, wParam, lParam, result);
     default:
-      return HandleCommon(msg, wParam, lParam, result);
+      return HandleDragMessage(hwnd, msg, wParam, lParam, result, true);
   }
+}
+
+void GuiWheel::OnTrackingEnded()
+{
+  if (AutoReturn()) SetValue(range_.def, true, true);
 }
 
 void GuiWheel::Paint(WsDC* dc, const WsRect& clip)

@@ -22,6 +22,16 @@ class GuiDragControl : public GuiControl {
   bool ShiftHeld() const;
   // Key table shared by the three; wheel: Page keys always by page.
   bool HandleKey(int vk, bool wheel);
+  // A left press: true when tracking has begun from ref_ with the capture
+  // taken; false when the glyph took the press or a Ctrl-click reset the
+  // value (result is set then).
+  bool BeginTracking(WsHwnd hwnd, WsWParam wParam, WsLParam lParam, WsResult& result);
+  // What the three do alike (the arrow keys wanted, the hand cursor, the
+  // end of a press and of tracking, double clicks, the key table), and the
+  // common messages for the rest.
+  bool HandleDragMessage(WsHwnd hwnd, uint32_t msg, WsWParam wParam, WsLParam lParam, WsResult& result, bool wheel);
+  // Called when the capture goes, before the end of tracking is told.
+  virtual void OnTrackingEnded() {}
   WsPoint ref_;
   int32_t dragValue_ = 0;
   bool tracking_ = false;
@@ -40,6 +50,7 @@ class GuiSlider final : public GuiDragControl {
   WsRect ThumbRect(int32_t v) const;
 
  private:
+  void OnTrackingEnded() override;
   WsSize Thumb() const;
   bool onThumb_ = false;
 };
@@ -68,6 +79,7 @@ class GuiWheel final : public GuiDragControl {
   int32_t PositionValue(WsPoint p) const;
 
  private:
+  void OnTrackingEnded() override;
   bool AutoReturn() const { return style_ & kGuiWheelAutoReturn; }
 };
 
