@@ -205,7 +205,7 @@ class QrGuiX11Test : public ::testing::Test {
     ASSERT_TRUE(WsSetLoop(loop_));
     target_.store = &engine_;
     for (int i = 0; i < 128; ++i) {
-      char name[16];
+      char name[24];
       std::snprintf(name, sizeof name, "Program %d", i);
       engine_.Bank().programs[static_cast<size_t>(i)].SetName(name);
     }
