@@ -171,6 +171,21 @@ TEST_F(QrGuiMenuTest, TrackingShowsThePlatformsMenuAndReturnsOrPostsTheChoice)
   WsDestroyMenu(top);
 }
 
+TEST_F(QrGuiMenuTest, DestroyingAMenuDestroysEveryLevelBelowIt)
+{
+  // Built in code, menus nest as deep as the caller makes them; a menu that
+  // is its own descendant still ends the walk.
+  std::vector<WsHmenu> chain{WsCreatePopupMenu()};
+  for (int i = 0; i < 40; ++i) {
+    WsHmenu sub = WsCreatePopupMenu();
+    ASSERT_TRUE(WsAppendMenu(chain.back(), kMfPopup, reinterpret_cast<uintptr_t>(sub), "Deeper"));
+    chain.push_back(sub);
+  }
+  WsAppendMenu(chain.back(), kMfPopup, reinterpret_cast<uintptr_t>(chain[20]), "Around");
+  EXPECT_TRUE(WsDestroyMenu(chain.front()));
+  for (size_t i = 0; i < chain.size(); ++i) EXPECT_FALSE(WsIsMenu(chain[i])) << i;
+}
+
 TEST_F(QrGuiMenuTest, MalformedMenuBytesAreRefused)
 {
   const std::vector<uint8_t> good = ResourceBytes(4, 161);
