@@ -461,7 +461,7 @@ const PlatMenuItem* FindItem(const PlatMenu& menu, const PlatHeadlessMenuAnswer&
 {
   if (depth > 16) return nullptr;
   for (const PlatMenuItem& item : menu.items) {
-    if (!item.enabled) continue;
+    if (!item.enabled || item.separator || item.title) continue;
     if (item.submenu) {
       if (const PlatMenuItem* sub = FindItem(*item.submenu, a, depth + 1)) return sub;
       continue;  // an item with a submenu opens it; it is no choice itself
@@ -679,6 +679,35 @@ std::vector<PlatHeadlessMenuRecord> PlatHeadlessMenuLog()
   return gMenuLog;
 }
 
+namespace {
+
+// The submenus of a recorded menu, copied so the record stays readable once
+// the caller's menus are gone. A deque keeps the copies where they are.
+void CopySubmenus(PlatMenu& menu, std::deque<PlatMenu>& into, int depth)
+{
+  for (PlatMenuItem& item : menu.items) {
+    if (!item.submenu) continue;
+    if (depth >= 32) {
+      item.submenu = nullptr;
+      continue;
+    }
+    into.push_back(*item.submenu);
+    item.submenu = &into.back();
+    CopySubmenus(into.back(), into, depth + 1);
+  }
+}
+
+PlatHeadlessMenuRecord RecordOf(const PlatMenu& menu, int screenX, int screenY, int result)
+{
+  auto submenus = std::make_shared<std::deque<PlatMenu>>();
+  PlatHeadlessMenuRecord record{menu, screenX, screenY, result, nullptr};
+  CopySubmenus(record.menu, *submenus, 0);
+  record.submenus = std::move(submenus);
+  return record;
+}
+
+}  // namespace
+
 int PlatHeadlessTrackMenu(const PlatMenu& menu, int screenX, int screenY,
                           std::atomic<bool>* cancel)
 {
@@ -694,8 +723,9 @@ int PlatHeadlessTrackMenu(const PlatMenu& menu, int screenX, int screenY,
   if (answer.kind != PlatHeadlessMenuAnswer::kDismiss)
     if (const PlatMenuItem* item = FindItem(menu, answer)) result = item->id;
   if (answer.cancelWhileOpen && cancel) cancel->store(true);
+  PlatHeadlessMenuRecord record = RecordOf(menu, screenX, screenY, result);
   std::lock_guard<std::mutex> lock(gScriptMutex);
-  if (gMenuLog.size() < 1000) gMenuLog.push_back({menu, screenX, screenY, result});
+  if (gMenuLog.size() < 1000) gMenuLog.push_back(std::move(record));
   return result;
 }
 

@@ -7,6 +7,8 @@
 // first idle) is delivered by that thread; PlatHeadlessSync waits for it. Into
 // a window nobody pumps, it is delivered at once on the caller's thread.
 #include <cstdint>
+#include <deque>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -66,10 +68,11 @@ struct PlatHeadlessMenuAnswer {
 };
 void PlatHeadlessPushMenuAnswer(const PlatHeadlessMenuAnswer& answer);
 struct PlatHeadlessMenuRecord {
-  PlatMenu menu;  // copied; submenu pointers point into the caller's menus
+  PlatMenu menu;  // copied with its submenus, so the record outlives the caller's menus
   int screenX = 0;
   int screenY = 0;
   int result = 0;
+  std::shared_ptr<const std::deque<PlatMenu>> submenus;  // where menu's submenu pointers point
 };
 std::vector<PlatHeadlessMenuRecord> PlatHeadlessMenuLog();
 

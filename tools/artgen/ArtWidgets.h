@@ -15,6 +15,7 @@ using ArtKinds = std::map<std::string, ArtRenderer>;
 
 void ArtRegisterCommonKinds(ArtKinds* kinds);
 void ArtRegisterGlideformerKinds(ArtKinds* kinds);
+void ArtRegisterQuorumrackKinds(ArtKinds* kinds);
 void ArtRegisterCorvaneKinds(ArtKinds* kinds);
 
 // Shared pieces the product kinds reuse.

@@ -36,6 +36,7 @@ int main(int argc, char** argv)
   ArtKinds kinds;
   ArtRegisterCommonKinds(&kinds);
   ArtRegisterGlideformerKinds(&kinds);
+  ArtRegisterQuorumrackKinds(&kinds);
   ArtRegisterCorvaneKinds(&kinds);
   for (const ArtEntry& e : entries) {
     auto it = kinds.find(e.kind);
@@ -50,7 +51,7 @@ int main(int argc, char** argv)
     }
     const std::string dib = out + "/" + std::to_string(e.id) + ".dib";
     // depth=8: a 256-colour picture.
-    const bool written = e.IntOption("depth", 32) == 8 ? ArtWriteDib8(canvas, dib) : canvas.WriteDib(dib);
+    const bool written = e.IntOption("depth", 32) == 8 ? ArtWriteDib8(canvas, dib) : canvas.WriteDib(dib, e.IntOption("bpp", 32));
     if (!written) {
       std::fprintf(stderr, "nimbra_artgen: cannot write %s\n", dib.c_str());
       return 1;
