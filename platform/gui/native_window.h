@@ -79,6 +79,23 @@ class PlatEventSink {
   virtual void OnPlatClose() {}
   // A file was dropped on the window (ignored by the editor).
   virtual void OnPlatDropFiles() {}
+  // Files that another application drags over the window (client point),
+  // drops on it, or takes away again. allowed and the answer are effect bits
+  // (1 copy, 2 move, 4 link; 0 refuses). Only windows that accept file drops
+  // (AcceptFileDrops) hear these.
+  virtual uint32_t OnPlatDragFiles(int x, int y, const std::vector<std::string>& paths, unsigned mods,
+                                   uint32_t allowed)
+  {
+    (void)x, (void)y, (void)paths, (void)mods, (void)allowed;
+    return 0;
+  }
+  virtual uint32_t OnPlatDropFileList(int x, int y, const std::vector<std::string>& paths, unsigned mods,
+                                      uint32_t allowed)
+  {
+    (void)x, (void)y, (void)paths, (void)mods, (void)allowed;
+    return 0;
+  }
+  virtual void OnPlatDragFilesLeave() {}
 };
 
 // ---------------------------------------------------------------------------
@@ -176,6 +193,16 @@ class PlatNativeWindow {
   virtual void Present(const uint32_t* pixels, int stride, int bufferWidth, int bufferHeight,
                        const PlatRect& source, int dstX, int dstY) = 0;
   virtual void SetCursor(PlatCursor cursor) = 0;
+  // A cursor of two monochrome masks (rows of width bits, most significant
+  // bit first, each row padded to a byte): pixels with the AND bit clear take
+  // the XOR bit as black (0) or white (1); with it set they are transparent.
+  // Backends without custom cursors keep the arrow.
+  virtual void SetCursorImage(int width, int height, int hotX, int hotY, const uint8_t* andMask,
+                              const uint8_t* xorMask)
+  {
+    (void)width, (void)height, (void)hotX, (void)hotY, (void)andMask, (void)xorMask;
+    SetCursor(PlatCursor::kArrow);
+  }
 
   // Delivers pending events to the sink; waits for one at most timeoutMs
   // (0: do not wait). Returns when Wake was called, at the time-out or after
@@ -186,6 +213,34 @@ class PlatNativeWindow {
   // The owner tells the window whether a thread now pumps it (tests that inject
   // input wait for that thread; without one they deliver on their own thread).
   virtual void SetPumped(bool pumped) { (void)pumped; }
+  // A descriptor that becomes readable when events wait, for a loop that
+  // watches it and then pumps (-1: none; pump now and then instead).
+  virtual int EventFd() const { return -1; }
+  // Key codes for every key a window system needs (Tab, Space, Page Up and
+  // Down, Home, End, Insert, letters and digits as virtual keys), not only
+  // the few the framework reacts to. Off by default.
+  void SetFullKeyboard(bool full) { fullKeyboard_ = full; }
+
+  // Drag and drop of files with other applications (X11: the XDND
+  // protocol). A window that accepts file drops tells its sink about files
+  // dragged over it. While a drag of ours leaves the process's windows, the
+  // files it carries are offered to the window under the screen point;
+  // the answers are the effect that window takes (0 none).
+  virtual void AcceptFileDrops(bool accept) { (void)accept; }
+  virtual uint32_t DragFilesOutside(int screenX, int screenY, const std::vector<std::string>& paths,
+                                    uint32_t allowed)
+  {
+    (void)screenX, (void)screenY, (void)paths, (void)allowed;
+    return 0;
+  }
+  virtual uint32_t DropFilesOutside(int screenX, int screenY, const std::vector<std::string>& paths,
+                                    uint32_t allowed)
+  {
+    (void)screenX, (void)screenY, (void)paths, (void)allowed;
+    return 0;
+  }
+  virtual void LeaveOutside() {}
+  bool FullKeyboard() const { return fullKeyboard_; }
 
   // Modal loops, run on the owning thread. Screen coordinates for the menu.
   // Result: the chosen command id, 0 when nothing was chosen; polls cancel.
@@ -214,6 +269,7 @@ class PlatNativeWindow {
   std::atomic<PlatEventSink*> sink_;
   PlatNativeWindow* owner_;
   KeyRouter keyRouter_ = &PlatRouteKey;
+  bool fullKeyboard_ = false;
 };
 
 // A child window inside parent at (x, y), width x height, visible. The backend

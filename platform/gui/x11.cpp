@@ -123,6 +123,28 @@ int KeysymToKey(KeySym ks)
   }
 }
 
+// Every key a window system needs, as virtual keys.
+int KeysymToKeyFull(KeySym ks)
+{
+  if (int k = KeysymToKey(ks)) return k;
+  if (ks >= XK_a && ks <= XK_z) return static_cast<int>('A' + (ks - XK_a));
+  if (ks >= XK_A && ks <= XK_Z) return static_cast<int>('A' + (ks - XK_A));
+  if (ks >= XK_0 && ks <= XK_9) return static_cast<int>('0' + (ks - XK_0));
+  if (ks >= XK_KP_0 && ks <= XK_KP_9) return static_cast<int>(96 + (ks - XK_KP_0));
+  if (ks >= XK_F1 && ks <= XK_F12) return static_cast<int>(112 + (ks - XK_F1));
+  switch (ks) {
+    case XK_Tab:
+    case XK_ISO_Left_Tab: return 9;
+    case XK_space: return 32;
+    case XK_Prior: return 33;
+    case XK_Next: return 34;
+    case XK_End: return 35;
+    case XK_Home: return 36;
+    case XK_Insert: return 45;
+    default: return 0;
+  }
+}
+
 // A pixel canvas that is put on a window with XPutImage.
 struct Canvas {
   int w = 0, h = 0;
@@ -218,6 +240,7 @@ class X11Window final : public PlatNativeWindow {
     if (win_) {
       for (auto& c : cursors_)
         if (c) XFreeCursor(dpy_, c);
+      if (custom_) XFreeCursor(dpy_, custom_);
       if (gc_) XFreeGC(dpy_, gc_);
       XDestroyWindow(dpy_, win_);
       XSync(dpy_, False);
@@ -351,6 +374,46 @@ class X11Window final : public PlatNativeWindow {
     current_ = i;
   }
 
+  int EventFd() const override { return ConnectionNumber(dpy_); }
+
+  void SetCursorImage(int width, int height, int hotX, int hotY, const uint8_t* andMask,
+                      const uint8_t* xorMask) override
+  {
+    if (width <= 0 || height <= 0 || !andMask || !xorMask) return;
+    // X takes a shape (the pixels drawn) and a source (their colour): drawn
+    // where the AND bit is clear, white where the XOR bit is set.
+    const int stride = (width + 7) / 8;
+    std::vector<unsigned char> shape(static_cast<size_t>(stride) * height), source(shape.size());
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x) {
+        const size_t i = static_cast<size_t>(y) * stride + x / 8;
+        const unsigned char bit = static_cast<unsigned char>(0x80 >> (x % 8));
+        const bool drawn = !(andMask[i] & bit);
+        const bool white = xorMask[i] & bit;
+        // XBM bitmaps are least significant bit first.
+        const unsigned char xbit = static_cast<unsigned char>(1u << (x % 8));
+        if (drawn) shape[i] |= xbit;
+        if (white) source[i] |= xbit;
+      }
+    Window root = DefaultRootWindow(dpy_);
+    Pixmap src = XCreateBitmapFromData(dpy_, root, reinterpret_cast<const char*>(source.data()),
+                                       static_cast<unsigned>(width), static_cast<unsigned>(height));
+    Pixmap mask = XCreateBitmapFromData(dpy_, root, reinterpret_cast<const char*>(shape.data()),
+                                        static_cast<unsigned>(width), static_cast<unsigned>(height));
+    XColor white{}, black{};
+    white.red = white.green = white.blue = 0xFFFF;
+    white.flags = black.flags = DoRed | DoGreen | DoBlue;
+    Cursor c = XCreatePixmapCursor(dpy_, src, mask, &white, &black, static_cast<unsigned>(std::clamp(hotX, 0, width - 1)),
+                                   static_cast<unsigned>(std::clamp(hotY, 0, height - 1)));
+    XFreePixmap(dpy_, src);
+    XFreePixmap(dpy_, mask);
+    XDefineCursor(dpy_, win_, c);
+    if (custom_) XFreeCursor(dpy_, custom_);
+    custom_ = c;
+    current_ = -1;
+    XFlush(dpy_);
+  }
+
   void PumpEvents(int timeoutMs) override
   {
     ShowQueuedBoxes();
@@ -476,7 +539,7 @@ class X11Window final : public PlatNativeWindow {
         KeySym ks = 0;
         int n = XLookupString(&e.xkey, text, sizeof text - 1, &ks, nullptr);
         unsigned mods = Mods(e.xkey.state);
-        int key = KeysymToKey(ks);
+        int key = FullKeyboard() ? KeysymToKeyFull(ks) : KeysymToKey(ks);
         if (e.type == KeyPress) {
           if (key) RouteKey(PlatKeyEvent::kDown, key, mods);
           for (int i = 0; i < n; ++i) {
@@ -485,6 +548,13 @@ class X11Window final : public PlatNativeWindow {
             RouteKey(PlatKeyEvent::kChar, c, mods);
           }
         } else if (key) {
+          // A key held down repeats as release and press at one time stamp:
+          // only the real release counts.
+          if (FullKeyboard() && XEventsQueued(dpy_, QueuedAfterReading)) {
+            XEvent next;
+            XPeekEvent(dpy_, &next);
+            if (next.type == KeyPress && next.xkey.time == e.xkey.time && next.xkey.keycode == e.xkey.keycode) break;
+          }
           RouteKey(PlatKeyEvent::kUp, key, mods);
         }
         break;
@@ -513,6 +583,7 @@ class X11Window final : public PlatNativeWindow {
   bool visible_ = false;
   int wake_[2] = {-1, -1};
   Cursor cursors_[6] = {};
+  Cursor custom_ = 0;
   int current_ = -1;
   std::mutex paintMutex_;
   bool paintPending_ = false;
