@@ -108,10 +108,15 @@ struct PlatMenuItem {
   bool enabled = true;
   bool checked = false;
   bool columnBreak = false;  // the item starts a new column
+  bool separator = false;    // a dividing line, never chosen
   const PlatMenu* submenu = nullptr;
 };
 struct PlatMenu {
   std::vector<PlatMenuItem> items;
+  // The look of the menu's windows: a diagonal white-to-silver background,
+  // and their opacity (255 opaque).
+  bool gradient = false;
+  uint8_t alpha = 255;
 };
 
 struct PlatFileFilter {
