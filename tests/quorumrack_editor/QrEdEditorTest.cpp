@@ -25,6 +25,7 @@ WsSize WindowSize(WsHwnd h)
 
 TEST(QrEdEditor, OpensInTheHostsWindowWithTheHeaderAndThePerformancePage)
 {
+  QRED_NEED_RESOURCES();
   QrEdWorld w;
   ASSERT_TRUE(w.Ok());
   EXPECT_NE(w.Effect()->flags & effFlagsHasEditor, 0);
@@ -57,6 +58,7 @@ TEST(QrEdEditor, OpensInTheHostsWindowWithTheHeaderAndThePerformancePage)
 
 TEST(QrEdEditor, LaysOutThePageOfEachModeAndItsFolds)
 {
+  QRED_NEED_RESOURCES();
   QrEdWorld w;
   ASSERT_TRUE(w.Ok());
   QuorumrackEditor* e = w.Editor();
@@ -101,6 +103,7 @@ TEST(QrEdEditor, LaysOutThePageOfEachModeAndItsFolds)
 
 TEST(QrEdEditor, KnobModeReachesEveryKnobAndIgnoresUnknownModes)
 {
+  QRED_NEED_RESOURCES();
   QrEdWorld w;
   ASSERT_TRUE(w.Ok());
   QuorumrackEditor* e = w.Editor();
@@ -140,6 +143,7 @@ TEST(QrEdEditor, KeysGoToTheFocusedControlWhenItAsksForThem)
     EXPECT_EQ(QuorumrackEditor::WantsKey(c.message, c.vk, c.code), c.delivered) << c.message << " " << c.vk;
 
   // Typed into the program name through the editor's routing.
+  QRED_NEED_RESOURCES();
   QrEdWorld w;
   ASSERT_TRUE(w.Ok());
   EXPECT_TRUE(KeyboardHook::Installed());
@@ -156,6 +160,7 @@ TEST(QrEdEditor, KeysGoToTheFocusedControlWhenItAsksForThem)
 
 TEST(QrEdEditor, IdleRunsOnTheEditorsTimerUntilTheHostGivesIdleTime)
 {
+  QRED_NEED_RESOURCES();
   QrEdWorld w;
   ASSERT_TRUE(w.Ok());
   QuorumrackEditor* e = w.Editor();
@@ -177,6 +182,7 @@ TEST(QrEdEditor, IdleRunsOnTheEditorsTimerUntilTheHostGivesIdleTime)
 
 TEST(QrEdHeader, ModeButtonsFollowTheEngineAndItsSynths)
 {
+  QRED_NEED_RESOURCES();
   QrEdWorld w;
   ASSERT_TRUE(w.Ok());
   QuorumrackEffect* engine = w.Engine();
@@ -218,6 +224,7 @@ TEST(QrEdHeader, ModeButtonsFollowTheEngineAndItsSynths)
 
 TEST(QrEdHeader, SettingsMenuTogglesEachSwitchFromEitherButton)
 {
+  QRED_NEED_RESOURCES();
   QrEdWorld w;
   ASSERT_TRUE(w.Ok());
   HostSettings* raw = nullptr;

@@ -17,6 +17,12 @@
 #include "quorumrack/editor/QuorumrackEditor.h"
 #include "tests/quorumrack_host/QrHostFixture.h"
 
+// Tests of pages need the editor's templates and pictures built in.
+#define QRED_NEED_RESOURCES()                                                          \
+  do {                                                                                 \
+    if (!LoadFormTemplate(QrTemplate::kPerformance)) GTEST_SKIP() << "no editor resources"; \
+  } while (0)
+
 // The real synths and effects of the build; swatch puts the test plug-in
 // with an editor of its own in place of the NRB-Q effects.
 QrFolderSpec QrEdRealFolder(bool swatchEffects = false);

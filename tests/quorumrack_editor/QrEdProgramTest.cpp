@@ -45,6 +45,7 @@ class QrEdProgramTest : public ::testing::Test {
  protected:
   void SetUp() override
   {
+    QRED_NEED_RESOURCES();
     ASSERT_TRUE(w_.Ok());
     page_ = &w_.Editor()->Performance().Program();
     list_ = w_.Find(ProgramPage::kList);
