@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <climits>
 #include <cstdint>
 #include <cstring>
@@ -219,6 +220,7 @@ class X11Window final : public PlatNativeWindow {
     gc_ = XCreateGC(dpy_, win_, 0, nullptr);
     w_ = w;
     h_ = h;
+    InternDndAtoms();
     if (topLevel_) {
       XStoreName(dpy_, win_, title ? title : "");
       deleteAtom_ = XInternAtom(dpy_, "WM_DELETE_WINDOW", False);
@@ -445,6 +447,71 @@ class X11Window final : public PlatNativeWindow {
     return RunChooser(dpy_, topLevel_ ? win_ : TopOf(win_), request);
   }
 
+  // --- Drag and drop of files with other applications (XDND, version 5) ---
+
+  void AcceptFileDrops(bool accept) override
+  {
+    if (accept) {
+      const long version = 5;
+      XChangeProperty(dpy_, win_, dnd_.aware, XA_ATOM, 32, PropModeReplace, reinterpret_cast<const unsigned char*>(&version), 1);
+    } else {
+      XDeleteProperty(dpy_, win_, dnd_.aware);
+    }
+    XFlush(dpy_);
+  }
+
+  uint32_t DragFilesOutside(int screenX, int screenY, const std::vector<std::string>& paths, uint32_t allowed) override
+  {
+    out_.paths = paths;
+    out_.allowed = allowed;
+    const Window target = AwareWindowAt(screenX, screenY);
+    if (target != out_.target) {
+      LeaveOutside();
+      out_.paths = paths;
+      out_.allowed = allowed;
+      out_.target = target;
+      out_.effect = 0;
+      if (target) {
+        XSetSelectionOwner(dpy_, dnd_.selection, win_, CurrentTime);
+        Send(target, dnd_.enter, static_cast<long>(win_), 5L << 24, static_cast<long>(dnd_.uriList), 0, 0);
+      }
+    }
+    if (!out_.target) return 0;
+    Send(out_.target, dnd_.position, static_cast<long>(win_), 0, (static_cast<long>(screenX) << 16) | (screenY & 0xFFFF),
+         CurrentTime, static_cast<long>(ActionAtom(PreferredEffect(allowed))));
+    XFlush(dpy_);
+    // The status comes back asynchronously; what is known so far counts.
+    WaitFor([this] { return out_.answered; }, 50);
+    out_.answered = false;
+    return out_.effect;
+  }
+
+  uint32_t DropFilesOutside(int screenX, int screenY, const std::vector<std::string>& paths, uint32_t allowed) override
+  {
+    DragFilesOutside(screenX, screenY, paths, allowed);
+    if (!out_.target || !out_.effect) {
+      LeaveOutside();
+      return 0;
+    }
+    out_.finished = false;
+    Send(out_.target, dnd_.drop, static_cast<long>(win_), 0, CurrentTime, 0, 0);
+    XFlush(dpy_);
+    // The target asks for the files (the selection) and says when it is done.
+    WaitFor([this] { return out_.finished; }, 3000);
+    const uint32_t effect = out_.finished ? out_.finishedEffect : 0;
+    out_ = OutgoingDrag{};
+    return effect;
+  }
+
+  void LeaveOutside() override
+  {
+    if (out_.target) {
+      Send(out_.target, dnd_.leave, static_cast<long>(win_), 0, 0, 0, 0);
+      XFlush(dpy_);
+    }
+    out_ = OutgoingDrag{};
+  }
+
   void TakeKeyboard(bool take) override
   {
     gLastError.store(0);
@@ -567,11 +634,324 @@ class X11Window final : public PlatNativeWindow {
         }
         break;
       case ClientMessage:
+        if (e.xclient.message_type == dnd_.enter || e.xclient.message_type == dnd_.position ||
+            e.xclient.message_type == dnd_.leave || e.xclient.message_type == dnd_.drop ||
+            e.xclient.message_type == dnd_.status || e.xclient.message_type == dnd_.finished) {
+          DndMessage(e.xclient);
+          break;
+        }
         if (static_cast<Atom>(e.xclient.data.l[0]) == deleteAtom_ && s) s->OnPlatClose();
+        break;
+      case SelectionRequest:
+        AnswerSelection(e.xselectionrequest);
         break;
       default: break;
     }
   }
+
+  struct DndAtoms {
+    Atom aware = 0, enter = 0, position = 0, status = 0, leave = 0, drop = 0, finished = 0, selection = 0, typeList = 0;
+    Atom copy = 0, move = 0, link = 0, uriList = 0, property = 0, targets = 0;
+  };
+  struct IncomingDrag {
+    Window source = 0;
+    bool offersFiles = false;
+    bool fetched = false;
+    std::vector<std::string> paths;
+    int x = 0, y = 0;
+    uint32_t allowed = 0;
+    uint32_t effect = 0;
+  };
+  struct OutgoingDrag {
+    Window target = 0;
+    std::vector<std::string> paths;
+    uint32_t allowed = 0;
+    uint32_t effect = 0;
+    bool answered = false;
+    bool finished = false;
+    uint32_t finishedEffect = 0;
+  };
+
+  void InternDndAtoms()
+  {
+    static const char* const kNames[15] = {"XdndAware",     "XdndEnter",      "XdndPosition",   "XdndStatus",
+                                           "XdndLeave",     "XdndDrop",       "XdndFinished",   "XdndSelection",
+                                           "XdndTypeList",  "XdndActionCopy", "XdndActionMove", "XdndActionLink",
+                                           "text/uri-list", "NIMBRA_XDND",    "TARGETS"};
+    Atom a[15];
+    XInternAtoms(dpy_, const_cast<char**>(kNames), 15, False, a);
+    dnd_ = DndAtoms{a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7], a[8], a[9], a[10], a[11], a[12], a[13], a[14]};
+  }
+
+  Atom ActionAtom(uint32_t effect) const
+  {
+    if (effect & 1) return dnd_.copy;
+    if (effect & 2) return dnd_.move;
+    if (effect & 4) return dnd_.link;
+    return None;
+  }
+  uint32_t EffectOf(Atom action) const
+  {
+    if (action == dnd_.copy) return 1;
+    if (action == dnd_.move) return 2;
+    if (action == dnd_.link) return 4;
+    return 0;
+  }
+  static uint32_t PreferredEffect(uint32_t allowed)
+  {
+    if (allowed & 1) return 1;
+    if (allowed & 2) return 2;
+    return allowed & 4;
+  }
+
+  void Send(Window to, Atom type, long l0, long l1, long l2, long l3, long l4)
+  {
+    XEvent ev{};
+    ev.xclient.type = ClientMessage;
+    ev.xclient.display = dpy_;
+    ev.xclient.window = to;
+    ev.xclient.message_type = type;
+    ev.xclient.format = 32;
+    ev.xclient.data.l[0] = l0;
+    ev.xclient.data.l[1] = l1;
+    ev.xclient.data.l[2] = l2;
+    ev.xclient.data.l[3] = l3;
+    ev.xclient.data.l[4] = l4;
+    gLastError.store(0);
+    XSendEvent(dpy_, to, False, NoEventMask, &ev);
+  }
+
+  // Handles this connection's events until done() or the time is up.
+  template <class F>
+  void WaitFor(F done, int ms)
+  {
+    const uint32_t start = PlatTimeMs();
+    XFlush(dpy_);
+    while (!done()) {
+      while (XPending(dpy_)) {
+        XEvent e;
+        XNextEvent(dpy_, &e);
+        Dispatch(e);
+        if (done()) return;
+      }
+      const int left = ms - static_cast<int>(PlatTimeMs() - start);
+      if (left <= 0) return;
+      pollfd fd{ConnectionNumber(dpy_), POLLIN, 0};
+      poll(&fd, 1, std::min(left, 20));
+    }
+  }
+
+  // The deepest window under a screen point that takes drops (ours excluded).
+  Window AwareWindowAt(int x, int y)
+  {
+    Window root = DefaultRootWindow(dpy_), cur = root, found = 0;
+    for (int depth = 0; depth < 32; ++depth) {
+      Window child = 0;
+      int cx = 0, cy = 0;
+      if (!XTranslateCoordinates(dpy_, root, cur, x, y, &cx, &cy, &child) || !child) break;
+      cur = child;
+      if (cur == win_) return 0;
+      Atom type = 0;
+      int format = 0;
+      unsigned long n = 0, after = 0;
+      unsigned char* data = nullptr;
+      if (XGetWindowProperty(dpy_, cur, dnd_.aware, 0, 1, False, XA_ATOM, &type, &format, &n, &after, &data) == Success) {
+        if (data && n == 1 && format == 32) found = cur;
+        if (data) XFree(data);
+      }
+    }
+    return found;
+  }
+
+  // text/uri-list: one URI a line, comments after '#'; local files only.
+  static std::vector<std::string> ParseUriList(const std::string& text)
+  {
+    std::vector<std::string> paths;
+    size_t start = 0;
+    while (start < text.size() && paths.size() < 64) {
+      size_t end = text.find('\n', start);
+      if (end == std::string::npos) end = text.size();
+      std::string line = text.substr(start, end - start);
+      start = end + 1;
+      while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
+      if (line.empty() || line[0] == '#' || line.compare(0, 7, "file://") != 0) continue;
+      std::string rest = line.substr(7);
+      const size_t slash = rest.find('/');
+      if (slash == std::string::npos) continue;
+      const std::string host = rest.substr(0, slash);
+      if (!host.empty() && host != "localhost") {
+        char name[256] = {};
+        gethostname(name, sizeof name - 1);
+        if (host != name) continue;
+      }
+      std::string path;
+      for (size_t i = slash; i < rest.size(); ++i) {
+        if (rest[i] == '%' && i + 2 < rest.size() && std::isxdigit(static_cast<unsigned char>(rest[i + 1])) &&
+            std::isxdigit(static_cast<unsigned char>(rest[i + 2]))) {
+          path.push_back(static_cast<char>(std::stoi(rest.substr(i + 1, 2), nullptr, 16)));
+          i += 2;
+        } else {
+          path.push_back(rest[i]);
+        }
+      }
+      if (!path.empty() && path.find('\0') == std::string::npos && path.size() < 4096) paths.push_back(path);
+    }
+    return paths;
+  }
+  static std::string UriOf(const std::string& path)
+  {
+    static const char kHex[] = "0123456789ABCDEF";
+    std::string uri = "file://";
+    for (unsigned char c : path) {
+      if (std::isalnum(c) || std::strchr("/-_.~", c)) {
+        uri.push_back(static_cast<char>(c));
+      } else {
+        uri.push_back('%');
+        uri.push_back(kHex[c >> 4]);
+        uri.push_back(kHex[c & 15]);
+      }
+    }
+    return uri;
+  }
+
+  void FetchFiles(Time time)
+  {
+    in_.fetched = true;
+    if (!in_.offersFiles) return;
+    XDeleteProperty(dpy_, win_, dnd_.property);
+    XConvertSelection(dpy_, dnd_.selection, dnd_.uriList, dnd_.property, win_, time);
+    XFlush(dpy_);
+    bool got = false;
+    XEvent ev{};
+    const uint32_t start = PlatTimeMs();
+    while (PlatTimeMs() - start < 1000) {
+      if (XCheckTypedWindowEvent(dpy_, win_, SelectionNotify, &ev)) {
+        got = true;
+        break;
+      }
+      pollfd fd{ConnectionNumber(dpy_), POLLIN, 0};
+      poll(&fd, 1, 10);
+    }
+    if (!got || ev.xselection.property == None) return;
+    Atom type = 0;
+    int format = 0;
+    unsigned long n = 0, after = 0;
+    unsigned char* data = nullptr;
+    // At most 64 KiB of names.
+    if (XGetWindowProperty(dpy_, win_, dnd_.property, 0, 16384, True, AnyPropertyType, &type, &format, &n, &after, &data) !=
+        Success)
+      return;
+    if (data && format == 8) in_.paths = ParseUriList(std::string(reinterpret_cast<const char*>(data), n));
+    if (data) XFree(data);
+  }
+
+  void DndMessage(const XClientMessageEvent& m)
+  {
+    PlatEventSink* sink = Sink();
+    const Atom t = m.message_type;
+    if (t == dnd_.status) {
+      if (static_cast<Window>(m.data.l[0]) == out_.target) {
+        out_.effect = (m.data.l[1] & 1) ? EffectOf(static_cast<Atom>(m.data.l[4])) & out_.allowed : 0;
+        if ((m.data.l[1] & 1) && !out_.effect) out_.effect = PreferredEffect(out_.allowed);
+        out_.answered = true;
+      }
+      return;
+    }
+    if (t == dnd_.finished) {
+      if (static_cast<Window>(m.data.l[0]) == out_.target) {
+        out_.finished = true;
+        out_.finishedEffect = (m.data.l[1] & 1) ? (EffectOf(static_cast<Atom>(m.data.l[2])) ? EffectOf(static_cast<Atom>(m.data.l[2]))
+                                                                                             : out_.effect)
+                                                : 0;
+      }
+      return;
+    }
+    if (t == dnd_.enter) {
+      in_ = IncomingDrag{};
+      in_.source = static_cast<Window>(m.data.l[0]);
+      if (m.data.l[1] & 1) {
+        Atom type = 0;
+        int format = 0;
+        unsigned long n = 0, after = 0;
+        unsigned char* data = nullptr;
+        if (XGetWindowProperty(dpy_, in_.source, dnd_.typeList, 0, 64, False, XA_ATOM, &type, &format, &n, &after, &data) ==
+                Success && data) {
+          const Atom* atoms = reinterpret_cast<const Atom*>(data);
+          for (unsigned long i = 0; i < n; ++i) in_.offersFiles = in_.offersFiles || atoms[i] == dnd_.uriList;
+          XFree(data);
+        }
+      } else {
+        for (int i = 2; i < 5; ++i) in_.offersFiles = in_.offersFiles || static_cast<Atom>(m.data.l[i]) == dnd_.uriList;
+      }
+      return;
+    }
+    if (static_cast<Window>(m.data.l[0]) != in_.source || !in_.source) return;
+    unsigned mods = 0;
+    {
+      Window r, c;
+      int rx, ry, wx, wy;
+      unsigned mask = 0;
+      if (XQueryPointer(dpy_, win_, &r, &c, &rx, &ry, &wx, &wy, &mask)) mods = Mods(mask);
+    }
+    if (t == dnd_.position) {
+      const int rx = static_cast<int>((m.data.l[2] >> 16) & 0xFFFF), ry = static_cast<int>(m.data.l[2] & 0xFFFF);
+      Window child;
+      XTranslateCoordinates(dpy_, DefaultRootWindow(dpy_), win_, rx, ry, &in_.x, &in_.y, &child);
+      if (!in_.fetched) FetchFiles(static_cast<Time>(m.data.l[3]));
+      in_.allowed = EffectOf(static_cast<Atom>(m.data.l[4])) | 1;
+      in_.effect = (!in_.paths.empty() && sink) ? sink->OnPlatDragFiles(in_.x, in_.y, in_.paths, mods, in_.allowed) & in_.allowed : 0;
+      Send(in_.source, dnd_.status, static_cast<long>(win_), (in_.effect ? 1 : 0) | 2, 0, 0,
+           static_cast<long>(ActionAtom(in_.effect)));
+      XFlush(dpy_);
+      return;
+    }
+    if (t == dnd_.leave) {
+      if (sink && !in_.paths.empty()) sink->OnPlatDragFilesLeave();
+      in_ = IncomingDrag{};
+      return;
+    }
+    if (t == dnd_.drop) {
+      if (!in_.fetched) FetchFiles(static_cast<Time>(m.data.l[2]));
+      uint32_t effect = 0;
+      if (sink && !in_.paths.empty()) effect = sink->OnPlatDropFileList(in_.x, in_.y, in_.paths, mods, in_.allowed) & in_.allowed;
+      Send(in_.source, dnd_.finished, static_cast<long>(win_), effect ? 1 : 0, static_cast<long>(ActionAtom(effect)), 0, 0);
+      XFlush(dpy_);
+      in_ = IncomingDrag{};
+    }
+  }
+
+  // Another application asks for the files of our drag.
+  void AnswerSelection(const XSelectionRequestEvent& r)
+  {
+    XEvent reply{};
+    reply.xselection.type = SelectionNotify;
+    reply.xselection.display = dpy_;
+    reply.xselection.requestor = r.requestor;
+    reply.xselection.selection = r.selection;
+    reply.xselection.target = r.target;
+    reply.xselection.time = r.time;
+    reply.xselection.property = None;
+    if (r.selection == dnd_.selection && !out_.paths.empty()) {
+      const Atom prop = r.property != None ? r.property : r.target;
+      if (r.target == dnd_.uriList) {
+        std::string list;
+        for (const std::string& p : out_.paths) list += UriOf(p) + "\r\n";
+        XChangeProperty(dpy_, r.requestor, prop, dnd_.uriList, 8, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(list.data()), static_cast<int>(list.size()));
+        reply.xselection.property = prop;
+      } else if (r.target == dnd_.targets) {
+        const Atom targets[2] = {dnd_.targets, dnd_.uriList};
+        XChangeProperty(dpy_, r.requestor, prop, XA_ATOM, 32, PropModeReplace, reinterpret_cast<const unsigned char*>(targets), 2);
+        reply.xselection.property = prop;
+      }
+    }
+    XSendEvent(dpy_, r.requestor, False, NoEventMask, &reply);
+    XFlush(dpy_);
+  }
+
+  DndAtoms dnd_;
+  IncomingDrag in_;
+  OutgoingDrag out_;
 
   Display* dpy_;
   Window parent_;

@@ -20,6 +20,8 @@ void WsInternalSetCursorPos(WsPoint screen);
 void WsInternalSetButtons(unsigned mk, unsigned mods);
 unsigned WsInternalButtons();
 unsigned WsInternalMods();
+// The native window the pointer's events come from (null before the first).
+PlatNativeWindow* WsInternalPointerNative();
 // Descriptors of the native windows (for modal loops to wait on).
 std::vector<int> WsInternalNativeFds();
 // Files another application drags over a window (phase 0), drops (1) or

@@ -421,8 +421,10 @@ PlatResult WsDoDragDrop(PlatDataObject* data, WsDropSource* source, uint32_t okE
   d.ok = okEffects;
   d.keyState = KeyState();
   WsGetCursorPos(&d.pt);
-  d.native = WsGetRootNativeWindow(WsWindowFromPoint(d.pt));
-  if (!d.native && WsGetCapture()) d.native = WsGetRootNativeWindow(WsGetCapture());
+  // Other applications are reached through the native window that has the
+  // pointer: it holds the pointer while the button is down.
+  d.native = WsInternalPointerNative();
+  if (!d.native) d.native = WsGetRootNativeWindow(WsWindowFromPoint(d.pt));
   Track(d);
   PlatResult result = kWsDragDropSCancel;
   for (int guard = 0; guard < 1000000; ++guard) {

@@ -95,6 +95,7 @@ struct InputRecord {
   unsigned mods = 0;
   unsigned buttons = 0;
   bool mouse = false;
+  bool dbl = false;  // a second press in time: a double click where the class wants them
 };
 
 struct CrossSend {
@@ -136,6 +137,9 @@ struct State {
   unsigned buttons = 0;  // kMkLButton, kMkRButton, kMkMButton
   WsPoint cursorPos;
   Win* pointerRoot = nullptr;
+  // The window whose native window delivers the pointer: a root, or a
+  // window with a native child of its own.
+  Win* pointerWin = nullptr;
   std::unique_ptr<SysTarget> sysTarget;
   std::unique_ptr<PlatMsgWindow> sysWin;
   bool paintScheduled = false;
@@ -297,6 +301,8 @@ void DestroyNative(Win* w)
     w->input = nullptr;
   }
   if (w->nativeChild) {
+    const int fd = w->nativeChild->EventFd();
+    if (fd >= 0 && s.loop && s.loop->IsOwnerThread()) s.loop->UnwatchFd(fd);
     delete w->nativeChild;
     w->nativeChild = nullptr;
     --s.natives;
@@ -321,6 +327,9 @@ void WatchNative(PlatNativeWindow* n)
   ++s.natives;
   n->SetPumped(true);
   n->SetFullKeyboard(true);
+  // The thread that pumps it from now on is this one: known at once, so
+  // nobody waits for a first pump that has not happened yet.
+  if (s.loop && s.loop->IsOwnerThread()) n->PumpEvents(0);
   const int fd = n->EventFd();
   if (fd >= 0 && s.loop && s.loop->IsOwnerThread()) s.loop->WatchFd(fd, &OnNativeFd, nullptr);
   if (s.sysWin && !s.sysWin->HasTimer(kNativePumpTimer)) s.sysWin->SetTimer(kNativePumpTimer, 15);
@@ -456,6 +465,7 @@ void RootSink::OnPlatMouse(PlatMouseEvent event, int x, int y, unsigned mods)
   const WsPoint screen{sx, sy};
   s.cursorPos = screen;
   s.pointerRoot = root_;
+  s.pointerWin = child_ ? child_ : root_;
   s.mods = mods;
   uint32_t msg = kWmMouseMove;
   bool dbl = false;
@@ -521,34 +531,20 @@ void RootSink::OnPlatClose()
 
 }  // namespace
 
+// The window that takes a pointer message is chosen when it is delivered,
+// not when it comes in: a capture taken by an earlier message of the same
+// burst holds for the rest of it.
 void WsInternalMouseEvent(uint32_t msg, bool dbl, WsPoint screen)
 {
   State& s = S();
-  Win* target = nullptr;
-  int hit = static_cast<int>(kHtClient);
-  if (s.capture) {
-    target = s.capture;
-  } else {
-    const WsHwnd under = WsWindowFromPoint(screen);
-    target = Alive(under);
-  }
-  // A drag follows the pointer everywhere, over the process's windows or not.
-  if (!target && WsDragHandlesInput()) target = s.pointerRoot;
-  if (!target) return;
-  if (dbl && target->cls && (target->cls->cls.style & kCsDblClks)) msg += 2;  // ..DOWN -> ..DBLCLK
-  WsPoint p = screen;
-  WsScreenToClient(target->h, &p);
   InputRecord rec;
-  rec.target = target->id;
   rec.message = msg;
-  rec.wParam = MkOf(s.mods, s.buttons);
-  rec.lParam = WsMakeLParam(p.x, p.y);
+  rec.dbl = dbl;
   rec.screen = screen;
   rec.time = PlatTimeMs();
   rec.mods = s.mods;
   rec.buttons = s.buttons;
   rec.mouse = true;
-  (void)hit;
   QueueInput(rec);
 }
 
@@ -586,9 +582,28 @@ namespace {
 
 bool RunHooks(int kind, WsWParam wp, WsLParam lp);
 
-void DeliverInput(const InputRecord& rec)
+// Where a pointer message goes: the capture, else the window under the
+// pointer; during a drag, anywhere.
+bool AimMouse(InputRecord& rec)
 {
   State& s = S();
+  Win* target = s.capture;
+  if (!target) target = Alive(WsWindowFromPoint(rec.screen));
+  if (!target && WsDragHandlesInput()) target = s.pointerRoot;
+  if (!target) return false;
+  if (rec.dbl && target->cls && (target->cls->cls.style & kCsDblClks)) rec.message += 2;  // ..DOWN -> ..DBLCLK
+  WsPoint p = rec.screen;
+  WsScreenToClient(target->h, &p);
+  rec.target = target->id;
+  rec.wParam = MkOf(rec.mods, rec.buttons);
+  rec.lParam = WsMakeLParam(p.x, p.y);
+  return true;
+}
+
+void DeliverInput(InputRecord rec)
+{
+  State& s = S();
+  if (rec.mouse && !AimMouse(rec)) return;
   Win* w = Alive(HandleOf(rec.target));
   s.msgPos = rec.screen;
   s.msgTime = rec.time;
@@ -716,17 +731,20 @@ intptr_t SysTarget::OnMessage(uint32_t message, uintptr_t wParam, intptr_t lPara
   return 0;
 }
 
+void CollectNatives(Win* w, std::vector<WsHwnd>* out)
+{
+  if (w->native || w->nativeChild) out->push_back(w->h);
+  for (Win* c : w->children) CollectNatives(c, out);
+}
+
 void PumpNatives()
 {
   State& s = S();
   std::vector<WsHwnd> hs;
-  for (Win* r : s.roots) {
-    hs.push_back(r->h);
-    for (Win* c : r->children) hs.push_back(c->h);
-  }
+  for (Win* r : s.roots) CollectNatives(r, &hs);
   for (WsHwnd h : hs) {
-    Win* w = Alive(h);
-    if (w && w->native) w->native->PumpEvents(0);
+    if (Win* w = Alive(h); w && w->native) w->native->PumpEvents(0);
+    if (Win* w = Alive(h); w && w->nativeChild) w->nativeChild->PumpEvents(0);
   }
 }
 
@@ -880,6 +898,7 @@ void Unlink(Win* w)
   for (Win* r : s.roots)
     if (r->owner == w) r->owner = nullptr;
   if (s.pointerRoot == w) s.pointerRoot = nullptr;
+  if (s.pointerWin == w) s.pointerWin = nullptr;
 }
 
 bool Inside(const Win* w, const Win* ancestor)
@@ -2127,12 +2146,43 @@ int WsBeepCount() { return S().beeps; }
 
 const void* WsModule() { return PlatModuleHandle(); }
 
+namespace {
+uint32_t Rd32(const uint8_t* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24); }
+}  // namespace
+
 std::string WsLoadString(uint32_t id)
 {
-  const PlatResource* r = PlatFindResource(PlatResName::Id(6), PlatResName::Id(id));
-  if (!r) return std::string();
-  const char* p = reinterpret_cast<const char*>(r->data);
-  return std::string(p, strnlen(p, r->size));
+  // The library's string table: a count, then {id, length, bytes} entries.
+  const PlatResource* r = PlatFindResource(PlatResName::Id(6), PlatResName::Id(1));
+  if (!r || r->size < 4) return std::string();
+  const uint8_t* p = r->data;
+  const uint32_t count = Rd32(p);
+  size_t at = 4;
+  for (uint32_t i = 0; i < count; ++i) {
+    if (r->size - at < 8) break;
+    const uint32_t sid = Rd32(p + at), len = Rd32(p + at + 4);
+    at += 8;
+    if (len > r->size - at) break;
+    if (sid == id) return std::string(reinterpret_cast<const char*>(p + at), len);
+    at += len;
+  }
+  return std::string();
+}
+
+std::string WsGetVersionString(const char* key)
+{
+  const PlatResource* r = PlatFindResource(PlatResName::Id(16), PlatResName::Id(1));
+  if (!r || !key) return std::string();
+  const std::string text(reinterpret_cast<const char*>(r->data), r->size);
+  const std::string want = std::string(key) + "=";
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    if (text.compare(start, want.size(), want) == 0) return text.substr(start + want.size(), end - start - want.size());
+    start = end + 1;
+  }
+  return std::string();
 }
 
 // ---------------------------------------------------------------------------
@@ -2202,15 +2252,15 @@ WsCursor* WsSetCursor(WsCursor* cursor)
   WsCursor* old = s.cursor;
   s.cursor = cursor;
   if (cursor == old) return old;
-  Win* r = s.pointerRoot;
-  if (r && r->native && cursor) {
+  PlatNativeWindow* n = WsInternalPointerNative();
+  if (n && cursor) {
     if (cursor->info.custom) {
-      r->native->SetCursorImage(cursor->info.width, cursor->info.height, cursor->info.hotX, cursor->info.hotY,
+      n->SetCursorImage(cursor->info.width, cursor->info.height, cursor->info.hotX, cursor->info.hotY,
                                 cursor->info.andMask.data(), cursor->info.xorMask.data());
     } else {
       static const PlatCursor kMap[7] = {PlatCursor::kArrow, PlatCursor::kIBeam, PlatCursor::kWait, PlatCursor::kCross,
                                          PlatCursor::kHand, PlatCursor::kSizeWE, PlatCursor::kArrow};
-      r->native->SetCursor(kMap[static_cast<int>(cursor->info.system)]);
+      n->SetCursor(kMap[static_cast<int>(cursor->info.system)]);
     }
   }
   return old;
@@ -2248,12 +2298,22 @@ unsigned WsInternalButtons() { return S().buttons; }
 
 std::vector<int> WsInternalNativeFds()
 {
+  std::vector<WsHwnd> hs;
+  for (Win* r : S().roots) CollectNatives(r, &hs);
   std::vector<int> fds;
-  for (Win* r : S().roots) {
-    if (r->native && r->native->EventFd() >= 0) fds.push_back(r->native->EventFd());
-    for (Win* c : r->children)
-      if (c->native && c->native->EventFd() >= 0) fds.push_back(c->native->EventFd());
+  for (WsHwnd h : hs) {
+    Win* w = Alive(h);
+    if (!w) continue;
+    for (PlatNativeWindow* n : {w->native, w->nativeChild})
+      if (n && n->EventFd() >= 0) fds.push_back(n->EventFd());
   }
   return fds;
 }
 unsigned WsInternalMods() { return S().mods; }
+
+PlatNativeWindow* WsInternalPointerNative()
+{
+  const Win* w = S().pointerWin;
+  if (!w) return nullptr;
+  return w->nativeChild ? w->nativeChild : w->native;
+}

@@ -313,6 +313,9 @@ int WsBeepCount();
 
 // The module handle the library's classes register with.
 const void* WsModule();
-// Text of a string resource (type 6, id as registered by the library's
-// string table), empty when missing.
+// Text of an entry of the library's string table (resource type 6, name 1),
+// empty when missing.
 std::string WsLoadString(uint32_t id);
+// A text of the library's version resource (type 16, name 1: "Key=text"
+// lines), such as "FileDescription" or "FileVersion"; empty when missing.
+std::string WsGetVersionString(const char* key);

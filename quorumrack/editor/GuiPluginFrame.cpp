@@ -70,7 +70,8 @@ bool GuiPluginFrame::ProcessWindowMessage(WsHwnd hwnd, uint32_t msg, WsWParam wP
       result = reinterpret_cast<WsResult>(effect_);
       return true;
     case GPM_SETEFFECT:
-      result = SetEffect(reinterpret_cast<AEffect*>(lParam)) && editorOpen_ ? 1 : 0;
+      // Setting the same plug-in again answers as SetEffect does: true.
+      result = SetEffect(reinterpret_cast<AEffect*>(lParam)) ? 1 : 0;
       return true;
     default:
       return HandleCommon(msg, wParam, lParam, result);

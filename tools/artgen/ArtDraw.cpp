@@ -131,23 +131,34 @@ std::vector<uint32_t> ArtCanvas::Pixels() const
   return out;
 }
 
-bool ArtCanvas::WriteDib(const std::string& path) const
+bool ArtCanvas::WriteDib(const std::string& path, int bitsPerPixel) const
 {
   const std::vector<uint32_t> px = Pixels();
-  std::vector<unsigned char> file(40 + px.size() * 4);
+  const bool rgb = bitsPerPixel == 24;
+  const size_t stride = rgb ? (static_cast<size_t>(width_) * 3 + 3) / 4 * 4 : static_cast<size_t>(width_) * 4;
+  std::vector<unsigned char> file(40 + stride * static_cast<size_t>(height_));
   unsigned char* h = file.data();
   PutLe32(h + 0, 40);
   PutLe32(h + 4, static_cast<uint32_t>(width_));
   PutLe32(h + 8, static_cast<uint32_t>(height_));  // positive: bottom-up rows
   h[12] = 1;                                       // planes
-  h[14] = 32;                                      // bits per pixel
-  PutLe32(h + 20, static_cast<uint32_t>(px.size() * 4));
+  h[14] = rgb ? 24 : 32;                           // bits per pixel
+  PutLe32(h + 20, static_cast<uint32_t>(stride * static_cast<size_t>(height_)));
   PutLe32(h + 24, 2835);
   PutLe32(h + 28, 2835);
   unsigned char* bits = h + 40;
   for (int y = 0; y < height_; ++y) {
     const uint32_t* row = px.data() + static_cast<size_t>(height_ - 1 - y) * width_;
-    for (int x = 0; x < width_; ++x) PutLe32(bits + (static_cast<size_t>(y) * width_ + x) * 4, row[x]);
+    unsigned char* out = bits + static_cast<size_t>(y) * stride;
+    for (int x = 0; x < width_; ++x) {
+      if (rgb) {
+        out[3 * x] = static_cast<unsigned char>(row[x]);
+        out[3 * x + 1] = static_cast<unsigned char>(row[x] >> 8);
+        out[3 * x + 2] = static_cast<unsigned char>(row[x] >> 16);
+      } else {
+        PutLe32(out + static_cast<size_t>(x) * 4, row[x]);
+      }
+    }
   }
   FILE* f = std::fopen(path.c_str(), "wb");
   if (!f) return false;

@@ -36,8 +36,9 @@ class ArtCanvas {
 
   // The image as straight-alpha BGRA words, rows top to bottom.
   std::vector<uint32_t> Pixels() const;
-  // Writes a BITMAPINFOHEADER DIB, 32 bits, rows bottom-up; false on failure.
-  bool WriteDib(const std::string& path) const;
+  // Writes a BITMAPINFOHEADER DIB, 32 bits (or 24, alpha dropped, rows
+  // padded to four bytes), rows bottom-up; false on failure.
+  bool WriteDib(const std::string& path, int bitsPerPixel = 32) const;
   bool WritePng(const std::string& path) const;
 
   // Per-pixel access (straight alpha) for bitmap glyphs.

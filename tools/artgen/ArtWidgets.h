@@ -15,6 +15,7 @@ using ArtKinds = std::map<std::string, ArtRenderer>;
 
 void ArtRegisterCommonKinds(ArtKinds* kinds);
 void ArtRegisterGlideformerKinds(ArtKinds* kinds);
+void ArtRegisterQuorumrackKinds(ArtKinds* kinds);
 
 // Shared pieces the product kinds reuse.
 enum ArtButtonState { kArtNormal = 0, kArtLit = 1, kArtGreyed = 2 };

@@ -35,6 +35,7 @@ int main(int argc, char** argv)
   ArtKinds kinds;
   ArtRegisterCommonKinds(&kinds);
   ArtRegisterGlideformerKinds(&kinds);
+  ArtRegisterQuorumrackKinds(&kinds);
   for (const ArtEntry& e : entries) {
     auto it = kinds.find(e.kind);
     if (it == kinds.end()) {
@@ -47,7 +48,7 @@ int main(int argc, char** argv)
       return 1;
     }
     const std::string dib = out + "/" + std::to_string(e.id) + ".dib";
-    if (!canvas.WriteDib(dib)) {
+    if (!canvas.WriteDib(dib, e.IntOption("bpp", 32))) {
       std::fprintf(stderr, "nimbra_artgen: cannot write %s\n", dib.c_str());
       return 1;
     }
