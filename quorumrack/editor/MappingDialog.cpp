@@ -167,6 +167,11 @@ int MappingDialog::SelectedRow() const
 void MappingDialog::SelectRow(int row)
 {
   const WsHwnd list = ListView();
+  // One row at a time: the others lose the selection and the focus first.
+  WsLvItem none;
+  none.stateMask = kLvisSelected | kLvisFocused;
+  none.state = 0;
+  WsSendMessage(list, kLvmSetItemState, static_cast<WsWParam>(-1), reinterpret_cast<WsLParam>(&none));
   WsLvItem item;
   item.stateMask = kLvisSelected | kLvisFocused;
   item.state = kLvisSelected | kLvisFocused;
