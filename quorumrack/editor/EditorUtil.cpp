@@ -170,6 +170,9 @@ WsHwnd FindFrameWindow(WsHwnd w)
 bool IsWindowActive(WsHwnd w)
 {
   if (!WsIsWindow(w)) return false;
+  // The host's own window: whether it is in front is the host's to know, and
+  // an editor inside it is shown, so it counts as active.
+  if (WsIsNativeWrapper(w)) return true;
   if (StyleOf(w) & kWsChild) return WsGetWindow(w, kGwHwndFirst) == w;
   return WsGetActiveWindow() == w;
 }

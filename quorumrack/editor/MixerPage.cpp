@@ -56,8 +56,9 @@ const MixerStrip* MixerStrips() { return kStrips; }
 int32_t MixerPage::MeterValue(float level)
 {
   if (!(level > 0.0f)) return 0;
-  const double db = std::trunc(20.0 * std::log10(static_cast<double>(level)));
-  return static_cast<int32_t>(std::clamp(db + 40.0, -1000.0, 1000.0));
+  // In single precision, as the meters are read: a tenth is -20 dB exactly.
+  const float db = std::trunc(20.0f * std::log10(level));
+  return static_cast<int32_t>(std::clamp(db + 40.0f, -1000.0f, 1000.0f));
 }
 
 const MixerControl* MixerPage::Record(uint32_t tag) const
