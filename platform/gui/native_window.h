@@ -108,7 +108,9 @@ struct PlatMenuItem {
   bool enabled = true;
   bool checked = false;
   bool columnBreak = false;  // the item starts a new column
-  bool separator = false;    // a dividing line, never chosen
+  bool radio = false;        // the check mark is a dot
+  bool separator = false;    // a line; never chosen
+  bool title = false;        // a heading of the items below it; never chosen
   const PlatMenu* submenu = nullptr;
 };
 struct PlatMenu {

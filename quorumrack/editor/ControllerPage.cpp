@@ -27,7 +27,7 @@ int Position(float v, int max)
 PopupMenu::Item TitleItem(const std::string& text)
 {
   PopupMenu::Item item;
-  item.flags = kMfGrayed | kMfOwnerDraw;
+  item.flags = PopupMenu::kGrayed | PopupMenu::kOwnerDraw;
   item.text = text;
   return item;
 }
@@ -42,7 +42,7 @@ void AddParameters(PopupMenu* menu, AEffect* effect, int position, int first, in
     for (const auto& t : groupTitles)
       if (t.first == p.index) menu->Insert(menu->Count(), TitleItem(t.second));
     const int id = (((position << 8) | p.index) + 1) & 0x7FFF;
-    menu->Append(id, p.name, count > 0 && count % kColumnItems == 0 ? kMfMenuBreak : 0);
+    menu->Append(id, p.name, count > 0 && count % kColumnItems == 0 ? PopupMenu::kMenuBreak : 0);
     ++count;
   }
 }
@@ -157,14 +157,14 @@ std::unique_ptr<PopupMenu> ControllerPage::BuildAssignMenu(int index)
   menu->Insert(at++, TitleItem(WsLoadString(32784)));
   auto insertPopup = [&](const std::string& name, std::unique_ptr<PopupMenu> sub) {
     PopupMenu::Item item;
-    item.flags = kMfPopup;
+    item.flags = PopupMenu::kPopup;
     item.text = name;
     item.sub = std::move(sub);
     menu->Insert(at++, std::move(item));
   };
   auto insertSeparator = [&] {
     PopupMenu::Item item;
-    item.flags = kMfSeparator;
+    item.flags = PopupMenu::kSeparator;
     menu->Insert(at++, std::move(item));
   };
   auto pluginMenu = [&](int position) {
@@ -220,7 +220,7 @@ void ControllerPage::ControllerMenu(int index)
   std::unique_ptr<PopupMenu> menu = BuildControllerMenu(index);
   if (!menu) return;
   const WsRect r = gui::ScreenRect(Item(kControl0 + index));
-  const int command = TrackPopupMenu(*menu, kTpmReturnCmd, WsPoint{r.left, r.bottom}, hwnd_);
+  const int command = TrackPopupMenu(*menu, PopupMenu::kReturnCmd, WsPoint{r.left, r.bottom}, hwnd_);
   if (!IsWindow()) return;
   if (command == kCmdCancelLearn) {
     EndLearn(-1);
@@ -240,7 +240,7 @@ void ControllerPage::AssignMenu(int index)
   std::unique_ptr<PopupMenu> menu = BuildAssignMenu(index);
   if (!menu) return;
   const WsRect r = gui::ScreenRect(Item(kLabel0 + index));
-  const int command = TrackPopupMenu(*menu, kTpmReturnCmd, WsPoint{r.left, r.bottom}, hwnd_);
+  const int command = TrackPopupMenu(*menu, PopupMenu::kReturnCmd, WsPoint{r.left, r.bottom}, hwnd_);
   if (!IsWindow() || command == 0) return;
   if (command == kCmdNotAssigned) {
     engine_->SetParameterAssign(index, kQrUnassigned);
@@ -255,7 +255,7 @@ void ControllerPage::MapMenu()
   std::unique_ptr<PopupMenu> menu = BuildMapMenu();
   if (!menu) return;
   const WsRect r = gui::ScreenRect(Item(kLogo));
-  const int command = TrackPopupMenu(*menu, kTpmReturnCmd, WsPoint{r.left, r.bottom}, hwnd_);
+  const int command = TrackPopupMenu(*menu, PopupMenu::kReturnCmd, WsPoint{r.left, r.bottom}, hwnd_);
   if (!IsWindow()) return;
   switch (command) {
     case kCmdLoadMap: {

@@ -57,7 +57,7 @@ void HeaderPage::SettingsMenu()
   for (const auto& s : kSwitches) menu->Check(s.command, settings && settings->GetSwitch(s.which));
   const WsRect r = gui::ScreenRect(Item(kSettingsButton));
   const WsHwnd self = hwnd_;
-  const int command = TrackPopupMenu(*menu, kTpmReturnCmd | kTpmRightAlign, WsPoint{r.right, r.bottom}, self);
+  const int command = TrackPopupMenu(*menu, PopupMenu::kReturnCmd | PopupMenu::kRightAlign, WsPoint{r.right, r.bottom}, self);
   for (const auto& s : kSwitches)
     if (command == s.command && settings) settings->PutSwitch(s.which, !settings->GetSwitch(s.which));
   if (command == kCmdAbout && WsIsWindow(self)) {

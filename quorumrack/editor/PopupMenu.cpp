@@ -10,6 +10,7 @@
 
 namespace {
 
+using M = PopupMenu;
 constexpr uint32_t kMenuEnd = 0x0080;  // the last item of a level (stored only)
 constexpr int kMaxDepth = 16;
 
@@ -52,7 +53,7 @@ bool ReadLevel(Reader& r, PopupMenu* menu, int depth)
     item.flags = flags & ~kMenuEnd;
     item.id = id;
     item.text = std::move(text);
-    if (flags & kMfPopup) {
+    if (flags & M::kPopup) {
       item.sub = std::make_unique<PopupMenu>();
       if (!ReadLevel(r, item.sub.get(), depth + 1)) return false;
     }
@@ -71,10 +72,13 @@ void Convert(const PopupMenu& menu, PlatMenu* out, std::vector<std::unique_ptr<P
     PlatMenuItem p;
     p.id = item.id;
     p.text = MenuDisplayText(item.text);
-    p.enabled = !(item.flags & kMfGrayed);
-    p.checked = (item.flags & kMfChecked) != 0;
-    p.columnBreak = (item.flags & kMfMenuBreak) != 0;
-    if (item.flags & kMfSeparator) {
+    p.enabled = !(item.flags & M::kGrayed);
+    p.checked = (item.flags & M::kChecked) != 0;
+    p.radio = (item.flags & M::kRadioCheck) != 0;
+    p.columnBreak = (item.flags & M::kMenuBreak) != 0;
+    // A disabled owner-drawn item is a title over the items below it.
+    p.title = (item.flags & M::kOwnerDraw) && (item.flags & M::kGrayed);
+    if (item.flags & M::kSeparator) {
       p.separator = true;
       p.enabled = false;
       p.id = 0;
@@ -137,7 +141,7 @@ PopupMenu::Item* PopupMenu::Find(int id)
 const PopupMenu::Item* PopupMenu::Find(int id) const
 {
   for (const Item& item : items_) {
-    if (!item.sub && !(item.flags & kMfSeparator) && item.id == id) return &item;
+    if (!item.sub && !(item.flags & kSeparator) && item.id == id) return &item;
     if (item.sub)
       if (const Item* inner = item.sub->Find(id)) return inner;
   }
@@ -156,14 +160,14 @@ void PopupMenu::Append(int id, const std::string& text, uint32_t flags)
   Item item;
   item.id = id;
   item.text = text;
-  item.flags = flags & ~kMfPopup;
+  item.flags = flags & ~kPopup;
   items_.push_back(std::move(item));
 }
 
 void PopupMenu::AppendSeparator()
 {
   Item item;
-  item.flags = kMfSeparator;
+  item.flags = kSeparator;
   items_.push_back(std::move(item));
 }
 
@@ -171,7 +175,7 @@ void PopupMenu::AppendPopup(const std::string& text, std::unique_ptr<PopupMenu> 
 {
   Item item;
   item.text = text;
-  item.flags = flags | kMfPopup;
+  item.flags = flags | kPopup;
   item.sub = sub ? std::move(sub) : std::make_unique<PopupMenu>();
   items_.push_back(std::move(item));
 }
@@ -185,7 +189,7 @@ void PopupMenu::Insert(int position, Item item)
 bool PopupMenu::RemoveCommand(int id)
 {
   for (auto it = items_.begin(); it != items_.end(); ++it) {
-    if (!it->sub && !(it->flags & kMfSeparator) && it->id == id) {
+    if (!it->sub && !(it->flags & kSeparator) && it->id == id) {
       items_.erase(it);
       return true;
     }
@@ -205,7 +209,7 @@ bool PopupMenu::Check(int id, bool on)
 {
   Item* item = Find(id);
   if (!item) return false;
-  item->flags = on ? (item->flags | kMfChecked) : (item->flags & ~(kMfChecked | kMfRadioCheck));
+  item->flags = on ? (item->flags | kChecked) : (item->flags & ~(kChecked | kRadioCheck));
   return true;
 }
 
@@ -213,7 +217,7 @@ bool PopupMenu::Enable(int id, bool on)
 {
   Item* item = Find(id);
   if (!item) return false;
-  item->flags = on ? (item->flags & ~kMfGrayed) : (item->flags | kMfGrayed);
+  item->flags = on ? (item->flags & ~kGrayed) : (item->flags | kGrayed);
   return true;
 }
 
@@ -229,8 +233,8 @@ void PopupMenu::CheckRadio(int first, int last, int id)
 {
   for (Item& item : items_) {
     if (item.sub || item.id < first || item.id > last) continue;
-    if (item.id == id) item.flags |= kMfChecked | kMfRadioCheck;
-    else item.flags &= ~(kMfChecked | kMfRadioCheck);
+    if (item.id == id) item.flags |= kChecked | kRadioCheck;
+    else item.flags &= ~(kChecked | kRadioCheck);
   }
 }
 
@@ -277,7 +281,7 @@ int TrackPopupMenu(const PopupMenu& menu, uint32_t flags, WsPoint screen, WsHwnd
   root.alpha = look.alpha;
   std::vector<std::unique_ptr<PlatMenu>> store;
   Convert(menu, &root, store, 0);
-  if (flags & kTpmRightAlign) {
+  if (flags & PopupMenu::kRightAlign) {
     // The platform opens a menu at its top-left corner; its width follows
     // the widest text as the platform lays it out.
     int width = 60;

@@ -11,22 +11,21 @@
 
 #include "platform/winsys/WsWindow.h"
 
-// Item flags, as the menu resources store them.
-inline constexpr uint32_t kMfGrayed = 0x0001;
-inline constexpr uint32_t kMfChecked = 0x0008;
-inline constexpr uint32_t kMfPopup = 0x0010;
-inline constexpr uint32_t kMfMenuBreak = 0x0040;
-inline constexpr uint32_t kMfOwnerDraw = 0x0100;
-inline constexpr uint32_t kMfRadioCheck = 0x0200;
-inline constexpr uint32_t kMfSeparator = 0x0800;
-
-// TrackPopupMenu flags the pages use.
-inline constexpr uint32_t kTpmLeftAlign = 0x0000;
-inline constexpr uint32_t kTpmRightAlign = 0x0008;
-inline constexpr uint32_t kTpmReturnCmd = 0x0100;
-
 class PopupMenu {
  public:
+  // Item flags, as the menu resources store them.
+  static constexpr uint32_t kGrayed = 0x0001;
+  static constexpr uint32_t kChecked = 0x0008;
+  static constexpr uint32_t kPopup = 0x0010;
+  static constexpr uint32_t kMenuBreak = 0x0040;
+  static constexpr uint32_t kOwnerDraw = 0x0100;
+  static constexpr uint32_t kRadioCheck = 0x0200;
+  static constexpr uint32_t kSeparator = 0x0800;
+  // TrackPopupMenu flags the pages use.
+  static constexpr uint32_t kLeftAlign = 0x0000;
+  static constexpr uint32_t kRightAlign = 0x0008;
+  static constexpr uint32_t kReturnCmd = 0x0100;
+
   struct Item {
     uint32_t flags = 0;
     int id = 0;

@@ -523,7 +523,7 @@ void ProgramPage::ContextMenu(WsPoint screen)
   menu->Enable(kCmdCopy, target >= 0);
   menu->Enable(kCmdErase, target >= 0);
   menu->Enable(kCmdPaste, bank || (program && target >= 0));
-  const int command = TrackPopupMenu(*menu, kTpmReturnCmd, screen, self);
+  const int command = TrackPopupMenu(*menu, PopupMenu::kReturnCmd, screen, self);
   if (!WsIsWindow(self)) return;
   if (command) WsSendMessage(self, kWmCommand, static_cast<WsWParam>(command), 0);
   if (!WsIsWindow(self)) return;
@@ -544,18 +544,18 @@ void ProgramPage::CategoryMenu()
   std::vector<std::string> texts;
   for (const std::string& c : builtIn) {
     texts.push_back(c);
-    menu.Append(static_cast<int>(texts.size()), c, c == current ? kMfChecked : 0);
+    menu.Append(static_cast<int>(texts.size()), c, c == current ? PopupMenu::kChecked : 0);
     collected.erase(std::remove(collected.begin(), collected.end(), c), collected.end());
   }
   if (!collected.empty()) {
     menu.AppendSeparator();
     for (const std::string& c : collected) {
       texts.push_back(c);
-      menu.Append(static_cast<int>(texts.size()), c, c == current ? kMfChecked : 0);
+      menu.Append(static_cast<int>(texts.size()), c, c == current ? PopupMenu::kChecked : 0);
     }
   }
   const WsRect r = gui::ScreenRect(field);
-  const int command = TrackPopupMenu(menu, kTpmReturnCmd, WsPoint{r.left, r.bottom}, hwnd_);
+  const int command = TrackPopupMenu(menu, PopupMenu::kReturnCmd, WsPoint{r.left, r.bottom}, hwnd_);
   if (command >= 1 && command <= static_cast<int>(texts.size()))
     engine_->SetProgramInfo(0, texts[static_cast<size_t>(command - 1)].c_str(), nullptr, nullptr);
 }
@@ -567,9 +567,9 @@ void ProgramPage::SongMenu()
   PopupMenu menu;
   const int current = engine_->GetSong();
   for (size_t i = 0; i < songs.size(); ++i)
-    menu.Append(static_cast<int>(i) + 1, songs[i], static_cast<int>(i) == current ? kMfChecked : 0);
+    menu.Append(static_cast<int>(i) + 1, songs[i], static_cast<int>(i) == current ? PopupMenu::kChecked : 0);
   const WsRect r = gui::ScreenRect(Item(kPreview));
-  const int command = TrackPopupMenu(menu, kTpmReturnCmd, WsPoint{r.left, r.bottom}, hwnd_);
+  const int command = TrackPopupMenu(menu, PopupMenu::kReturnCmd, WsPoint{r.left, r.bottom}, hwnd_);
   if (command >= 1) engine_->SetSong(command - 1);
 }
 
@@ -582,7 +582,7 @@ void ProgramPage::SynthMenu(int part)
   int& kind = part == 0 ? pair.synth1 : pair.synth2;
   menu->Check(kind + kSynthMenuNone, true);
   const WsRect r = gui::ScreenRect(Item(part == 0 ? kSynth1Name : kSynth2Name));
-  const int command = TrackPopupMenu(*menu, kTpmReturnCmd, WsPoint{r.left, r.bottom}, hwnd_);
+  const int command = TrackPopupMenu(*menu, PopupMenu::kReturnCmd, WsPoint{r.left, r.bottom}, hwnd_);
   if (command < kSynthMenuNone || command > kSynthMenuNone + kSynthCorvane) return;
   kind = command - kSynthMenuNone;
   engine_->SelectSynths(pair);
@@ -606,7 +606,7 @@ void ProgramPage::ChannelMenu(int slot, int control)
   for (int s = 0; s < 3; ++s)
     if (s != slot && map.channel[s] < 16) menu->Check(kChannelFirst + map.channel[s], true);
   const WsRect r = gui::ScreenRect(Item(control));
-  const int command = TrackPopupMenu(*menu, kTpmReturnCmd, WsPoint{r.left, r.bottom}, hwnd_);
+  const int command = TrackPopupMenu(*menu, PopupMenu::kReturnCmd, WsPoint{r.left, r.bottom}, hwnd_);
   if (command < kChannelNone || command > kChannelFirst + 15) return;
   map.Assign(slot, command == kChannelNone ? 255 : command - kChannelFirst);
   engine_->SetMidiChannels(map);

@@ -141,12 +141,12 @@ TEST_F(QrEdControllerTest, ControllerMenuMarksTheControllerAndSetsOrClearsIt)
   ASSERT_EQ(seen.size(), 1u);
   const QrEdMenuSeen& m = seen[0];
   EXPECT_EQ(m.texts[0], "Control Assignment");
-  EXPECT_NE(m.flags[0] & kMfGrayed, 0u);
+  EXPECT_NE(m.flags[0] & PopupMenu::kGrayed, 0u);
   EXPECT_EQ(m.texts[1], "&Controllers");
   ASSERT_EQ(m.subTexts[1].size(), 96u);
   EXPECT_EQ(m.subTexts[1][7], "CC 7:Volume");
-  EXPECT_NE(m.subFlags[1][7] & kMfChecked, 0u);
-  EXPECT_NE(m.subFlags[1][64] & kMfMenuBreak, 0u);
+  EXPECT_NE(m.subFlags[1][7] & PopupMenu::kChecked, 0u);
+  EXPECT_NE(m.subFlags[1][64] & PopupMenu::kMenuBreak, 0u);
   EXPECT_NE(std::find(m.ids.begin(), m.ids.end(), ControllerPage::kCmdLearn), m.ids.end());
   EXPECT_EQ(std::find(m.ids.begin(), m.ids.end(), ControllerPage::kCmdCancelLearn), m.ids.end());
   EXPECT_EQ(E()->GetControllerCC(1), 11);
@@ -184,7 +184,7 @@ TEST_F(QrEdControllerTest, AssignmentMenuOffersAutomatableParametersAndAssigns)
   PopupMenu* mixer = menu->SubMenu(9);
   ASSERT_TRUE(mixer);
   EXPECT_EQ(mixer->TextAt(0), "Synth1");
-  EXPECT_NE(mixer->At(0)->flags & kMfGrayed, 0u);
+  EXPECT_NE(mixer->At(0)->flags & PopupMenu::kGrayed, 0u);
   const int fader = ((kPosFaderbank1 << 8) | 1) + 1;
   ASSERT_TRUE(mixer->Find(fader));
   EXPECT_EQ(mixer->Find(fader)->text, TrimBlanks(HostedPlugin::GetParameterName(E()->GetChainEffect(kPosFaderbank1), 1)));
@@ -192,7 +192,7 @@ TEST_F(QrEdControllerTest, AssignmentMenuOffersAutomatableParametersAndAssigns)
   for (int s = 1; s < menu->Count(); ++s)
     if (PopupMenu* sub = menu->SubMenu(s))
       for (const PopupMenu::Item& item : sub->Items()) {
-        if (item.flags & (kMfGrayed | kMfSeparator)) continue;
+        if (item.flags & (PopupMenu::kGrayed | PopupMenu::kSeparator)) continue;
         const int p = (item.id - 1) >> 8, k = (item.id - 1) & 0xFF;
         EXPECT_TRUE(HostedPlugin::CanBeAutomated(E()->GetChainEffect(p), k));
         EXPECT_FALSE(item.text.empty());
@@ -203,7 +203,7 @@ TEST_F(QrEdControllerTest, AssignmentMenuOffersAutomatableParametersAndAssigns)
   w_.Pump();
   EXPECT_EQ(E()->GetParameterAssign(4), (ParamAssign{kPosFaderbank1, 1}));
   menu = page_->BuildAssignMenu(4);
-  EXPECT_NE(menu->Find(fader)->flags & kMfChecked, 0u);
+  EXPECT_NE(menu->Find(fader)->flags & PopupMenu::kChecked, 0u);
   QrEdAnswerMenu(ControllerPage::kCmdNotAssigned);
   QrEdClickCentre(Label(4), 0, 1);
   EXPECT_FALSE(E()->GetParameterAssign(4).IsValid());

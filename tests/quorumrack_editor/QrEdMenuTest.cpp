@@ -31,13 +31,13 @@ struct Blob {
 std::unique_ptr<PopupMenu> SampleBar()
 {
   Blob b;
-  b.Item(kMfPopup, 0, "Controller", true);
-  b.Item(kMfPopup, 0, "&Controllers");
+  b.Item(PopupMenu::kPopup, 0, "Controller", true);
+  b.Item(PopupMenu::kPopup, 0, "&Controllers");
   b.Item(0, 1, "CC 0:Bank Select");
-  b.Item(kMfMenuBreak, 2, "CC 1:Modulation", true);
+  b.Item(PopupMenu::kMenuBreak, 2, "CC 1:Modulation", true);
   b.Item(0, 41056, "&Learn");
   b.Item(0, 41058, "Cancel to &Learn");
-  b.Item(kMfSeparator, 0, "");
+  b.Item(PopupMenu::kSeparator, 0, "");
   b.Item(0, 41057, "&Not Assigned", true);
   return PopupMenu::Parse(b.bytes.data(), b.bytes.size());
 }
@@ -52,13 +52,13 @@ TEST(QrEdMenu, ParsesNestedLevelsAndRefusesCutShortData)
   ASSERT_EQ(menu->Count(), 5);
   ASSERT_TRUE(menu->SubMenu(0));
   EXPECT_EQ(menu->SubMenu(0)->Count(), 2);
-  EXPECT_EQ(menu->SubMenu(0)->At(1)->flags & kMfMenuBreak, kMfMenuBreak);
+  EXPECT_EQ(menu->SubMenu(0)->At(1)->flags & PopupMenu::kMenuBreak, PopupMenu::kMenuBreak);
   EXPECT_EQ(menu->TextAt(1), "&Learn");
   EXPECT_EQ(menu->PositionOf(41057), 4);
-  EXPECT_EQ(menu->At(3)->flags & kMfSeparator, kMfSeparator);
+  EXPECT_EQ(menu->At(3)->flags & PopupMenu::kSeparator, PopupMenu::kSeparator);
   // Every prefix of the data but the whole is refused or empty, never read past.
   Blob b;
-  b.Item(kMfPopup, 0, "Menu", true);
+  b.Item(PopupMenu::kPopup, 0, "Menu", true);
   b.Item(0, 7, "Seven", true);
   for (size_t n = 0; n < b.bytes.size(); ++n) {
     auto m = PopupMenu::Parse(b.bytes.data(), n);
@@ -72,9 +72,9 @@ TEST(QrEdMenu, ChangesFindCommandsInSubmenus)
   auto bar = SampleBar();
   PopupMenu* menu = bar->SubMenu(0);
   EXPECT_TRUE(menu->Check(2, true));
-  EXPECT_EQ(menu->Find(2)->flags & kMfChecked, kMfChecked);
+  EXPECT_EQ(menu->Find(2)->flags & PopupMenu::kChecked, PopupMenu::kChecked);
   EXPECT_TRUE(menu->Enable(41056, false));
-  EXPECT_EQ(menu->Find(41056)->flags & kMfGrayed, kMfGrayed);
+  EXPECT_EQ(menu->Find(41056)->flags & PopupMenu::kGrayed, PopupMenu::kGrayed);
   EXPECT_TRUE(menu->RemoveCommand(41058));
   EXPECT_EQ(menu->Find(41058), nullptr);
   EXPECT_TRUE(menu->RemoveCommand(1));
@@ -84,8 +84,8 @@ TEST(QrEdMenu, ChangesFindCommandsInSubmenus)
   menu->Append(10, "Ten");
   menu->Append(11, "Eleven");
   menu->CheckRadio(10, 11, 11);
-  EXPECT_EQ(menu->Find(10)->flags & kMfChecked, 0u);
-  EXPECT_EQ(menu->Find(11)->flags & (kMfChecked | kMfRadioCheck), kMfChecked | kMfRadioCheck);
+  EXPECT_EQ(menu->Find(10)->flags & PopupMenu::kChecked, 0u);
+  EXPECT_EQ(menu->Find(11)->flags & (PopupMenu::kChecked | PopupMenu::kRadioCheck), PopupMenu::kChecked | PopupMenu::kRadioCheck);
   EXPECT_TRUE(menu->SetText(11, "XI"));
   EXPECT_EQ(menu->Find(11)->text, "XI");
 }
@@ -107,17 +107,17 @@ TEST(QrEdMenu, TrackAnswersTheChosenCommandAndOffersTheSkinsLook)
   a.kind = PlatHeadlessMenuAnswer::kCommand;
   a.command = 2;  // in the submenu
   PlatHeadlessPushMenuAnswer(a);
-  EXPECT_EQ(TrackPopupMenu(*menu, kTpmReturnCmd, WsPoint{300, 200}, nullptr), 2);
+  EXPECT_EQ(TrackPopupMenu(*menu, PopupMenu::kReturnCmd, WsPoint{300, 200}, nullptr), 2);
   // Separators and disabled items are never chosen.
   a.command = 0;
   PlatHeadlessPushMenuAnswer(a);
-  EXPECT_EQ(TrackPopupMenu(*menu, kTpmReturnCmd, WsPoint{300, 200}, nullptr), 0);
+  EXPECT_EQ(TrackPopupMenu(*menu, PopupMenu::kReturnCmd, WsPoint{300, 200}, nullptr), 0);
   menu->Enable(41057, false);
   a.command = 41057;
   PlatHeadlessPushMenuAnswer(a);
-  EXPECT_EQ(TrackPopupMenu(*menu, kTpmReturnCmd, WsPoint{300, 200}, nullptr), 0);
+  EXPECT_EQ(TrackPopupMenu(*menu, PopupMenu::kReturnCmd, WsPoint{300, 200}, nullptr), 0);
   PlatHeadlessPushMenuAnswer(PlatHeadlessMenuAnswer{});
-  EXPECT_EQ(TrackPopupMenu(*menu, kTpmReturnCmd | kTpmRightAlign, WsPoint{300, 200}, nullptr), 0);
+  EXPECT_EQ(TrackPopupMenu(*menu, PopupMenu::kReturnCmd | PopupMenu::kRightAlign, WsPoint{300, 200}, nullptr), 0);
 
   std::vector<PlatHeadlessMenuRecord> log = PlatHeadlessMenuLog();
   ASSERT_EQ(log.size(), 4u);
@@ -139,7 +139,7 @@ TEST(QrEdMenu, TrackAnswersTheChosenCommandAndOffersTheSkinsLook)
   EXPECT_TRUE(MenuSkinHook::Installed());
   PlatHeadlessReset();
   PlatHeadlessPushMenuAnswer(PlatHeadlessMenuAnswer{});
-  TrackPopupMenu(*menu, kTpmReturnCmd, WsPoint{0, 0}, nullptr);
+  TrackPopupMenu(*menu, PopupMenu::kReturnCmd, WsPoint{0, 0}, nullptr);
   log = PlatHeadlessMenuLog();
   ASSERT_EQ(log.size(), 1u);
   EXPECT_TRUE(log[0].menu.gradient);
