@@ -90,7 +90,7 @@ void ControllerPage::EngineChanged(uint32_t flags)
   if (flags & ChangeFlag::kProgram) gui::EndEdit(Item(kTempo), false);
 }
 
-void ControllerPage::OnParameterTouched(int index, float)
+void ControllerPage::ParameterTouched(int index, float)
 {
   if (index >= 0 && index < kParams) UpdateControl(index);
 }
@@ -385,7 +385,7 @@ bool ControllerPage::OnNotify(const WsNmHdr* hdr, WsResult& result)
 
 bool ControllerPage::HandleMessage(uint32_t msg, WsWParam wParam, WsLParam lParam, WsResult& result)
 {
-  if (HandleEngineMessage(msg, wParam)) return true;
+  if (HandleEngineMessage(msg, wParam, lParam)) return true;
   switch (msg) {
     case GUIM_TEMPLATEAPPLIED: {
       Listen(true);

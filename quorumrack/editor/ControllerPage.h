@@ -52,12 +52,12 @@ class ControllerPage final : public EnginePage {
   std::unique_ptr<PopupMenu> BuildAssignMenu(int index);
   std::unique_ptr<PopupMenu> BuildMapMenu();
 
-  void OnParameterTouched(int index, float value) override;
   void OnMidiEvent(uint8_t status, uint8_t channel, uint8_t data1, uint8_t data2) override;
 
   static int Steps(int index) { return index < 8 ? kEncoderSteps : kSliderSteps; }
 
  protected:
+  void ParameterTouched(int index, float value) override;
   bool HandleMessage(uint32_t msg, WsWParam wParam, WsLParam lParam, WsResult& result) override;
   void EngineChanged(uint32_t flags) override;
 

@@ -68,7 +68,7 @@ void HeaderPage::SettingsMenu()
 
 bool HeaderPage::HandleMessage(uint32_t msg, WsWParam wParam, WsLParam lParam, WsResult& result)
 {
-  if (HandleEngineMessage(msg, wParam)) return true;
+  if (HandleEngineMessage(msg, wParam, lParam)) return true;
   switch (msg) {
     case kWmCreate: Listen(true); return false;
     case kWmDestroy: Listen(false); return false;

@@ -72,7 +72,7 @@ bool InstrumentPage::OnIdle()
 
 bool InstrumentPage::HandleMessage(uint32_t msg, WsWParam wParam, WsLParam lParam, WsResult& result)
 {
-  if (HandleEngineMessage(msg, wParam)) return true;
+  if (HandleEngineMessage(msg, wParam, lParam)) return true;
   switch (msg) {
     case kWmCreate:
       if (!idling_) idling_ = WsAddIdleHandler(this);

@@ -151,7 +151,7 @@ void MixerPage::EngineChanged(uint32_t flags)
   Refresh();
 }
 
-void MixerPage::OnParameterTouched(int index, float)
+void MixerPage::ParameterTouched(int index, float)
 {
   const ParamAssign a = engine_->GetParameterAssign(index);
   if (a.IsValid() && a.position >= kPosFaderbank1 && a.position <= kPosFaderbank3) Refresh();
@@ -249,7 +249,7 @@ bool MixerPage::OnIdle()
 
 bool MixerPage::HandleMessage(uint32_t msg, WsWParam wParam, WsLParam lParam, WsResult& result)
 {
-  if (HandleEngineMessage(msg, wParam)) return true;
+  if (HandleEngineMessage(msg, wParam, lParam)) return true;
   switch (msg) {
     case GUIM_TEMPLATEAPPLIED:
       OnTemplateApplied();

@@ -44,7 +44,6 @@ class MixerPage final : public EnginePage, public WsIdleHandler {
   void StyleTip();
   void UpdateTip();
   bool OnIdle() override;
-  void OnParameterTouched(int index, float value) override;
 
   TipWindow& Tip() { return tip_; }
   const WsRect& StripRect(int strip) const { return stripRects_[strip]; }
@@ -54,6 +53,7 @@ class MixerPage final : public EnginePage, public WsIdleHandler {
   static int32_t MeterValue(float level);
 
  protected:
+  void ParameterTouched(int index, float value) override;
   bool HandleMessage(uint32_t msg, WsWParam wParam, WsLParam lParam, WsResult& result) override;
   void EngineChanged(uint32_t flags) override;
 

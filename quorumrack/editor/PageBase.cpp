@@ -1,5 +1,6 @@
 #include "quorumrack/editor/PageBase.h"
 
+#include <cstring>
 #include <map>
 #include <string>
 #include <strings.h>
@@ -179,20 +180,34 @@ WsResult QrWindowImpl::SubProc(WsHwnd hwnd, uint32_t msg, WsWParam wParam, WsLPa
 
 void EnginePage::OnEngineChanged(uint32_t flags)
 {
-  // Suspend and resume tell listeners on the outer host's thread: the flags
-  // go to the window and are handled on its thread.
-  if (!WsIsUiThread()) {
-    if (hwnd_) WsPostMessage(hwnd_, PGM_ENGINECHANGED, flags, 0);
-    return;
-  }
-  EngineChanged(flags);
+  if (!flags) return;
+  // One message carries all the flags that come before the window takes it.
+  if (pendingFlags_.fetch_or(flags) == 0 && !(hwnd_ && WsPostMessage(hwnd_, PGM_ENGINECHANGED, 0, 0)))
+    pendingFlags_.store(0);
 }
 
-bool EnginePage::HandleEngineMessage(uint32_t msg, WsWParam wParam)
+void EnginePage::OnParameterTouched(int index, float value)
 {
-  if (msg != PGM_ENGINECHANGED) return false;
-  EngineChanged(static_cast<uint32_t>(wParam));
-  return true;
+  uint32_t bits;
+  std::memcpy(&bits, &value, sizeof bits);
+  if (hwnd_) WsPostMessage(hwnd_, PGM_PARAMTOUCHED, static_cast<WsWParam>(index), static_cast<WsLParam>(bits));
+}
+
+bool EnginePage::HandleEngineMessage(uint32_t msg, WsWParam wParam, WsLParam lParam)
+{
+  if (msg == PGM_ENGINECHANGED) {
+    const uint32_t flags = pendingFlags_.exchange(0);
+    if (flags) EngineChanged(flags);
+    return true;
+  }
+  if (msg == PGM_PARAMTOUCHED) {
+    const auto bits = static_cast<uint32_t>(lParam);
+    float value;
+    std::memcpy(&value, &bits, sizeof value);
+    ParameterTouched(static_cast<int>(wParam), value);
+    return true;
+  }
+  return false;
 }
 
 void EnginePage::Listen(bool on)

@@ -4,6 +4,7 @@
 // child of their page), engine notifications carried to the windows' thread,
 // the control wrappers through which pages talk to the form controls, and
 // the page sizes the editor lays out.
+#include <atomic>
 #include <cstdint>
 #include <string>
 
@@ -19,7 +20,8 @@ class ValueFormatter;
 inline constexpr uint32_t EDM_LAYOUT = kWmUser + 128;         // editor: lay the pages out
 inline constexpr uint32_t EDM_IDLE = kWmUser + 129;           // editor: an idle pass asked from another thread
 inline constexpr uint32_t EDM_KNOBMODE = kWmUser + 130;       // editor: the knob mode set from another thread
-inline constexpr uint32_t PGM_ENGINECHANGED = kWmUser + 140;  // page: engine flags told on another thread
+inline constexpr uint32_t PGM_ENGINECHANGED = kWmUser + 140;  // page: engine flags to handle
+inline constexpr uint32_t PGM_PARAMTOUCHED = kWmUser + 141;   // page: a host parameter touched (index, value bits)
 
 // Template ids and the page controls they name.
 namespace QrTemplate {
@@ -85,22 +87,26 @@ class QrWindowImpl {
 };
 
 // A page or sub-page: a window implementation that hears the engine.
-// Notifications that arrive on another thread (suspend and resume) are
-// posted to the window and handled on its thread.
+// Changed flags and touched parameters are posted to the window and handled
+// when it takes them: the engine calls its listeners while it holds its own
+// locks (and suspend and resume call them on the host's thread), so a page
+// reads the engine only after the notification has returned. Flags that
+// arrive before the window takes them are merged.
 class EnginePage : public QrWindowImpl, public EngineListener {
  public:
   explicit EnginePage(QuorumrackEffect* engine) : engine_(engine) {}
   QuorumrackEffect* Engine() const { return engine_; }
 
   void OnEngineChanged(uint32_t flags) final;
-  void OnParameterTouched(int, float) override {}
+  void OnParameterTouched(int index, float value) final;
   void OnMidiEvent(uint8_t, uint8_t, uint8_t, uint8_t) override {}
 
  protected:
-  // Engine flags, always on the windows' thread.
+  // Engine flags and touched parameters, on the windows' thread.
   virtual void EngineChanged(uint32_t flags) { (void)flags; }
-  // Handles PGM_ENGINECHANGED; pages call it first from their map.
-  bool HandleEngineMessage(uint32_t msg, WsWParam wParam);
+  virtual void ParameterTouched(int index, float value) { (void)index, (void)value; }
+  // Handles the posted notifications; pages call it first from their map.
+  bool HandleEngineMessage(uint32_t msg, WsWParam wParam, WsLParam lParam = 0);
   void Listen(bool on);
 
   // Subclasses a child of the page and applies a template to it.
@@ -110,6 +116,7 @@ class EnginePage : public QrWindowImpl, public EngineListener {
 
   QuorumrackEffect* engine_;
   bool listening_ = false;
+  std::atomic<uint32_t> pendingFlags_{0};
 };
 
 // The outermost window of w's surface below the host's window (the

@@ -87,7 +87,7 @@ bool PerformancePage::OnIdle()
 
 bool PerformancePage::HandleMessage(uint32_t msg, WsWParam wParam, WsLParam lParam, WsResult& result)
 {
-  if (HandleEngineMessage(msg, wParam)) return true;
+  if (HandleEngineMessage(msg, wParam, lParam)) return true;
   switch (msg) {
     case kWmCreate:
       if (!idling_) idling_ = WsAddIdleHandler(this);

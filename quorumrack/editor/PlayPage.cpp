@@ -64,7 +64,7 @@ void PlayPage::OnMidiEvent(uint8_t status, uint8_t channel, uint8_t data1, uint8
 
 bool PlayPage::HandleMessage(uint32_t msg, WsWParam wParam, WsLParam lParam, WsResult& result)
 {
-  if (HandleEngineMessage(msg, wParam)) return true;
+  if (HandleEngineMessage(msg, wParam, lParam)) return true;
   switch (msg) {
     case GUIM_TEMPLATEAPPLIED:
       Listen(true);

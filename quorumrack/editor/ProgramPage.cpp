@@ -811,7 +811,7 @@ bool ProgramPage::OnNotify(const WsNmHdr* hdr, WsResult& result)
 
 bool ProgramPage::HandleMessage(uint32_t msg, WsWParam wParam, WsLParam lParam, WsResult& result)
 {
-  if (HandleEngineMessage(msg, wParam)) return true;
+  if (HandleEngineMessage(msg, wParam, lParam)) return true;
   switch (msg) {
     case GUIM_TEMPLATEAPPLIED:
       OnTemplateApplied();

@@ -255,7 +255,7 @@ void QuorumrackEditor::ApplyKnobMode(WsHwnd window)
 {
   if (!window || !WsIsWindow(window)) return;
   if (strcasecmp(WsGetClassName(window).c_str(), "gui_knob") == 0) {
-    WsSendMessage(window, GUIM_SETSTYLE, 3, knobMode_);
+    WsSendMessage(window, GUIM_SETSTYLE, 3, knobMode_.load());
     return;
   }
   for (WsHwnd c : WsGetChildren(window)) ApplyKnobMode(c);

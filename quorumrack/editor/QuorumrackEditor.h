@@ -71,7 +71,7 @@ class QuorumrackEditor final : public AEffEditor,
 
   QuorumrackEffect* Engine() const { return engine_; }
   const ERect& Rect() const { return rect_; }
-  int KnobMode() const { return knobMode_; }
+  int KnobMode() const { return knobMode_.load(); }
   HeaderPage& Header() { return header_; }
   PerformancePage& Performance() { return performance_; }
   InstrumentPage& Instrument(int i) { return instruments_[i]; }
@@ -108,7 +108,7 @@ class QuorumrackEditor final : public AEffEditor,
   QuorumrackEffect* engine_;
   PlatRef<GuiManager> guiManager_;
   ERect rect_{};
-  int knobMode_ = 2;
+  std::atomic<int> knobMode_{2};  // set by the host's thread, applied on the windows'
   HeaderPage header_;
   PerformancePage performance_;
   InstrumentPage instruments_[2];
