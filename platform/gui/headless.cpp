@@ -232,6 +232,7 @@ class HeadlessWindow final : public PlatNativeWindow {
     std::unique_lock<std::mutex> lock(mutex_);
     pumpThread_ = std::this_thread::get_id();
     seenTime_ = PlatTimeMs();
+    waiting_ = false;
     if (queue_.empty() && !woken_ && timeoutMs > 0) {
       waiting_ = true;
       idleCv_.notify_all();
@@ -244,6 +245,14 @@ class HeadlessWindow final : public PlatNativeWindow {
     batch.swap(queue_);
     lock.unlock();
     for (const Event& e : batch) Deliver(e);
+    if (timeoutMs == 0) {
+      // A thread that pumps now and then (a window system's timer) never
+      // waits here: having delivered everything, it counts as waiting until
+      // it pumps again, so a test's Sync sees it idle.
+      std::lock_guard<std::mutex> relock(mutex_);
+      waiting_ = queue_.empty() && !woken_;
+      idleCv_.notify_all();
+    }
   }
 
   void Wake() override
