@@ -515,9 +515,13 @@ PlatNativeWindow* PlatHeadlessCreateChild(PlatWindowHandle parent, int x, int y,
                                              height, sink);
   PlatHeadlessAnchor* foreign = PlatHeadlessForeignAnchor(parent);
   if (!foreign || !foreign->createChild) return nullptr;
-  // Made in the parent's copy; keys still follow this library's focus.
+  // Made in the parent's copy; keys still follow this library's focus, and
+  // its end clears this library's capture and focus.
   PlatNativeWindow* child = foreign->createChild(foreign, x, y, width, height, sink);
-  if (child) child->SetKeyRouter(&PlatRouteKey);
+  if (child) {
+    child->SetKeyRouter(&PlatRouteKey);
+    child->SetForgetter(&PlatForgetWindow);
+  }
   return child;
 }
 

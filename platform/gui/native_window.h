@@ -267,6 +267,10 @@ class PlatNativeWindow {
   using KeyRouter = void (*)(PlatNativeWindow*, PlatKeyEvent, int, unsigned);
   void SetKeyRouter(KeyRouter router) { keyRouter_ = router ? router : &PlatRouteKey; }
   void RouteKey(PlatKeyEvent event, int code, unsigned mods) { keyRouter_(this, event, code, mods); }
+  // Likewise its end: the using library's capture and focus must let go of
+  // the window too, not only those of the copy that made it.
+  using Forgetter = void (*)(PlatNativeWindow*);
+  void SetForgetter(Forgetter forget) { forgetter_ = forget; }
 
  protected:
   explicit PlatNativeWindow(PlatEventSink* sink, PlatNativeWindow* owner = nullptr)
@@ -276,6 +280,7 @@ class PlatNativeWindow {
   std::atomic<PlatEventSink*> sink_;
   PlatNativeWindow* owner_;
   KeyRouter keyRouter_ = &PlatRouteKey;
+  Forgetter forgetter_ = nullptr;
   bool fullKeyboard_ = false;
 };
 

@@ -93,7 +93,10 @@ TEST(QrEdLibrary, TheLibraryOffersItsEditorAndOpensItThroughTheDispatcher)
   e->dispatcher(e, effClose, 0, 0, nullptr, 0.0f);
   PlatHeadlessDestroyHostWindow(window);
   PlatHeadlessUseTestClock(false);
-  dlclose(lib);
+  // The library stays loaded, as hosts commonly keep a library for the
+  // process: the window system's font made once per library lives as long
+  // as it.
+  (void)lib;
 }
 
 }  // namespace
