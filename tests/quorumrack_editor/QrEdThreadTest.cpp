@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <mutex>
 #include <thread>
 
 #include "platform/gui/headless.h"
@@ -64,16 +65,26 @@ TEST(QrEdThread, TheEditorStaysOpenWhileProgramsSwitchAndNotesPlay)
   });
   // The pointer over the program list and the keyboard, from a thread of
   // its own as a window system's input would arrive.
+  // A window system never delivers input to a window while it is being
+  // destroyed: the input lock stands for that between this thread and the
+  // host's close and open.
+  std::mutex input;
   std::thread pointer([&] {
-    std::vector<PlatNativeWindow*> kids = PlatHeadlessChildren(window);
-    if (kids.empty()) return;
-    PlatNativeWindow* n = kids.front();
     for (int i = 0; !stop.load(); ++i) {
-      const int x = 40 + (i * 37) % 700, y = 30 + (i * 13) % 100;
-      PlatHeadlessMoveMouse(n, x, y);
-      if (i % 5 == 0) {
-        PlatHeadlessPress(n, 0, x, y);
-        PlatHeadlessRelease(n, 0, x, y);
+      {
+        std::lock_guard<std::mutex> lock(input);
+        // The editor's window of the moment (it goes and comes with the
+        // host's close and open).
+        std::vector<PlatNativeWindow*> kids = PlatHeadlessChildren(window);
+        if (!kids.empty()) {
+          PlatNativeWindow* n = kids.front();
+          const int x = 40 + (i * 37) % 700, y = 30 + (i * 13) % 100;
+          PlatHeadlessMoveMouse(n, x, y);
+          if (i % 5 == 0) {
+            PlatHeadlessPress(n, 0, x, y);
+            PlatHeadlessRelease(n, 0, x, y);
+          }
+        }
       }
       std::this_thread::sleep_for(std::chrono::milliseconds(3));
     }
@@ -91,6 +102,13 @@ TEST(QrEdThread, TheEditorStaysOpenWhileProgramsSwitchAndNotesPlay)
       }
       case 4: dispatch(effSetEditKnobMode, 0, round % 3); break;
       case 5: WsRunOnUi([&] { engine->SetMode(round % 4); }); break;  // as a mode button does
+    }
+    // Now and then the host closes the editor and opens it again while the
+    // audio goes on.
+    if (round % 97 == 96) {
+      std::lock_guard<std::mutex> lock(input);
+      dispatch(effEditClose);
+      EXPECT_EQ(dispatch(effEditOpen, 0, 0, window), 1);
     }
     dispatch(effEditIdle);
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
