@@ -232,6 +232,7 @@ class HeadlessWindow final : public PlatNativeWindow {
     std::unique_lock<std::mutex> lock(mutex_);
     pumpThread_ = std::this_thread::get_id();
     seenTime_ = PlatTimeMs();
+    waiting_ = false;
     if (queue_.empty() && !woken_ && timeoutMs > 0) {
       waiting_ = true;
       idleCv_.notify_all();
@@ -244,6 +245,14 @@ class HeadlessWindow final : public PlatNativeWindow {
     batch.swap(queue_);
     lock.unlock();
     for (const Event& e : batch) Deliver(e);
+    if (timeoutMs == 0) {
+      // A thread that pumps now and then (a window system's timer) never
+      // waits here: having delivered everything, it counts as waiting until
+      // it pumps again, so a test's Sync sees it idle.
+      std::lock_guard<std::mutex> relock(mutex_);
+      waiting_ = queue_.empty() && !woken_;
+      idleCv_.notify_all();
+    }
   }
 
   void Wake() override
@@ -506,9 +515,13 @@ PlatNativeWindow* PlatHeadlessCreateChild(PlatWindowHandle parent, int x, int y,
                                              height, sink);
   PlatHeadlessAnchor* foreign = PlatHeadlessForeignAnchor(parent);
   if (!foreign || !foreign->createChild) return nullptr;
-  // Made in the parent's copy; keys still follow this library's focus.
+  // Made in the parent's copy; keys still follow this library's focus, and
+  // its end clears this library's capture and focus.
   PlatNativeWindow* child = foreign->createChild(foreign, x, y, width, height, sink);
-  if (child) child->SetKeyRouter(&PlatRouteKey);
+  if (child) {
+    child->SetKeyRouter(&PlatRouteKey);
+    child->SetForgetter(&PlatForgetWindow);
+  }
   return child;
 }
 

@@ -72,7 +72,11 @@ bool IsDirectory(const std::string& path)
 
 }  // namespace
 
-PlatNativeWindow::~PlatNativeWindow() { PlatForgetWindow(this); }
+PlatNativeWindow::~PlatNativeWindow()
+{
+  PlatForgetWindow(this);
+  if (forgetter_ && forgetter_ != &PlatForgetWindow) forgetter_(this);
+}
 
 void PlatForgetWindow(PlatNativeWindow* window)
 {

@@ -115,6 +115,10 @@ struct PlatMenuItem {
 };
 struct PlatMenu {
   std::vector<PlatMenuItem> items;
+  // The look of the menu's windows: a diagonal white-to-silver background,
+  // and their opacity (255 opaque).
+  bool gradient = false;
+  uint8_t alpha = 255;
 };
 
 struct PlatFileFilter {
@@ -263,6 +267,10 @@ class PlatNativeWindow {
   using KeyRouter = void (*)(PlatNativeWindow*, PlatKeyEvent, int, unsigned);
   void SetKeyRouter(KeyRouter router) { keyRouter_ = router ? router : &PlatRouteKey; }
   void RouteKey(PlatKeyEvent event, int code, unsigned mods) { keyRouter_(this, event, code, mods); }
+  // Likewise its end: the using library's capture and focus must let go of
+  // the window too, not only those of the copy that made it.
+  using Forgetter = void (*)(PlatNativeWindow*);
+  void SetForgetter(Forgetter forget) { forgetter_ = forget; }
 
  protected:
   explicit PlatNativeWindow(PlatEventSink* sink, PlatNativeWindow* owner = nullptr)
@@ -272,6 +280,7 @@ class PlatNativeWindow {
   std::atomic<PlatEventSink*> sink_;
   PlatNativeWindow* owner_;
   KeyRouter keyRouter_ = &PlatRouteKey;
+  Forgetter forgetter_ = nullptr;
   bool fullKeyboard_ = false;
 };
 

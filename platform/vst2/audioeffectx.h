@@ -141,6 +141,10 @@ class AudioEffectX : public AudioEffect {
   bool updateDisplay();
   bool ioChanged();
   bool sizeWindow(VstInt32 width, VstInt32 height);
+  // The host is told that a gesture on a parameter begins and ends, so it
+  // records the automation in between as one.
+  bool beginEdit(VstInt32 index) { return callHost(audioMasterBeginEdit, index) != 0; }
+  bool endEdit(VstInt32 index) { return callHost(audioMasterEndEdit, index) != 0; }
   VstTimeInfo* getTimeInfo(VstInt32 filter);
   bool getHostVendorString(char* text);   // 64 bytes
   bool getHostProductString(char* text);  // 64 bytes

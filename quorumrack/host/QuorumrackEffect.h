@@ -228,6 +228,9 @@ class QuorumrackEffect final : public AudioEffectX,
   void Button(int32_t id, int32_t n, int32_t on) override;
   void Joystick(int32_t id, int32_t x, int32_t y) override;
 
+  // This instance's token in the clipboard data it writes (fixed for its life).
+  uint32_t InstanceToken() const { return store_.InstanceToken(); }
+
   // The window's own operations, for tests that drive it by hand.
   PlatMsgWindow* Window() const { return window_.get(); }
   int ThunkIndex() const { return thunkIndex_; }

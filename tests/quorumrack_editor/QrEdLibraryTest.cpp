@@ -1,0 +1,102 @@
+// The rack's library as a host loads it: through its exported entry, with
+// its editor reached only through the dispatcher, on the headless backend.
+#include <gtest/gtest.h>
+#include <dlfcn.h>
+
+#include <filesystem>
+#include <vector>
+
+#include "platform/gui/headless.h"
+#include "platform/vst2/vst2.h"
+#include "tests/quorumrack_host/QrHostFixture.h"
+
+namespace {
+
+// How much of a screenshot's area shows other than its first pixel's colour.
+double Varied(const std::vector<uint32_t>& shot)
+{
+  if (shot.empty()) return 0.0;
+  size_t differ = 0;
+  for (uint32_t p : shot) differ += (p & 0xFFFFFFu) != (shot[0] & 0xFFFFFFu);
+  return static_cast<double>(differ) / static_cast<double>(shot.size());
+}
+
+std::vector<uint32_t> Shot(PlatWindowHandle host, AEffect* e, PlatNativeWindow* editor)
+{
+  for (int i = 0; i < 20; ++i) {
+    e->dispatcher(e, effEditIdle, 0, 0, nullptr, 0.0f);
+    PlatHeadlessAdvance(20);
+    PlatHeadlessSync(editor);
+  }
+  PlatHeadlessExpose(editor, nullptr);
+  PlatHeadlessSync(editor);
+  int w = 0, h = 0;
+  return PlatHeadlessScreenshot(host, &w, &h);
+}
+
+TEST(QrEdLibrary, TheLibraryOffersItsEditorAndOpensItThroughTheDispatcher)
+{
+  QrTestFolder folder({.realSynths = true, .realEffects = true});
+  const std::string rack = folder.File("Quorumrack.so");
+  std::filesystem::copy_file(QrBuiltLibrary("plugins/Quorumrack.so"), rack);
+  void* lib = dlopen(rack.c_str(), RTLD_NOW | RTLD_LOCAL);
+  ASSERT_TRUE(lib) << dlerror();
+  using Entry = AEffect* (*)(audioMasterCallback);
+  auto entry = reinterpret_cast<Entry>(dlsym(lib, "VSTPluginMain"));
+  ASSERT_TRUE(entry);
+  FakeOuterHost host;
+  AEffect* e = entry(&FakeOuterHost::Callback);
+  ASSERT_TRUE(e);
+  EXPECT_NE(e->flags & effFlagsHasEditor, 0);
+  e->dispatcher(e, effOpen, 0, 0, nullptr, 0.0f);
+
+  ERect* rect = nullptr;
+  ASSERT_EQ(e->dispatcher(e, effEditGetRect, 0, 0, &rect, 0.0f), 1);
+  ASSERT_TRUE(rect);
+  EXPECT_EQ(rect->right - rect->left, 800);
+  EXPECT_EQ(rect->bottom - rect->top, 560);
+
+  PlatHeadlessUseTestClock(true);
+  PlatWindowHandle window = PlatHeadlessCreateHostWindow(800, 560);
+  // A window that is none is refused.
+  EXPECT_EQ(e->dispatcher(e, effEditOpen, 0, 0, nullptr, 0.0f), 0);
+  ASSERT_EQ(e->dispatcher(e, effEditOpen, 0, 0, window, 0.0f), 1);
+  const std::vector<PlatNativeWindow*> kids = PlatHeadlessChildren(window);
+  ASSERT_EQ(kids.size(), 1u);
+  PlatNativeWindow* editor = kids[0];
+  const std::vector<uint32_t> performance = Shot(window, e, editor);
+  ASSERT_EQ(performance.size(), 800u * 560u);
+  // The pages are drawn: most of the window is not one flat colour.
+  EXPECT_GT(Varied(performance), 0.5);
+
+  // The header's mode buttons (the second: Synth1's Instrument page) work
+  // through the host's window.
+  PlatHeadlessAdvance(600);
+  PlatHeadlessClick(editor, 0, 175, 10);
+  const std::vector<uint32_t> instrument = Shot(window, e, editor);
+  ASSERT_EQ(instrument.size(), performance.size());
+  size_t changed = 0;
+  for (size_t i = 0; i < instrument.size(); ++i) changed += instrument[i] != performance[i];
+  EXPECT_GT(changed, instrument.size() / 4);
+  ASSERT_EQ(e->dispatcher(e, effEditGetRect, 0, 0, &rect, 0.0f), 1);
+  EXPECT_EQ(rect->right - rect->left, 800);
+
+  // Closed, the editor's window has gone from the host's; it opens again.
+  e->dispatcher(e, effEditClose, 0, 0, nullptr, 0.0f);
+  EXPECT_TRUE(PlatHeadlessChildren(window).empty());
+  ASSERT_EQ(e->dispatcher(e, effEditOpen, 0, 0, window, 0.0f), 1);
+  EXPECT_EQ(PlatHeadlessChildren(window).size(), 1u);
+  e->dispatcher(e, effEditIdle, 0, 0, nullptr, 0.0f);
+  e->dispatcher(e, effEditClose, 0, 0, nullptr, 0.0f);
+  EXPECT_TRUE(PlatHeadlessChildren(window).empty());
+
+  e->dispatcher(e, effClose, 0, 0, nullptr, 0.0f);
+  PlatHeadlessDestroyHostWindow(window);
+  PlatHeadlessUseTestClock(false);
+  // The library stays loaded, as hosts commonly keep a library for the
+  // process: the window system's font made once per library lives as long
+  // as it.
+  (void)lib;
+}
+
+}  // namespace

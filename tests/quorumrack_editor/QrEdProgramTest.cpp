@@ -1,0 +1,450 @@
+// The program library: selecting, the Write, File and Info modes, copy,
+// paste and erase, drags within the list and drops from elsewhere, the
+// category, synthesizer and channel menus, program and bank files; the bank
+// is checked through the engine after each.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+
+#include "platform/com/PlatFileStream.h"
+#include "platform/winsys/WsTransfer.h"
+#include "quorumrack/editor/GuiProgramList.h"
+#include "quorumrack/engine/QrPresetFile.h"
+#include "quorumrack/host/QrHostedPlugin.h"
+#include "tests/quorumrack_editor/QrEdFixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Another application's drag of files: it drops after the pointer has moved
+// twice.
+class FileManagerDrag final : public WsDropSource {
+ public:
+  PlatResult QueryInterface(const PlatIid&, void** out) override
+  {
+    *out = this;
+    return kPlatOk;
+  }
+  uint32_t AddRef() override { return 1; }
+  uint32_t Release() override { return 1; }
+  PlatResult QueryContinueDrag(bool escape, uint32_t) override
+  {
+    if (escape) return kWsDragDropSCancel;
+    return ++queries_ > 2 ? kWsDragDropSDrop : kPlatOk;
+  }
+  PlatResult GiveFeedback(uint32_t) override { return kPlatOk; }
+
+ private:
+  int queries_ = 0;
+};
+
+class QrEdProgramTest : public ::testing::Test {
+ protected:
+  void SetUp() override
+  {
+    QRED_NEED_RESOURCES();
+    ASSERT_TRUE(w_.Ok());
+    page_ = &w_.Editor()->Performance().Program();
+    list_ = w_.Find(ProgramPage::kList);
+    ASSERT_TRUE(list_);
+  }
+  void TearDown() override { WsSetModalStepHook(nullptr, nullptr); }
+
+  QuorumrackEffect* E() { return w_.Engine(); }
+  std::string SlotName(int i)
+  {
+    char name[kVstMaxProgNameLen + 1] = {};
+    w_.Dispatch(effGetProgramNameIndexed, i, 0, name);
+    return name;
+  }
+  void Select(int i)
+  {
+    E()->SelectProgram(i, true);
+    w_.RenderPastSwitch();
+  }
+  // Slots 0..n-1 named "P0".."Pn-1".
+  void NameSlots(int n)
+  {
+    for (int i = 0; i < n; ++i) {
+      Select(i);
+      E()->SetProgramNameEx(("P" + std::to_string(i)).c_str(), false);
+      E()->WriteProgram(i, false);
+    }
+    w_.Pump();
+  }
+  WsPoint ItemPoint(int item)
+  {
+    WsSendMessage(list_, GLM_SETPAGE, static_cast<WsWParam>(item / 32), 1);
+    WsRect r;
+    WsSendMessage(list_, GLM_GETITEMRECT, static_cast<WsWParam>(item), reinterpret_cast<WsLParam>(&r));
+    return WsPoint{r.left + 10, r.top + 4};
+  }
+  void ClickItem(int item, unsigned mods = 0, int button = 0)
+  {
+    const WsPoint p = ItemPoint(item);
+    QrEdClick(list_, p.x, p.y, mods, button);
+    w_.Pump();
+  }
+  // Runs steps one per turn of a drag loop, then Escape for safety.
+  void Script(std::vector<std::function<void()>> steps)
+  {
+    steps_ = std::move(steps);
+    next_ = 0;
+    WsSetModalStepHook(
+        [](void* c) {
+          auto* self = static_cast<QrEdProgramTest*>(c);
+          if (self->next_ < self->steps_.size()) self->steps_[self->next_++]();
+          else PlatHeadlessKey(WsGetRootNativeWindow(self->list_), kVkEscape);
+        },
+        this);
+  }
+  // Presses on an item, moves past the drag distance and lets the drag loop
+  // take the pointer to (x, y) of target, where it is released.
+  void DragTo(int item, WsHwnd target, int x, int y, unsigned mods = 0)
+  {
+    const WsPoint p = ItemPoint(item);
+    PlatNativeWindow* n = WsGetRootNativeWindow(target);
+    WsPoint q{x, y};
+    WsClientToScreen(target, &q);
+    n->ScreenToClient(&q.x, &q.y);
+    Script({[=] { PlatHeadlessMoveMouse(n, q.x, q.y, mods); }, [=] { PlatHeadlessMoveMouse(n, q.x + 1, q.y, mods); },
+            [=] { PlatHeadlessRelease(n, 0, q.x + 1, q.y, mods); }});
+    PlatHeadlessAdvance(600);
+    QrEdPress(list_, p.x, p.y, mods);
+    QrEdMove(list_, p.x + 8, p.y, mods);
+    WsSetModalStepHook(nullptr, nullptr);
+    w_.Advance(100);
+    w_.RenderPastSwitch();
+  }
+  void DragToItem(int item, int target, unsigned mods = 0)
+  {
+    const WsPoint q = ItemPoint(target);
+    WsSendMessage(list_, GLM_SETPAGE, static_cast<WsWParam>(item / 32), 1);
+    DragTo(item, list_, q.x, q.y, mods);
+  }
+  std::string TempFile(const std::string& name) { return w_.Folder().File(name); }
+
+  QrEdWorld w_;
+  ProgramPage* page_ = nullptr;
+  WsHwnd list_ = nullptr;
+  std::vector<std::function<void()>> steps_;
+  size_t next_ = 0;
+};
+
+TEST_F(QrEdProgramTest, AClickSelectsAndWriteModePicksTheTargetSlot)
+{
+  NameSlots(3);
+  Select(0);
+  ClickItem(2);
+  w_.RenderPastSwitch();
+  EXPECT_EQ(E()->getProgram(), 2);
+  EXPECT_EQ(gui::GetText(w_.Find(ProgramPage::kName)), "P2");
+  EXPECT_EQ(gui::GetValue(w_.Find(ProgramPage::kNumber)), 2);
+
+  // Write: the list only moves the target; OK stores the edit buffer there.
+  E()->SetProgramNameEx("Edited", false);
+  w_.Pump();
+  QrEdClickCentre(w_.Find(ProgramPage::kWrite));
+  EXPECT_EQ(page_->LibraryMode(), ProgramPage::kWriteMode);
+  EXPECT_TRUE(gui::IsPressed(w_.Find(ProgramPage::kWrite)));
+  EXPECT_TRUE(gui::IsShown(w_.Find(ProgramPage::kOk)));
+  EXPECT_FALSE(WsIsWindowEnabled(w_.Find(ProgramPage::kName)));
+  ClickItem(40);
+  w_.RenderPastSwitch();
+  EXPECT_EQ(E()->getProgram(), 2);
+  EXPECT_EQ(gui::GetValue(w_.Find(ProgramPage::kNumber)), 40);
+  QrEdClickCentre(w_.Find(ProgramPage::kOk));
+  w_.Pump();
+  EXPECT_EQ(page_->LibraryMode(), ProgramPage::kNormal);
+  EXPECT_FALSE(gui::IsPressed(w_.Find(ProgramPage::kWrite)));
+  EXPECT_EQ(SlotName(40), "Edited");
+  EXPECT_EQ(SlotName(2), "P2");
+
+  // Escape leaves Write without storing; a program change cancels it too.
+  QrEdClickCentre(w_.Find(ProgramPage::kWrite));
+  ClickItem(41);
+  QrEdKey(list_, kVkEscape);
+  w_.Pump();
+  EXPECT_EQ(page_->LibraryMode(), ProgramPage::kNormal);
+  EXPECT_NE(SlotName(41), "Edited");
+  QrEdClickCentre(w_.Find(ProgramPage::kWrite));
+  Select(1);
+  EXPECT_EQ(page_->LibraryMode(), ProgramPage::kNormal);
+  // A double click in Write stores at once.
+  QrEdClickCentre(w_.Find(ProgramPage::kWrite));
+  const WsPoint p = ItemPoint(42);
+  PlatHeadlessAdvance(600);
+  QrEdPress(list_, p.x, p.y);
+  QrEdRelease(list_, p.x, p.y);
+  QrEdPress(list_, p.x, p.y);
+  QrEdRelease(list_, p.x, p.y);
+  w_.Pump();
+  EXPECT_EQ(SlotName(42), "P1");
+  EXPECT_EQ(page_->LibraryMode(), ProgramPage::kNormal);
+}
+
+TEST_F(QrEdProgramTest, ModesShowTheirControls)
+{
+  struct Row {
+    int mode;
+    bool list, write, file, info, preview, ok, loadBank, close;
+  } rows[] = {
+      {ProgramPage::kNormal, true, true, true, true, true, false, false, false},
+      {ProgramPage::kWriteMode, true, true, false, false, false, true, false, false},
+      {ProgramPage::kFileMode, true, false, false, false, false, false, true, false},
+      {ProgramPage::kInfoMode, false, false, false, true, false, false, false, true},
+  };
+  for (const Row& r : rows) {
+    page_->SetLibraryMode(r.mode);
+    EXPECT_EQ(gui::IsShown(list_), r.list) << r.mode;
+    EXPECT_EQ(gui::IsShown(w_.Find(ProgramPage::kWrite)), r.write) << r.mode;
+    EXPECT_EQ(gui::IsShown(w_.Find(ProgramPage::kFile)), r.file) << r.mode;
+    EXPECT_EQ(gui::IsShown(w_.Find(ProgramPage::kInfo)), r.info) << r.mode;
+    EXPECT_EQ(gui::IsShown(w_.Find(ProgramPage::kPreview)), r.preview) << r.mode;
+    EXPECT_EQ(gui::IsShown(w_.Find(ProgramPage::kOk)), r.ok) << r.mode;
+    EXPECT_EQ(gui::IsShown(w_.Find(ProgramPage::kLoadBank)), r.loadBank) << r.mode;
+    EXPECT_EQ(gui::IsShown(w_.Find(ProgramPage::kInfoClose)), r.close) << r.mode;
+    EXPECT_EQ(WsIsWindowEnabled(w_.Find(ProgramPage::kPage0)), r.mode != ProgramPage::kInfoMode) << r.mode;
+  }
+  // Info shows the hosted plug-ins.
+  page_->SetLibraryMode(ProgramPage::kInfoMode);
+  EXPECT_EQ(gui::GetText(w_.Find(10285)), HostedPlugin::GetEffectName(E()->GetChainEffect(kPosSynth1)));
+  EXPECT_EQ(gui::GetText(w_.Find(10290)).front(), '[');
+  QrEdClickCentre(w_.Find(ProgramPage::kInfoClose));
+  w_.Pump();
+  EXPECT_EQ(page_->LibraryMode(), ProgramPage::kNormal);
+}
+
+TEST_F(QrEdProgramTest, CopyPasteAndEraseWorkOnTheMarkedProgram)
+{
+  NameSlots(4);
+  Select(1);
+  // Copy program 3 from its context menu, paste it while program 1 is current.
+  QrEdAnswerMenu(ProgramPage::kCmdCopy);
+  ClickItem(3, 0, 1);
+  PlatRef<PlatDataObject> clip;
+  ASSERT_TRUE(PlatSucceeded(WsOleGetClipboard(clip.Out())));
+  ClipInfo info{};
+  ASSERT_TRUE(PlatSucceeded(ReadClipInfo(clip.Get(), &info)));
+  EXPECT_EQ(info.program, 3);
+  EXPECT_EQ(SlotName(1), "P1");
+  // Paste with the keys: the program becomes the current one in the edit
+  // buffer; no slot is overwritten.
+  WsSetFocus(list_);
+  QrEdKey(list_, 'V', kPlatModCtrl);
+  w_.RenderPastSwitch();
+  EXPECT_EQ(E()->getProgram(), 1);
+  EXPECT_EQ(HostedPlugin::GetProgramName(w_.Effect()), "P3");
+  Select(0);  // the current program's name is the edit buffer's: look from another one
+  EXPECT_EQ(SlotName(1), "P1");
+  EXPECT_EQ(SlotName(3), "P3");
+  // Erase from the menu re-initialises the slot under the pointer.
+  QrEdAnswerMenu(ProgramPage::kCmdErase);
+  ClickItem(2, 0, 1);
+  w_.RenderPastSwitch();
+  EXPECT_EQ(E()->getProgram(), 2);
+  Select(1);
+  EXPECT_NE(SlotName(2), "P2");
+  EXPECT_EQ(SlotName(0), "P0");
+  // The menu offers paste only with something to paste.
+  WsOleSetClipboard(nullptr);
+  QrEdWatchMenus();
+  QrEdDismissMenu();
+  ClickItem(0, 0, 1);
+  std::vector<QrEdMenuSeen> seen = QrEdMenusSeen();
+  ASSERT_EQ(seen.size(), 1u);
+  for (size_t i = 0; i < seen[0].ids.size(); ++i) {
+    if (seen[0].ids[i] == ProgramPage::kCmdPaste) {
+      EXPECT_NE(seen[0].flags[i] & PopupMenu::kGrayed, 0u);
+    }
+  }
+  // No menu away from the list and the fields.
+  QrEdWatchMenus();
+  QrEdClick(page_->Hwnd(), 400, 113, 0, 1);
+  EXPECT_TRUE(QrEdMenusSeen().empty());
+}
+
+TEST_F(QrEdProgramTest, DragsWithinTheListSwapMoveAndCopy)
+{
+  NameSlots(6);
+  // No modifier: the two slots swap.
+  DragToItem(1, 4);
+  EXPECT_EQ(SlotName(1), "P4");
+  EXPECT_EQ(SlotName(4), "P1");
+  // Ctrl: moved before the target, the slots between shift.
+  DragToItem(0, 3, kPlatModCtrl);
+  EXPECT_EQ(SlotName(0), "P4");
+  EXPECT_EQ(SlotName(1), "P2");
+  EXPECT_EQ(SlotName(2), "P0");
+  EXPECT_EQ(SlotName(3), "P3");
+  // Alt: copied over the target.
+  DragToItem(5, 3, kPlatModAlt);
+  EXPECT_EQ(SlotName(3), "P5");
+  EXPECT_EQ(SlotName(5), "P5");
+  // Onto the name field: nothing.
+  const std::vector<std::string> before = {SlotName(0), SlotName(1), SlotName(2), SlotName(3)};
+  DragTo(0, w_.Find(ProgramPage::kName), 20, 8);
+  EXPECT_EQ(before, (std::vector<std::string>{SlotName(0), SlotName(1), SlotName(2), SlotName(3)}));
+}
+
+TEST_F(QrEdProgramTest, FilesDroppedOnTheListLoadAsWhatTheyHold)
+{
+  NameSlots(2);
+  // A bank and a program file, written by the engine.
+  const std::string bank = TempFile("drop-bank.txt"), program = TempFile("drop-prog.fxb");
+  {
+    E()->SetProgramNameEx("FromFile", false);
+    PlatRef<PlatStream> s;
+    ASSERT_TRUE(PlatSucceeded(PlatOpenFileStream(program.c_str(), kPlatFileCreate, s.Out())));
+    ASSERT_TRUE(PlatSucceeded(E()->SavePreset(E()->getProgram(), s.Get())));
+  }
+  Select(0);
+  E()->SetProgramNameEx("BankName", false);
+  E()->WriteProgram(0, false);
+  {
+    PlatRef<PlatStream> s;
+    ASSERT_TRUE(PlatSucceeded(PlatOpenFileStream(bank.c_str(), kPlatFileCreate, s.Out())));
+    ASSERT_TRUE(PlatSucceeded(E()->SavePreset(-1, s.Get())));
+  }
+  E()->SetProgramNameEx("Changed", false);
+  E()->WriteProgram(0, false);
+  // Drops run through a drag loop whose data is the file list.
+  auto dropFiles = [&](const std::string& path, WsHwnd target, WsPoint at) {
+    PlatRef<PlatDataObject> data;
+    ASSERT_TRUE(PlatSucceeded(WsCreateFileDropData({path}, data.Out())));
+    FileManagerDrag source;
+    PlatNativeWindow* n = WsGetRootNativeWindow(target);
+    WsPoint q = at;
+    WsClientToScreen(target, &q);
+    n->ScreenToClient(&q.x, &q.y);
+    Script({[=] { PlatHeadlessMoveMouse(n, q.x, q.y); }, [=] { PlatHeadlessMoveMouse(n, q.x + 1, q.y); },
+            [=] {}});
+    uint32_t effect = 0;
+    WsDoDragDrop(data.Get(), &source, kWsDropEffectCopy, &effect);
+    WsSetModalStepHook(nullptr, nullptr);
+    w_.RenderPastSwitch();
+  };
+  // A bank beside the list changes nothing; on the list it replaces the bank,
+  // whatever its name says.
+  dropFiles(bank, w_.Find(ProgramPage::kName), WsPoint{20, 8});
+  EXPECT_EQ(SlotName(0), "Changed");
+  dropFiles(bank, list_, ItemPoint(20));
+  EXPECT_EQ(SlotName(0), "BankName");
+  // A program onto an item loads into that slot.
+  dropFiles(program, list_, ItemPoint(7));
+  EXPECT_EQ(SlotName(7), "FromFile");
+}
+
+TEST_F(QrEdProgramTest, CategoryMenuListsBuiltInsThenEachUserCategoryOnce)
+{
+  for (int i = 0; i < 3; ++i) {
+    Select(i);
+    E()->SetProgramInfo(0, "Zither", nullptr, nullptr);
+    E()->WriteProgram(i, false);
+  }
+  Select(3);
+  E()->SetProgramInfo(0, "Lead", nullptr, nullptr);
+  w_.Pump();
+  QrEdWatchMenus();
+  QrEdAnswerMenu(17);  // after the 16 built-ins (and a separator): the first user category
+  QrEdClickCentre(w_.Find(ProgramPage::kCategory), 0, 1);
+  w_.Pump();
+  const std::vector<QrEdMenuSeen> seen = QrEdMenusSeen();
+  ASSERT_EQ(seen.size(), 1u);
+  const QrEdMenuSeen& m = seen[0];
+  ASSERT_GE(m.texts.size(), 18u);
+  EXPECT_EQ(m.texts[0], "Bass");
+  EXPECT_EQ(m.texts[15], "Drum/Perc");
+  EXPECT_NE(m.flags[16] & PopupMenu::kSeparator, 0u);
+  EXPECT_EQ(std::count(m.texts.begin(), m.texts.end(), "Zither"), 1);
+  EXPECT_EQ(std::count(m.texts.begin(), m.texts.end(), "Lead"), 1);
+  EXPECT_NE(m.flags[1] & PopupMenu::kChecked, 0u);  // the current category
+  std::string category;
+  E()->GetProgramInfo(nullptr, &category, nullptr, nullptr);
+  EXPECT_EQ(category, "Zither");
+  EXPECT_EQ(gui::GetText(w_.Find(ProgramPage::kCategory)), "Zither");
+}
+
+TEST_F(QrEdProgramTest, ChannelAndSynthMenusChangeTheParts)
+{
+  MidiChannelMap map{};
+  E()->GetMidiChannels(&map);
+  const uint8_t synth2 = map.channel[MidiChannelMap::kSynth2];
+  ASSERT_LT(synth2, 16);
+  // Synth1 takes Synth2's channel, which leaves Synth2 with none.
+  QrEdWatchMenus();
+  QrEdAnswerMenu(40993 + synth2);
+  QrEdClickCentre(w_.Find(ProgramPage::kChannel1));
+  w_.Pump();
+  E()->GetMidiChannels(&map);
+  EXPECT_EQ(map.channel[MidiChannelMap::kSynth1], synth2);
+  EXPECT_EQ(map.channel[MidiChannelMap::kSynth2], 255);
+  EXPECT_EQ(gui::GetText(w_.Find(ProgramPage::kChannel2)), "--");
+  std::vector<QrEdMenuSeen> seen = QrEdMenusSeen();
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].texts[1], "1");  // the first of its two texts while no surface is attached
+  // The synthesizer menu switches the part.
+  QrEdAnswerMenu(1);  // None
+  QrEdClickCentre(w_.Find(ProgramPage::kSynth2Name));
+  w_.RenderPastSwitch();
+  EXPECT_EQ(E()->GetSynthKinds().synth2, kSynthNone);
+  EXPECT_EQ(gui::GetFrame(w_.Find(ProgramPage::kSynth2Picture)), 0);
+  EXPECT_EQ(gui::GetFrame(w_.Find(ProgramPage::kSynth2Lamp)), 0);
+  QrEdAnswerMenu(3);  // Corvane
+  QrEdClickCentre(w_.Find(ProgramPage::kSynth2Name), 0, 1);
+  w_.RenderPastSwitch();
+  EXPECT_EQ(E()->GetSynthKinds().synth2, kSynthCorvane);
+  EXPECT_EQ(gui::GetFrame(w_.Find(ProgramPage::kSynth2Lamp)), 3);
+}
+
+TEST_F(QrEdProgramTest, BankAndProgramFilesSaveWholeAndLoadBack)
+{
+  NameSlots(2);
+  const std::string bankPath = TempFile("saved-bank");
+  QrEdClickCentre(w_.Find(ProgramPage::kFile));
+  EXPECT_EQ(page_->LibraryMode(), ProgramPage::kFileMode);
+  QrEdAnswerFile(bankPath);
+  QrEdClickCentre(w_.Find(ProgramPage::kSaveBank));
+  w_.Pump();
+  ASSERT_TRUE(fs::exists(bankPath + ".fxb"));
+  {
+    PlatRef<PlatStream> s;
+    ASSERT_TRUE(PlatSucceeded(PlatOpenFileStream((bankPath + ".fxb").c_str(), kPlatFileReadShared, s.Out())));
+    EXPECT_EQ(DetectPresetStream(s.Get()), kQrBankMagic);
+  }
+  std::vector<PlatHeadlessFileRecord> log = PlatHeadlessFileLog();
+  ASSERT_FALSE(log.empty());
+  EXPECT_TRUE(log.back().request.save);
+  EXPECT_EQ(log.back().request.initialName, "Untitled Bank");
+  EXPECT_EQ(ProgramPage::LastBankPath(), bankPath + ".fxb");
+
+  Select(0);
+  E()->SetProgramNameEx("Other", false);
+  E()->WriteProgram(0, false);
+  QrEdAnswerFile(bankPath + ".fxb");
+  QrEdClickCentre(w_.Find(ProgramPage::kLoadBank));
+  w_.RenderPastSwitch();
+  EXPECT_EQ(SlotName(0), "P0");
+  log = PlatHeadlessFileLog();
+  EXPECT_EQ(log.back().request.initialName, "saved-bank.fxb");
+  // A bank given as a program fails in the engine and leaves the slot.
+  const int beeps = WsBeepCount();
+  QrEdAnswerFile(bankPath + ".fxb");
+  QrEdClickCentre(w_.Find(ProgramPage::kLoadProgram));
+  w_.RenderPastSwitch();
+  EXPECT_EQ(WsBeepCount(), beeps + 1);
+  // A save that cannot be written beeps and leaves nothing behind.
+  QrEdAnswerFile(TempFile("no-such-folder/x.fxp"));
+  QrEdClickCentre(w_.Find(ProgramPage::kSaveProgram));
+  w_.Pump();
+  EXPECT_EQ(WsBeepCount(), beeps + 2);
+  EXPECT_FALSE(fs::exists(TempFile("no-such-folder")));
+  QrEdClickCentre(w_.Find(ProgramPage::kFileCancel));
+  w_.Pump();
+  EXPECT_EQ(page_->LibraryMode(), ProgramPage::kNormal);
+}
+
+}  // namespace
