@@ -140,6 +140,10 @@ TEST_F(QrEdMixerTest, MetersFollowTheAudioAndClicksClearTheClipLamps)
   UserSets(10395, 0);
   UserSets(10406, 0);
   UserSets(10428, 0);
+  // A meter restarts from the next block after it is read, so the silence
+  // reaches it only in a block rendered after the idle time has read it.
+  w_.Render(4096);
+  w_.Advance(300);
   w_.Render(4096);
   w_.Advance(300);
   EXPECT_NE(gui::GetStyle(lamp) & kGuiStyleInvertColors, 0u);
