@@ -33,7 +33,7 @@ GfFxPtr<CGFFxDelayReverb> Make(int type, const Setting& s)
 
 Setting Defaults(int type)
 {
-  const GFFxReverbRange* r = GFFxDelayReverbVoicingOf(type).ranges;
+  const GFFxRange* r = GFFxDelayReverbVoicingOf(type).ranges;
   return {r[0].def, r[1].def, r[2].def, r[3].def, r[4].def, r[5].def, r[6].def};
 }
 
@@ -63,9 +63,9 @@ class RefDelayReverb {
   void Frame(double inL, double inR, float* outL, float* outR)
   {
     const unsigned c = c_--;
-    const float* q = v_.filter;  // b1, a1, b2, a2, h1, h2
-    const double y = q[4] * (inR + q[0] * x1_) + q[1] * y1_;
-    const double z = q[5] * (y + q[2] * y1_) + q[3] * pre_[(c + 1) & 16383];
+    const GFFxShelfStage* q = v_.filter;  // low, high
+    const double y = q[0].gain * (inR + q[0].zero * x1_) + q[0].pole * y1_;
+    const double z = q[1].gain * (y + q[1].zero * y1_) + q[1].pole * pre_[(c + 1) & 16383];
     x1_ = inR;
     y1_ = y;
     pre_[c & 16383] = z;
