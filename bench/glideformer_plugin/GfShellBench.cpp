@@ -243,8 +243,9 @@ void MeasurePassage(benchmark::State& state, double rate, const Prepared& prepar
     state.SkipWithError("the plug-in did not load or refused the bank");
     return;
   }
-  // The same opening without the prepared bank (both slots "No Effect"):
-  // the output must differ, or the effects never reached the plug-in.
+  // The same opening with the factory bank (its first performance has
+  // "Stereo Delay" and "Small room reverb" in the slots): the output must
+  // differ, or the prepared bank never reached the plug-in.
   Rig plain;
   if (!plain.Open(rate, nullptr)) {
     state.SkipWithError("the plug-in did not load");
@@ -287,9 +288,8 @@ void BM_PluginDensePassage(benchmark::State& state)
 BENCHMARK(BM_PluginDensePassage)->Arg(44100)->Arg(48000)->Unit(benchmark::kMicrosecond)->MinTime(3.0);
 
 // The same passage at 48 kHz with the effect section at its extremes and in
-// between: No Effect in both slots (fx_applied is 0 there), the reverb and
-// the chorus, and the heaviest pair; beside the real-time factor the cost
-// per host frame in nanoseconds.
+// between: No Effect in both slots, the reverb and the chorus, and the
+// heaviest pair.
 void BM_PluginEffectPair(benchmark::State& state)
 {
   static std::map<std::pair<int, int>, Prepared> prepared;  // each pair once, whatever the runs
@@ -297,8 +297,6 @@ void BM_PluginEffectPair(benchmark::State& state)
   auto it = prepared.find(pair);
   if (it == prepared.end()) it = prepared.emplace(pair, PrepareWith(pair.first, pair.second)).first;
   MeasurePassage(state, 48000.0, it->second);
-  state.counters["ns_per_host_frame"] = benchmark::Counter(static_cast<double>(state.iterations()) * kBlock / 1e9,
-                                                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_PluginEffectPair)
     ->ArgNames({"fx1", "fx2"})
