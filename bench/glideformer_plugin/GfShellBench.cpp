@@ -66,11 +66,12 @@ std::unique_ptr<HostPlugin> Load()
 // label names what played.
 constexpr int kReverbType = 3;
 constexpr int kChorusType = 21;
-// The heaviest pair: "Delay/phaser" and "Delay/rotary", the two dearest
-// types in every form and either slot by bench/glideformer_fx/cost_table.py.
-// (A vocoder-delay in FX1 would leave FX2 at No Effect, and costs less.)
+// The heaviest pair: "Delay/phaser" and "Stereo harmonic chorus", the two
+// dearest types in either slot by bench/glideformer_fx/cost_table.py in the
+// form the plug-in runs where it can flush denormals to zero (sse2). A
+// vocoder-delay in FX1 would leave FX2 at No Effect, and costs less.
 constexpr int kHeavyType1 = 45;
-constexpr int kHeavyType2 = 46;
+constexpr int kHeavyType2 = 24;
 
 class QuietHost : public IGFSynthHost {
  public:
