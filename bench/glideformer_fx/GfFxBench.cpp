@@ -67,6 +67,7 @@ void BlockPerType(benchmark::State& state, int type, int slot, GFFxForm form, bo
     benchmark::DoNotOptimize(buf.out[0].data());
   }
   state.SetItemsProcessed(state.iterations() * kBlock);
+  state.SetLabel(GFFxTypeName(type));
 }
 
 // The work of one activation as the processor does it: attach, reset,
@@ -206,10 +207,14 @@ const int kReverbRegistered = [] {
   return 0;
 }();
 
+// Every type in each slot it can sit in (the vocoder-delays only in FX1: in
+// FX2 they would measure the No Effect that stands in their places);
+// cost_table.py prints the noise runs as a table.
 const int kRegistered = [] {
   for (int type = 0; type < kGFFxTypeCount; ++type) {
     if (!GFFxTypeImplemented(type)) continue;
-    for (int slot = 0; slot < 2; ++slot)
+    for (int slot = 0; slot < 2; ++slot) {
+      if (slot == 1 && (type == kGFFxTypeVocoderDelay1 || type == kGFFxTypeVocoderDelay2)) continue;
       for (int f = 0; f < 3; ++f) {
         const GFFxForm form = static_cast<GFFxForm>(f);
         const std::string tag = "type" + std::to_string(type) + "/slot" + std::to_string(slot) + "/" + kFormNames[f];
@@ -218,6 +223,7 @@ const int kRegistered = [] {
         benchmark::RegisterBenchmark(("GfFxBlock/silenceAfterNoise/" + tag).c_str(),
                                      [=](benchmark::State& s) { BlockPerType(s, type, slot, form, true); });
       }
+    }
     benchmark::RegisterBenchmark(("GfFxActivation/type" + std::to_string(type)).c_str(),
                                  [=](benchmark::State& s) { Activation(s, type); });
     benchmark::RegisterBenchmark(("GfFxSwitchBlock/type" + std::to_string(type)).c_str(),

@@ -1,7 +1,8 @@
 // Glideformer.so as a host runs it: loaded by the offline host, 512-frame
 // blocks at 44,100 and 48,000 Hz, a dense passage (32 voices held, a few of
 // them retriggered in every block, a reverb and a chorus in the two effect
-// slots in series). Reports the real-time factor and the cost per host frame.
+// slots in series). Reports the real-time factor and the cost per host frame;
+// at 48 kHz also with No Effect in both slots and with the heaviest pair.
 // Beside it: the converter on its own; the cost per voice against Debian's
 // amsynth on the same held keys; the resident size before and after creating
 // one and then four instances; and how long a bank-chunk load keeps the core
@@ -20,9 +21,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
+#include <map>
 #include <memory>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "glideformer/shell/GFCore.h"
@@ -59,17 +62,16 @@ std::unique_ptr<HostPlugin> Load()
   return p;
 }
 
-// FX1: a reverb. FX2: a chorus; while none of the chorus types is built, the
-// modulatable pitch shifter (two moving taps per channel on a delay line, the
-// work of a chorus) or a phaser stands in. The label names what played.
-int FirstImplemented(std::initializer_list<int> types)
-{
-  for (int type : types)
-    if (GFFxTypeImplemented(type)) return type;
-  return 0;
-}
-int ReverbType() { return FirstImplemented({3, 2, 1, 5, 4}); }
-int ChorusType() { return FirstImplemented({21, 22, 23, 24, 37, 41, 48, 31}); }
+// FX1: a reverb ("Large hall reverb"). FX2: a chorus ("Stereo chorus"). The
+// label names what played.
+constexpr int kReverbType = 3;
+constexpr int kChorusType = 21;
+// The heaviest pair: "Delay/phaser" and "Stereo harmonic chorus", the two
+// dearest types in either slot by bench/glideformer_fx/cost_table.py in the
+// form the plug-in runs where it can flush denormals to zero (sse2). A
+// vocoder-delay in FX1 would leave FX2 at No Effect, and costs less.
+constexpr int kHeavyType1 = 45;
+constexpr int kHeavyType2 = 24;
 
 class QuietHost : public IGFSynthHost {
  public:
@@ -110,41 +112,45 @@ struct Prepared {
   int voices = 0;
 };
 
+Prepared PrepareWith(int fx1, int fx2)
+{
+  Prepared r;
+  QuietHost host;
+  CGFEngines engines;
+  engines.Create();
+  CGFSynth synth(&host, GFBuiltInFactoryImage(), &engines, &engines);
+  engines.SetSynth(&synth);
+  synth.SetSampleRate(31250.0f);  // as the plug-in runs it behind its converter
+  synth.SetBlockSize(32);
+  synth.selectPerformance(0, 0);
+  const int bank = synth.getCurrentBank(), perf = synth.getCurrentPerformance();
+  r.fx1 = fx1;
+  r.fx2 = fx2;
+  synth.setPerfFxParameter(bank, perf, 0, 1);  // series: FX1 then FX2
+  synth.setPerfFxParameter(bank, perf, 1, r.fx1);
+  synth.setPerfFxParameter(bank, perf, 2, r.fx2);
+
+  float buf[4][32];
+  float* outs[4] = {buf[0], buf[1], buf[2], buf[3]};
+  Passage passage;
+  auto send = [&](int s, int d1, int d2) { synth.MidiIn(s, d1, d2, 0); };
+  passage.Start(send);
+  for (int block = 0; block < 2000; ++block) {
+    if (block % 11 == 0) passage.Block(send);  // about one host block of 512 at 44.1 kHz
+    synth.ProcessReplacing(nullptr, outs, 32);
+    r.voices = std::max(r.voices, engines.Voice().ActiveVoiceCount());
+  }
+  synth.MidiIn(0xB0, 123, 0, 0);
+  const uint8_t* data = nullptr;
+  const uint32_t size = synth.getBankChunk(&data);
+  r.chunk.assign(data, data + size);
+  return r;
+}
+
+// The passage's bank with a reverb and a chorus.
 const Prepared& Prepare()
 {
-  static const Prepared prepared = [] {
-    Prepared r;
-    QuietHost host;
-    CGFEngines engines;
-    engines.Create();
-    CGFSynth synth(&host, GFBuiltInFactoryImage(), &engines, &engines);
-    engines.SetSynth(&synth);
-    synth.SetSampleRate(31250.0f);  // as the plug-in runs it behind its converter
-    synth.SetBlockSize(32);
-    synth.selectPerformance(0, 0);
-    const int bank = synth.getCurrentBank(), perf = synth.getCurrentPerformance();
-    r.fx1 = ReverbType();
-    r.fx2 = ChorusType();
-    synth.setPerfFxParameter(bank, perf, 0, 1);  // series: FX1 then FX2
-    synth.setPerfFxParameter(bank, perf, 1, r.fx1);
-    synth.setPerfFxParameter(bank, perf, 2, r.fx2);
-
-    float buf[4][32];
-    float* outs[4] = {buf[0], buf[1], buf[2], buf[3]};
-    Passage passage;
-    auto send = [&](int s, int d1, int d2) { synth.MidiIn(s, d1, d2, 0); };
-    passage.Start(send);
-    for (int block = 0; block < 2000; ++block) {
-      if (block % 11 == 0) passage.Block(send);  // about one host block of 512 at 44.1 kHz
-      synth.ProcessReplacing(nullptr, outs, 32);
-      r.voices = std::max(r.voices, engines.Voice().ActiveVoiceCount());
-    }
-    synth.MidiIn(0xB0, 123, 0, 0);
-    const uint8_t* data = nullptr;
-    const uint32_t size = synth.getBankChunk(&data);
-    r.chunk.assign(data, data + size);
-    return r;
-  }();
+  static const Prepared prepared = PrepareWith(kReverbType, kChorusType);
   return prepared;
 }
 
@@ -229,17 +235,18 @@ void BM_InstanceMemory(benchmark::State& state)
 // Registered first and run once: later benchmarks leave freed heap pages resident.
 BENCHMARK(BM_InstanceMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-void BM_PluginDensePassage(benchmark::State& state)
+// The passage through the plug-in at `rate` with the prepared bank: the
+// real-time factor and the cost per host frame.
+void MeasurePassage(benchmark::State& state, double rate, const Prepared& prepared)
 {
-  const double rate = static_cast<double>(state.range(0));
-  const Prepared& prepared = Prepare();
   Rig rig;
   if (!rig.Open(rate, &prepared.chunk)) {
     state.SkipWithError("the plug-in did not load or refused the bank");
     return;
   }
-  // The same opening without the prepared bank (both slots "No Effect"):
-  // the output must differ, or the effects never reached the plug-in.
+  // The same opening with the factory bank (its first performance has
+  // "Stereo Delay" and "Small room reverb" in the slots): the output must
+  // differ, or the prepared bank never reached the plug-in.
   Rig plain;
   if (!plain.Open(rate, nullptr)) {
     state.SkipWithError("the plug-in did not load");
@@ -274,7 +281,31 @@ void BM_PluginDensePassage(benchmark::State& state)
   state.counters["fx_applied"] = difference > 0 ? 1 : 0;
   state.SetLabel(std::string(GFFxTypeName(prepared.fx1)) + " > " + GFFxTypeName(prepared.fx2));
 }
+
+void BM_PluginDensePassage(benchmark::State& state)
+{
+  MeasurePassage(state, static_cast<double>(state.range(0)), Prepare());
+}
 BENCHMARK(BM_PluginDensePassage)->Arg(44100)->Arg(48000)->Unit(benchmark::kMicrosecond)->MinTime(3.0);
+
+// The same passage at 48 kHz with the effect section at its extremes and in
+// between: No Effect in both slots, the reverb and the chorus, and the
+// heaviest pair.
+void BM_PluginEffectPair(benchmark::State& state)
+{
+  static std::map<std::pair<int, int>, Prepared> prepared;  // each pair once, whatever the runs
+  const std::pair<int, int> pair{static_cast<int>(state.range(0)), static_cast<int>(state.range(1))};
+  auto it = prepared.find(pair);
+  if (it == prepared.end()) it = prepared.emplace(pair, PrepareWith(pair.first, pair.second)).first;
+  MeasurePassage(state, 48000.0, it->second);
+}
+BENCHMARK(BM_PluginEffectPair)
+    ->ArgNames({"fx1", "fx2"})
+    ->Args({0, 0})
+    ->Args({kReverbType, kChorusType})
+    ->Args({kHeavyType1, kHeavyType2})
+    ->Unit(benchmark::kMicrosecond)
+    ->MinTime(3.0);
 
 // The converter alone, from a target that only fills its core blocks, in
 // the plug-in's 512-frame host blocks: its share of a host frame.

@@ -47,17 +47,30 @@ struct GFFxFormSSE2 {
   static PlatFpMode Mode() { return PlatFpMode{PlatRounding::TowardZero, true, true}; }
 };
 
+// Whether x lies below the form's input threshold (its exponent below the
+// form's flush exponent).
+template <class Form>
+inline bool GFFxBelowFlush(float x)
+{
+  uint32_t bits;
+  std::memcpy(&bits, &x, sizeof bits);
+  return ((bits >> 23) & 0xFFu) < Form::kFlushExponent;
+}
 // Sets an input sample below the form's threshold to 0.0 in place and
 // returns the (possibly flushed) value.
 template <class Form>
 inline float GFFxFlushInput(float* p)
 {
   if constexpr (Form::kFlush) {
-    uint32_t bits;
-    std::memcpy(&bits, p, sizeof bits);
-    if (((bits >> 23) & 0xFFu) < Form::kFlushExponent) *p = 0.0f;
+    if (GFFxBelowFlush<Form>(*p)) *p = 0.0f;
   }
   return *p;
+}
+// x, or 0 when it lies below the form's input threshold.
+template <class Form>
+inline float GFFxFlushValue(float x)
+{
+  return GFFxBelowFlush<Form>(x) ? 0.0f : x;
 }
 
 // x + b - b with b = 0.01 carrying the sign of x: drops whatever lies below

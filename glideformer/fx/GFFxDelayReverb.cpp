@@ -1,7 +1,6 @@
 #include "glideformer/fx/GFFxDelayReverb.h"
 
 #include <algorithm>
-#include <cstdio>
 
 #include "glideformer/fx/GFFxTables.h"
 
@@ -10,8 +9,9 @@ namespace {
 const char* const kNames[7] = {"Dry/Wet Mix", "Delay Time", "Feedback", "Dry/Wet Mix",
                                "Pre Delay",   "Decay Time", "HF Damping"};
 const char* const kLabels[7] = {"", "mS", "", "", "mS", "", ""};
+// The common Dry/Wet and its modulation are reserved: each side has its own mix.
+const GFFxPageTexts kTexts = {kNames, kLabels, {nullptr, nullptr, nullptr}, kGFFxCommonMixBits, 0};
 constexpr float kDryWetDefault = 100.0f;
-constexpr float kFeedbackScale = 0.966796875f;
 
 constexpr size_t kPreFrames = kGFFxDelayReverbPreMask + 1;
 constexpr size_t kApFrames = kGFFxDelayReverbApMask + 1;
@@ -32,7 +32,7 @@ const GFFxDelayReverbVoicing kVoicings[2] = {
      {709, 161, 386},
      {3216, 2641, 2000, 1585},
      {919, 754, 571, 453},
-     {-0.9316406f, 0.9044838f, -0.40234375f, 0.35310745f, 0.4921875f, 0.5410156f},
+     {{-0.9316406f, 0.9044838f, 0.4921875f}, {-0.40234375f, 0.35310745f, 0.5410156f}},
      {{{-90, -128, -162, -205, -240, -260, -300, -330, -361, -389, -411, -432, -449, -463, -475, -485},
        {123, 165, 200, 243, 277, 295, 332, 359, 386, 411, 430, 448, 462, 474, 484, 492},
        {-175, -219, -253, -294, -324, -340, -372, -394, -417, -437, -452, -467, -478, -487, -495, -501},
@@ -50,7 +50,7 @@ const GFFxDelayReverbVoicing kVoicings[2] = {
      {347, 34, 130},
      {1378, 1204, 1003, 858},
      {49, 160, 424, 642},
-     {-0.9316406f, 0.9044838f, -0.5527344f, 0.6608963f, 0.4921875f, 0.37890625f},
+     {{-0.9316406f, 0.9044838f, 0.4921875f}, {-0.5527344f, 0.6608963f, 0.37890625f}},
      {{{247, 288, 319, 353, 377, 390, 415, 432, 449, 464, 475, 485, 493, 500, 505, 510},
        {-272, -311, -340, -371, -394, -406, -428, -443, -459, -472, -482, -491, -498, -504, -508, -511},
        {-304, -340, -366, -394, -414, -424, -443, -457, -470, -481, -489, -497, -503, -508, -511, -511},
@@ -61,32 +61,20 @@ const GFFxDelayReverbVoicing kVoicings[2] = {
        {0, 24, 49, 73, 98, 122, 146, 171, 195, 220, 244, 268, 293, 317, 342, 366}}}},
 };
 
-// The mix of one side: clip(x * 0.998046875 + (wet - x) * m * side), the bias
-// step, then written or added.
-template <class Form, bool Adding>
-void MixSide(float* out, const GFFxRunBuf& x, const GFFxRunBuf& wet, const GFFxRunBuf& m, float side, int n)
-{
-  GFFxRunBuf v;
-  for (int j = 0; j < kGFFxRunFrames; ++j)
-    v[j] = GFFxBias<Form>(GFFxClipSel(x[j] * kGFFxUpper + (wet[j] - x[j]) * m[j] * side, -1.0f, 1.0f));
-  GFFxStoreRun<Adding>(out, v, n);
-}
-
 }  // namespace
 
 const GFFxDelayReverbVoicing& GFFxDelayReverbVoicingOf(int type) { return kVoicings[type == 40 ? 1 : 0]; }
 
 CGFFxDelayReverb::CGFFxDelayReverb(GFFxWorkBlock* block, int queueCapacity, const GFFxDelayReverbVoicing& voicing)
-    : CGFFxTableAlgorithm(block, queueCapacity, GFFxOwnTable{voicing.ranges, kNames, kLabels}, kDryWetDefault),
-      voicing_(voicing)
+    : CGFFxReverbEffect(block, queueCapacity, voicing.ranges, 7, kTexts, kDryWetDefault), voicing_(voicing)
 {
   if (block_) PlaceState();
 }
 
 void CGFFxDelayReverb::PlaceState()
 {
-  state_ = reinterpret_cast<GFFxDelayReverbState*>(block_->effect);
-  float* line = GFFxLineStart(block_->effect + sizeof(GFFxDelayReverbState));
+  state_ = EffectArea<GFFxDelayReverbState>(0);
+  float* line = GFFxLineStart(EffectArea<unsigned char>(sizeof(GFFxDelayReverbState)));
   state_->pre = GFFxTakeLine(line, kPreFrames);
   for (float*& ap : state_->ap) ap = GFFxTakeLine(line, kApFrames);
   for (float*& comb : state_->comb) comb = GFFxTakeLine(line, kCombFrames);
@@ -94,18 +82,12 @@ void CGFFxDelayReverb::PlaceState()
   Common().inputGain[0] = Common().inputGain[1] = 1.0f;
 }
 
-void CGFFxDelayReverb::AttachWorkBlock(GFFxWorkBlock* block)
-{
-  CGFFxAlgorithm::AttachWorkBlock(block);
-  if (block_) PlaceState();
-}
-
 void CGFFxDelayReverb::Reset()
 {
   CGFFxAlgorithm::Reset();
   GFFxDelayReverbState& s = *state_;
   std::memset(s.pre, 0, kLineBytes);  // the four memories lie back to back
-  s.filter.x1 = s.filter.y1 = 0.0f;
+  s.filter.ClearHistory();
 }
 
 void CGFFxDelayReverb::Activate()
@@ -120,7 +102,8 @@ void CGFFxDelayReverb::Activate()
   std::memcpy(s.apLen, v.apLen, sizeof s.apLen);
   std::memcpy(s.combLen, v.combLen, sizeof s.combLen);
   std::memcpy(s.combTap, v.combTap, sizeof s.combTap);
-  s.filter = GFFxShelfPair{v.filter[0], v.filter[1], v.filter[2], v.filter[3], v.filter[4], v.filter[5], 0.0f, 0.0f};
+  s.filter.SetStage(kGFFxLowShelf, 0, v.filter[0]);
+  s.filter.SetStage(kGFFxHighShelf, 0, v.filter[1]);
   int cap = kGFFxRunFrames;
   for (int k = 0; k < 3; ++k) cap = std::min(cap, v.apLen[k]);
   for (int k = 0; k < 4; ++k) cap = std::min(cap, v.combLen[k]);
@@ -129,38 +112,19 @@ void CGFFxDelayReverb::Activate()
   Reset();
 }
 
-void CGFFxDelayReverb::GetParameterName(int index, char* out)
-{
-  if (index >= kGFFxParamDryWet && index <= kGFFxParamDryWetVal) {
-    GFFxCopyText("(Reserved)", out);
-    return;
-  }
-  CGFFxTableAlgorithm::GetParameterName(index, out);
-}
-
-void CGFFxDelayReverb::GetParameterDisplay(int index, char* out, float x)
+// The two mixes show DRY and WET at their ends.
+void CGFFxDelayReverb::DisplayOwn(int index, int v, char* out)
 {
   if (index == 20 || index == 23) {
-    const int v = Step(index - kGFFxParamFirstOwn, x);
-    const int top = index == 20 ? 11 : 100;
-    const int bottom = index == 20 ? 1 : 0;
-    if (v == bottom)
-      GFFxCopyText("DRY", out);
-    else if (v == top)
-      GFFxCopyText("WET", out);
-    else
-      std::snprintf(out, kGFFxTextSize, "%d/%d", top - v, v - bottom);
+    const GFFxRange& r = voicing_.ranges[index - kGFFxParamFirstOwn];
+    GFFxFormatMix(v, r.min, r.max, out);
     return;
   }
-  CGFFxTableAlgorithm::GetParameterDisplay(index, out, x);
+  CGFFxReverbEffect::DisplayOwn(index, v, out);
 }
 
-float CGFFxDelayReverb::SetParameter(int index, float x, int time)
+void CGFFxDelayReverb::ApplyOwn(int index, int v, int time)
 {
-  if (index < kGFFxParamFirstOwn) return CGFFxAlgorithm::SetParameter(index, x, time);
-  const int k = Own(index);
-  if (k < 0) return x;
-  const int v = Take(k, x);
   GFFxDelayReverbState& s = *state_;
   const GFFxDelayReverbVoicing& vc = voicing_;
   const int step = GFFxDecayStep(v);
@@ -169,22 +133,16 @@ float CGFFxDelayReverb::SetParameter(int index, float x, int time)
       QueuePushFloat(time, &s.wetDelay, GFFxWetCurve[v - 1]);
       break;
     case 21:
-      QueuePushInt(time, &s.delayTime, 1 + static_cast<int>(31.25f * static_cast<float>(v)));
+      QueuePushInt(time, &s.delayTime, GFFxDelayFrames(v));
       break;
-    case 22: {
-      const float fb = GFFxClip(static_cast<float>(v) * 0.01f, -kGFFxUpper, kGFFxUpper) * kFeedbackScale;
-      QueuePushFloat(time, &s.feedback, fb);
+    case 22:  // the pole scale's size on the feedback, as the other delays
+      QueuePushFloat(time, &s.feedback, GFFxLimitGain(static_cast<float>(v) * 0.01f) * -kGFFxPoleScale);
       break;
-    }
-    case 23: {  // the reverb's mix, interpolated in the level curve
-      const float xw = static_cast<float>(v) * 0.1f;
-      const int i = std::min(10, static_cast<int>(xw));
-      QueuePushFloat(time, &s.wetReverb,
-                     GFFxWetCurve[i] + (GFFxWetCurve[i + 1] - GFFxWetCurve[i]) * (xw - static_cast<float>(i)));
+    case 23:  // the reverb's mix, interpolated in the level curve
+      QueuePushFloat(time, &s.wetReverb, GFFxWetCurveAt(static_cast<float>(v) * 0.1f));
       break;
-    }
     case 24: {
-      const int p = static_cast<int>(static_cast<float>(v) * 31.25f);
+      const int p = static_cast<int>(static_cast<float>(v) * kGFFxFramesPerMs);
       for (int t = 0; t < 3; ++t) QueuePushInt(time, &s.tap[t], GFFxPreDelayTap(p, vc.tapTime[t]));
       break;
     }
@@ -196,15 +154,6 @@ float CGFFxDelayReverb::SetParameter(int index, float x, int time)
       break;
     default: break;
   }
-  return values_[k];
-}
-
-template <class Form, bool Adding>
-void CGFFxDelayReverb::Render(float** in, float** out, int frames, int pair)
-{
-  ForEachRun(frames, [this] { return state_->runCap; }, [&](int i, int n) {
-    RenderRun<Form, Adding>(in[pair] + i, in[pair + 1] + i, out[pair] + i, out[pair + 1] + i, n);
-  });
 }
 
 template <class Form, bool Adding>
@@ -218,7 +167,7 @@ void CGFFxDelayReverb::RenderRun(float* inL, float* inR, float* outL, float* out
   // The right input through the input filter into the pre-delay line.
   GFFxRunBuf xl, xr, z, m;
   GFFxTakeInputs<Form>(inL, inR, n, xl, xr);
-  GFFxShelfRun<Form>(s.filter, xr, n, s.pre[(p - 1u) & kPre], z);
+  GFFxShelfRun<Form>(s.filter, xr, n, z);
   GFFxWriteRun(s.pre, kPre, p, n, z);
   GFFxWetRun(Common(), n, m);
 
@@ -228,12 +177,9 @@ void CGFFxDelayReverb::RenderRun(float* inL, float* inR, float* outL, float* out
   GFFxReadRun(s.pre, kPre, p - static_cast<uint32_t>(s.tap[2]), n, tc);
 
   // The two diffusers in series.
-  GFFxRunBuf l[3], w, o0, d;
-  for (int k = 0; k < 3; ++k) GFFxReadRun(s.ap[k], kAp, p - static_cast<uint32_t>(s.apLen[k]), n, l[k]);
-  GFFxAllpassRun<Form>(feed, l[0], s.apGain[0], w, o0);
-  GFFxWriteRun(s.ap[0], kAp, p, n, w);
-  GFFxAllpassRun<Form>(o0, l[2], s.apGain[2], w, d);
-  GFFxWriteRun(s.ap[2], kAp, p, n, w);
+  GFFxRunBuf o0, d;
+  GFFxAllpassStage<Form>(s.ap[0], kAp, p, n, s.apLen[0], s.apGain[0], feed, o0);
+  GFFxAllpassStage<Form>(s.ap[2], kAp, p, n, s.apLen[2], s.apGain[2], o0, d);
 
   // Damped combs.
   GFFxRunBuf sk[4];
@@ -242,8 +188,7 @@ void CGFFxDelayReverb::RenderRun(float* inL, float* inR, float* outL, float* out
   // The output all-pass over one tap of every comb, and the reflections.
   GFFxRunBuf sum, o1, wetR;
   GFFxTapSum(s.comb, false, kComb, p, n, s.combTap, s.outGain, 1, 4, sum);
-  GFFxAllpassRun<Form>(sum, l[1], s.apGain[1], w, o1);
-  GFFxWriteRun(s.ap[1], kAp, p, n, w);
+  GFFxAllpassStage<Form>(s.ap[1], kAp, p, n, s.apLen[1], s.apGain[1], sum, o1);
   for (int j = 0; j < kGFFxRunFrames; ++j) wetR[j] = o1[j] + (s.reflGain[0] * tb[j] + s.reflGain[1] * tc[j]);
 
   // The left input's feedback delay.
@@ -264,9 +209,9 @@ void CGFFxDelayReverb::RenderRun(float* inL, float* inR, float* outL, float* out
     for (int j = n; j < kGFFxRunFrames; ++j) del[j] = 0.0f;
   }
 
-  MixSide<Form, Adding>(outL, xl, del, m, s.wetDelay, n);
-  MixSide<Form, Adding>(outR, xr, wetR, m, s.wetReverb, n);
+  GFFxMixOut<Form, Adding>(outL, xl, del, m, n, s.wetDelay);
+  GFFxMixOut<Form, Adding>(outR, xr, wetR, m, n, s.wetReverb);
   s.pos = p + static_cast<uint32_t>(n);
 }
 
-GFFX_INSTANTIATE_RENDER(CGFFxDelayReverb);
+GFFX_INSTANTIATE_RUN(CGFFxDelayReverb);

@@ -8,7 +8,7 @@
 #include "glideformer/fx/GFFxReverbParts.h"
 
 struct GFFxDelayReverbVoicing {
-  GFFxReverbRange ranges[7];  // parameters 20..26
+  GFFxRange ranges[7];  // parameters 20..26
   float tapTime[3];     // in 0.01 ms: reverb feed, tap B, tap C
   float apGain[3];      // g0 first diffuser, g1 output all-pass, g2 second diffuser
   float reflGain[2];    // gB, gC
@@ -16,7 +16,7 @@ struct GFFxDelayReverbVoicing {
   int32_t apLen[3];     // L0, L1, L2 as the gains
   int32_t combLen[4];
   int32_t combTap[4];   // output tap k on comb k
-  float filter[6];      // input filter b1, a1, b2, a2, h1, h2
+  GFFxShelfStage filter[2];  // the input filter's two stages
   GFFxDecayTable table;
 };
 // Types 39 and 40 (anything else gives type 39's).
@@ -35,7 +35,7 @@ struct alignas(16) GFFxDelayReverbState {
   int32_t combLen[4];
   int32_t combTap[4];
   int32_t tap[3];        // pre-delay taps: reverb feed, tap B, tap C
-  GFFxShelfPair filter;  // the input filter on the right input
+  GFFxShelfEq filter;    // the input filter on the right input, channel 0
   float dampA[4];
   float dampB[4];
   float decay[4];
@@ -51,27 +51,26 @@ struct alignas(16) GFFxDelayReverbState {
   float* delay;      // 16384
 };
 
-class CGFFxDelayReverb : public CGFFxTableAlgorithm<CGFFxDelayReverb, 7> {
+class CGFFxDelayReverb : public CGFFxReverbEffect<CGFFxDelayReverb> {
  public:
   CGFFxDelayReverb(GFFxWorkBlock* block, int queueCapacity, const GFFxDelayReverbVoicing& voicing);
 
-  float SetParameter(int index, float x, int time) override;
-  void GetParameterName(int index, char* out) override;
-  void GetParameterDisplay(int index, char* out, float x) override;
   void Reset() override;
   void Activate() override;
-  void AttachWorkBlock(GFFxWorkBlock* block) override;
 
   GFFxDelayReverbState* State() const { return state_; }
   const GFFxDelayReverbVoicing& Voicing() const { return voicing_; }
 
-  template <class Form, bool Adding>
-  void Render(float** in, float** out, int frames, int pair);
+ protected:
+  void ApplyOwn(int index, int v, int time) override;
+  void DisplayOwn(int index, int v, char* out) override;
 
  private:
+  friend class CGFFxReverbEffect<CGFFxDelayReverb>;
+  int RunCap() const { return state_->runCap; }
   template <class Form, bool Adding>
   void RenderRun(float* inL, float* inR, float* outL, float* outR, int n);
-  void PlaceState();
+  void PlaceState() override;
 
   const GFFxDelayReverbVoicing& voicing_;
   GFFxDelayReverbState* state_ = nullptr;

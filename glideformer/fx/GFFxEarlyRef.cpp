@@ -6,7 +6,8 @@ namespace {
 
 const char* const kNames[4] = {"Pre Delay", "Decay Time", "Low EQ", "High EQ"};
 const char* const kLabels[4] = {"mS", "mS x 10", "dB", "dB"};
-const GFFxReverbRange kRanges[4] = {{0, 200, 20}, {1, 80, 40}, {-12, 12, 0}, {-12, 12, 0}};
+const GFFxRange kRanges[4] = {{0, 200, 20}, {1, 80, 40}, {-12, 12, 0}, {-12, 12, 0}};
+const GFFxPageTexts kTexts = {kNames, kLabels, {nullptr, nullptr, nullptr}, 0, 0};
 constexpr float kDryWetDefault = 50.0f;
 constexpr float kAllpassGains[4] = {-0.7f, -0.7f, -0.7124f, -0.7f};
 
@@ -54,33 +55,27 @@ int GFFxEchoAllpassLength(float time, float decay)
 }
 
 CGFFxEarlyRef::CGFFxEarlyRef(GFFxWorkBlock* block, int queueCapacity, const float* echoGains)
-    : CGFFxTableAlgorithm(block, queueCapacity, GFFxOwnTable{kRanges, kNames, kLabels}, kDryWetDefault),
-      echoGains_(echoGains)
+    : CGFFxReverbEffect(block, queueCapacity, kRanges, 4, kTexts, kDryWetDefault), echoGains_(echoGains)
 {
-  if (block_) PlaceState();
-  LoadTypeDefaults();
+  if (block_) {
+    PlaceState();
+    LoadTypeDefaults();
+  }
 }
 
 void CGFFxEarlyRef::LoadTypeDefaults()
 {
-  pre_ = static_cast<float>(kRanges[0].def);
-  decay_ = static_cast<float>(kRanges[1].def);
+  pre_ = static_cast<float>(DefaultStep(20));
+  decay_ = static_cast<float>(DefaultStep(21));
 }
 
 void CGFFxEarlyRef::PlaceState()
 {
-  state_ = reinterpret_cast<GFFxEarlyRefState*>(block_->effect);
-  float* line = GFFxLineStart(block_->effect + sizeof(GFFxEarlyRefState));
+  state_ = EffectArea<GFFxEarlyRefState>(0);
+  float* line = GFFxLineStart(EffectArea<unsigned char>(sizeof(GFFxEarlyRefState)));
   state_->line = GFFxTakeLine(line, kLineFrames);
   for (float*& ap : state_->ap) ap = GFFxTakeLine(line, kApFrames);
   Common().inputGain[0] = Common().inputGain[1] = 1.0f;
-}
-
-void CGFFxEarlyRef::AttachWorkBlock(GFFxWorkBlock* block)
-{
-  CGFFxAlgorithm::AttachWorkBlock(block);
-  if (block_) PlaceState();
-  LoadTypeDefaults();
 }
 
 void CGFFxEarlyRef::Reset()
@@ -90,7 +85,7 @@ void CGFFxEarlyRef::Reset()
   // The echo line and the four all-pass lines, back to back: the memory the
   // type uses and no more.
   std::memset(s.line, 0, kLineBytes);
-  s.shelf.x1 = s.shelf.y1 = 0.0f;
+  s.shelf.ClearHistory();
 }
 
 void CGFFxEarlyRef::Activate()
@@ -110,12 +105,8 @@ void CGFFxEarlyRef::UpdateTapDelays(int time)
     QueuePushInt(time, &state_->echoDelay[i], GFFxEchoDelay(GFFxEchoTimes[i], decay_, pre_));
 }
 
-float CGFFxEarlyRef::SetParameter(int index, float x, int time)
+void CGFFxEarlyRef::ApplyOwn(int index, int v, int time)
 {
-  if (index < kGFFxParamFirstOwn) return CGFFxAlgorithm::SetParameter(index, x, time);
-  const int k = Own(index);
-  if (k < 0) return x;
-  const int v = Take(k, x);
   GFFxEarlyRefState& s = *state_;
   switch (index) {
     case 20:
@@ -129,25 +120,19 @@ float CGFFxEarlyRef::SetParameter(int index, float x, int time)
         QueuePushInt(time, &s.apLen[a], GFFxEchoAllpassLength(GFFxEchoAllpassTimes[a], decay_));
       break;
     case 22:
-      QueueShelf(time, s.shelf, false, v);
+      QueueShelf(s.shelf, kGFFxLowShelf, v, time, 1);
       break;
     case 23:
-      QueueShelf(time, s.shelf, true, v);
+      QueueShelf(s.shelf, kGFFxHighShelf, v, time, 1);
       break;
     default: break;
   }
-  return values_[k];
 }
 
-template <class Form, bool Adding>
-void CGFFxEarlyRef::Render(float** in, float** out, int frames, int pair)
+int CGFFxEarlyRef::RunCap() const
 {
-  // The all-passes recirculate: a run is never longer than the shortest.
   const GFFxEarlyRefState& s = *state_;
-  auto cap = [&s] { return std::min({s.apLen[0], s.apLen[1], s.apLen[2], s.apLen[3]}); };
-  ForEachRun(frames, cap, [&](int i, int n) {
-    RenderRun<Form, Adding>(in[pair] + i, in[pair + 1] + i, out[pair] + i, out[pair + 1] + i, n);
-  });
+  return std::min({s.apLen[0], s.apLen[1], s.apLen[2], s.apLen[3]});
 }
 
 template <class Form, bool Adding>
@@ -160,7 +145,7 @@ void CGFFxEarlyRef::RenderRun(float* inL, float* inR, float* outL, float* outR, 
   GFFxRunBuf xl, xr, x, h, m;
   GFFxTakeInputs<Form>(inL, inR, n, xl, xr);
   for (int j = 0; j < kGFFxRunFrames; ++j) x[j] = xl[j] + xr[j];
-  GFFxShelfRun<Form>(s.shelf, x, n, s.line[(p - 1u) & kLine], h);
+  GFFxShelfRun<Form>(s.shelf, x, n, h);
   GFFxWriteRun(s.line, kLine, p, n, h);
   GFFxWetRun(Common(), n, m);
 
@@ -169,20 +154,15 @@ void CGFFxEarlyRef::RenderRun(float* inL, float* inR, float* outL, float* outR, 
   GFFxTapSum(&s.line, true, kLine, p, n, s.echoDelay, s.echoGain, 1, kGFFxEchoCount, acc);
 
   // Two all-passes in series, then one per side from the same signal.
-  GFFxRunBuf l[4], w, y0, y1, wetL, wetR;
-  for (int k = 0; k < 4; ++k) GFFxReadRun(s.ap[k], kAp, p - static_cast<uint32_t>(s.apLen[k]), n, l[k]);
-  GFFxAllpassRun<Form>(acc, l[0], s.apGain[0], w, y0);
-  GFFxWriteRun(s.ap[0], kAp, p, n, w);
-  GFFxAllpassRun<Form>(y0, l[1], s.apGain[1], w, y1);
-  GFFxWriteRun(s.ap[1], kAp, p, n, w);
-  GFFxAllpassRun<Form>(y1, l[2], s.apGain[2], w, wetL);
-  GFFxWriteRun(s.ap[2], kAp, p, n, w);
-  GFFxAllpassRun<Form>(y1, l[3], s.apGain[3], w, wetR);
-  GFFxWriteRun(s.ap[3], kAp, p, n, w);
+  GFFxRunBuf y0, y1, wetL, wetR;
+  GFFxAllpassStage<Form>(s.ap[0], kAp, p, n, s.apLen[0], s.apGain[0], acc, y0);
+  GFFxAllpassStage<Form>(s.ap[1], kAp, p, n, s.apLen[1], s.apGain[1], y0, y1);
+  GFFxAllpassStage<Form>(s.ap[2], kAp, p, n, s.apLen[2], s.apGain[2], y1, wetL);
+  GFFxAllpassStage<Form>(s.ap[3], kAp, p, n, s.apLen[3], s.apGain[3], y1, wetR);
 
   GFFxMixOut<Form, Adding>(outL, xl, wetL, m, n);
   GFFxMixOut<Form, Adding>(outR, xr, wetR, m, n);
   s.pos = p + static_cast<uint32_t>(n);
 }
 
-GFFX_INSTANTIATE_RENDER(CGFFxEarlyRef);
+GFFX_INSTANTIATE_RUN(CGFFxEarlyRef);

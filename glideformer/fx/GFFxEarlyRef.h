@@ -29,31 +29,32 @@ struct alignas(16) GFFxEarlyRefState {
   float echoGain[kGFFxEchoCount];
   int32_t echoDelay[kGFFxEchoCount];
   int32_t apLen[4];
-  GFFxShelfPair shelf;  // low shelf, then high shelf
+  GFFxShelfEq shelf;    // channel 0: the low shelf, then the high shelf
   uint32_t pos;         // write position of every line
   float* line;          // 32768
   float* ap[4];         // 1024 each
 };
 
-class CGFFxEarlyRef : public CGFFxTableAlgorithm<CGFFxEarlyRef, 4> {
+class CGFFxEarlyRef : public CGFFxReverbEffect<CGFFxEarlyRef> {
  public:
   CGFFxEarlyRef(GFFxWorkBlock* block, int queueCapacity, const float* echoGains);
 
-  float SetParameter(int index, float x, int time) override;
   void Reset() override;
   void Activate() override;
-  void AttachWorkBlock(GFFxWorkBlock* block) override;
 
   GFFxEarlyRefState* State() const { return state_; }
 
-  template <class Form, bool Adding>
-  void Render(float** in, float** out, int frames, int pair);
+ protected:
+  void ApplyOwn(int index, int v, int time) override;
 
  private:
+  friend class CGFFxReverbEffect<CGFFxEarlyRef>;
+  // The all-passes recirculate: a run is never longer than the shortest.
+  int RunCap() const;
   template <class Form, bool Adding>
   void RenderRun(float* inL, float* inR, float* outL, float* outR, int n);
-  void PlaceState();
-  void LoadTypeDefaults();
+  void PlaceState() override;
+  void LoadTypeDefaults() override;
   void UpdateTapDelays(int time);
 
   const float* echoGains_;

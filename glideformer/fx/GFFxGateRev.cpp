@@ -11,6 +11,11 @@ constexpr int kDefaultKeySource = 6;  // "KEYDN"
 constexpr float kAllpassGains[4] = {-0.7f, -0.7f, -0.7124f, -0.7f};
 constexpr float kEnvelopeCoef = 0.9375f;
 constexpr int kKeySlot = 1;
+// The key slot's names stand apart from the "%s Src" pattern; the Dry/Wet
+// modulation is reserved, and neither it nor the key amount shows a value.
+const char* const kKeyNames[3] = {"Key Source", "(No Amt)", "Key Value"};
+const GFFxPageTexts kTexts = {kNames, kLabels, {nullptr, nullptr, nullptr}, GFFxBit(4) | GFFxBit(5) | GFFxBit(6),
+                              GFFxBit(4) | GFFxBit(5) | GFFxBit(6) | GFFxBit(9)};
 
 constexpr size_t kLineFrames = kGFFxGateRevLineMask + 1;
 constexpr size_t kApFrames = kGFFxGateRevApMask + 1;
@@ -19,7 +24,7 @@ static_assert(sizeof(GFFxGateRevState) + 64 + kLineBytes <= kGFFxEffectAreaBytes
 
 }  // namespace
 
-const GFFxReverbRange GFFxGateRevRanges[2][4] = {
+const GFFxRange GFFxGateRevRanges[2][4] = {
     {{0, 200, 0}, {1, 80, 30}, {0, 80, 10}, {0, 100, 50}},
     {{0, 200, 20}, {1, 80, 35}, {0, 80, 30}, {0, 100, 50}},
 };
@@ -35,39 +40,33 @@ const float GFFxGateRevWeights[2][kGFFxEchoCount] = {
      -0.4615f, 0.52f, 0.572f, -0.624f, -0.6435f, 0.64935f, 0.64935f},
 };
 
-CGFFxGateRev::CGFFxGateRev(GFFxWorkBlock* block, int queueCapacity, const GFFxReverbRange* ranges, const float* weights)
-    : CGFFxTableAlgorithm(block, queueCapacity, GFFxOwnTable{ranges, kNames, kLabels}, kDryWetDefault),
-      weights_(weights)
+CGFFxGateRev::CGFFxGateRev(GFFxWorkBlock* block, int queueCapacity, const GFFxRange* ranges, const float* weights)
+    : CGFFxReverbEffect(block, queueCapacity, ranges, 4, kTexts, kDryWetDefault), weights_(weights)
 {
-  if (block_) PlaceState();
-  InitGateState();
+  if (block_) {
+    PlaceState();
+    LoadTypeDefaults();
+  }
 }
 
 void CGFFxGateRev::PlaceState()
 {
-  state_ = reinterpret_cast<GFFxGateRevState*>(block_->effect);
-  float* line = GFFxLineStart(block_->effect + sizeof(GFFxGateRevState));
+  state_ = EffectArea<GFFxGateRevState>(0);
+  float* line = GFFxLineStart(EffectArea<unsigned char>(sizeof(GFFxGateRevState)));
   state_->line = GFFxTakeLine(line, kLineFrames);
   for (float*& ap : state_->ap) ap = GFFxTakeLine(line, kApFrames);
 }
 
-void CGFFxGateRev::InitGateState()
+void CGFFxGateRev::LoadTypeDefaults()
 {
-  if (block_) Common().inputGain[0] = Common().inputGain[1] = 1.0f;
-  pre_ = static_cast<float>(table_.ranges[0].def);
-  decay_ = static_cast<float>(table_.ranges[1].def);
-  hold_ = static_cast<float>(table_.ranges[2].def);
-  threshold_ = static_cast<float>(table_.ranges[3].def) * 0.01f;
+  Common().inputGain[0] = Common().inputGain[1] = 1.0f;
+  pre_ = static_cast<float>(DefaultStep(20));
+  decay_ = static_cast<float>(DefaultStep(21));
+  hold_ = static_cast<float>(DefaultStep(22));
+  threshold_ = static_cast<float>(DefaultStep(23)) * 0.01f;
   countdown_ = -1;
   closeAt_ = -1;
   open_ = false;
-}
-
-void CGFFxGateRev::AttachWorkBlock(GFFxWorkBlock* block)
-{
-  CGFFxAlgorithm::AttachWorkBlock(block);
-  if (block_) PlaceState();
-  InitGateState();
 }
 
 void CGFFxGateRev::Reset()
@@ -90,32 +89,20 @@ void CGFFxGateRev::Activate()
   Reset();
 }
 
+// The key source's default on the scale its value reads back on (source / 14).
 float CGFFxGateRev::GetParameterDefault(int index)
 {
   if (index == 4 + 4 * kKeySlot) return static_cast<float>(kDefaultKeySource) / 14.0f;
-  return CGFFxTableAlgorithm::GetParameterDefault(index);
+  return CGFFxReverbEffect::GetParameterDefault(index);
 }
 
 void CGFFxGateRev::GetParameterName(int index, char* out)
 {
-  switch (index) {
-    case 4:
-    case 5:
-    case 6: GFFxCopyText("(Reserved)", out); return;
-    case 8: GFFxCopyText("Key Source", out); return;
-    case 9: GFFxCopyText("(No Amt)", out); return;
-    case 10: GFFxCopyText("Key Value", out); return;
-    default: CGFFxTableAlgorithm::GetParameterName(index, out); return;
-  }
-}
-
-void CGFFxGateRev::GetParameterDisplay(int index, char* out, float x)
-{
-  if (index == 4 || index == 5 || index == 6 || index == 9) {
-    GFFxCopyText("N/A", out);
+  if (GFFxIsSlotIndex(index, kKeySlot)) {
+    GFFxCopyText(out, kKeyNames[index - (4 + 4 * kKeySlot)]);
     return;
   }
-  CGFFxTableAlgorithm::GetParameterDisplay(index, out, x);
+  CGFFxReverbEffect::GetParameterName(index, out);
 }
 
 void CGFFxGateRev::ComputeTapDelays(int time)
@@ -157,17 +144,13 @@ void CGFFxGateRev::AdvanceGateHold(int frames)
   countdown_ = -1;
 }
 
-float CGFFxGateRev::SetParameter(int index, float x, int time)
+void CGFFxGateRev::AfterCommon(int index, int time)
 {
-  if (index >= 4 + 4 * kKeySlot && index <= 6 + 4 * kKeySlot) {
-    const float q = CGFFxAlgorithm::SetParameter(index, x, time);
-    UpdateGateKey(time);
-    return q;
-  }
-  if (index < kGFFxParamFirstOwn) return CGFFxAlgorithm::SetParameter(index, x, time);
-  const int k = Own(index);
-  if (k < 0) return x;
-  const int v = Take(k, x);
+  if (GFFxIsSlotIndex(index, kKeySlot)) UpdateGateKey(time);
+}
+
+void CGFFxGateRev::ApplyOwn(int index, int v, int time)
+{
   switch (index) {
     case 20:
       pre_ = static_cast<float>(v);
@@ -189,7 +172,12 @@ float CGFFxGateRev::SetParameter(int index, float x, int time)
       break;
     default: break;
   }
-  return values_[k];
+}
+
+int CGFFxGateRev::RunCap() const
+{
+  const GFFxGateRevState& s = *state_;
+  return std::min({s.apLen[0], s.apLen[1], s.apLen[2], s.apLen[3]});
 }
 
 template <class Form, bool Adding>
@@ -203,9 +191,7 @@ void CGFFxGateRev::Render(float** in, float** out, int frames, int pair)
       closeAt_ = -1;
     }
     QueueRun(i);
-    const GFFxGateRevState& s = *state_;
-    const int cap = std::min({s.apLen[0], s.apLen[1], s.apLen[2], s.apLen[3]});
-    int end = GFFxRunEnd(queue_, i, frames, cap);
+    int end = GFFxRunEnd(queue_, i, frames, RunCap());
     if (closeAt_ > i && closeAt_ < end) end = closeAt_;
     RenderRun<Form, Adding>(in[pair] + i, in[pair + 1] + i, out[pair] + i, out[pair + 1] + i, end - i);
     i = end;
@@ -238,17 +224,12 @@ void CGFFxGateRev::RenderRun(float* inL, float* inR, float* outL, float* outR, i
   GFFxTapSum(&s.line, true, kLine, p, n, s.tapDelay, s.tapGain, 1, kGFFxEchoCount, acc);
 
   // Two diffusers, the gate again, then one all-pass per side.
-  GFFxRunBuf l[4], w, o0, o1, y, wetL, wetR;
-  for (int k = 0; k < 4; ++k) GFFxReadRun(s.ap[k], kAp, p - static_cast<uint32_t>(s.apLen[k]), n, l[k]);
-  GFFxAllpassRun<Form>(acc, l[0], s.apGain[0], w, o0);
-  GFFxWriteRun(s.ap[0], kAp, p, n, w);
-  GFFxAllpassRun<Form>(o0, l[1], s.apGain[1], w, o1);
-  GFFxWriteRun(s.ap[1], kAp, p, n, w);
+  GFFxRunBuf o0, o1, y, wetL, wetR;
+  GFFxAllpassStage<Form>(s.ap[0], kAp, p, n, s.apLen[0], s.apGain[0], acc, o0);
+  GFFxAllpassStage<Form>(s.ap[1], kAp, p, n, s.apLen[1], s.apGain[1], o0, o1);
   for (int j = 0; j < kGFFxRunFrames; ++j) y[j] = env[j] * o1[j];
-  GFFxAllpassRun<Form>(y, l[2], s.apGain[2], w, wetL);
-  GFFxWriteRun(s.ap[2], kAp, p, n, w);
-  GFFxAllpassRun<Form>(y, l[3], s.apGain[3], w, wetR);
-  GFFxWriteRun(s.ap[3], kAp, p, n, w);
+  GFFxAllpassStage<Form>(s.ap[2], kAp, p, n, s.apLen[2], s.apGain[2], y, wetL);
+  GFFxAllpassStage<Form>(s.ap[3], kAp, p, n, s.apLen[3], s.apGain[3], y, wetR);
 
   GFFxMixOut<Form, Adding>(outL, xl, wetL, m, n);
   GFFxMixOut<Form, Adding>(outR, xr, wetR, m, n);

@@ -28,17 +28,14 @@ struct alignas(16) GFFxGateRevState {
   float* ap[4];   // 1024 each
 };
 
-class CGFFxGateRev : public CGFFxTableAlgorithm<CGFFxGateRev, 4> {
+class CGFFxGateRev : public CGFFxReverbEffect<CGFFxGateRev> {
  public:
-  CGFFxGateRev(GFFxWorkBlock* block, int queueCapacity, const GFFxReverbRange* ranges, const float* weights);
+  CGFFxGateRev(GFFxWorkBlock* block, int queueCapacity, const GFFxRange* ranges, const float* weights);
 
-  float SetParameter(int index, float x, int time) override;
   float GetParameterDefault(int index) override;
   void GetParameterName(int index, char* out) override;
-  void GetParameterDisplay(int index, char* out, float x) override;
   void Reset() override;
   void Activate() override;
-  void AttachWorkBlock(GFFxWorkBlock* block) override;
 
   GFFxGateRevState* State() const { return state_; }
   bool GateOpen() const { return open_; }
@@ -49,11 +46,17 @@ class CGFFxGateRev : public CGFFxTableAlgorithm<CGFFxGateRev, 4> {
   template <class Form, bool Adding>
   void Render(float** in, float** out, int frames, int pair);
 
+ protected:
+  void ApplyOwn(int index, int v, int time) override;
+  void AfterCommon(int index, int time) override;
+
  private:
+  // The all-passes recirculate: a run is never longer than the shortest.
+  int RunCap() const;
   template <class Form, bool Adding>
   void RenderRun(float* inL, float* inR, float* outL, float* outR, int n);
-  void PlaceState();
-  void InitGateState();
+  void PlaceState() override;
+  void LoadTypeDefaults() override;
   void ComputeTapDelays(int time);
   void UpdateGateKey(int time);
   void AdvanceGateHold(int frames);
@@ -69,7 +72,7 @@ class CGFFxGateRev : public CGFFxTableAlgorithm<CGFFxGateRev, 4> {
   bool open_ = false;
 };
 
-extern const GFFxReverbRange GFFxGateRevRanges[2][4];
+extern const GFFxRange GFFxGateRevRanges[2][4];
 
 template <int kType>
 class CGFFxGateRevOf : public CGFFxGateRev {

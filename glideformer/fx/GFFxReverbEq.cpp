@@ -6,6 +6,7 @@ namespace {
 
 const char* const kNames[6] = {"Pre Delay", "Decay Time", "E/R Level", "HF Damping", "Low EQ", "High EQ"};
 const char* const kLabels[6] = {"mS", "", "", "", "dB", "dB"};
+const GFFxPageTexts kTexts = {kNames, kLabels, {nullptr, nullptr, nullptr}, 0, 0};
 
 constexpr size_t kPreFrames = kGFFxReverbPreMask + 1;
 constexpr size_t kApFrames = kGFFxReverbApMask + 1;
@@ -210,26 +211,19 @@ const GFFxReverbVoicing& GFFxReverbVoicingOf(int type)
 }
 
 CGFFxReverbEq::CGFFxReverbEq(GFFxWorkBlock* block, int queueCapacity, const GFFxReverbVoicing& voicing)
-    : CGFFxTableAlgorithm(block, queueCapacity, GFFxOwnTable{voicing.ranges, kNames, kLabels}, voicing.dryWet),
-      voicing_(voicing)
+    : CGFFxReverbEffect(block, queueCapacity, voicing.ranges, 6, kTexts, voicing.dryWet), voicing_(voicing)
 {
   if (block_) PlaceState();
 }
 
 void CGFFxReverbEq::PlaceState()
 {
-  state_ = reinterpret_cast<GFFxReverbState*>(block_->effect);
-  float* line = GFFxLineStart(block_->effect + sizeof(GFFxReverbState));
+  state_ = EffectArea<GFFxReverbState>(0);
+  float* line = GFFxLineStart(EffectArea<unsigned char>(sizeof(GFFxReverbState)));
   state_->pre = GFFxTakeLine(line, kPreFrames);
   for (float*& ap : state_->ap) ap = GFFxTakeLine(line, kApFrames);
   for (float*& comb : state_->comb) comb = GFFxTakeLine(line, kCombFrames);
   Common().inputGain[0] = Common().inputGain[1] = 1.0f;
-}
-
-void CGFFxReverbEq::AttachWorkBlock(GFFxWorkBlock* block)
-{
-  CGFFxAlgorithm::AttachWorkBlock(block);
-  if (block_) PlaceState();
 }
 
 void CGFFxReverbEq::Reset()
@@ -237,7 +231,7 @@ void CGFFxReverbEq::Reset()
   CGFFxAlgorithm::Reset();
   GFFxReverbState& s = *state_;
   std::memset(s.pre, 0, kLineBytes);  // the lines lie back to back
-  s.shelf.x1 = s.shelf.y1 = 0.0f;
+  s.shelf.ClearHistory();
 }
 
 void CGFFxReverbEq::Activate()
@@ -260,18 +254,14 @@ void CGFFxReverbEq::Activate()
   Reset();
 }
 
-float CGFFxReverbEq::SetParameter(int index, float x, int time)
+void CGFFxReverbEq::ApplyOwn(int index, int v, int time)
 {
-  if (index < kGFFxParamFirstOwn) return CGFFxAlgorithm::SetParameter(index, x, time);
-  const int k = Own(index);
-  if (k < 0) return x;
-  const int v = Take(k, x);
   GFFxReverbState& s = *state_;
   const GFFxReverbVoicing& vc = voicing_;
   const int step = GFFxDecayStep(v);
   switch (index) {
     case 20: {  // Pre Delay: the feed and the three reflections behind it
-      const int p = static_cast<int>(static_cast<float>(v) * 31.25f);
+      const int p = static_cast<int>(static_cast<float>(v) * kGFFxFramesPerMs);
       QueuePushInt(time, &s.tap[0], GFFxPreDelayTap(p, vc.tapTime[0]));
       QueuePushInt(time, &s.tap[1], GFFxPreDelayTap(p, vc.tapTime[3]));
       QueuePushInt(time, &s.tap[2], GFFxPreDelayTap(p, vc.tapTime[1]));
@@ -294,22 +284,13 @@ float CGFFxReverbEq::SetParameter(int index, float x, int time)
       QueueDamping(time, vc.table, step, s.dampA, s.dampB);
       break;
     case 24:  // Low EQ
-      QueueShelf(time, s.shelf, false, v);
+      QueueShelf(s.shelf, kGFFxLowShelf, v, time, 1);
       break;
     case 25:  // High EQ
-      QueueShelf(time, s.shelf, true, v);
+      QueueShelf(s.shelf, kGFFxHighShelf, v, time, 1);
       break;
     default: break;
   }
-  return values_[k];
-}
-
-template <class Form, bool Adding>
-void CGFFxReverbEq::Render(float** in, float** out, int frames, int pair)
-{
-  ForEachRun(frames, [this] { return state_->runCap; }, [&](int i, int n) {
-    RenderRun<Form, Adding>(in[pair] + i, in[pair + 1] + i, out[pair] + i, out[pair + 1] + i, n);
-  });
 }
 
 template <class Form, bool Adding>
@@ -323,7 +304,7 @@ void CGFFxReverbEq::RenderRun(float* inL, float* inR, float* outL, float* outR, 
   GFFxRunBuf xl, xr, x, z, m;
   GFFxTakeInputs<Form>(inL, inR, n, xl, xr);
   for (int j = 0; j < kGFFxRunFrames; ++j) x[j] = xl[j] + xr[j];
-  GFFxShelfRun<Form>(s.shelf, x, n, s.pre[(p - 1u) & kPre], z);
+  GFFxShelfRun<Form>(s.shelf, x, n, z);
   GFFxWriteRun(s.pre, kPre, p, n, z);
   GFFxWetRun(Common(), n, m);
 
@@ -335,25 +316,20 @@ void CGFFxReverbEq::RenderRun(float* inL, float* inR, float* outL, float* outR, 
   GFFxReadRun(s.pre, kPre, p - static_cast<uint32_t>(s.tap[3]), n, tc);
 
   // The two diffusers in series.
-  GFFxRunBuf l[4], w, o0, d;
-  for (int k = 0; k < 4; ++k) GFFxReadRun(s.ap[k], kAp, p - static_cast<uint32_t>(s.apLen[k]), n, l[k]);
-  GFFxAllpassRun<Form>(feed, l[0], s.apGain[0], w, o0);
-  GFFxWriteRun(s.ap[0], kAp, p, n, w);
-  GFFxAllpassRun<Form>(o0, l[1], s.apGain[1], w, d);
-  GFFxWriteRun(s.ap[1], kAp, p, n, w);
+  GFFxRunBuf o0, d;
+  GFFxAllpassStage<Form>(s.ap[0], kAp, p, n, s.apLen[0], s.apGain[0], feed, o0);
+  GFFxAllpassStage<Form>(s.ap[1], kAp, p, n, s.apLen[1], s.apGain[1], o0, d);
 
   // Damped combs.
   GFFxRunBuf sk[4];
   GFFxCombStage<Form>(s.comb, kComb, p, n, s.combLen, d, s.decay, s.dampA, s.dampB, sk);
 
   // Output taps, one of every comb per side, and the two output all-passes.
-  GFFxRunBuf sumL, sumR, u, oL, oR;
+  GFFxRunBuf sumL, sumR, oL, oR;
   GFFxTapSum(s.comb, false, kComb, p, n, s.tapL, s.outGain, 2, 4, sumL);
   GFFxTapSum(s.comb, false, kComb, p, n, s.tapR, s.outGain + 1, 2, 4, sumR);
-  GFFxAllpassRun<Form>(sumL, l[2], s.apGain[2], u, oL);
-  GFFxWriteRun(s.ap[2], kAp, p, n, u);
-  GFFxAllpassRun<Form>(sumR, l[3], s.apGain[3], u, oR);
-  GFFxWriteRun(s.ap[3], kAp, p, n, u);
+  GFFxAllpassStage<Form>(s.ap[2], kAp, p, n, s.apLen[2], s.apGain[2], sumL, oL);
+  GFFxAllpassStage<Form>(s.ap[3], kAp, p, n, s.apLen[3], s.apGain[3], sumR, oR);
 
   // Reflections, then the wet/dry mix.
   GFFxRunBuf wetL, wetR;
@@ -366,4 +342,4 @@ void CGFFxReverbEq::RenderRun(float* inL, float* inR, float* outL, float* outR, 
   s.pos = p + static_cast<uint32_t>(n);
 }
 
-GFFX_INSTANTIATE_RENDER(CGFFxReverbEq);
+GFFX_INSTANTIATE_RUN(CGFFxReverbEq);

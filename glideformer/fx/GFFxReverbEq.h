@@ -10,7 +10,7 @@
 
 // The voicing of one reverb type.
 struct GFFxReverbVoicing {
-  GFFxReverbRange ranges[6];  // parameters 20..25
+  GFFxRange ranges[6];  // parameters 20..25
   float dryWet;         // default of the common Dry/Wet, percent
   float tapTime[4];     // in 0.01 ms: reverb feed, tap B, tap C, tap A
   float level[3];       // reflection level constants kB, kC, kA
@@ -40,7 +40,7 @@ struct alignas(16) GFFxReverbState {
   int32_t combLen[4];
   int32_t tapL[4];
   int32_t tapR[4];
-  GFFxShelfPair shelf;  // low shelf, then high shelf
+  GFFxShelfEq shelf;    // channel 0: the low shelf, then the high shelf
   float dampA[4];       // damping feedback
   float dampB[4];       // damping input gain, 0.998046875 - dampA
   float decay[4];       // comb feedback
@@ -52,25 +52,25 @@ struct alignas(16) GFFxReverbState {
   float* comb[4];       // 8192 each
 };
 
-class CGFFxReverbEq : public CGFFxTableAlgorithm<CGFFxReverbEq, 6> {
+class CGFFxReverbEq : public CGFFxReverbEffect<CGFFxReverbEq> {
  public:
   CGFFxReverbEq(GFFxWorkBlock* block, int queueCapacity, const GFFxReverbVoicing& voicing);
 
-  float SetParameter(int index, float x, int time) override;
   void Reset() override;
   void Activate() override;
-  void AttachWorkBlock(GFFxWorkBlock* block) override;
 
   GFFxReverbState* State() const { return state_; }
   const GFFxReverbVoicing& Voicing() const { return voicing_; }
 
-  template <class Form, bool Adding>
-  void Render(float** in, float** out, int frames, int pair);
+ protected:
+  void ApplyOwn(int index, int v, int time) override;
 
  private:
+  friend class CGFFxReverbEffect<CGFFxReverbEq>;
+  int RunCap() const { return state_->runCap; }
   template <class Form, bool Adding>
   void RenderRun(float* inL, float* inR, float* outL, float* outR, int n);
-  void PlaceState();
+  void PlaceState() override;
 
   const GFFxReverbVoicing& voicing_;
   GFFxReverbState* state_ = nullptr;

@@ -14,14 +14,15 @@
 // frames earlier, so the reads of one run are one contiguous stretch of the
 // line (two at the wrap). The arithmetic per frame is the same as a frame by
 // frame loop would do.
+//
+// Parameters, texts, the shelf stages and the pole scale come from the table
+// base (GFFxTableEffect.h) that every table-driven type shares.
 #include <cstdint>
 #include <cstring>
 
-#include "glideformer/fx/GFFxAlgorithm.h"
+#include "glideformer/fx/GFFxTableEffect.h"
 
 constexpr int kGFFxRunFrames = 32;
-constexpr float kGFFxCombHigh = 0.9999980926513672f;  // upper limit of a comb's input
-constexpr float kGFFxReverbPoleScale = -0.966796875f;       // shelf feedback scale
 
 // A buffer of one run.
 struct alignas(32) GFFxRunBuf {
@@ -72,15 +73,6 @@ inline void GFFxWriteRun(float* line, uint32_t mask, uint32_t start, int n, cons
     std::memcpy(line, src.v + first, (static_cast<uint32_t>(n) - first) * sizeof(float));
 }
 
-// x, or 0 when it lies below the form's input threshold.
-template <class Form>
-inline float GFFxFlushValue(float x)
-{
-  uint32_t bits;
-  std::memcpy(&bits, &x, sizeof bits);
-  return ((bits >> 23) & 0xFFu) < Form::kFlushExponent ? 0.0f : x;
-}
-
 // Reads n input frames of a pair, flushing tiny values in the input buffers
 // themselves as the form asks.
 template <class Form>
@@ -125,34 +117,21 @@ inline void GFFxWetRun(GFFxCommonState& c, int n, GFFxRunBuf& m)
   c.level[0] = level;
 }
 
-// Two first-order shelves in series (a low then a high shelf, or any pair of
-// sections of the same form): y = h1 (x + b1 x1) + a1 y1, z = h2 (y + b2 y1)
-// + a2 z1, where z1 is the previous z.
-struct GFFxShelfPair {
-  float b1, a1, b2, a2, h1, h2;
-  float x1, y1;  // previous input and previous first-section output
-};
-
-// z[j] for j < n from x (zeros after); zPrev is the previous run's last z.
+// Channel 0 of an equalizer (a low then a high stage, or any pair of stages
+// of the same form) on a run: z[j] for j < n from x, zeros after. The
+// coefficients are copied out first, so they stay in registers while z is
+// stored.
 template <class Form>
-inline void GFFxShelfRun(GFFxShelfPair& s, const GFFxRunBuf& x, int n, float zPrev, GFFxRunBuf& z)
+inline void GFFxShelfRun(GFFxShelfEq& eq, const GFFxRunBuf& x, int n, GFFxRunBuf& z)
 {
-  float x1 = s.x1, y1 = s.y1, z1 = zPrev;
-  for (int j = 0; j < n; ++j) {
-    const float y = GFFxBias<Form>(s.h1 * (x[j] + s.b1 * x1) + s.a1 * y1);
-    z1 = GFFxBias<Form>(s.h2 * (y + s.b2 * y1) + s.a2 * z1);
-    z[j] = z1;
-    x1 = x[j];
-    y1 = y;
-  }
+  const GFFxShelfEq c = eq;
+  float x1 = c.x1[0], y1 = c.y1[0], y2 = c.y2[0];
+  for (int j = 0; j < n; ++j) z[j] = c.Run<Form>(0, x[j], x1, y1, y2);
   for (int j = n; j < kGFFxRunFrames; ++j) z[j] = 0.0f;
-  s.x1 = x1;
-  s.y1 = y1;
+  eq.x1[0] = x1;
+  eq.y1[0] = y1;
+  eq.y2[0] = y2;
 }
-
-// Shelf coefficients of a gain step at the 1 kHz corner.
-void GFFxLowShelf(int gain, float* b, float* a, float* h);
-void GFFxHighShelf(int gain, float* b, float* a, float* h);
 
 // One all-pass section on a run: w = in - g l (stored into the delay), out =
 // l + g w, with l the delay's output.
@@ -164,6 +143,18 @@ inline void GFFxAllpassRun(const GFFxRunBuf& in, const GFFxRunBuf& l, float g, G
     w[j] = v;
     out[j] = l[j] + g * v;
   }
+}
+
+// An all-pass section on its own line: the line read at delay `len`, the
+// section run on `in` and its w written back at p; out receives the output.
+template <class Form>
+inline void GFFxAllpassStage(float* line, uint32_t mask, uint32_t p, int n, int32_t len, float g,
+                             const GFFxRunBuf& in, GFFxRunBuf& out)
+{
+  GFFxRunBuf l, w;
+  GFFxReadRun(line, mask, p - static_cast<uint32_t>(len), n, l);
+  GFFxAllpassRun<Form>(in, l, g, w, out);
+  GFFxWriteRun(line, mask, p, n, w);
 }
 
 // acc[j] = acc[j] + g * t[j].
@@ -183,18 +174,20 @@ inline void GFFxStoreRun(float* out, const GFFxRunBuf& v, int n)
   }
 }
 
-// The wet/dry mix of one channel: clip(x * 0.998046875 + (wet - x) * m), the
-// bias step, then written or added into out[0..n).
+// The wet/dry mix of one channel: clip(x * 0.998046875 + (wet - x) * m *
+// side), the bias step, then written or added into out[0..n). A side of 1
+// (the product by it folds away) mixes by the wet level alone.
 template <class Form, bool Adding>
-inline void GFFxMixOut(float* out, const GFFxRunBuf& x, const GFFxRunBuf& wet, const GFFxRunBuf& m, int n)
+inline void GFFxMixOut(float* out, const GFFxRunBuf& x, const GFFxRunBuf& wet, const GFFxRunBuf& m, int n,
+                       float side = 1.0f)
 {
   GFFxRunBuf v;
   for (int j = 0; j < kGFFxRunFrames; ++j)
-    v[j] = GFFxBias<Form>(GFFxClipSel(x[j] * kGFFxUpper + (wet[j] - x[j]) * m[j], -1.0f, 1.0f));
+    v[j] = GFFxBias<Form>(GFFxClipSel(x[j] * kGFFxUpper + (wet[j] - x[j]) * m[j] * side, -1.0f, 1.0f));
   GFFxStoreRun<Adding>(out, v, n);
 }
 
-// Four damped combs: for each comb k, v = clip(d + f_k r_k, -1, 0.9999981)
+// Four damped combs: for each comb k, v = clip(d + f_k r_k, -1, line limit)
 // with r_k the comb's output at its length, then the damping low-pass
 // s = a_k s' + b_k v (s' the previous s), which is what the comb stores. The
 // four recursions run side by side in one loop, each in a register.
@@ -204,7 +197,7 @@ inline void GFFxCombRun(const GFFxRunBuf& d, const GFFxRunBuf* r, const float* f
 {
   GFFxRunBuf v[4];
   for (int k = 0; k < 4; ++k)
-    for (int j = 0; j < kGFFxRunFrames; ++j) v[k][j] = GFFxClipSel(d[j] + f[k] * r[k][j], -1.0f, kGFFxCombHigh);
+    for (int j = 0; j < kGFFxRunFrames; ++j) v[k][j] = GFFxClipSel(d[j] + f[k] * r[k][j], -1.0f, kGFFxLineLimit);
   float s0 = last[0], s1 = last[1], s2 = last[2], s3 = last[3];
   const float a0 = a[0], a1 = a[1], a2 = a[2], a3 = a[3];
   const float b0 = b[0], b1 = b[1], b2 = b[2], b3 = b[3];
@@ -293,122 +286,35 @@ inline float* GFFxLineStart(unsigned char* p)
 }
 
 // ---------------------------------------------------------------------------
-// Own parameters from a {min, max, default} table: the conversions, values,
-// defaults, names, labels and integer displays every reverb shares.
-struct GFFxReverbRange {
-  int32_t min, max, def;
-};
-
-// Helpers of the table base (GFFxReverbParts.cpp).
-float GFFxRangeNormal(const GFFxReverbRange& r, int v);  // GFNormalize over the range
-int GFFxRangeStep(const GFFxReverbRange& r, float x);    // GFNormalToStep over the range
-void GFFxFormatStep(const GFFxReverbRange& r, float x, char* out);
-void GFFxCopyText(const char* text, char* out);    // at most kGFFxTextSize - 1 characters
-
-struct GFFxOwnTable {
-  const GFFxReverbRange* ranges;  // per type
-  const char* const* names;
-  const char* const* labels;
-};
-
-template <class Derived, int kOwn>
-class CGFFxTableAlgorithm : public CGFFxAlgorithmImpl<Derived> {
-  using Base = CGFFxAlgorithmImpl<Derived>;
-
+// The table base with what the reverbs add to it: the block run as runs, and
+// the combs' feedback and damping set from a decay table.
+//
+// Derived gives RunCap(), the longest run its recirculating delays allow
+// (asked after the changes due at the run's start are applied), and
+//   template <class Form, bool Adding>
+//   void RenderRun(float* inL, float* inR, float* outL, float* outR, int n);
+// defined in its source file beside GFFX_INSTANTIATE_RUN(Class).
+template <class Derived>
+class CGFFxReverbEffect : public CGFFxTableEffect<Derived> {
  public:
-  CGFFxTableAlgorithm(GFFxWorkBlock* block, int queueCapacity, const GFFxOwnTable& table, float dryWetDefault)
-      : Base(block, queueCapacity), table_(table), dryWetDefault_(dryWetDefault)
+  // Each run starts with the changes due at its first frame applied and
+  // ends where the next pending change falls due.
+  template <class Form, bool Adding>
+  void Render(float** in, float** out, int frames, int pair)
   {
-    for (int k = 0; k < kOwn; ++k) values_[k] = Normal(k, table_.ranges[k].def);
-  }
-
-  float ValueToNormal(int index, int value) override
-  {
-    if (index < kGFFxParamFirstOwn) return CGFFxAlgorithm::ValueToNormal(index, value);
-    const int k = Own(index);
-    return k < 0 ? 0.0f : Normal(k, value);
-  }
-  int NormalToValue(int index, float x) override
-  {
-    if (index < kGFFxParamFirstOwn) return CGFFxAlgorithm::NormalToValue(index, x);
-    const int k = Own(index);
-    return k < 0 ? 0 : Step(k, x);
-  }
-  float GetParameter(int index) override
-  {
-    if (index < kGFFxParamFirstOwn) return CGFFxAlgorithm::GetParameter(index);
-    const int k = Own(index);
-    return k < 0 ? 0.0f : values_[k];
-  }
-  float GetParameterDefault(int index) override
-  {
-    if (index == kGFFxParamDryWet) return dryWetDefault_ / 100.0f;
-    if (index < kGFFxParamFirstOwn) return CGFFxAlgorithm::GetParameterDefault(index);
-    const int k = Own(index);
-    return k < 0 ? 0.0f : Normal(k, table_.ranges[k].def);
-  }
-  void GetParameterLabel(int index, char* out) override
-  {
-    out[0] = '\0';
-    const int k = Own(index);
-    if (k >= 0) GFFxCopyText(table_.labels[k], out);
-  }
-  void GetParameterName(int index, char* out) override
-  {
-    if (index < kGFFxParamFirstOwn) {
-      CGFFxAlgorithm::GetParameterName(index, out);
-      return;
+    Derived& d = static_cast<Derived&>(*this);
+    int i = 0;
+    while (i < frames) {
+      this->QueueRun(i);
+      const int end = GFFxRunEnd(this->queue_, i, frames, d.RunCap());
+      d.template RenderRun<Form, Adding>(in[pair] + i, in[pair + 1] + i, out[pair] + i, out[pair + 1] + i, end - i);
+      i = end;
     }
-    out[0] = '\0';
-    const int k = Own(index);
-    if (k >= 0) GFFxCopyText(table_.names[k], out);
-  }
-  void GetParameterDisplay(int index, char* out, float x) override
-  {
-    if (index < kGFFxParamFirstOwn) {
-      CGFFxAlgorithm::GetParameterDisplay(index, out, x);
-      return;
-    }
-    out[0] = '\0';
-    const int k = Own(index);
-    if (k >= 0) GFFxFormatStep(table_.ranges[k], x, out);
   }
 
  protected:
-  // Own slot of an index, -1 outside.
-  static int Own(int index)
-  {
-    const int k = index - kGFFxParamFirstOwn;
-    return (k >= 0 && k < kOwn) ? k : -1;
-  }
-  float Normal(int k, int v) const { return GFFxRangeNormal(table_.ranges[k], v); }
-  int Step(int k, float x) const { return GFFxRangeStep(table_.ranges[k], x); }
-  // The integer step of x, whose quantized normal value becomes the
-  // parameter's value.
-  int Take(int k, float x)
-  {
-    const int v = Step(k, x);
-    values_[k] = Normal(k, v);
-    return v;
-  }
+  using CGFFxTableEffect<Derived>::CGFFxTableEffect;
 
-  // The words of the low shelf (the pair's first section) or the high shelf
-  // (its second) at gain step v, timed.
-  void QueueShelf(int time, GFFxShelfPair& pair, bool high, int v)
-  {
-    float b, a, h;
-    if (high) {
-      GFFxHighShelf(v, &b, &a, &h);
-      this->QueuePushFloat(time, &pair.b2, b);
-      this->QueuePushFloat(time, &pair.a2, a);
-      this->QueuePushFloat(time, &pair.h2, h);
-    } else {
-      GFFxLowShelf(v, &b, &a, &h);
-      this->QueuePushFloat(time, &pair.b1, b);
-      this->QueuePushFloat(time, &pair.a1, a);
-      this->QueuePushFloat(time, &pair.h1, h);
-    }
-  }
   // The four combs' feedback at a "Decay Time" step, timed.
   void QueueDecay(int time, const GFFxDecayTable& t, int step, float* decay)
   {
@@ -424,32 +330,13 @@ class CGFFxTableAlgorithm : public CGFFxAlgorithmImpl<Derived> {
       this->QueuePushFloat(time, &dampB[c], kGFFxUpper - a);
     }
   }
-
-  // Calls run(i, n) for the runs of a block: each at most cap() frames
-  // (asked after the changes due at its start are applied) and ending where
-  // the next pending timed change falls due.
-  template <class Cap, class Run>
-  void ForEachRun(int frames, Cap cap, Run run)
-  {
-    int i = 0;
-    while (i < frames) {
-      this->QueueRun(i);
-      const int end = GFFxRunEnd(this->queue_, i, frames, cap());
-      run(i, end - i);
-      i = end;
-    }
-  }
-
-  GFFxOwnTable table_;
-  float dryWetDefault_;  // percent
-  float values_[kOwn];
 };
 
-// The six process forms of an algorithm whose Render is defined in its .cpp.
-#define GFFX_INSTANTIATE_RENDER(Class)                                               \
-  template void Class::Render<GFFxFormX87, true>(float**, float**, int, int);      \
-  template void Class::Render<GFFxFormSSE, true>(float**, float**, int, int);      \
-  template void Class::Render<GFFxFormSSE2, true>(float**, float**, int, int);     \
-  template void Class::Render<GFFxFormX87, false>(float**, float**, int, int);     \
-  template void Class::Render<GFFxFormSSE, false>(float**, float**, int, int);     \
-  template void Class::Render<GFFxFormSSE2, false>(float**, float**, int, int)
+// The six run loops of a reverb whose RenderRun is defined in its source file.
+#define GFFX_INSTANTIATE_RUN(Class)                                                          \
+  template void Class::RenderRun<GFFxFormX87, true>(float*, float*, float*, float*, int);  \
+  template void Class::RenderRun<GFFxFormSSE, true>(float*, float*, float*, float*, int);  \
+  template void Class::RenderRun<GFFxFormSSE2, true>(float*, float*, float*, float*, int); \
+  template void Class::RenderRun<GFFxFormX87, false>(float*, float*, float*, float*, int); \
+  template void Class::RenderRun<GFFxFormSSE, false>(float*, float*, float*, float*, int); \
+  template void Class::RenderRun<GFFxFormSSE2, false>(float*, float*, float*, float*, int)

@@ -62,6 +62,13 @@ struct GFFxShelfEq {
   {
     for (int ch = 0; ch < 2; ++ch) x1[ch] = y1[ch] = y2[ch] = 0.0f;
   }
+  // Channel ch's stage `side` at once.
+  void SetStage(GFFxShelfSide side, int ch, const GFFxShelfStage& st)
+  {
+    zero[side][ch] = st.zero;
+    pole[side][ch] = st.pole;
+    gain[side][ch] = st.gain;
+  }
   template <class Form>
   float Run(int ch, float x)
   {

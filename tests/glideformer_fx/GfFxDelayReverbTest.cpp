@@ -22,18 +22,15 @@ struct Setting {
 
 GfFxPtr<CGFFxDelayReverb> Make(int type, const Setting& s)
 {
-  CGFFxAlgorithm* raw = nullptr;
-  GFFxCreateEffect(type, 0, nullptr, kGFFxQueueCapacity, &raw);
-  GfFxPtr<CGFFxDelayReverb> fx(static_cast<CGFFxDelayReverb*>(raw));
-  GfFxActivateWithDefaults(fx.get());
-  const int v[7] = {s.mixD, s.time, s.feedback, s.mixR, s.pre, s.decay, s.damping};
-  for (int k = 0; k < 7; ++k) GfFxSet(fx.get(), 20 + k, v[k]);
+  auto fx = GfFxMakeAs<CGFFxDelayReverb>(type);
+  GfFxApply(fx.get(), {{20, s.mixD}, {21, s.time}, {22, s.feedback}, {23, s.mixR}, {24, s.pre}, {25, s.decay},
+                       {26, s.damping}});
   return fx;
 }
 
 Setting Defaults(int type)
 {
-  const GFFxReverbRange* r = GFFxDelayReverbVoicingOf(type).ranges;
+  const GFFxRange* r = GFFxDelayReverbVoicingOf(type).ranges;
   return {r[0].def, r[1].def, r[2].def, r[3].def, r[4].def, r[5].def, r[6].def};
 }
 
@@ -63,9 +60,9 @@ class RefDelayReverb {
   void Frame(double inL, double inR, float* outL, float* outR)
   {
     const unsigned c = c_--;
-    const float* q = v_.filter;  // b1, a1, b2, a2, h1, h2
-    const double y = q[4] * (inR + q[0] * x1_) + q[1] * y1_;
-    const double z = q[5] * (y + q[2] * y1_) + q[3] * pre_[(c + 1) & 16383];
+    const GFFxShelfStage* q = v_.filter;  // low, high
+    const double y = q[0].gain * (inR + q[0].zero * x1_) + q[0].pole * y1_;
+    const double z = q[1].gain * (y + q[1].zero * y1_) + q[1].pole * pre_[(c + 1) & 16383];
     x1_ = inR;
     y1_ = y;
     pre_[c & 16383] = z;
@@ -94,12 +91,6 @@ class RefDelayReverb {
     const double m = wet_.Next();
     *outL = static_cast<float>(std::clamp(inL * 0.998046875 + (del - inL) * m * wD_, -1.0, 1.0));
     *outR = static_cast<float>(std::clamp(inR * 0.998046875 + (wetR - inR) * m * wR_, -1.0, 1.0));
-  }
-  GfFxStereo Run(const GfFxStereo& in)
-  {
-    GfFxStereo out(in.size());
-    for (size_t i = 0; i < in.size(); ++i) Frame(in.l[i], in.r[i], &out.l[i], &out.r[i]);
-    return out;
   }
 
  private:
@@ -138,9 +129,9 @@ TEST_P(GfFxDelayReverb, MatchesReferenceModelAtSeveralSettings)
     auto fx = Make(c.type, s);
     GfFxStereo in = GfFxNoiseSignal(30000, 0.5f, 13u + c.type);
     for (size_t i = 2500; i < in.size(); ++i) in.l[i] = in.r[i] = 0.0f;
-    const GfFxStereo got = GfFxRunBlocks(fx.get(), c.form, in);
+    const GfFxStereo got = GfFxRun(fx.get(), c.form, in);
     RefDelayReverb ref(c.type, s, c.form);
-    const GfFxStereo want = ref.Run(in);
+    const GfFxStereo want = GfFxRunModel(ref, in);
     EXPECT_LT(GfFxMaxDiff(got, want), 1e-5) << "time " << s.time << " feedback " << s.feedback;
     EXPECT_GT(GfFxPeak(want, 2500), 1e-3);
   }
@@ -154,10 +145,10 @@ TEST_P(GfFxDelayReverb, EachSideHearsOnlyItsOwnInput)
   GfFxStereo left = GfFxNoiseSignal(20000, 0.5f, 3u);
   GfFxStereo right = left;
   for (size_t i = 0; i < left.size(); ++i) left.r[i] = 0.0f, right.l[i] = 0.0f;
-  const GfFxStereo a = GfFxRunBlocks(fx.get(), c.form, left);
+  const GfFxStereo a = GfFxRun(fx.get(), c.form, left);
   for (size_t i = 0; i < a.size(); ++i) ASSERT_EQ(a.r[i], 0.0f) << i;
   auto fx2 = Make(c.type, {11, 20, 60, 100, 10, 60, 30});
-  const GfFxStereo b = GfFxRunBlocks(fx2.get(), c.form, right);
+  const GfFxStereo b = GfFxRun(fx2.get(), c.form, right);
   for (size_t i = 0; i < b.size(); ++i) ASSERT_EQ(b.l[i], 0.0f) << i;
   EXPECT_GT(GfFxPeak(a), 0.1);
   EXPECT_GT(GfFxPeak(b), 0.1);
@@ -171,7 +162,7 @@ TEST_P(GfFxDelayReverb, EchoesAtTheDelayTimeWithTheFeedbackRatio)
       auto fx = Make(c.type, {11, ms, feedback, 0, 0, 0, 0});
       GfFxStereo in(8192 + 3 * 15700);
       in.l[8192] = 0.5f;  // the wet level settles first
-      const GfFxStereo out = GfFxRunBlocks(fx.get(), c.form, in);
+      const GfFxStereo out = GfFxRun(fx.get(), c.form, in);
       const int d = 1 + static_cast<int>(31.25 * ms);
       const double fb = std::clamp(feedback * 0.01, -0.998046875, 0.998046875) * 0.966796875;
       // The first echo at the wet level times the delay's mix, both at

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "GfFxReverbTestUtil.h"
+#include "GfFxSignalUtil.h"
 #include "glideformer/fx/GFFxEarlyRef.h"
 #include "glideformer/fx/GFFxTables.h"
 #include "glideformer/fx/GFFxTypes.h"
@@ -35,15 +36,8 @@ struct Setting {
 
 GfFxPtr<CGFFxEarlyRef> Make(int type, const Setting& s)
 {
-  CGFFxAlgorithm* raw = nullptr;
-  GFFxCreateEffect(type, 0, nullptr, kGFFxQueueCapacity, &raw);
-  GfFxPtr<CGFFxEarlyRef> fx(static_cast<CGFFxEarlyRef*>(raw));
-  GfFxActivateWithDefaults(fx.get());
-  GfFxSet(fx.get(), 20, s.pre);
-  GfFxSet(fx.get(), 21, s.decay);
-  GfFxSet(fx.get(), 22, s.low);
-  GfFxSet(fx.get(), 23, s.high);
-  GfFxSet(fx.get(), kGFFxParamDryWet, s.dryWet);
+  auto fx = GfFxMakeAs<CGFFxEarlyRef>(type);
+  GfFxApply(fx.get(), {{20, s.pre}, {21, s.decay}, {22, s.low}, {23, s.high}, {kGFFxParamDryWet, s.dryWet}});
   return fx;
 }
 
@@ -56,7 +50,7 @@ int AllpassLength(int k, int decay) { return 1 + static_cast<int>(31.25 * double
 class RefEarlyRef {
  public:
   RefEarlyRef(int type, const Setting& s, GFFxForm form)
-      : gains_(kGains[type - 10]), sh_(GfFxRefShelvesOf(s.low, s.high)), wet_(form, s.dryWet)
+      : gains_(kGains[type - 10]), lo_(GfFxShelfCoefs(true, s.low)), hi_(GfFxShelfCoefs(false, s.high)), wet_(form, s.dryWet)
   {
     for (int i = 0; i < 25; ++i) delay_[i] = EchoDelay(i, s.decay, s.pre);
     for (int k = 0; k < 4; ++k) apLen_[k] = AllpassLength(k, s.decay);
@@ -65,8 +59,8 @@ class RefEarlyRef {
   {
     const unsigned c = c_--;
     const double m = inL + inR;
-    const double l1 = sh_.h1 * (m + sh_.b1 * mPrev_) + sh_.a1 * l1Prev_;
-    const double h = sh_.h2 * (l1 + sh_.b2 * l1Prev_) + sh_.a2 * line_[(c + 1) & 32767];
+    const double l1 = lo_.gain * (m + lo_.zero * mPrev_) + lo_.pole * l1Prev_;
+    const double h = hi_.gain * (l1 + hi_.zero * l1Prev_) + hi_.pole * line_[(c + 1) & 32767];
     mPrev_ = m;
     l1Prev_ = l1;
     line_[c & 32767] = h;
@@ -84,16 +78,10 @@ class RefEarlyRef {
     *outL = static_cast<float>(GfFxRefMix(inL, wetL, g));
     *outR = static_cast<float>(GfFxRefMix(inR, wetR, g));
   }
-  GfFxStereo Run(const GfFxStereo& in)
-  {
-    GfFxStereo out(in.size());
-    for (size_t i = 0; i < in.size(); ++i) Frame(in.l[i], in.r[i], &out.l[i], &out.r[i]);
-    return out;
-  }
 
  private:
   const double* gains_;
-  GfFxRefShelves sh_;
+  GfFxShelfModel lo_, hi_;
   GfFxRefLevel wet_;
   int delay_[25] = {}, apLen_[4] = {};
   std::vector<double> line_ = std::vector<double>(32768, 0.0);
@@ -114,9 +102,9 @@ TEST_P(GfFxEarlyRefForms, MatchesReferenceModel)
       auto fx = Make(type, s);
       GfFxStereo in = GfFxNoiseSignal(36000, 0.5f, 5u + type);
       for (size_t i = 2000; i < in.size(); ++i) in.l[i] = in.r[i] = 0.0f;
-      const GfFxStereo got = GfFxRunBlocks(fx.get(), GetParam(), in);
+      const GfFxStereo got = GfFxRun(fx.get(), GetParam(), in);
       RefEarlyRef ref(type, s, GetParam());
-      const GfFxStereo want = ref.Run(in);
+      const GfFxStereo want = GfFxRunModel(ref, in);
       EXPECT_LT(GfFxMaxDiff(got, want), 1e-5) << "type " << type << " pre " << s.pre << " decay " << s.decay;
     }
 }
@@ -130,7 +118,7 @@ TEST_P(GfFxEarlyRefForms, TypesShareEchoTimesAndCancellingChannelsGiveNoEchoes)
       auto fx = Make(type, {pre, 40, 0, 0, 100});
       GfFxStereo in(8192 + 12000);
       in.l[8192] = 0.5f;  // the wet level settles first
-      const GfFxStereo out = GfFxRunBlocks(fx.get(), GetParam(), in);
+      const GfFxStereo out = GfFxRun(fx.get(), GetParam(), in);
       first[type - 10] = GfFxFirstAbove(out.l, 8193, 1e-7) - 8192;
     }
     EXPECT_EQ(first[0], 1 + static_cast<int>(31.25 * pre)) << pre;
@@ -141,9 +129,9 @@ TEST_P(GfFxEarlyRefForms, TypesShareEchoTimesAndCancellingChannelsGiveNoEchoes)
   auto fx = Make(10, {20, 40, 0, 0, 100});
   GfFxStereo in = GfFxNoiseSignal(6000, 0.5f, 9u);
   for (size_t i = 0; i < in.size(); ++i) in.r[i] = -in.l[i];
-  const GfFxStereo out = GfFxRunBlocks(fx.get(), GetParam(), in);
+  const GfFxStereo out = GfFxRun(fx.get(), GetParam(), in);
   RefEarlyRef ref(10, {20, 40, 0, 0, 100}, GetParam());
-  const GfFxStereo want = ref.Run(in);
+  const GfFxStereo want = GfFxRunModel(ref, in);
   EXPECT_LT(GfFxMaxDiff(out, want), 1e-6);
   GfFxRefLevel g(GetParam(), 100);
   for (size_t i = 0; i < in.size(); ++i) {

@@ -28,11 +28,7 @@ constexpr int kKeySource = 8, kKeyValue = 10;
 
 GfFxPtr<CGFFxGateRev> Make(int type, int capacity = kGFFxQueueCapacity)
 {
-  CGFFxAlgorithm* raw = nullptr;
-  GFFxCreateEffect(type, 0, nullptr, capacity, &raw);
-  GfFxPtr<CGFFxGateRev> fx(static_cast<CGFFxGateRev*>(raw));
-  GfFxActivateWithDefaults(fx.get());
-  return fx;
+  return GfFxMakeAs<CGFFxGateRev>(type, 0, capacity);
 }
 
 // The envelope step of a form.
@@ -275,12 +271,12 @@ TEST(GfFxGateRev, ClosedForLongTheOutputIsTheDryPart)
   GfFxSet(fx.get(), kGFFxParamDryWet, 50);
   GfFxSet(fx.get(), 22, 0);
   GfFxSet(fx.get(), kKeyValue, 127);
-  GfFxRunBlocks(fx.get(), GFFxForm::SSE2, GfFxNoiseSignal(3200, 0.5f, 4u));
+  GfFxRun(fx.get(), GFFxForm::SSE2, GfFxNoiseSignal(3200, 0.5f, 4u));
   GfFxSet(fx.get(), kKeyValue, 0);
-  GfFxRunBlocks(fx.get(), GFFxForm::SSE2, GfFxNoiseSignal(32000, 0.5f, 5u));
+  GfFxRun(fx.get(), GFFxForm::SSE2, GfFxNoiseSignal(32000, 0.5f, 5u));
   EXPECT_EQ(fx->State()->env, 0.0f);
   const GfFxStereo in = GfFxNoiseSignal(3200, 0.5f, 6u);
-  const GfFxStereo out = GfFxRunBlocks(fx.get(), GFFxForm::SSE2, in);
+  const GfFxStereo out = GfFxRun(fx.get(), GFFxForm::SSE2, in);
   const float m = fx->WetLevel();
   for (size_t i = 0; i < in.size(); ++i) ASSERT_NEAR(out.l[i], in.l[i] * (0.998046875f - m), 1e-6f) << i;
 }

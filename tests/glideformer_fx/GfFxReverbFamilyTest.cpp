@@ -12,15 +12,6 @@
 
 namespace {
 
-GfFxPtr<CGFFxAlgorithm> MakeType(int type)
-{
-  CGFFxAlgorithm* raw = nullptr;
-  GFFxCreateEffect(type, 0, nullptr, kGFFxQueueCapacity, &raw);
-  GfFxPtr<CGFFxAlgorithm> fx(raw);
-  if (fx) GfFxActivateWithDefaults(fx.get());
-  return fx;
-}
-
 float DryOnly(GFFxForm form, float x)
 {
   PlatFpModeGuard mode(GfFxModeOf(form));
@@ -38,7 +29,7 @@ TEST_P(GfFxReverbFamily, WetZeroLeavesTheDryInputAlone)
     // The common Dry/Wet at 0; the delay plus reverb types also with their
     // own two mixes at "DRY" instead.
     for (int variant = 0; variant < (IsDelayReverb(type) ? 2 : 1); ++variant) {
-      auto fx = MakeType(type);
+      auto fx = GfFxMake(type);
       ASSERT_TRUE(fx) << type;
       if (variant == 0) {
         GfFxSet(fx.get(), kGFFxParamDryWet, 0);
@@ -48,7 +39,7 @@ TEST_P(GfFxReverbFamily, WetZeroLeavesTheDryInputAlone)
       }
       if (type == 13 || type == 14) GfFxSet(fx.get(), 23, 0);  // the gate open
       const GfFxStereo in = GfFxNoiseSignal(12000, 0.9f, static_cast<uint32_t>(type));
-      const GfFxStereo out = GfFxRunBlocks(fx.get(), GetParam(), in);
+      const GfFxStereo out = GfFxRun(fx.get(), GetParam(), in);
       for (size_t i = 0; i < in.size(); ++i) {
         ASSERT_EQ(out.l[i], DryOnly(GetParam(), in.l[i])) << "type " << type << " frame " << i;
         ASSERT_EQ(out.r[i], DryOnly(GetParam(), in.r[i])) << "type " << type << " frame " << i;
@@ -60,8 +51,8 @@ TEST_P(GfFxReverbFamily, WetZeroLeavesTheDryInputAlone)
 TEST_P(GfFxReverbFamily, AddingFormsAddWhatReplacingFormsWrite)
 {
   for (int type : kGfFxReverbFamily) {
-    auto a = MakeType(type);
-    auto b = MakeType(type);
+    auto a = GfFxMake(type);
+    auto b = GfFxMake(type);
     for (CGFFxAlgorithm* fx : {a.get(), b.get()}) {
       GfFxSet(fx, kGFFxParamDryWet, 60);
       if (type == 13 || type == 14) GfFxSet(fx, 23, 0);
@@ -90,7 +81,7 @@ TEST_P(GfFxReverbFamily, AddingFormsAddWhatReplacingFormsWrite)
 TEST_P(GfFxReverbFamily, TinyInputsAreFlushedInTheCallersBufferByTheFormsThatFlush)
 {
   for (int type : kGfFxReverbFamily) {
-    auto fx = MakeType(type);
+    auto fx = GfFxMake(type);
     GfFxStereo in(64), out(64);
     for (size_t i = 0; i < 64; ++i) in.l[i] = in.r[i] = (i & 1) ? 1e-10f : -3e-10f;
     in.l[5] = 0.25f;  // a normal value stays
@@ -109,12 +100,12 @@ TEST_P(GfFxReverbFamily, TinyInputsAreFlushedInTheCallersBufferByTheFormsThatFlu
 TEST_P(GfFxReverbFamily, ResetLeavesNothingToHear)
 {
   for (int type : kGfFxReverbFamily) {
-    auto fx = MakeType(type);
+    auto fx = GfFxMake(type);
     GfFxSet(fx.get(), kGFFxParamDryWet, 100);
     if (type == 13 || type == 14) GfFxSet(fx.get(), 23, 0);
-    GfFxRunBlocks(fx.get(), GetParam(), GfFxNoiseSignal(20000, 0.9f, 77u));
+    GfFxRun(fx.get(), GetParam(), GfFxNoiseSignal(20000, 0.9f, 77u));
     fx->Reset();
-    const GfFxStereo out = GfFxRunBlocks(fx.get(), GetParam(), GfFxStereo(20000));
+    const GfFxStereo out = GfFxRun(fx.get(), GetParam(), GfFxStereo(20000));
     EXPECT_EQ(GfFxPeak(out), 0.0) << "type " << type;
   }
 }

@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "GfFxReverbTestUtil.h"
+#include "GfFxSignalUtil.h"
 #include "glideformer/fx/GFFxReverbEq.h"
 #include "glideformer/fx/GFFxTables.h"
 #include "glideformer/fx/GFFxTypes.h"
-#include "glideformer/numeric/GFNumeric.h"
 
 namespace {
 
@@ -24,14 +24,10 @@ struct Setting {
 
 GfFxPtr<CGFFxAlgorithm> MakeReverb(int type, const Setting& s)
 {
-  CGFFxAlgorithm* raw = nullptr;
-  GFFxCreateEffect(type, 0, nullptr, kGFFxQueueCapacity, &raw);
-  GfFxPtr<CGFFxAlgorithm> fx(raw);
-  if (!fx) return fx;
-  GfFxActivateWithDefaults(fx.get());
-  const int v[6] = {s.pre, s.decay, s.er, s.damping, s.low, s.high};
-  for (int k = 0; k < 6; ++k) GfFxSet(fx.get(), 20 + k, v[k]);
-  GfFxSet(fx.get(), kGFFxParamDryWet, s.dryWet);
+  auto fx = GfFxMake(type);
+  if (fx)
+    GfFxApply(fx.get(), {{20, s.pre}, {21, s.decay}, {22, s.er}, {23, s.damping}, {24, s.low}, {25, s.high},
+                         {kGFFxParamDryWet, s.dryWet}});
   return fx;
 }
 
@@ -62,11 +58,8 @@ class RefReverb {
     refl_[0] = refl_[1] = gain(v_.level[2]);
     refl_[2] = gain(v_.level[0]);
     refl_[3] = gain(v_.level[1]);
-    float b, c, d;
-    GFLowShelfCoefs(&b, &c, &d, s.low, 17);
-    bL_ = c, aL_ = b * -0.966796875, hL_ = d + 1.0;
-    GFHighShelfCoefs(&b, &c, &d, s.high, 17);
-    bH_ = c, aH_ = b * -0.966796875, hH_ = d + 1.0;
+    lo_ = GfFxShelfCoefs(true, s.low);
+    hi_ = GfFxShelfCoefs(false, s.high);
     wet_.SetTarget(s.dryWet);
   }
 
@@ -74,8 +67,8 @@ class RefReverb {
   {
     const unsigned c = c_--;
     const double x = inL + inR;
-    const double y = hL_ * (x + bL_ * x1_) + aL_ * y1_;
-    const double z = hH_ * (y + bH_ * y1_) + aH_ * pre_[(c + 1) & 16383];
+    const double y = lo_.gain * (x + lo_.zero * x1_) + lo_.pole * y1_;
+    const double z = hi_.gain * (y + hi_.zero * y1_) + hi_.pole * pre_[(c + 1) & 16383];
     x1_ = x;
     y1_ = y;
     pre_[c & 16383] = z;
@@ -111,12 +104,6 @@ class RefReverb {
     for (int k = 0; k < 4; ++k) comb_[(c & 8191) * 4 + k] = s[k];
   }
 
-  GfFxStereo Run(const GfFxStereo& in)
-  {
-    GfFxStereo out(in.size());
-    for (size_t i = 0; i < in.size(); ++i) Frame(in.l[i], in.r[i], &out.l[i], &out.r[i]);
-    return out;
-  }
 
   int Tap(int k) const { return tap_[k]; }
 
@@ -130,7 +117,7 @@ class RefReverb {
   double x1_ = 0, y1_ = 0;
   int tap_[4] = {};
   double f_[4] = {}, a_[4] = {}, b_[4] = {}, refl_[4] = {};
-  double bL_ = 0, aL_ = 0, hL_ = 0, bH_ = 0, aH_ = 0, hH_ = 0;
+  GfFxShelfModel lo_{}, hi_{};
 };
 
 // A noise burst followed by its tail.
@@ -181,9 +168,9 @@ TEST_P(GfFxReverb, MatchesReferenceModelAtSeveralSettings)
     auto fx = MakeReverb(c.type, s);
     ASSERT_TRUE(fx);
     const GfFxStereo in = Burst(3000, 24000, 7u + c.type);
-    const GfFxStereo got = GfFxRunBlocks(fx.get(), c.form, in);
+    const GfFxStereo got = GfFxRun(fx.get(), c.form, in);
     RefReverb ref(c.type, s, c.form);
-    const GfFxStereo want = ref.Run(in);
+    const GfFxStereo want = GfFxRunModel(ref, in);
     EXPECT_LT(GfFxMaxDiff(got, want), 1e-5) << "pre " << s.pre << " decay " << s.decay;
     EXPECT_GT(GfFxPeak(want, 3000), 1e-3);  // the tail is there to compare
   }
@@ -196,8 +183,8 @@ TEST_P(GfFxReverb, OddBlockSizesGiveTheSameOutput)
   const GfFxStereo in = Burst(2000, 9000, 3u);
   auto a = MakeReverb(c.type, s);
   auto b = MakeReverb(c.type, s);
-  const GfFxStereo whole = GfFxRunBlocks(a.get(), c.form, in, 32);
-  const GfFxStereo odd = GfFxRunBlocks(b.get(), c.form, in, 7);
+  const GfFxStereo whole = GfFxRun(a.get(), c.form, in, 32);
+  const GfFxStereo odd = GfFxRun(b.get(), c.form, in, 7);
   EXPECT_EQ(GfFxMaxDiff(whole, odd), 0.0);
 }
 
@@ -212,9 +199,9 @@ TEST_P(GfFxReverb, DecayRateOfTheEnergyEnvelopeFollowsTheModel)
     auto fx = MakeReverb(c.type, s);
     GfFxStereo in(131072);
     in.l[0] = in.r[0] = 0.5f;
-    const GfFxStereo got = GfFxRunBlocks(fx.get(), c.form, in);
+    const GfFxStereo got = GfFxRun(fx.get(), c.form, in);
     RefReverb ref(c.type, s, c.form);
-    const GfFxStereo want = ref.Run(in);
+    const GfFxStereo want = GfFxRunModel(ref, in);
     const double rateGot = GfFxDecayDbPerSecond(got.l, 2048, 6.0, 36.0);
     const double rateWant = GfFxDecayDbPerSecond(want.l, 2048, 6.0, 36.0);
     ASSERT_LT(rateWant, 0.0) << "decay " << decay;
@@ -239,7 +226,7 @@ TEST_P(GfFxReverb, PreDelayPlacesTheFirstReflection)
     // The wet level settles first, then one impulse.
     GfFxStereo in(4096 + 16384);
     in.l[4096] = in.r[4096] = 0.5f;
-    const GfFxStereo out = GfFxRunBlocks(fx.get(), c.form, in);
+    const GfFxStereo out = GfFxRun(fx.get(), c.form, in);
     RefReverb ref(c.type, s, c.form);
     // The first wet frame: the earliest of the three reflections and the
     // feed's way through the combs to the nearest output tap.

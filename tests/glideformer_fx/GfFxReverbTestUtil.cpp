@@ -4,20 +4,6 @@
 #include <cmath>
 
 #include "glideformer/fx/GFFxTables.h"
-#include "glideformer/numeric/GFNumeric.h"
-
-GfFxStereo GfFxRunBlocks(CGFFxAlgorithm* fx, GFFxForm form, GfFxStereo in, int block)
-{
-  GfFxStereo out(in.size());
-  for (size_t i = 0; i < in.size(); i += static_cast<size_t>(block)) {
-    const int n = static_cast<int>(std::min<size_t>(static_cast<size_t>(block), in.size() - i));
-    float* inP[2] = {in.l.data() + i, in.r.data() + i};
-    float* outP[2] = {out.l.data() + i, out.r.data() + i};
-    fx->Run(form, false, inP, outP, n, 0);
-    fx->FinishBlock();
-  }
-  return out;
-}
 
 GfFxStereo GfFxNoiseSignal(size_t n, float amplitude, uint32_t seed)
 {
@@ -97,17 +83,6 @@ double GfFxRefLevel::Next()
   PlatFpModeGuard mode(GfFxModeOf(form_));
   level_ = GFFxSmooth(level_, kGFFxCoef, inc_);
   return level_;
-}
-
-GfFxRefShelves GfFxRefShelvesOf(int low, int high)
-{
-  GfFxRefShelves s;
-  float b, c, d;
-  GFLowShelfCoefs(&b, &c, &d, low, 17);
-  s.b1 = c, s.a1 = b * -0.966796875, s.h1 = d + 1.0;
-  GFHighShelfCoefs(&b, &c, &d, high, 17);
-  s.b2 = c, s.a2 = b * -0.966796875, s.h2 = d + 1.0;
-  return s;
 }
 
 double GfFxRefMix(double in, double wet, double m) { return std::clamp(in * 0.998046875 + (wet - in) * m, -1.0, 1.0); }

@@ -16,9 +16,21 @@ struct GfFxStereo {
 
 // Instances, parameters and the deleter come from GfFxTestUtil.h.
 
-// Runs `in` through the instance in blocks of `block` frames (replacing, pair
-// 0), finishing every block as the processor does; returns the output.
-GfFxStereo GfFxRunBlocks(CGFFxAlgorithm* fx, GFFxForm form, GfFxStereo in, int block = 32);
+// GfFxRun on a copy of `in`; returns the output.
+inline GfFxStereo GfFxRun(CGFFxAlgorithm* fx, GFFxForm form, GfFxStereo in, int block = 32)
+{
+  GfFxRun(fx, form, in.l, in.r, block);
+  return in;
+}
+// A reference model's output for `in`, frame by frame through
+// model.Frame(inL, inR, &outL, &outR).
+template <class Model>
+GfFxStereo GfFxRunModel(Model& model, const GfFxStereo& in)
+{
+  GfFxStereo out(in.size());
+  for (size_t i = 0; i < in.size(); ++i) model.Frame(in.l[i], in.r[i], &out.l[i], &out.r[i]);
+  return out;
+}
 
 // Noise in both channels.
 GfFxStereo GfFxNoiseSignal(size_t n, float amplitude, uint32_t seed);
@@ -53,14 +65,6 @@ class GfFxRefLevel {
   float level_ = 0.0f;
   float inc_;
 };
-
-// Coefficients of the low and high shelf at gain steps `low`, `high` (1 kHz
-// corner): {b1, a1, h1, b2, a2, h2} of y = h1 (x + b1 x1) + a1 y1 and
-// z = h2 (y + b2 y1) + a2 z1.
-struct GfFxRefShelves {
-  double b1, a1, h1, b2, a2, h2;
-};
-GfFxRefShelves GfFxRefShelvesOf(int low, int high);
 
 // The wet/dry mix of one channel, clipped.
 double GfFxRefMix(double in, double wet, double m);

@@ -59,15 +59,20 @@ std::complex<double> GfFxAllPass(double a, double w)
   return (a + zi) / (1.0 + a * zi);
 }
 
-std::complex<double> GfFxShelfResponse(bool low, int dB, int corner, std::complex<double> zInv)
+GfFxShelfModel GfFxShelfCoefs(bool low, int dB, int corner)
 {
   float b, c, d;
   if (low)
     GFLowShelfCoefs(&b, &c, &d, dB, corner);
   else
     GFHighShelfCoefs(&b, &c, &d, dB, corner);
-  return (static_cast<double>(d) + 1.0) * (1.0 + static_cast<double>(c) * zInv) /
-         (1.0 + 0.966796875 * static_cast<double>(b) * zInv);
+  return {c, b * -0.966796875, d + 1.0};
+}
+
+std::complex<double> GfFxShelfResponse(bool low, int dB, int corner, std::complex<double> zInv)
+{
+  const GfFxShelfModel s = GfFxShelfCoefs(low, dB, corner);
+  return s.gain * (1.0 + s.zero * zInv) / (1.0 - s.pole * zInv);
 }
 
 double GfFxCentroid(const std::vector<float>& v, int from, int to)

@@ -38,9 +38,14 @@ double GfFxSineGain(CGFFxAlgorithm* fx, double hz, int channel, float amplitude 
 std::complex<double> GfFxResponseAt(const std::vector<float>& h, double w, double scale = 1.0);
 // Phase of the first-order all-pass (a + z^-1) / (1 + a z^-1) at w.
 std::complex<double> GfFxAllPass(double a, double w);
-// Response of one shelf stage e = (x + c x') (d + 1) - 0.966796875 b e' at
-// z^-1 = zInv, low or high, gain step dB at corner index `corner`
-// (17 = 1 kHz); zInv = 1 gives its gain at 0 Hz.
+// One shelf stage e = (x + zero x') gain + pole e' in double precision, low
+// or high, at gain step dB and corner index `corner` (17 = 1 kHz): zero = c,
+// gain = d + 1 and pole = -0.966796875 b of the coefficient set.
+struct GfFxShelfModel {
+  double zero, pole, gain;
+};
+GfFxShelfModel GfFxShelfCoefs(bool low, int dB, int corner = 17);
+// Response of such a stage at z^-1 = zInv; zInv = 1 gives its gain at 0 Hz.
 std::complex<double> GfFxShelfResponse(bool low, int dB, int corner, std::complex<double> zInv);
 
 // Times at which a sampled curve rises through its own mean (linearly

@@ -72,10 +72,10 @@ std::string GfFxFormName(const ::testing::TestParamInfo<GFFxForm>& info)
 }
 
 // ---------------------------------------------------------------------------
-GfFxPtr<> GfFxMake(int type, int slot)
+GfFxPtr<> GfFxMake(int type, int slot, int capacity)
 {
   CGFFxAlgorithm* fx = nullptr;
-  if (GFFxCreateEffect(type, slot, nullptr, kGFFxQueueCapacity, &fx) != GFFxCreateResult::Created) return nullptr;
+  if (GFFxCreateEffect(type, slot, nullptr, capacity, &fx) != GFFxCreateResult::Created) return nullptr;
   GfFxPtr<> owned(fx);
   GfFxActivateWithDefaults(owned.get());
   return owned;

@@ -79,10 +79,16 @@ std::string GfFxFormName(const ::testing::TestParamInfo<GFFxForm>& info);
 template <class T = CGFFxAlgorithm>
 using GfFxPtr = std::unique_ptr<T>;
 
-// The instance of `type` for effect slot `slot` on a work block of its own,
-// activated with every parameter at its default; null if the type cannot be
-// created.
-GfFxPtr<> GfFxMake(int type, int slot = 0);
+// The instance of `type` for effect slot `slot` on a work block of its own
+// (with a change queue of `capacity`), activated with every parameter at its
+// default; null if the type cannot be created.
+GfFxPtr<> GfFxMake(int type, int slot = 0, int capacity = kGFFxQueueCapacity);
+// The same seen as its algorithm class T (the class that makes `type`).
+template <class T>
+GfFxPtr<T> GfFxMakeAs(int type, int slot = 0, int capacity = kGFFxQueueCapacity)
+{
+  return GfFxPtr<T>(static_cast<T*>(GfFxMake(type, slot, capacity).release()));
+}
 // The same for an algorithm class, typed.
 template <class T>
 GfFxPtr<T> GfFxMake()
