@@ -198,7 +198,8 @@ void CZ4417PanelLayer::ShowParameterToolTip(int parameter, int)
   // A hidden parameter's name follows a leading terminator.
   const char* shownName = name[0] == '\0' ? name + 1 : name;
   char value[48] = {};
-  std::snprintf(value, sizeof value, "%s%s", display, label);
+  // A long display and label are cut to what the tip can show.
+  if (std::snprintf(value, sizeof value, "%s%s", display, label) < 0) value[0] = '\0';
   const int nameLen = static_cast<int>(strnlen(shownName, sizeof name - 1));
   const int valueLen = static_cast<int>(std::strlen(value));
   if (nameLen <= valueLen) {

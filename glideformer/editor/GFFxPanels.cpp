@@ -621,7 +621,7 @@ const int kFirstTypes[27] = {0,  1,  10, 13, 15, 17, 18, 21, 24, 25, 28, 29, 31,
 
 // "  DRY", "99/ 1" .. " 1/99", "  WET".
 struct DryWet100Table {
-  char text[101][6];
+  char text[101][24];
   DryWet100Table()
   {
     std::strcpy(text[0], "  DRY");
@@ -637,7 +637,7 @@ const DryWet100Table& DryWet100()
 
 // Index 0..41 for the values -21..20.
 struct ShapeTable {
-  char text[42][12];
+  char text[42][24];
   ShapeTable()
   {
     for (int v = -21; v <= 20; ++v) {

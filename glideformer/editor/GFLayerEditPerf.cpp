@@ -180,7 +180,7 @@ bool CGFLayerEditPerf::OnCreate()
         !CreateMenu(&menuPlay_, "Play", playItems, kGFRootKeyCount))
       throw "Failed to create Menu Macro.";
     for (int i = 0; i < kParts; ++i) {
-      char text[4];
+      char text[12];
       std::snprintf(text, sizeof text, "%d", i + 1);
       partNo_[i]->SetText(text, true);
     }

@@ -246,7 +246,7 @@ bool CGFLayerGlobal::CreateMenus()
     if (!pitchBendMenu_->Create(0)) throw "Failed to create pitch bend menu.";
     pitchBendMenu_->InsertItem(0, 1, "OFF");
     for (int n = 1; n <= 12; ++n) {
-      char text[8];
+      char text[12];
       std::snprintf(text, sizeof text, "%d", n);
       pitchBendMenu_->InsertItem(n, n + 1, text);
     }
@@ -256,7 +256,7 @@ bool CGFLayerGlobal::CreateMenus()
     if (!userScaleMenu_) throw "Out of memory for user scale menu.";
     if (!userScaleMenu_->Create(0)) throw "Failed to create user scale menu.";
     for (int n = 0; n < 12; ++n) {
-      char text[16];
+      char text[20];
       std::snprintf(text, sizeof text, "USER %d", n + 1);
       userScaleMenu_->InsertItem(n, n + 1, text);
     }

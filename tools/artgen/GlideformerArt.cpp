@@ -363,7 +363,7 @@ bool RenderZoneGraph(const ArtEntry& e, ArtCanvas& canvas, std::string*)
     cairo_rectangle(cr, 17, 2 + 6 * i, 376, 3);
     cairo_set_source_rgba(cr, 0.08, 0.13, 0.23, 0.10);
     cairo_fill(cr);
-    char n[4];
+    char n[12];
     std::snprintf(n, sizeof n, "%d", i + 1);
     ArtText(cr, 9, 6 + 6 * i, n, kArtSansBold, 6, kInkSoft, 1);
   }
@@ -385,7 +385,7 @@ bool RenderZoneGraph(const ArtEntry& e, ArtCanvas& canvas, std::string*)
       cairo_line_to(cr, std::floor(kx + k * kw) + 0.5, ky + kh + 3);
       ArtSetSource(cr, kInk.WithAlpha(0.8));
       cairo_stroke(cr);
-      char label[6];
+      char label[12];
       std::snprintf(label, sizeof label, "C%d", k / 12 - 1);
       ArtText(cr, kx + k * kw + 1, ky + kh + 10, label, kArtSansCondensedBold, 6.5, kInk, 0);
     }
@@ -600,7 +600,7 @@ bool RenderAbout(const ArtEntry& e, ArtCanvas& canvas, std::string*)
     cairo_set_line_width(cr, 1.6);
     ArtSetSource(cr, c);
     cairo_stroke(cr);
-    char n[4];
+    char n[12];
     std::snprintf(n, sizeof n, "%d", s + 1);
     ArtText(cr, x0 + stepW / 2, base + amp + 27, n, kArtSansBold, 8, ArtColour(c.r, c.g, c.b, 0.7), 1);
   }
