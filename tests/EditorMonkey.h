@@ -244,8 +244,13 @@ class Fixture : public ::testing::TestWithParam<uint64_t> {
     WriteFile(folder_ + "/garbage.cmap", std::vector<uint8_t>(77, 0x5A));
     WriteFile(folder_ + "/b\xC3\xA4nk \xE2\x99\xAA.fxb", bank_);
     mkdir((folder_ + "/sub.fxb").c_str(), 0700);
+    // The run works in a folder of its own, so that a file written where the
+    // process happens to stand is seen (and other processes' files are not).
     char cwd[4096];
-    cwd_ = getcwd(cwd, sizeof cwd) ? cwd : ".";
+    oldCwd_ = getcwd(cwd, sizeof cwd) ? cwd : "";
+    cwd_ = folder_ + "/cwd";
+    ASSERT_EQ(mkdir(cwd_.c_str(), 0700), 0);
+    ASSERT_EQ(chdir(cwd_.c_str()), 0);
     cwdBefore_ = FolderEntries(cwd_);
   }
 
@@ -260,6 +265,7 @@ class Fixture : public ::testing::TestWithParam<uint64_t> {
     PlatHeadlessUseTestClock(false);
     PlatHeadlessReset();
     PlatClearMessageBoxLog();
+    if (!oldCwd_.empty() && chdir(oldCwd_.c_str()) != 0) std::fprintf(stderr, "could not return to %s\n", oldCwd_.c_str());
     if (!folder_.empty()) {
       const std::string cmd = "rm -rf '" + folder_ + "'";
       if (std::system(cmd.c_str()) != 0) std::fprintf(stderr, "could not remove %s\n", folder_.c_str());
@@ -736,6 +742,7 @@ class Fixture : public ::testing::TestWithParam<uint64_t> {
   std::vector<uint8_t> otherChunk_;
   std::string folder_;
   std::string cwd_;
+  std::string oldCwd_;
   std::set<std::string> cwdBefore_;
   std::thread hostThread_;
   std::atomic<bool> stop_{false};
