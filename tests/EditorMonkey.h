@@ -15,7 +15,8 @@
 // its own editor promises.
 //
 //   NIMBRA_MONKEY_SEED    the seed: runs that one seed only
-//   NIMBRA_MONKEY_STEPS   the number of steps (default: the test's own)
+//   NIMBRA_MONKEY_STEPS   the number of steps (default: the test's own, a quarter under
+//                         the thread sanitizer)
 //   NIMBRA_MONKEY_THREAD  0: no host thread, so that a seed replays exactly
 //   NIMBRA_MONKEY_TRACE   1: print every step (to find the one that fails)
 #include <gtest/gtest.h>
@@ -51,6 +52,25 @@
 #include "platform/vst2/audioeffectx.h"
 
 namespace monkey {
+
+// Under the thread sanitizer every drawn pixel costs many times its price and
+// a rendered block takes about its own length of time: a run there is half
+// the seeds and a fraction of the steps, with the host pausing longer between
+// blocks so that the editor is not kept waiting for the core at every step.
+// The races sought are in the interleaving, not in the count.
+#if defined(__SANITIZE_THREAD__)
+inline constexpr bool kThreadSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+inline constexpr bool kThreadSanitizer = true;
+#else
+inline constexpr bool kThreadSanitizer = false;
+#endif
+#else
+inline constexpr bool kThreadSanitizer = false;
+#endif
+inline constexpr int kStepDivisor = kThreadSanitizer ? 4 : 1;
+inline constexpr int kHostPauseUs = kThreadSanitizer ? 8000 : 1000;
 
 
 // splitmix64: small, fast, and the same numbers everywhere.
@@ -95,18 +115,21 @@ struct Settings {
   int steps;
   bool thread;
   bool trace;
-  bool skip;  // a seed of the environment runs once, in the first test only
+  bool skip;  // nothing to run in this test
 };
 
-inline Settings ReadSettings(uint64_t seed, int steps, bool first)
+// The run of the index-th of a test's fixed seeds. A seed of the environment
+// runs once, in the first test; under the thread sanitizer only the first
+// two seeds run.
+inline Settings ReadSettings(const uint64_t* seeds, int index, int steps)
 {
   Settings s;
   const bool chosen = std::getenv("NIMBRA_MONKEY_SEED") != nullptr;
-  s.seed = static_cast<uint64_t>(EnvNumber("NIMBRA_MONKEY_SEED", static_cast<long>(seed)));
-  s.steps = static_cast<int>(EnvNumber("NIMBRA_MONKEY_STEPS", steps));
+  s.seed = static_cast<uint64_t>(EnvNumber("NIMBRA_MONKEY_SEED", static_cast<long>(seeds[index])));
+  s.steps = static_cast<int>(EnvNumber("NIMBRA_MONKEY_STEPS", steps / kStepDivisor));
   s.thread = EnvNumber("NIMBRA_MONKEY_THREAD", 1) != 0;
   s.trace = EnvNumber("NIMBRA_MONKEY_TRACE", 0) != 0;
-  s.skip = chosen && !first;
+  s.skip = chosen ? index != 0 : kThreadSanitizer && index >= 2;
   return s;
 }
 
@@ -200,7 +223,7 @@ inline bool Terminated(const char* buffer, int size) { return std::memchr(buffer
 // One instance under test (effect_, its editor editor_) beside a second one
 // that must stay untouched. The derived test creates both in its SetUp and
 // then calls Begin.
-class Fixture : public ::testing::TestWithParam<uint64_t> {
+class Fixture : public ::testing::TestWithParam<int> {
  protected:
   // One update tick of the open editor, as its thread runs it.
   virtual void TickEditor() = 0;
@@ -339,7 +362,7 @@ class Fixture : public ::testing::TestWithParam<uint64_t> {
         Call(effect_, effGetProgramName, 0, 0, name);
       }
       rounds_.fetch_add(1);
-      std::this_thread::sleep_for(std::chrono::microseconds(1000));
+      std::this_thread::sleep_for(std::chrono::microseconds(kHostPauseUs));
     }
   }
 

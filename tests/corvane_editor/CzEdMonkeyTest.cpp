@@ -120,14 +120,16 @@ class CzEdMonkey : public monkey::Fixture {
   int aboutShown_ = 0;
 };
 
+constexpr uint64_t kSeeds[] = {0xC0A1Eull, 0x5EEDull, 0xBADC0DEull, 0x7A11ull};
+
 TEST_P(CzEdMonkey, RandomInputsLeaveTheEditorAndThePlugInSound)
 {
-  const monkey::Settings s = monkey::ReadSettings(GetParam(), 500, GetParam() == 0xC0A1Eull);
-  if (s.skip) GTEST_SKIP() << "the environment's seed runs in the first test";
+  const monkey::Settings s = monkey::ReadSettings(kSeeds, GetParam(), 500);
+  if (s.skip) GTEST_SKIP() << "not run with these settings";
   Run(s);
   Report();
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, CzEdMonkey, ::testing::Values(0xC0A1Eull, 0x5EEDull, 0xBADC0DEull, 0x7A11ull));
+INSTANTIATE_TEST_SUITE_P(Seeds, CzEdMonkey, ::testing::Range(0, static_cast<int>(std::size(kSeeds))));
 
 }  // namespace

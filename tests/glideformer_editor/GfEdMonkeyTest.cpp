@@ -142,14 +142,16 @@ class GfEdMonkey : public monkey::Fixture {
   int aboutShown_ = 0;
 };
 
+constexpr uint64_t kSeeds[] = {0x6F1DEull, 0x51A7Eull, 0xC0FFEEull, 0x2B0B1ull};
+
 TEST_P(GfEdMonkey, RandomInputsLeaveTheEditorAndThePlugInSound)
 {
-  const monkey::Settings s = monkey::ReadSettings(GetParam(), 500, GetParam() == 0x6F1DE);
-  if (s.skip) GTEST_SKIP() << "the environment's seed runs in the first test";
+  const monkey::Settings s = monkey::ReadSettings(kSeeds, GetParam(), 500);
+  if (s.skip) GTEST_SKIP() << "not run with these settings";
   Run(s);
   Report();
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, GfEdMonkey, ::testing::Values(0x6F1DEull, 0x51A7Eull, 0xC0FFEEull, 0x2B0B1ull));
+INSTANTIATE_TEST_SUITE_P(Seeds, GfEdMonkey, ::testing::Range(0, static_cast<int>(std::size(kSeeds))));
 
 }  // namespace
