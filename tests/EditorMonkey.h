@@ -15,8 +15,8 @@
 // its own editor promises.
 //
 //   NIMBRA_MONKEY_SEED    the seed: runs that one seed only
-//   NIMBRA_MONKEY_STEPS   the number of steps (default: the test's own, a quarter under
-//                         the thread sanitizer)
+//   NIMBRA_MONKEY_STEPS   the number of steps (default: the test's own, a quarter
+//                         of it under the thread sanitizer)
 //   NIMBRA_MONKEY_THREAD  0: no host thread, so that a seed replays exactly
 //   NIMBRA_MONKEY_TRACE   1: print every step (to find the one that fails)
 #include <gtest/gtest.h>
@@ -71,7 +71,6 @@ inline constexpr bool kThreadSanitizer = false;
 #endif
 inline constexpr int kStepDivisor = kThreadSanitizer ? 4 : 1;
 inline constexpr int kHostPauseUs = kThreadSanitizer ? 8000 : 1000;
-
 
 // splitmix64: small, fast, and the same numbers everywhere.
 class Random {

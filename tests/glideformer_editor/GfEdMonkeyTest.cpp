@@ -45,7 +45,8 @@ class GfEdMonkey : public monkey::Fixture {
     gf_ = static_cast<CGFVstEditor*>(vst_->getEditor());
     Begin(effect, GFCreatePlugin(Host), kGFEditorWidth, kGFEditorHeight);
     ASSERT_FALSE(HasFatalFailure());
-    // Part 1 plays a wave sequence, so that its page can be opened.
+    // The performance's first part plays a wave sequence, so that its page
+    // can be opened.
     CGFCore::Guard guard(*core_);
     CGFSynth* synth = core_->GetSynth();
     const int bank = core_->GetBank(), program = core_->GetProgram();
