@@ -344,6 +344,10 @@ bool CVruCtrlCharEditText::OnVruKeyChar(CVruKey*, uintptr_t code, intptr_t lPara
       }
       break;
     default: {
+      // A NUL (X delivers one for Ctrl+Space) would end the text at the caret
+      // and leave the caret beyond its end; a code beyond a byte is no
+      // character of the fonts. Neither is typed.
+      if (code == 0 || code > 255) return true;
       DeleteSelection();
       const int now = Length();
       if (now < m_iMaxLength - 1) {

@@ -123,7 +123,10 @@ void CGFCore::SetParameter(int part, int index, float value, int flag)
 
 float CGFCore::GetParameter(int part, int index)
 {
-  return part == 0 && index == 0 ? synth_->GetMasterVolume() : 0.0f;
+  if (part != 0 || index != 0) return 0.0f;
+  // Hosts read parameters on any thread while another one sets them.
+  Guard guard(*this);
+  return synth_->GetMasterVolume();
 }
 
 void CGFCore::GetParameterName(int part, int index, char* text, int size)
@@ -155,7 +158,13 @@ void CGFCore::SetProgramLocked(int program)
   NotifyProgramChanged(synth_->getCurrentPerformance());
 }
 
-int CGFCore::GetProgram() { return synth_->getCurrentPerformance(); }
+// The program and bank change under the lock (a MIDI program change in the
+// render, the host, a bank load): they are read under it too.
+int CGFCore::GetProgram()
+{
+  Guard guard(*this);
+  return synth_->getCurrentPerformance();
+}
 
 bool CGFCore::CopyProgram(int) { return false; }
 
@@ -179,7 +188,10 @@ void CGFCore::GetProgramNameInBank(int bank, int index, char* text, int size)
 {
   if (bank < 0 || bank >= kNumBanks || index < 0 || index >= kNumPrograms || !text || size <= 0) return;
   char name[16] = {};
-  synth_->getPerfName(bank, index, name);
+  {
+    Guard guard(*this);  // a bank load rewrites the names
+    synth_->getPerfName(bank, index, name);
+  }
   CopyText(text, size, name);
 }
 
@@ -196,7 +208,11 @@ void CGFCore::SetBank(int bank, int)
   if (bank >= 0 && bank < kNumBanks) selectedBank_ = bank;
 }
 
-int CGFCore::GetBank() { return synth_->getCurrentBank(); }
+int CGFCore::GetBank()
+{
+  Guard guard(*this);
+  return synth_->getCurrentBank();
+}
 
 bool CGFCore::SetBankChunk(const void* data, int size)
 {

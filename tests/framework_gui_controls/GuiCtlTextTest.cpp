@@ -236,6 +236,27 @@ TEST_F(GuiCtlEditText, BuffersAreAlwaysTerminated)
   EXPECT_FALSE(field.IsTyping());
 }
 
+// X delivers a NUL for Ctrl+Space and the platform may pass codes beyond a
+// byte: neither becomes a character, and typing goes on at a caret that
+// stays within the text (a NUL inserted mid-text used to strand the caret
+// past the end, and the next character then moved memory before the buffer).
+TEST_F(GuiCtlEditText, NulAndCodesBeyondAByteAreNotTyped)
+{
+  field.SetMaxLength(10);
+  ASSERT_TRUE(field.BeginEdit("abcd"));
+  Key(kPlatKeyDown);
+  Key(kPlatKeyLeft);
+  Key(kPlatKeyLeft);  // caret between b and c
+  for (int code : {0, 256, 0x263A, 70000}) {
+    PlatHeadlessChar(Native(), code);
+    EXPECT_STREQ(field.GetEditText(), "abcd") << code;
+    EXPECT_EQ(field.GetCaret(), 2) << code;
+  }
+  Type("xy");
+  EXPECT_STREQ(field.GetEditText(), "abxycd");
+  EXPECT_EQ(field.GetCaret(), 4);
+}
+
 TEST_F(GuiCtlEditText, DeletedFieldLeavesTheKeyFocus)
 {
   auto* other = new CVruCtrlCharEditText;

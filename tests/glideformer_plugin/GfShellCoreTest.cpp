@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -479,6 +480,41 @@ TEST(GfShellThreads, ChunkLoadsAndTimedNotesWhileRendering)
   audio.join();
   EXPECT_GT(loudest.load(), 1e-3);
   EXPECT_EQ(ChunkOf(core), chunk);
+}
+
+// A host reads the level, the program and the names on its own thread while
+// the audio thread renders MIDI program changes and the host's automation
+// sets the level: under the thread sanitizer nothing may be reported.
+TEST(GfShellThreads, HostReadsWhileProgramsAndLevelChange)
+{
+  CGFCore core;
+  ASSERT_TRUE(core.IsValid());
+  core.SetSampleRate(31250.0f);
+  core.SetBlockSize(32);
+  core.Resume();
+  std::atomic<bool> stop{false};
+  std::thread audio([&] {
+    float buf[4][32];
+    float* outs[4] = {buf[0], buf[1], buf[2], buf[3]};
+    for (int i = 0; !stop.load(std::memory_order_relaxed); ++i) {
+      core.MidiIn(0xC0, i % 50, 0, 3);
+      core.SetParameter(0, 0, static_cast<float>(i % 11) / 10.0f, 0);
+      core.ProcessReplacing(nullptr, outs, 32);
+      std::this_thread::sleep_for(std::chrono::microseconds(50));  // a block's time, about
+    }
+  });
+  for (int round = 0; round < 500; ++round) {
+    const float level = core.GetParameter(0, 0);
+    EXPECT_TRUE(level >= 0.0f && level <= 1.0f) << level;
+    const int program = core.GetProgram();
+    EXPECT_TRUE(program >= 0 && program < 50) << program;
+    char name[32];
+    core.GetProgramName(name, sizeof name);
+    EXPECT_LT(std::strlen(name), sizeof name);
+    EXPECT_GE(core.GetBank(), 0);
+  }
+  stop = true;
+  audio.join();
 }
 
 // ---------------------------------------------------------------------------
