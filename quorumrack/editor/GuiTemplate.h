@@ -1,6 +1,6 @@
 #pragma once
 // Form templates and the picture list as the library stores them, the font
-// specification and the attribute strings the templates carry.
+// spec string and the attribute strings the templates carry.
 //
 // A template ("GUI_FORMTEMPLATE" resource) is a flat run of records: the
 // form's, then one per child. A record is 24 bytes of fixed fields followed
