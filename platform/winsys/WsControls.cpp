@@ -746,9 +746,7 @@ struct ListBox : Base {
   {
     Layout();
     if (i < 0) return;
-    if (i < strip.top) strip.top = i;
-    if (i >= strip.top + strip.page) strip.top = i - strip.page + 1;
-    strip.Clamp();
+    strip.Reveal(i);
   }
   void Select(int i, bool notify)
   {
@@ -826,11 +824,7 @@ struct ListBox : Base {
         if (!WsIsWindow(hwnd)) return 0;
         const WsPoint p{WsGetX(lParam), WsGetY(lParam)};
         const WsRect c = Client();
-        if (Scrolls() && strip.Press(WsRect{c.left, c.top + 1, c.right - 1, c.bottom - 1}, p)) {
-          if (strip.dragging) WsSetCapture(hwnd);
-          Redraw();
-          return 0;
-        }
+        if (Scrolls() && strip.PressIn(hwnd, WsRect{c.left, c.top + 1, c.right - 1, c.bottom - 1}, p)) return 0;
         const WsRect a = ItemArea();
         if (!a.Contains(p)) return 0;
         const int i = strip.top + (p.y - a.top) / std::max(1, LineHeight());
@@ -840,13 +834,11 @@ struct ListBox : Base {
         }
         return 0;
       }
-      case kWmMouseMove:
-        if (strip.dragging) {
-          const WsRect c = Client();
-          strip.Drag(WsRect{c.left, c.top + 1, c.right - 1, c.bottom - 1}, WsPoint{WsGetX(lParam), WsGetY(lParam)});
-          Redraw();
-        }
+      case kWmMouseMove: {
+        const WsRect c = Client();
+        strip.DragIn(hwnd, WsRect{c.left, c.top + 1, c.right - 1, c.bottom - 1}, WsPoint{WsGetX(lParam), WsGetY(lParam)});
         return 0;
+      }
       case kWmLButtonUp:
         if (strip.dragging) {
           strip.dragging = false;

@@ -126,9 +126,7 @@ struct ListView : Base {
   void Ensure(int i)
   {
     Layout();
-    if (i < strip.top) strip.top = i;
-    if (i >= strip.top + strip.page) strip.top = i - strip.page + 1;
-    strip.Clamp();
+    strip.Reveal(i);
     Redraw();
   }
   WsLvHitTestInfo HitTest(WsPoint p) const
@@ -250,11 +248,8 @@ struct ListView : Base {
         if (!WsIsWindow(hwnd)) return 0;
         const WsPoint p{WsGetX(lParam), WsGetY(lParam)};
         const WsRect c = Client();
-        if (msg != kWmRButtonDown && strip.Press(WsRect{c.left, c.top + HeaderHeight(), c.right, c.bottom}, p)) {
-          if (strip.dragging) WsSetCapture(hwnd);
-          Redraw();
+        if (msg != kWmRButtonDown && strip.PressIn(hwnd, WsRect{c.left, c.top + HeaderHeight(), c.right, c.bottom}, p))
           return 0;
-        }
         if (p.y < c.top + HeaderHeight()) {
           // The header: a click names the column; with header drag and drop a
           // drag moves it.
@@ -296,13 +291,11 @@ struct ListView : Base {
         if (Notify(&ia.hdr, kNmRClick) == 0) return WsDefWindowProc(hwnd, msg, wParam, lParam);
         return 0;
       }
-      case kWmMouseMove:
-        if (strip.dragging) {
-          const WsRect c = Client();
-          strip.Drag(WsRect{c.left, c.top + HeaderHeight(), c.right, c.bottom}, WsPoint{WsGetX(lParam), WsGetY(lParam)});
-          Redraw();
-        }
+      case kWmMouseMove: {
+        const WsRect c = Client();
+        strip.DragIn(hwnd, WsRect{c.left, c.top + HeaderHeight(), c.right, c.bottom}, WsPoint{WsGetX(lParam), WsGetY(lParam)});
         return 0;
+      }
       case kWmLButtonUp: {
         if (dragColumn >= 0) {
           // The column goes where the pointer was released.

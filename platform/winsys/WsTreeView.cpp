@@ -74,9 +74,7 @@ struct TreeView : Base {
     Layout();
     const int row = RowOf(n);
     if (row < 0) return;
-    if (row < strip.top) strip.top = row;
-    if (row >= strip.top + strip.page) strip.top = row - strip.page + 1;
-    strip.Clamp();
+    strip.Reveal(row);
     Redraw();
   }
   void Expand(Node* n, WsWParam code)
@@ -208,11 +206,7 @@ struct TreeView : Base {
         if (!WsIsWindow(hwnd)) return 0;
         const WsPoint p{WsGetX(lParam), WsGetY(lParam)};
         const WsRect c = Client();
-        if (strip.Press(WsRect{c.left, c.top + 1, c.right - 1, c.bottom - 1}, p)) {
-          if (strip.dragging) WsSetCapture(hwnd);
-          Redraw();
-          return 0;
-        }
+        if (strip.PressIn(hwnd, WsRect{c.left, c.top + 1, c.right - 1, c.bottom - 1}, p)) return 0;
         Node* n = At(p);
         if (!n) return 0;
         const int bx = RowRect(n).left + 4 + 14 * Depth(n);
@@ -226,12 +220,8 @@ struct TreeView : Base {
       }
       case kWmMouseMove: {
         const WsPoint p{WsGetX(lParam), WsGetY(lParam)};
-        if (strip.dragging) {
-          const WsRect c = Client();
-          strip.Drag(WsRect{c.left, c.top + 1, c.right - 1, c.bottom - 1}, p);
-          Redraw();
-          return 0;
-        }
+        const WsRect c = Client();
+        if (strip.DragIn(hwnd, WsRect{c.left, c.top + 1, c.right - 1, c.bottom - 1}, p)) return 0;
         Node* n = At(p);
         if (n != hot) {
           hot = n;
