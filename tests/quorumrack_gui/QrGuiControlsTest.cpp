@@ -51,12 +51,7 @@ struct Parent {
   }
   explicit Parent(QrGuiWorld& world)
   {
-    WsWndClass c;
-    c.className = "qrtest_ctlparent";
-    c.proc = &Proc;
-    WsRegisterClass(c);
-    hwnd = WsCreateWindowEx(0, "qrtest_ctlparent", "", kWsChild | kWsVisible | kWsClipChildren, 0, 0, 600, 400, world.Host(), 0,
-                            nullptr, nullptr);
+    hwnd = QrGuiCreateTestWindow("qrtest_ctlparent", &Proc, world.Host(), 0, 0, 600, 400);
     All()[hwnd] = this;
   }
   ~Parent()
