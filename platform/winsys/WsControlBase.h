@@ -95,6 +95,13 @@ struct ScrollStrip {
   bool Needed() const { return count > page; }
   int MaxTop() const { return std::max(0, count - page); }
   void Clamp() { top = std::clamp(top, 0, MaxTop()); }
+  // Scrolls as little as it takes to show `row`.
+  void Reveal(int row)
+  {
+    if (row < top) top = row;
+    if (row >= top + page) top = row - page + 1;
+    Clamp();
+  }
   WsRect Area(const WsRect& client) const { return WsRect{client.right - kWidth, client.top, client.right, client.bottom}; }
   WsRect Thumb(const WsRect& client) const
   {
@@ -149,6 +156,23 @@ struct ScrollStrip {
     const int room = std::max(1, track - t.Height());
     top = (p.y - dragOffset - a.top - kWidth) * MaxTop() / room;
     Clamp();
+  }
+  // The mouse on the strip of the control `owner`: a press scrolls, or
+  // grabs the thumb and takes the mouse; a move drags the thumb. Either
+  // repaints the owner and returns true when the strip took it.
+  bool PressIn(WsHwnd owner, const WsRect& client, WsPoint p)
+  {
+    if (!Press(client, p)) return false;
+    if (dragging) WsSetCapture(owner);
+    WsInvalidateRect(owner, nullptr, true);
+    return true;
+  }
+  bool DragIn(WsHwnd owner, const WsRect& client, WsPoint p)
+  {
+    if (!dragging) return false;
+    Drag(client, p);
+    WsInvalidateRect(owner, nullptr, true);
+    return true;
   }
 };
 

@@ -728,6 +728,12 @@ struct ListBox : Base {
   wsctl::ScrollStrip strip;
 
   bool Scrolls() const { return Style() & kWsVScroll; }
+  // The area the scroll strip runs down the right of: inside the frame.
+  WsRect StripClient() const
+  {
+    const WsRect c = Client();
+    return WsRect{c.left, c.top + 1, c.right - 1, c.bottom - 1};
+  }
   WsRect ItemArea() const
   {
     WsRect c = Client();
@@ -746,9 +752,7 @@ struct ListBox : Base {
   {
     Layout();
     if (i < 0) return;
-    if (i < strip.top) strip.top = i;
-    if (i >= strip.top + strip.page) strip.top = i - strip.page + 1;
-    strip.Clamp();
+    strip.Reveal(i);
   }
   void Select(int i, bool notify)
   {
@@ -811,7 +815,7 @@ struct ListBox : Base {
             WsDrawText(dc, items[static_cast<size_t>(i)].text.c_str(), -1, &t, kDtSingleLine | kDtNoPrefix | kDtVCenter);
             if (i == sel && focused) WsDrawFocusRect(dc, row);
           }
-          if (Scrolls() && strip.Needed()) strip.Paint(dc, WsRect{c.left, c.top + 1, c.right - 1, c.bottom - 1});
+          if (Scrolls() && strip.Needed()) strip.Paint(dc, StripClient());
         }
         WsEndPaint(hwnd, &ps);
         return 0;
@@ -825,12 +829,7 @@ struct ListBox : Base {
         WsSetFocus(hwnd);
         if (!WsIsWindow(hwnd)) return 0;
         const WsPoint p{WsGetX(lParam), WsGetY(lParam)};
-        const WsRect c = Client();
-        if (Scrolls() && strip.Press(WsRect{c.left, c.top + 1, c.right - 1, c.bottom - 1}, p)) {
-          if (strip.dragging) WsSetCapture(hwnd);
-          Redraw();
-          return 0;
-        }
+        if (Scrolls() && strip.PressIn(hwnd, StripClient(), p)) return 0;
         const WsRect a = ItemArea();
         if (!a.Contains(p)) return 0;
         const int i = strip.top + (p.y - a.top) / std::max(1, LineHeight());
@@ -840,13 +839,7 @@ struct ListBox : Base {
         }
         return 0;
       }
-      case kWmMouseMove:
-        if (strip.dragging) {
-          const WsRect c = Client();
-          strip.Drag(WsRect{c.left, c.top + 1, c.right - 1, c.bottom - 1}, WsPoint{WsGetX(lParam), WsGetY(lParam)});
-          Redraw();
-        }
-        return 0;
+      case kWmMouseMove: strip.DragIn(hwnd, StripClient(), WsPoint{WsGetX(lParam), WsGetY(lParam)}); return 0;
       case kWmLButtonUp:
         if (strip.dragging) {
           strip.dragging = false;

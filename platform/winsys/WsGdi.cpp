@@ -538,6 +538,24 @@ void ForSpans(WsDC* dc, const WsRect& r, F&& f)
   }
 }
 
+// Calls f(out, in) for each pixel of the target rectangle d that the source
+// bitmap s covers: out in dst's target, in the source pixel (dx, dy) from it.
+template <class F>
+void ForSourcePixels(WsDC* dst, const WsRect& d, const WsBitmap* s, int dx, int dy, F&& f)
+{
+  ForSpans(dst, d, [&](int x0, int x1, int yy) {
+    const int syy = yy + dy;
+    if (syy < 0 || syy >= s->Height()) return;
+    uint32_t* out = dst->target->Pixels() + static_cast<size_t>(yy) * dst->target->Width();
+    const uint32_t* in = s->Pixels() + static_cast<size_t>(syy) * s->Width();
+    for (int xx = x0; xx < x1; ++xx) {
+      const int sxx = xx + dx;
+      if (sxx < 0 || sxx >= s->Width()) continue;
+      f(out[xx], in[sxx]);
+    }
+  });
+}
+
 void FillTarget(WsDC* dc, const WsRect& r, uint32_t px)
 {
   ForSpans(dc, r, [&](int x0, int x1, int y) {
@@ -771,17 +789,7 @@ void WsBitBlt(WsDC* dst, int x, int y, int width, int height, WsDC* src, int sx,
   const WsRect d = dst->ToTarget(WsRect{x, y, x + width, y + height});
   const int dx = tsx - d.left, dy = tsy - d.top;  // target-to-source offset
   const bool opaque = s->BitsPerPixel() != 32;
-  ForSpans(dst, d, [&](int x0, int x1, int yy) {
-    const int syy = yy + dy;
-    if (syy < 0 || syy >= s->Height()) return;
-    uint32_t* out = dst->target->Pixels() + static_cast<size_t>(yy) * dst->target->Width();
-    const uint32_t* in = s->Pixels() + static_cast<size_t>(syy) * s->Width();
-    for (int xx = x0; xx < x1; ++xx) {
-      const int sxx = xx + dx;
-      if (sxx < 0 || sxx >= s->Width()) continue;
-      out[xx] = opaque ? (in[sxx] | 0xFF000000u) : in[sxx];
-    }
-  });
+  ForSourcePixels(dst, d, s, dx, dy, [&](uint32_t& out, uint32_t in) { out = opaque ? (in | 0xFF000000u) : in; });
 }
 
 void WsAlphaBlend(WsDC* dst, int x, int y, int width, int height, WsDC* src, int sx, int sy, int constantAlpha,
@@ -792,33 +800,24 @@ void WsAlphaBlend(WsDC* dst, int x, int y, int width, int height, WsDC* src, int
   const uint32_t ca = static_cast<uint32_t>(std::clamp(constantAlpha, 0, 255));
   const WsRect d = dst->ToTarget(WsRect{x, y, x + width, y + height});
   const int dx = sx + src->origin.x - d.left, dy = sy + src->origin.y - d.top;
-  ForSpans(dst, d, [&](int x0, int x1, int yy) {
-    const int syy = yy + dy;
-    if (syy < 0 || syy >= s->Height()) return;
-    uint32_t* out = dst->target->Pixels() + static_cast<size_t>(yy) * dst->target->Width();
-    const uint32_t* in = s->Pixels() + static_cast<size_t>(syy) * s->Width();
-    for (int xx = x0; xx < x1; ++xx) {
-      const int sxx = xx + dx;
-      if (sxx < 0 || sxx >= s->Width()) continue;
-      uint32_t sp = in[sxx];
-      uint32_t sa = perPixelAlpha ? (sp >> 24) : 255u;
-      uint32_t sc[3] = {(sp >> 16) & 0xFF, (sp >> 8) & 0xFF, sp & 0xFF};
-      if (!perPixelAlpha) {
-        // Without source alpha the constant alpha premultiplies the colour.
-        for (uint32_t& c : sc) c = c * ca / 255;
-        sa = ca;
-      } else if (ca != 255) {
-        for (uint32_t& c : sc) c = c * ca / 255;
-        sa = sa * ca / 255;
-      }
-      const uint32_t dp = out[xx];
-      const uint32_t dc[3] = {(dp >> 16) & 0xFF, (dp >> 8) & 0xFF, dp & 0xFF};
-      uint32_t r[3];
-      for (int k = 0; k < 3; ++k) r[k] = std::min<uint32_t>(255, sc[k] + (dc[k] * (255 - sa) + 127) / 255);
-      const uint32_t da = dp >> 24;
-      const uint32_t ra = std::min<uint32_t>(255, sa + (da * (255 - sa) + 127) / 255);
-      out[xx] = (ra << 24) | (r[0] << 16) | (r[1] << 8) | r[2];
+  ForSourcePixels(dst, d, s, dx, dy, [&](uint32_t& out, uint32_t sp) {
+    uint32_t sa = perPixelAlpha ? (sp >> 24) : 255u;
+    uint32_t sc[3] = {(sp >> 16) & 0xFF, (sp >> 8) & 0xFF, sp & 0xFF};
+    if (!perPixelAlpha) {
+      // Without source alpha the constant alpha premultiplies the colour.
+      for (uint32_t& c : sc) c = c * ca / 255;
+      sa = ca;
+    } else if (ca != 255) {
+      for (uint32_t& c : sc) c = c * ca / 255;
+      sa = sa * ca / 255;
     }
+    const uint32_t dp = out;
+    const uint32_t dc[3] = {(dp >> 16) & 0xFF, (dp >> 8) & 0xFF, dp & 0xFF};
+    uint32_t r[3];
+    for (int k = 0; k < 3; ++k) r[k] = std::min<uint32_t>(255, sc[k] + (dc[k] * (255 - sa) + 127) / 255);
+    const uint32_t da = dp >> 24;
+    const uint32_t ra = std::min<uint32_t>(255, sa + (da * (255 - sa) + 127) / 255);
+    out = (ra << 24) | (r[0] << 16) | (r[1] << 8) | r[2];
   });
 }
 

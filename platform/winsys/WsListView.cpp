@@ -33,6 +33,13 @@ struct ListView : Base {
   int RowHeight() const { return rowHeight > 0 ? rowHeight : LineHeight() + 4; }
   int HeaderHeight() const { return LineHeight() + 6; }
   int Count() const { return static_cast<int>(items.size()); }
+  // The area the scroll strip runs down the right of: all below the header.
+  WsRect StripClient() const
+  {
+    WsRect c = Client();
+    c.top += HeaderHeight();
+    return c;
+  }
   WsRect Rows() const
   {
     WsRect c = Client();
@@ -126,9 +133,7 @@ struct ListView : Base {
   void Ensure(int i)
   {
     Layout();
-    if (i < strip.top) strip.top = i;
-    if (i >= strip.top + strip.page) strip.top = i - strip.page + 1;
-    strip.Clamp();
+    strip.Reveal(i);
     Redraw();
   }
   WsLvHitTestInfo HitTest(WsPoint p) const
@@ -223,7 +228,7 @@ struct ListView : Base {
     WsIntersectClipRect(dc, c);
     if (strip.Needed()) {
       WsDC* whole = WsGetDC(hwnd);
-      strip.Paint(whole, WsRect{c.left, rows.top, c.right, c.bottom});
+      strip.Paint(whole, StripClient());
       WsReleaseDC(hwnd, whole);
     }
     WsEndPaint(hwnd, &ps);
@@ -250,11 +255,7 @@ struct ListView : Base {
         if (!WsIsWindow(hwnd)) return 0;
         const WsPoint p{WsGetX(lParam), WsGetY(lParam)};
         const WsRect c = Client();
-        if (msg != kWmRButtonDown && strip.Press(WsRect{c.left, c.top + HeaderHeight(), c.right, c.bottom}, p)) {
-          if (strip.dragging) WsSetCapture(hwnd);
-          Redraw();
-          return 0;
-        }
+        if (msg != kWmRButtonDown && strip.PressIn(hwnd, StripClient(), p)) return 0;
         if (p.y < c.top + HeaderHeight()) {
           // The header: a click names the column; with header drag and drop a
           // drag moves it.
@@ -296,13 +297,7 @@ struct ListView : Base {
         if (Notify(&ia.hdr, kNmRClick) == 0) return WsDefWindowProc(hwnd, msg, wParam, lParam);
         return 0;
       }
-      case kWmMouseMove:
-        if (strip.dragging) {
-          const WsRect c = Client();
-          strip.Drag(WsRect{c.left, c.top + HeaderHeight(), c.right, c.bottom}, WsPoint{WsGetX(lParam), WsGetY(lParam)});
-          Redraw();
-        }
-        return 0;
+      case kWmMouseMove: strip.DragIn(hwnd, StripClient(), WsPoint{WsGetX(lParam), WsGetY(lParam)}); return 0;
       case kWmLButtonUp: {
         if (dragColumn >= 0) {
           // The column goes where the pointer was released.

@@ -54,6 +54,12 @@ struct TreeView : Base {
     return v;
   }
   int RowHeight() const { return LineHeight() + 2; }
+  // The area the scroll strip runs down the right of: inside the frame.
+  WsRect StripClient() const
+  {
+    const WsRect c = Client();
+    return WsRect{c.left, c.top + 1, c.right - 1, c.bottom - 1};
+  }
   void Layout()
   {
     const WsRect c = Client();
@@ -74,9 +80,7 @@ struct TreeView : Base {
     Layout();
     const int row = RowOf(n);
     if (row < 0) return;
-    if (row < strip.top) strip.top = row;
-    if (row >= strip.top + strip.page) strip.top = row - strip.page + 1;
-    strip.Clamp();
+    strip.Reveal(row);
     Redraw();
   }
   void Expand(Node* n, WsWParam code)
@@ -185,7 +189,7 @@ struct TreeView : Base {
         WsFillSolid(dc, WsRect{textRect.left, uy, calc.right, uy + 1}, WsGetSysColor(kColorHighlight));
       }
     }
-    if (strip.Needed()) strip.Paint(dc, WsRect{c.left, c.top + 1, c.right - 1, c.bottom - 1});
+    if (strip.Needed()) strip.Paint(dc, StripClient());
     WsEndPaint(hwnd, &ps);
   }
   WsResult Handle(uint32_t msg, WsWParam wParam, WsLParam lParam)
@@ -207,12 +211,7 @@ struct TreeView : Base {
         WsSetFocus(hwnd);
         if (!WsIsWindow(hwnd)) return 0;
         const WsPoint p{WsGetX(lParam), WsGetY(lParam)};
-        const WsRect c = Client();
-        if (strip.Press(WsRect{c.left, c.top + 1, c.right - 1, c.bottom - 1}, p)) {
-          if (strip.dragging) WsSetCapture(hwnd);
-          Redraw();
-          return 0;
-        }
+        if (strip.PressIn(hwnd, StripClient(), p)) return 0;
         Node* n = At(p);
         if (!n) return 0;
         const int bx = RowRect(n).left + 4 + 14 * Depth(n);
@@ -226,12 +225,7 @@ struct TreeView : Base {
       }
       case kWmMouseMove: {
         const WsPoint p{WsGetX(lParam), WsGetY(lParam)};
-        if (strip.dragging) {
-          const WsRect c = Client();
-          strip.Drag(WsRect{c.left, c.top + 1, c.right - 1, c.bottom - 1}, p);
-          Redraw();
-          return 0;
-        }
+        if (strip.DragIn(hwnd, StripClient(), p)) return 0;
         Node* n = At(p);
         if (n != hot) {
           hot = n;

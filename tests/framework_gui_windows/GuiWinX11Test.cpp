@@ -2,14 +2,8 @@
 // display, clicks through XTest and compares what the X server shows with
 // the headless screenshot of the same editor. Skipped when Xvfb is missing.
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <poll.h>
 #include <unistd.h>
-
-#include <fcntl.h>
 
 #include <atomic>
 #include <functional>
@@ -28,13 +22,12 @@
 #include "framework/gui/VruVstEditor.h"
 #include "framework/gui/VruWindowLayer.h"
 #include "platform/gui/headless.h"
+#include "tests/support/TestXvfb.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
-
-extern char** environ;
 
 namespace {
 
@@ -168,71 +161,19 @@ void InstallTestErrorHandler()
   installed = true;
 }
 
-bool WaitFor(const std::function<bool()>& done)
-{
-  // A generous limit: only a broken setup runs into it.
-  for (int i = 0; i < 1000; ++i) {
-    if (done()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return done();
-}
-
 class GuiWinX11 : public ::testing::Test {
  protected:
   void SetUp() override
   {
-    std::string xvfb;
-    for (const char* dir : {"/usr/bin/", "/usr/local/bin/", "/bin/"})
-      if (access((std::string(dir) + "Xvfb").c_str(), X_OK) == 0) xvfb = std::string(dir) + "Xvfb";
+    const std::string xvfb = TestXvfb::Program();
     if (xvfb.empty()) GTEST_SKIP() << "Xvfb is not installed";
     InstallTestErrorHandler();
-    // Xvfb picks a free display itself and writes its number into the pipe,
-    // so tests started at the same moment never share a server.
-    int fds[2];
-    ASSERT_EQ(pipe(fds), 0);
-    std::vector<std::string> args = {xvfb, "-displayfd", std::to_string(fds[1]), "-screen", "0", "640x480x24",
-                                     "-nolisten", "tcp", "-noreset"};
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t fa;
-    posix_spawn_file_actions_init(&fa);
-    posix_spawn_file_actions_addclose(&fa, fds[0]);
-    posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
-    const int spawned = posix_spawn(&server, xvfb.c_str(), &fa, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&fa);
-    close(fds[1]);
-    ASSERT_EQ(spawned, 0);
-    std::string number;
-    pollfd pfd{fds[0], POLLIN, 0};
-    while (number.find('\n') == std::string::npos && poll(&pfd, 1, 10000) > 0) {
-      char buf[16];
-      const ssize_t n = read(fds[0], buf, sizeof buf);
-      if (n <= 0) break;
-      number.append(buf, static_cast<size_t>(n));
-    }
-    close(fds[0]);
-    ASSERT_FALSE(number.empty() || number[0] < '0' || number[0] > '9') << "Xvfb gave no display";
-    display = ":" + number.substr(0, number.find('\n'));
-    setenv("DISPLAY", display.c_str(), 1);
-    ASSERT_TRUE(WaitFor([&] {
-      Display* d = XOpenDisplay(display.c_str());
-      if (d) XCloseDisplay(d);
-      return d != nullptr;
-    })) << "Xvfb did not come up";
+    ASSERT_TRUE(server_.Start(xvfb, "640x480x24"));
+    display = server_.DisplayName();
   }
-  void TearDown() override
-  {
-    if (server > 0) {
-      kill(server, SIGTERM);
-      int status = 0;
-      waitpid(server, &status, 0);
-    }
-  }
+  void TearDown() override { server_.Stop(); }
+  TestXvfb server_;
   std::string display;
-  pid_t server = 0;
 };
 
 TEST_F(GuiWinX11, EditorInARealWindowTakesAClickAndShowsWhatHeadlessShows)
@@ -251,7 +192,7 @@ TEST_F(GuiWinX11, EditorInARealWindowTakesAClickAndShowsWhatHeadlessShows)
   Display* dpy = Open(display);
   ASSERT_NE(dpy, nullptr);
   Window xid = static_cast<Window>(reinterpret_cast<uintptr_t>(native->Handle()));
-  ASSERT_TRUE(WaitFor([&] {
+  ASSERT_TRUE(TestWaitFor([&] {
     XWindowAttributes a;
     return XGetWindowAttributes(dpy, xid, &a) && a.map_state == IsViewable;
   }));
@@ -263,7 +204,7 @@ TEST_F(GuiWinX11, EditorInARealWindowTakesAClickAndShowsWhatHeadlessShows)
   XTestFakeButtonEvent(dpy, 1, True, CurrentTime);
   XTestFakeButtonEvent(dpy, 1, False, CurrentTime);
   XSync(dpy, False);
-  ASSERT_TRUE(WaitFor([&] { return editor.layer->clicks.load() > 0; }));
+  ASSERT_TRUE(TestWaitFor([&] { return editor.layer->clicks.load() > 0; }));
   EXPECT_EQ(editor.layer->lastX.load(), 30);
   EXPECT_EQ(editor.layer->lastY.load(), 20);
 
@@ -279,7 +220,7 @@ TEST_F(GuiWinX11, EditorInARealWindowTakesAClickAndShowsWhatHeadlessShows)
 
   // What the X server shows, once the exposure repaint has run.
   uint64_t ticks = editor.GetTickCount();
-  ASSERT_TRUE(WaitFor([&] { return editor.GetTickCount() > ticks + 5; }));
+  ASSERT_TRUE(TestWaitFor([&] { return editor.GetTickCount() > ticks + 5; }));
   XImage* image = XGetImage(dpy, xid, 0, 0, 120, 80, AllPlanes, ZPixmap);
   ASSERT_NE(image, nullptr);
   int mismatches = 0;
@@ -348,7 +289,7 @@ TEST_F(GuiWinX11, MenuFileChooserAndMessageBoxWorkByMouseAndKeyboard)
   Display* dpy = Open(display);
   ASSERT_NE(dpy, nullptr);
   Window xid = static_cast<Window>(reinterpret_cast<uintptr_t>(editor.GetNativeWindow()->Handle()));
-  ASSERT_TRUE(WaitFor([&] {
+  ASSERT_TRUE(TestWaitFor([&] {
     XWindowAttributes a;
     return XGetWindowAttributes(dpy, xid, &a) && a.map_state == IsViewable;
   }));
@@ -358,21 +299,21 @@ TEST_F(GuiWinX11, MenuFileChooserAndMessageBoxWorkByMouseAndKeyboard)
 
   // Menu: opens at the pointer; the second item is chosen with the mouse.
   Click(dpy, sx, sy, 3);
-  ASSERT_TRUE(WaitFor([&] { return !Mapped(dpy, true).empty(); }));
+  ASSERT_TRUE(TestWaitFor([&] { return !Mapped(dpy, true).empty(); }));
   std::this_thread::sleep_for(std::chrono::milliseconds(250));
   Click(dpy, sx + 30, sy + 2 + 16 + 8, 1);
-  ASSERT_TRUE(WaitFor([&] { return editor.layer->menuResult.load() >= 0; }));
+  ASSERT_TRUE(TestWaitFor([&] { return editor.layer->menuResult.load() >= 0; }));
   EXPECT_EQ(editor.layer->menuResult.load(), 2);
-  EXPECT_TRUE(WaitFor([&] { return Mapped(dpy, true).empty(); }));
+  EXPECT_TRUE(TestWaitFor([&] { return Mapped(dpy, true).empty(); }));
 
   // File chooser: type a name and press Return.
   size_t before = Mapped(dpy, false).size();
   Click(dpy, sx, sy, 2);
-  ASSERT_TRUE(WaitFor([&] { return Mapped(dpy, false).size() > before; }));
+  ASSERT_TRUE(TestWaitFor([&] { return Mapped(dpy, false).size() > before; }));
   XTestFakeMotionEvent(dpy, DefaultScreen(dpy), 320, 240, CurrentTime);
   const char* keys[] = {"p", "i", "c", "k", "period", "t", "x", "t", "Return", nullptr};
   Type(dpy, keys);
-  ASSERT_TRUE(WaitFor([&] { return editor.layer->dialogResult.load() >= 0; }));
+  ASSERT_TRUE(TestWaitFor([&] { return editor.layer->dialogResult.load() >= 0; }));
   EXPECT_EQ(editor.layer->dialogResult.load(), 1);
   {
     std::lock_guard<std::mutex> lock(editor.layer->listener.m);
@@ -383,13 +324,13 @@ TEST_F(GuiWinX11, MenuFileChooserAndMessageBoxWorkByMouseAndKeyboard)
   // Message box: shown by the editor's own pump, closed with Return.
   before = Mapped(dpy, false).size();
   Click(dpy, sx, sy, 1, 2);
-  ASSERT_TRUE(WaitFor([&] { return Mapped(dpy, false).size() > before; }));
+  ASSERT_TRUE(TestWaitFor([&] { return Mapped(dpy, false).size() > before; }));
   XTestFakeMotionEvent(dpy, DefaultScreen(dpy), 320, 240, CurrentTime);
   const char* ret[] = {"Return", nullptr};
   Type(dpy, ret);
-  EXPECT_TRUE(WaitFor([&] { return Mapped(dpy, false).size() == before; }));
+  EXPECT_TRUE(TestWaitFor([&] { return Mapped(dpy, false).size() == before; }));
   uint64_t ticks = editor.GetTickCount();
-  EXPECT_TRUE(WaitFor([&] { return editor.GetTickCount() > ticks + 3; }));  // ticking again
+  EXPECT_TRUE(TestWaitFor([&] { return editor.GetTickCount() > ticks + 3; }));  // ticking again
 
   // Typing: Shift+click gives the keyboard to the editor's typing window.
   KeyCode shift = XKeysymToKeycode(dpy, XK_Shift_L);
@@ -397,11 +338,11 @@ TEST_F(GuiWinX11, MenuFileChooserAndMessageBoxWorkByMouseAndKeyboard)
   Click(dpy, sx + 20, sy + 5, 1);
   XTestFakeKeyEvent(dpy, shift, False, CurrentTime);
   XSync(dpy, False);
-  ASSERT_TRUE(WaitFor([&] { return CVruKey::GetInstance()->GetFocusedListener() == editor.layer; }));
+  ASSERT_TRUE(TestWaitFor([&] { return CVruKey::GetInstance()->GetFocusedListener() == editor.layer; }));
   XTestFakeMotionEvent(dpy, DefaultScreen(dpy), 600, 460, CurrentTime);  // away from the editor
   const char* hi[] = {"h", "i", nullptr};
   Type(dpy, hi);
-  EXPECT_TRUE(WaitFor([&] {
+  EXPECT_TRUE(TestWaitFor([&] {
     std::lock_guard<std::mutex> lock(editor.layer->typing.m);
     return editor.layer->typing.text == "hi";
   }));

@@ -3,98 +3,35 @@
 // window, painted, and taking clicks that change its page. Starts its own
 // Xvfb; skipped when Xvfb is missing.
 #include <gtest/gtest.h>
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <chrono>
-#include <functional>
 #include <set>
 #include <string>
-#include <thread>
-#include <vector>
 
 #include "platform/gui/native_window.h"
 #include "quorumrack/editor/QuorumrackEditor.h"
 #include "tests/quorumrack_host/QrHostFixture.h"
+#include "tests/support/TestXvfb.h"
 
 // Xlib last: its macros would clash with our names.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 
-extern char** environ;
-
 namespace {
 
 int IgnoreErrors(Display*, XErrorEvent*) { return 0; }
-
-bool WaitFor(const std::function<bool()>& done)
-{
-  for (int i = 0; i < 1000; ++i) {
-    if (done()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return done();
-}
 
 class QrEdX11 : public ::testing::Test {
  protected:
   void SetUp() override
   {
     if (!LoadFormTemplate(9217)) GTEST_SKIP() << "no editor resources";
-    std::string xvfb;
-    for (const char* dir : {"/usr/bin/", "/usr/local/bin/", "/bin/"})
-      if (access((std::string(dir) + "Xvfb").c_str(), X_OK) == 0) xvfb = std::string(dir) + "Xvfb";
+    const std::string xvfb = TestXvfb::Program();
     if (xvfb.empty()) GTEST_SKIP() << "Xvfb is not installed";
-    // Xvfb picks a free display and writes its number into the pipe.
-    int fds[2];
-    ASSERT_EQ(pipe(fds), 0);
-    std::vector<std::string> args = {xvfb, "-displayfd", std::to_string(fds[1]), "-screen", "0", "1024x768x24",
-                                     "-nolisten", "tcp", "-noreset"};
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t fa;
-    posix_spawn_file_actions_init(&fa);
-    posix_spawn_file_actions_addclose(&fa, fds[0]);
-    posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
-    const int spawned = posix_spawn(&server_, xvfb.c_str(), &fa, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&fa);
-    close(fds[1]);
-    ASSERT_EQ(spawned, 0);
-    std::string number;
-    pollfd pfd{fds[0], POLLIN, 0};
-    while (number.find('\n') == std::string::npos && poll(&pfd, 1, 10000) > 0) {
-      char buf[16];
-      const ssize_t n = read(fds[0], buf, sizeof buf);
-      if (n <= 0) break;
-      number.append(buf, static_cast<size_t>(n));
-    }
-    close(fds[0]);
-    ASSERT_FALSE(number.empty() || number[0] < '0' || number[0] > '9') << "Xvfb gave no display";
-    display_ = ":" + number.substr(0, number.find('\n'));
-    setenv("DISPLAY", display_.c_str(), 1);
-    ASSERT_TRUE(WaitFor([&] {
-      Display* d = XOpenDisplay(display_.c_str());
-      if (d) XCloseDisplay(d);
-      return d != nullptr;
-    })) << "Xvfb did not come up";
+    ASSERT_TRUE(server_.Start(xvfb, "1024x768x24"));
   }
-  void TearDown() override
-  {
-    if (server_ > 0) {
-      kill(server_, SIGTERM);
-      int status = 0;
-      waitpid(server_, &status, 0);
-    }
-  }
-  std::string display_;
-  pid_t server_ = 0;
+  void TearDown() override { server_.Stop(); }
+  TestXvfb server_;
 };
 
 TEST_F(QrEdX11, TheRackShowsItsPagesInAHostsWindowAndTakesClicks)
@@ -119,13 +56,13 @@ TEST_F(QrEdX11, TheRackShowsItsPagesInAHostsWindowAndTakesClicks)
   host->Show();
   ASSERT_EQ(e->dispatcher(e, effEditOpen, 0, 0, host->Handle(), 0.0f), 1);
 
-  Display* dpy = XOpenDisplay(display_.c_str());
+  Display* dpy = XOpenDisplay(server_.DisplayName().c_str());
   ASSERT_NE(dpy, nullptr);
   XSetErrorHandler(&IgnoreErrors);
   const Window hostId = static_cast<Window>(reinterpret_cast<uintptr_t>(host->Handle()));
   // The editor's own window inside the host's, shown and painted.
   Window editorId = 0;
-  ASSERT_TRUE(WaitFor([&] {
+  ASSERT_TRUE(TestWaitFor([&] {
     host->PumpEvents(0);
     e->dispatcher(e, effEditIdle, 0, 0, nullptr, 0.0f);
     Window root, parent, *kids = nullptr;
@@ -145,7 +82,7 @@ TEST_F(QrEdX11, TheRackShowsItsPagesInAHostsWindowAndTakesClicks)
     XDestroyImage(img);
     return seen;
   };
-  ASSERT_TRUE(WaitFor([&] {
+  ASSERT_TRUE(TestWaitFor([&] {
     e->dispatcher(e, effEditIdle, 0, 0, nullptr, 0.0f);
     return colours().size() > 40;
   })) << "the pages were not painted";
@@ -158,15 +95,15 @@ TEST_F(QrEdX11, TheRackShowsItsPagesInAHostsWindowAndTakesClicks)
   XTestFakeButtonEvent(dpy, 1, True, CurrentTime);
   XTestFakeButtonEvent(dpy, 1, False, CurrentTime);
   XFlush(dpy);
-  EXPECT_TRUE(WaitFor([&] {
+  EXPECT_TRUE(TestWaitFor([&] {
     e->dispatcher(e, effEditIdle, 0, 0, nullptr, 0.0f);
     return engine->GetMode() == kModeCombination;
   }));
   auto* editor = static_cast<QuorumrackEditor*>(engine->getEditor());
-  EXPECT_TRUE(WaitFor([&] { return editor->Combination().Hwnd() != nullptr; }));
+  EXPECT_TRUE(TestWaitFor([&] { return editor->Combination().Hwnd() != nullptr; }));
 
   e->dispatcher(e, effEditClose, 0, 0, nullptr, 0.0f);
-  EXPECT_TRUE(WaitFor([&] {
+  EXPECT_TRUE(TestWaitFor([&] {
     Window root, parent, *kids = nullptr;
     unsigned n = 0;
     XQueryTree(dpy, hostId, &root, &parent, &kids, &n);

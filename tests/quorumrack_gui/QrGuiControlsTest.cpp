@@ -51,12 +51,7 @@ struct Parent {
   }
   explicit Parent(QrGuiWorld& world)
   {
-    WsWndClass c;
-    c.className = "qrtest_ctlparent";
-    c.proc = &Proc;
-    WsRegisterClass(c);
-    hwnd = WsCreateWindowEx(0, "qrtest_ctlparent", "", kWsChild | kWsVisible | kWsClipChildren, 0, 0, 600, 400, world.Host(), 0,
-                            nullptr, nullptr);
+    hwnd = QrGuiCreateTestWindow("qrtest_ctlparent", &Proc, world.Host(), 0, 0, 600, 400);
     All()[hwnd] = this;
   }
   ~Parent()
@@ -380,6 +375,86 @@ TEST_F(QrGuiControlsTest, TreeViewExpandsOneGroupAtATimeAndReportsHowTheSelectio
   EXPECT_EQ(reinterpret_cast<WsTreeItem>(WsSendMessage(tv, kTvmGetNextItem, kTvgnParent, reinterpret_cast<WsLParam>(volume))), master);
   WsSendMessage(tv, kTvmDeleteItem, 0, reinterpret_cast<WsLParam>(WsTviRoot()));
   EXPECT_EQ(WsSendMessage(tv, kTvmGetCount, 0, 0), 0);
+}
+
+// The scroll strip the list box, the report list view and the tree view
+// share: a press on its lower arrow scrolls one row, the thumb drags the
+// list along, and once released the mouse moves it no more.
+TEST_F(QrGuiControlsTest, ListsScrollByTheArrowAndByDraggingTheThumb)
+{
+  struct Case {
+    const char* name;
+    std::function<WsHwnd()> make;  // a list of 30 rows, 120 x 100
+    std::function<int(WsHwnd)> top;  // the first row shown
+    int stripTop;                    // where the strip starts
+  };
+  const Case cases[] = {
+      {"list box",
+       [&] {
+         const WsHwnd h = Make("LISTBOX", kLbsNotify | kWsVScroll, 0, 0, 120, 100, 21);
+         for (int i = 0; i < 30; ++i) WsSendMessage(h, kLbAddString, 0, reinterpret_cast<WsLParam>("Row"));
+         return h;
+       },
+       [](WsHwnd h) { return static_cast<int>(WsSendMessage(h, kLbGetTopIndex, 0, 0)); }, 1},
+      {"list view",
+       [&] {
+         const WsHwnd h = Make("SysListView32", kLvsReport | kLvsSingleSel, 0, 0, 120, 100, 22);
+         WsLvColumn col;
+         col.mask = kLvcfText | kLvcfWidth;
+         col.cx = 100;
+         col.text = "Row";
+         WsSendMessage(h, kLvmInsertColumn, 0, reinterpret_cast<WsLParam>(&col));
+         for (int i = 0; i < 30; ++i) {
+           WsLvItem it;
+           it.mask = kLvifText;
+           it.item = i;
+           it.text = const_cast<char*>("Row");
+           WsSendMessage(h, kLvmInsertItem, 0, reinterpret_cast<WsLParam>(&it));
+         }
+         return h;
+       },
+       [](WsHwnd h) { return static_cast<int>(WsSendMessage(h, kLvmGetTopIndex, 0, 0)); }, -1},
+      {"tree view",
+       [&] {
+         const WsHwnd h = Make("SysTreeView32", kTvsFullRowSelect | kTvsDisableDragDrop, 0, 0, 120, 100, 23);
+         for (int i = 0; i < 30; ++i) {
+           WsTvInsert ins;
+           ins.parent = WsTviRoot();
+           ins.insertAfter = WsTviLast();
+           ins.text = "Row";
+           WsSendMessage(h, kTvmInsertItem, 0, reinterpret_cast<WsLParam>(&ins));
+         }
+         return h;
+       },
+       [](WsHwnd h) {
+         // The first row's place says how far the tree has scrolled.
+         const auto first = reinterpret_cast<WsTreeItem>(WsSendMessage(h, kTvmGetNextItem, kTvgnRoot, 0));
+         WsRect r, second;
+         WsSendMessage(h, kTvmGetItemRect, reinterpret_cast<WsWParam>(first), reinterpret_cast<WsLParam>(&r));
+         const auto next = reinterpret_cast<WsTreeItem>(WsSendMessage(h, kTvmGetNextItem, kTvgnNext, reinterpret_cast<WsLParam>(first)));
+         WsSendMessage(h, kTvmGetItemRect, reinterpret_cast<WsWParam>(next), reinterpret_cast<WsLParam>(&second));
+         return (1 - r.top) / std::max(1, second.top - r.top);
+       },
+       1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const WsHwnd h = c.make();
+    const int stripTop = c.stripTop >= 0 ? c.stripTop : static_cast<int>(WsSendMessage(h, kLvmGetHeaderHeight, 0, 0));
+    ASSERT_EQ(c.top(h), 0);
+    QrGuiClick(h, 112, 92);  // the lower arrow
+    EXPECT_EQ(c.top(h), 1);
+    // The thumb sits just below the upper arrow; dragged to the bottom, the
+    // list shows its last rows.
+    QrGuiPress(h, 112, stripTop + 15 + 2);
+    QrGuiMove(h, 112, 99);
+    const int dragged = c.top(h);
+    EXPECT_GT(dragged, 10);
+    QrGuiRelease(h, 112, 99);
+    QrGuiMove(h, 112, stripTop + 20);
+    EXPECT_EQ(c.top(h), dragged);
+    WsDestroyWindow(h);
+  }
 }
 
 }  // namespace

@@ -26,6 +26,18 @@ bool QrGuiRegisterRecorder(const char* className, uint32_t classStyle)
   return WsRegisterClass(c);
 }
 
+WsHwnd QrGuiCreateTestWindow(const char* className, WsWndProc proc, WsHwnd parent, int x, int y, int width, int height)
+{
+  if (!WsIsClassRegistered(className)) {
+    WsWndClass c;
+    c.className = className;
+    c.proc = proc;
+    WsRegisterClass(c);
+  }
+  return WsCreateWindowEx(0, className, "", kWsChild | kWsVisible | kWsClipChildren, x, y, width, height, parent, 0, nullptr,
+                          nullptr);
+}
+
 std::vector<uint32_t> QrGuiMessagesOf(WsHwnd hwnd, const std::vector<uint32_t>& skip)
 {
   std::vector<uint32_t> out;
@@ -103,17 +115,10 @@ std::map<WsHwnd, QrGuiPage*>& Pages()
 
 QrGuiPage::QrGuiPage(QrGuiWorld& world, int width, int height)
 {
-  if (!WsIsClassRegistered("qrtest_page")) {
-    WsWndClass c;
-    c.className = "qrtest_page";
-    c.proc = &QrGuiPage::Proc;
-    WsRegisterClass(c);
-  }
   GuiManager* m = nullptr;
   GetGuiManager(&m);
   manager_ = PlatRef<GuiManager>::Adopt(m);
-  hwnd_ = WsCreateWindowEx(0, "qrtest_page", "", kWsChild | kWsVisible | kWsClipChildren, 0, 0, width, height,
-                           world.Host(), 0, nullptr, nullptr);
+  hwnd_ = QrGuiCreateTestWindow("qrtest_page", &QrGuiPage::Proc, world.Host(), 0, 0, width, height);
   Pages()[hwnd_] = this;
   world.Pump();
 }

@@ -115,6 +115,9 @@ bool QrGuiRegisterRecorder(const char* className, uint32_t classStyle = 0);
 // The recorded message numbers of one window, in order, leaving out the
 // ones in skip.
 std::vector<uint32_t> QrGuiMessagesOf(WsHwnd hwnd, const std::vector<uint32_t>& skip = {});
+// A visible child of parent that clips its children, of a window class of
+// the test's own, registered with proc when first asked for.
+WsHwnd QrGuiCreateTestWindow(const char* className, WsWndProc proc, WsHwnd parent, int x, int y, int width, int height);
 
 // ---------------------------------------------------------------------------
 // The form toolkit on top of the world: templates made in memory, a parent

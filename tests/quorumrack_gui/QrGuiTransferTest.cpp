@@ -326,17 +326,10 @@ class Library final : public WsDropTarget {
  public:
   Library(QrGuiWorld& world, Engine& engine, int x) : engine_(engine)
   {
-    if (!WsIsClassRegistered("qrtest_library")) {
-      WsWndClass c;
-      c.className = "qrtest_library";
-      c.proc = &Library::Proc;
-      WsRegisterClass(c);
-    }
     GuiManager* m = nullptr;
     GetGuiManager(&m);
     manager_ = PlatRef<GuiManager>::Adopt(m);
-    hwnd_ = WsCreateWindowEx(0, "qrtest_library", "", kWsChild | kWsVisible | kWsClipChildren, x, 0, 420, 120, world.Host(),
-                             0, nullptr, nullptr);
+    hwnd_ = QrGuiCreateTestWindow("qrtest_library", &Library::Proc, world.Host(), x, 0, 420, 120);
     Libraries()[hwnd_] = this;
     tmpl_ = std::make_unique<QrGuiTemplate>(
         QrGuiRec(1, "gui_form", 0, 0, 400, 100),

@@ -5,12 +5,6 @@
 // program dragged out to another application arrives there as a program file.
 // Starts its own Xvfb; skipped when Xvfb is missing.
 #include <gtest/gtest.h>
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -32,6 +26,7 @@
 #include "quorumrack/editor/GuiTransfer.h"
 #include "quorumrack/engine/QrMemoryStream.h"
 #include "quorumrack/engine/QrProgramStore.h"
+#include "tests/support/TestXvfb.h"
 
 // Xlib last: its macros would clash with our names.
 #include <X11/Xatom.h>
@@ -39,20 +34,9 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 
-extern char** environ;
-
 namespace {
 
 int IgnoreErrors(Display*, XErrorEvent*) { return 0; }
-
-bool WaitFor(const std::function<bool()>& done)
-{
-  for (int i = 0; i < 1000; ++i) {
-    if (done()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return done();
-}
 
 class FakeHost final : public ProgramStoreHost {
  public:
@@ -145,53 +129,15 @@ class QrGuiX11Test : public ::testing::Test {
  protected:
   void SetUp() override
   {
-    std::string xvfb;
-    for (const char* dir : {"/usr/bin/", "/usr/local/bin/", "/bin/"})
-      if (access((std::string(dir) + "Xvfb").c_str(), X_OK) == 0) xvfb = std::string(dir) + "Xvfb";
+    const std::string xvfb = TestXvfb::Program();
     if (xvfb.empty()) GTEST_SKIP() << "Xvfb is not installed";
     XSetErrorHandler(&IgnoreErrors);
-    int fds[2];
-    ASSERT_EQ(pipe(fds), 0);
-    std::vector<std::string> args = {xvfb, "-displayfd", std::to_string(fds[1]), "-screen", "0", "1024x600x24",
-                                     "-nolisten", "tcp", "-noreset"};
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t fa;
-    posix_spawn_file_actions_init(&fa);
-    posix_spawn_file_actions_addclose(&fa, fds[0]);
-    posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
-    const int spawned = posix_spawn(&server_, xvfb.c_str(), &fa, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&fa);
-    close(fds[1]);
-    ASSERT_EQ(spawned, 0);
-    std::string number;
-    pollfd pfd{fds[0], POLLIN, 0};
-    while (number.find('\n') == std::string::npos && poll(&pfd, 1, 10000) > 0) {
-      char buf[16];
-      const ssize_t n = read(fds[0], buf, sizeof buf);
-      if (n <= 0) break;
-      number.append(buf, static_cast<size_t>(n));
-    }
-    close(fds[0]);
-    ASSERT_FALSE(number.empty() || number[0] < '0' || number[0] > '9') << "Xvfb gave no display";
-    display_ = ":" + number.substr(0, number.find('\n'));
-    setenv("DISPLAY", display_.c_str(), 1);
-    ASSERT_TRUE(WaitFor([&] {
-      Display* d = XOpenDisplay(display_.c_str());
-      if (d) XCloseDisplay(d);
-      return d != nullptr;
-    }));
+    ASSERT_TRUE(server_.Start(xvfb, "1024x600x24"));
   }
   void TearDown() override
   {
     CloseLibrary();
-    if (server_ > 0) {
-      kill(server_, SIGTERM);
-      int status = 0;
-      waitpid(server_, &status, 0);
-    }
+    server_.Stop();
   }
   // The program library of the rack in a host's window, on the process's
   // user-interface thread; the form's page starts a drag of a program when
@@ -237,10 +183,10 @@ class QrGuiX11Test : public ::testing::Test {
       WsRegisterDragDrop(rack_, &target_);
     });
     ASSERT_TRUE(rack_ && list_);
-    dpy_ = XOpenDisplay(display_.c_str());
+    dpy_ = XOpenDisplay(server_.DisplayName().c_str());
     ASSERT_TRUE(dpy_);
     const Window hostXid = static_cast<Window>(reinterpret_cast<uintptr_t>(host_->Handle()));
-    ASSERT_TRUE(WaitFor([&] {
+    ASSERT_TRUE(TestWaitFor([&] {
       ours_ = AwareChild(dpy_, hostXid);
       XWindowAttributes a;
       return ours_ && XGetWindowAttributes(dpy_, ours_, &a) && a.map_state == IsViewable && a.width == 800;
@@ -339,8 +285,7 @@ class QrGuiX11Test : public ::testing::Test {
     return false;
   }
 
-  std::string display_;
-  pid_t server_ = 0;
+  TestXvfb server_;
   PlatNativeWindow* host_ = nullptr;
   PlatMsgLoop* loop_ = nullptr;
   FakeHost engineHost_;
@@ -362,7 +307,7 @@ TEST_F(QrGuiX11Test, TheLibraryInAHostWindowShowsTakesAClickAndAFileDrop)
   // What the server shows is what was painted.
   uint32_t painted = 0;
   WsRunOnUi([&] { painted = WsGetSurface(rack_)->Pixel(600, 100) & 0xFFFFFF; });
-  ASSERT_TRUE(WaitFor([&] {
+  ASSERT_TRUE(TestWaitFor([&] {
     XImage* img = XGetImage(dpy_, ours_, 600, 100, 1, 1, AllPlanes, ZPixmap);
     if (!img) return false;
     const uint32_t px = static_cast<uint32_t>(XGetPixel(img, 0, 0)) & 0xFFFFFF;
@@ -376,7 +321,7 @@ TEST_F(QrGuiX11Test, TheLibraryInAHostWindowShowsTakesAClickAndAFileDrop)
   XTestFakeButtonEvent(dpy_, 1, True, 0);
   XTestFakeButtonEvent(dpy_, 1, False, 0);
   XFlush(dpy_);
-  EXPECT_TRUE(WaitFor([&] {
+  EXPECT_TRUE(TestWaitFor([&] {
     int32_t v = -1;
     WsRunOnUi([&] { v = static_cast<int32_t>(WsSendMessage(list_, GUIM_GETVALUE, 0, 0)); });
     return v == 9;
@@ -462,7 +407,7 @@ TEST_F(QrGuiX11Test, AProgramDraggedOutArrivesInAnotherApplicationAsAProgramFile
   XChangeProperty(dpy_, other, A("XdndAware"), XA_ATOM, 32, PropModeReplace, reinterpret_cast<const unsigned char*>(&version), 1);
   XMapWindow(dpy_, other);
   XFlush(dpy_);
-  ASSERT_TRUE(WaitFor([&] {
+  ASSERT_TRUE(TestWaitFor([&] {
     XWindowAttributes a;
     return XGetWindowAttributes(dpy_, other, &a) && a.map_state == IsViewable;
   }));
@@ -519,7 +464,7 @@ TEST_F(QrGuiX11Test, AProgramDraggedOutArrivesInAnotherApplicationAsAProgramFile
     }
     return false;
   }));
-  ASSERT_TRUE(WaitFor([&] { return dragResult_.load() != 0; }));
+  ASSERT_TRUE(TestWaitFor([&] { return dragResult_.load() != 0; }));
   EXPECT_EQ(dragResult_.load(), kWsDragDropSDrop);
   EXPECT_EQ(dragEffect_.load(), kWsDropEffectCopy);
 
