@@ -258,7 +258,7 @@ TEST_F(QrEdProgramTest, CopyPasteAndEraseWorkOnTheMarkedProgram)
   ASSERT_EQ(seen.size(), 1u);
   for (size_t i = 0; i < seen[0].ids.size(); ++i) {
     if (seen[0].ids[i] == ProgramPage::kCmdPaste) {
-      EXPECT_NE(seen[0].flags[i] & PopupMenu::kGrayed, 0u);
+      EXPECT_NE(seen[0].flags[i] & kMfGrayed, 0u);
     }
   }
   // No menu away from the list and the fields.
@@ -358,10 +358,10 @@ TEST_F(QrEdProgramTest, CategoryMenuListsBuiltInsThenEachUserCategoryOnce)
   ASSERT_GE(m.texts.size(), 18u);
   EXPECT_EQ(m.texts[0], "Bass");
   EXPECT_EQ(m.texts[15], "Drum/Perc");
-  EXPECT_NE(m.flags[16] & PopupMenu::kSeparator, 0u);
+  EXPECT_NE(m.flags[16] & kMfSeparator, 0u);
   EXPECT_EQ(std::count(m.texts.begin(), m.texts.end(), "Zither"), 1);
   EXPECT_EQ(std::count(m.texts.begin(), m.texts.end(), "Lead"), 1);
-  EXPECT_NE(m.flags[1] & PopupMenu::kChecked, 0u);  // the current category
+  EXPECT_NE(m.flags[1] & kMfChecked, 0u);  // the current category
   std::string category;
   E()->GetProgramInfo(nullptr, &category, nullptr, nullptr);
   EXPECT_EQ(category, "Zither");
