@@ -226,6 +226,8 @@ class HeadlessWindow final : public PlatNativeWindow {
 
   void SetCursor(PlatCursor cursor) override { cursor_ = cursor; }
   PlatCursor Cursor() const { return cursor_; }
+  void SetOpacity(uint8_t alpha) override { opacity_ = alpha; }
+  uint8_t Opacity() const { return opacity_; }
 
   void PumpEvents(int timeoutMs) override
   {
@@ -394,6 +396,7 @@ class HeadlessWindow final : public PlatNativeWindow {
   std::vector<uint32_t> surface_;
   std::atomic<int> presents_{0};
   std::atomic<PlatCursor> cursor_{PlatCursor::kArrow};
+  std::atomic<uint8_t> opacity_{255};
 
   std::mutex mutex_;
   std::condition_variable cv_;
@@ -678,6 +681,12 @@ PlatCursor PlatHeadlessCursor(PlatNativeWindow* window)
 {
   HeadlessWindow* w = AsHeadless(window);
   return w ? w->Cursor() : PlatCursor::kArrow;
+}
+
+uint8_t PlatHeadlessOpacity(PlatNativeWindow* window)
+{
+  HeadlessWindow* w = AsHeadless(window);
+  return w ? w->Opacity() : 255;
 }
 
 void PlatHeadlessPushMenuAnswer(const PlatHeadlessMenuAnswer& answer)

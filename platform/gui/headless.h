@@ -57,6 +57,8 @@ bool PlatWritePng(const char* path, const uint32_t* pixels, int width, int heigh
 // The screenshot of a window or handle as PNG.
 bool PlatHeadlessSavePng(PlatWindowHandle handle, const char* path);
 PlatCursor PlatHeadlessCursor(PlatNativeWindow* window);
+// The opacity the window was last given (255 until then).
+uint8_t PlatHeadlessOpacity(PlatNativeWindow* window);
 
 // Scripted menu answers, taken in order by every TrackMenu. An empty script
 // dismisses the menu.

@@ -200,6 +200,9 @@ class PlatNativeWindow {
   virtual void Present(const uint32_t* pixels, int stride, int bufferWidth, int bufferHeight,
                        const PlatRect& source, int dstX, int dstY) = 0;
   virtual void SetCursor(PlatCursor cursor) = 0;
+  // The window's constant opacity (255 opaque), for top-level windows the
+  // desktop composes (X11: _NET_WM_WINDOW_OPACITY for a compositing manager).
+  virtual void SetOpacity(uint8_t alpha) { (void)alpha; }
   // A cursor of two monochrome masks (rows of width bits, most significant
   // bit first, each row padded to a byte): pixels with the AND bit clear take
   // the XOR bit as black (0) or white (1); with it set they are transparent.

@@ -185,6 +185,7 @@ void PutPixels(Display* dpy, Window win, GC gc, const uint32_t* pixels, int stri
 }
 
 class X11Window;
+void SetWindowOpacity(Display* dpy, Window win, uint8_t alpha);
 PlatFileResult RunChooser(Display* dpy, Window transientFor, const PlatFileRequest& request);
 int RunMenu(Display* dpy, const PlatMenu& menu, int sx, int sy, std::atomic<bool>* cancel,
             X11Window* owner);
@@ -361,6 +362,12 @@ class X11Window final : public PlatNativeWindow {
     dstY += sy - source.top;
     int ex = std::min(source.right, bufferWidth), ey = std::min(source.bottom, bufferHeight);
     PutPixels(dpy_, win_, gc_, pixels, stride, bufferWidth, bufferHeight, sx, sy, ex - sx, ey - sy, dstX, dstY);
+    XFlush(dpy_);
+  }
+
+  void SetOpacity(uint8_t alpha) override
+  {
+    SetWindowOpacity(dpy_, win_, alpha);
     XFlush(dpy_);
   }
 

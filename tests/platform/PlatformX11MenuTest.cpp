@@ -1,7 +1,7 @@
 // The platform's menus in a real X server: the skinned look (a diagonal
 // white-to-silver background, the window's opacity for a compositing
 // manager), etched separator lines and the plain look without the skin; and
-// the opacity of a native window set by its owner. Starts its own Xvfb;
+// the opacity a window is given. Starts its own Xvfb;
 // skipped when Xvfb is missing. With NIMBRA_MENU_SHOT set, the skinned menu
 // is also written there as a PNG to look at.
 #include <gtest/gtest.h>
@@ -254,6 +254,15 @@ TEST_F(PlatformX11Menu, ThePlainMenuIsOpaqueAndFlat)
     ASSERT_GT(s.w, 20);
     EXPECT_EQ(s.At(2, 1), s.At(s.w - 3, s.h - 2));
   });
+}
+
+TEST_F(PlatformX11Menu, AWindowsOpacityIsTheCompositorsPropertyAndOpaqueRemovesIt)
+{
+  const Window xid = static_cast<Window>(reinterpret_cast<uintptr_t>(owner_->Handle()));
+  owner_->SetOpacity(0xC0);
+  EXPECT_TRUE(WaitFor([&] { return Opacity(dpy_, xid) == 0xC0C0C0C0ll; }));
+  owner_->SetOpacity(255);
+  EXPECT_TRUE(WaitFor([&] { return Opacity(dpy_, xid) == -1; }));
 }
 
 }  // namespace
