@@ -166,6 +166,16 @@ bool PlatMatchPatterns(const std::string& name, const std::string& patterns);
 
 class PlatNativeWindow;
 enum class PlatKeyEvent { kDown, kUp, kChar };
+
+// A drag image: a small frameless window of pixels beside the pointer while
+// a drag of the process runs. It takes neither input nor the focus.
+class PlatDragImage {
+ public:
+  virtual ~PlatDragImage() = default;
+  // Its top-left corner, in screen coordinates.
+  virtual void Move(int screenX, int screenY) = 0;
+  virtual void Show(bool show) = 0;
+};
 void PlatRouteKey(PlatNativeWindow* window, PlatKeyEvent event, int code, unsigned mods);
 
 class PlatNativeWindow {
@@ -250,6 +260,13 @@ class PlatNativeWindow {
     return 0;
   }
   virtual void LeaveOutside() {}
+  // A drag image on this window's screen (BGRA words, width x height, no
+  // stride padding), hidden until shown; null where there is none.
+  virtual PlatDragImage* CreateDragImage(const uint32_t* pixels, int width, int height)
+  {
+    (void)pixels, (void)width, (void)height;
+    return nullptr;
+  }
   bool FullKeyboard() const { return fullKeyboard_; }
 
   // Modal loops, run on the owning thread. Screen coordinates for the menu.

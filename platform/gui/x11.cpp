@@ -510,6 +510,8 @@ class X11Window final : public PlatNativeWindow {
     return effect;
   }
 
+  PlatDragImage* CreateDragImage(const uint32_t* pixels, int width, int height) override;
+
   void LeaveOutside() override
   {
     if (out_.target) {
@@ -991,6 +993,63 @@ Display* OpenDisplay(const char* name = nullptr)
     usleep(5000);
   }
   return nullptr;
+}
+
+// ---------------------------------------------------------------------------
+// Drag images.
+
+// An override-redirect window whose background is the image, so the server
+// redraws it without us; it selects no input.
+class X11DragImage final : public PlatDragImage {
+ public:
+  X11DragImage(Display* dpy, const uint32_t* pixels, int width, int height) : dpy_(dpy)
+  {
+    const int screen = DefaultScreen(dpy_);
+    const Window root = RootWindow(dpy_, screen);
+    pixmap_ = XCreatePixmap(dpy_, root, static_cast<unsigned>(width), static_cast<unsigned>(height),
+                            static_cast<unsigned>(DefaultDepth(dpy_, screen)));
+    GC gc = XCreateGC(dpy_, pixmap_, 0, nullptr);
+    PutPixels(dpy_, pixmap_, gc, pixels, width, width, height, 0, 0, width, height, 0, 0);
+    XFreeGC(dpy_, gc);
+    XSetWindowAttributes a{};
+    a.override_redirect = True;
+    a.background_pixmap = pixmap_;
+    win_ = XCreateWindow(dpy_, root, 0, 0, static_cast<unsigned>(width), static_cast<unsigned>(height), 0, CopyFromParent,
+                         InputOutput, CopyFromParent, CWOverrideRedirect | CWBackPixmap, &a);
+    XFlush(dpy_);
+  }
+  ~X11DragImage() override
+  {
+    XDestroyWindow(dpy_, win_);
+    XFreePixmap(dpy_, pixmap_);
+    XFlush(dpy_);
+  }
+  void Move(int screenX, int screenY) override
+  {
+    XMoveWindow(dpy_, win_, screenX, screenY);
+    if (shown_) XRaiseWindow(dpy_, win_);
+    XFlush(dpy_);
+  }
+  void Show(bool show) override
+  {
+    if (show == shown_) return;
+    shown_ = show;
+    if (show) XMapRaised(dpy_, win_);
+    else XUnmapWindow(dpy_, win_);
+    XFlush(dpy_);
+  }
+
+ private:
+  Display* dpy_;
+  Pixmap pixmap_ = 0;
+  Window win_ = 0;
+  bool shown_ = false;
+};
+
+PlatDragImage* X11Window::CreateDragImage(const uint32_t* pixels, int width, int height)
+{
+  if (!pixels || width <= 0 || height <= 0 || DefaultDepth(dpy_, DefaultScreen(dpy_)) < 24) return nullptr;
+  return new X11DragImage(dpy_, pixels, width, height);
 }
 
 // ---------------------------------------------------------------------------

@@ -675,6 +675,18 @@ void ProgramPage::DragOut(int program)
   if (PlatFailed(engine_->CopyToDataObject(program, data.Out())) || !data) return;
   PlatRef<WsDropSource> source;
   if (PlatFailed(ProgramDropSource::Create(source.Out())) || !source) return;
+  // The item as the list draws it, held where the pointer took it.
+  const WsHwnd list = Item(kList);
+  GuiDragImage image;
+  WsRect item;
+  if (WsSendMessage(list, GLM_GETDRAGIMAGE, static_cast<WsWParam>(program), reinterpret_cast<WsLParam>(&image)) &&
+      image.bitmap) {
+    std::unique_ptr<WsBitmap> bitmap(image.bitmap);
+    WsSendMessage(list, GLM_GETITEMRECT, static_cast<WsWParam>(program), reinterpret_cast<WsLParam>(&item));
+    WsPoint at = WsGetMessagePos();
+    WsScreenToClient(list, &at);
+    WsSetDragImage(std::move(bitmap), WsPoint{at.x - item.left, at.y - item.top});
+  }
   uint32_t effect = kWsDropEffectNone;
   WsDoDragDrop(data.Get(), source.Get(), kWsDropEffectCopy | kWsDropEffectMove | kWsDropEffectLink, &effect);
 }

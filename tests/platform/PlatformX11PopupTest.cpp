@@ -1,7 +1,7 @@
-// The platform's menus in a real X server: the skinned look (a diagonal
-// white-to-silver background, the window's opacity for a compositing
-// manager), etched separator lines and the plain look without the skin; and
-// the opacity a window is given. Starts its own Xvfb;
+// The platform's pop-ups in a real X server: menus in the skinned look (a
+// diagonal white-to-silver background, the window's opacity for a
+// compositing manager), etched separator lines and the plain look without
+// the skin; drag images; and the opacity a window is given. Starts its own Xvfb;
 // skipped when Xvfb is missing. With NIMBRA_MENU_SHOT set, the skinned menu
 // is also written there as a PNG to look at.
 #include <gtest/gtest.h>
@@ -59,8 +59,8 @@ long long Opacity(Display* dpy, Window w)
   return value;
 }
 
-// The mapped override-redirect windows of the screen: the open menu levels.
-std::vector<Window> MenuWindows(Display* dpy)
+// The mapped override-redirect windows of the screen: open menu levels, drag images.
+std::vector<Window> PopupWindows(Display* dpy)
 {
   Window root = 0, parent = 0, *children = nullptr;
   unsigned n = 0;
@@ -98,7 +98,7 @@ Shot Grab(Display* dpy, Window win)
 
 int Grey(uint32_t rgb) { return static_cast<int>((rgb >> 16) & 0xFF); }
 
-class PlatformX11Menu : public ::testing::Test {
+class PlatformX11Popup : public ::testing::Test {
  protected:
   void SetUp() override
   {
@@ -159,7 +159,7 @@ class PlatformX11Menu : public ::testing::Test {
     std::thread watcher([&] {
       Display* d = XOpenDisplay(display_.c_str());
       std::vector<Window> open;
-      if (d && WaitFor([&] { return !(open = MenuWindows(d)).empty(); })) {
+      if (d && WaitFor([&] { return !(open = PopupWindows(d)).empty(); })) {
         XSync(d, False);
         std::this_thread::sleep_for(std::chrono::milliseconds(100));  // painted
         inspect(open[0]);
@@ -203,7 +203,7 @@ class PlatformX11Menu : public ::testing::Test {
   PlatNativeWindow* owner_ = nullptr;
 };
 
-TEST_F(PlatformX11Menu, TheSkinnedMenuIsTranslucentWithADiagonalSilverBackgroundAndEtchedLines)
+TEST_F(PlatformX11Popup, TheSkinnedMenuIsTranslucentWithADiagonalSilverBackgroundAndEtchedLines)
 {
   const PlatMenu menu = Sample(true, 224);
   WhileOpen(menu, [&](Window win) {
@@ -242,7 +242,7 @@ TEST_F(PlatformX11Menu, TheSkinnedMenuIsTranslucentWithADiagonalSilverBackground
   });
 }
 
-TEST_F(PlatformX11Menu, ThePlainMenuIsOpaqueAndFlat)
+TEST_F(PlatformX11Popup, ThePlainMenuIsOpaqueAndFlat)
 {
   const PlatMenu menu = Sample(false, 255);
   WhileOpen(menu, [&](Window win) {
@@ -256,13 +256,47 @@ TEST_F(PlatformX11Menu, ThePlainMenuIsOpaqueAndFlat)
   });
 }
 
-TEST_F(PlatformX11Menu, AWindowsOpacityIsTheCompositorsPropertyAndOpaqueRemovesIt)
+TEST_F(PlatformX11Popup, AWindowsOpacityIsTheCompositorsPropertyAndOpaqueRemovesIt)
 {
   const Window xid = static_cast<Window>(reinterpret_cast<uintptr_t>(owner_->Handle()));
   owner_->SetOpacity(0xC0);
   EXPECT_TRUE(WaitFor([&] { return Opacity(dpy_, xid) == 0xC0C0C0C0ll; }));
   owner_->SetOpacity(255);
   EXPECT_TRUE(WaitFor([&] { return Opacity(dpy_, xid) == -1; }));
+}
+
+TEST_F(PlatformX11Popup, ADragImageShowsItsPixelsWhereItIsMovedAndGoesWhenHiddenOrDeleted)
+{
+  std::vector<uint32_t> pixels(40 * 12, 0xFF2050A0u);
+  for (int x = 0; x < 40; ++x) pixels[static_cast<size_t>(6 * 40 + x)] = 0xFFFFFFFFu;  // a white line across
+  PlatDragImage* image = owner_->CreateDragImage(pixels.data(), 40, 12);
+  ASSERT_NE(image, nullptr);
+  XSync(dpy_, False);
+  EXPECT_TRUE(PopupWindows(dpy_).empty());  // hidden until shown
+  image->Move(100, 80);
+  image->Show(true);
+  std::vector<Window> shown;
+  ASSERT_TRUE(WaitFor([&] { return (shown = PopupWindows(dpy_)).size() == 1; }));
+  Window child = 0;
+  int x = 0, y = 0;
+  XTranslateCoordinates(dpy_, shown[0], DefaultRootWindow(dpy_), 0, 0, &x, &y, &child);
+  EXPECT_EQ(x, 100);
+  EXPECT_EQ(y, 80);
+  const Shot s = Grab(dpy_, shown[0]);
+  ASSERT_EQ(s.w, 40);
+  ASSERT_EQ(s.h, 12);
+  EXPECT_EQ(s.At(3, 2), 0x2050A0u);
+  EXPECT_EQ(s.At(20, 6), 0xFFFFFFu);
+  image->Move(130, 90);
+  EXPECT_TRUE(WaitFor([&] {
+    XTranslateCoordinates(dpy_, shown[0], DefaultRootWindow(dpy_), 0, 0, &x, &y, &child);
+    return x == 130 && y == 90;
+  }));
+  image->Show(false);
+  EXPECT_TRUE(WaitFor([&] { return PopupWindows(dpy_).empty(); }));
+  delete image;
+  XWindowAttributes a;
+  EXPECT_TRUE(WaitFor([&] { return !XGetWindowAttributes(dpy_, shown[0], &a); }));
 }
 
 }  // namespace
