@@ -53,9 +53,45 @@ std::deque<PlatHeadlessMenuAnswer> gMenuAnswers;
 std::vector<PlatHeadlessMenuRecord> gMenuLog;
 std::deque<PlatHeadlessFileAnswer> gFileAnswers;
 std::vector<PlatHeadlessFileRecord> gFileLog;
+std::vector<std::shared_ptr<PlatHeadlessDragImageRecord>> gDragImages;
 int gCursorX = 0;
 int gCursorY = 0;
 bool gCursorKnown = false;
+
+// A drag image in memory: its record in the log, kept up to date.
+class HeadlessDragImage final : public PlatDragImage {
+ public:
+  HeadlessDragImage(const uint32_t* pixels, int width, int height)
+      : record_(std::make_shared<PlatHeadlessDragImageRecord>())
+  {
+    record_->width = width;
+    record_->height = height;
+    record_->pixels.assign(pixels, pixels + static_cast<size_t>(width) * static_cast<size_t>(height));
+    std::lock_guard<std::mutex> lock(gScriptMutex);
+    gDragImages.push_back(record_);
+  }
+  ~HeadlessDragImage() override
+  {
+    std::lock_guard<std::mutex> lock(gScriptMutex);
+    record_->alive = false;
+    record_->shown = false;
+  }
+  void Move(int screenX, int screenY) override
+  {
+    std::lock_guard<std::mutex> lock(gScriptMutex);
+    record_->x = screenX;
+    record_->y = screenY;
+    ++record_->moves;
+  }
+  void Show(bool show) override
+  {
+    std::lock_guard<std::mutex> lock(gScriptMutex);
+    record_->shown = show;
+  }
+
+ private:
+  std::shared_ptr<PlatHeadlessDragImageRecord> record_;
+};
 
 std::atomic<uint32_t> gTestNow{1000};
 uint32_t TestClock() { return gTestNow.load(); }
@@ -226,6 +262,13 @@ class HeadlessWindow final : public PlatNativeWindow {
 
   void SetCursor(PlatCursor cursor) override { cursor_ = cursor; }
   PlatCursor Cursor() const { return cursor_; }
+  void SetOpacity(uint8_t alpha) override { opacity_ = alpha; }
+  PlatDragImage* CreateDragImage(const uint32_t* pixels, int width, int height) override
+  {
+    if (!pixels || width <= 0 || height <= 0) return nullptr;
+    return new HeadlessDragImage(pixels, width, height);
+  }
+  uint8_t Opacity() const { return opacity_; }
 
   void PumpEvents(int timeoutMs) override
   {
@@ -394,6 +437,7 @@ class HeadlessWindow final : public PlatNativeWindow {
   std::vector<uint32_t> surface_;
   std::atomic<int> presents_{0};
   std::atomic<PlatCursor> cursor_{PlatCursor::kArrow};
+  std::atomic<uint8_t> opacity_{255};
 
   std::mutex mutex_;
   std::condition_variable cv_;
@@ -680,6 +724,12 @@ PlatCursor PlatHeadlessCursor(PlatNativeWindow* window)
   return w ? w->Cursor() : PlatCursor::kArrow;
 }
 
+uint8_t PlatHeadlessOpacity(PlatNativeWindow* window)
+{
+  HeadlessWindow* w = AsHeadless(window);
+  return w ? w->Opacity() : 255;
+}
+
 void PlatHeadlessPushMenuAnswer(const PlatHeadlessMenuAnswer& answer)
 {
   std::lock_guard<std::mutex> lock(gScriptMutex);
@@ -824,5 +874,14 @@ void PlatHeadlessReset()
   gMenuLog.clear();
   gFileAnswers.clear();
   gFileLog.clear();
+  gDragImages.clear();
   gCursorKnown = false;
+}
+
+std::vector<PlatHeadlessDragImageRecord> PlatHeadlessDragImages()
+{
+  std::lock_guard<std::mutex> lock(gScriptMutex);
+  std::vector<PlatHeadlessDragImageRecord> out;
+  for (const auto& r : gDragImages) out.push_back(*r);
+  return out;
 }

@@ -57,6 +57,21 @@ bool PlatWritePng(const char* path, const uint32_t* pixels, int width, int heigh
 // The screenshot of a window or handle as PNG.
 bool PlatHeadlessSavePng(PlatWindowHandle handle, const char* path);
 PlatCursor PlatHeadlessCursor(PlatNativeWindow* window);
+// The opacity the window was last given (255 until then).
+uint8_t PlatHeadlessOpacity(PlatNativeWindow* window);
+
+// The drag images made since the last reset, each with its state now.
+struct PlatHeadlessDragImageRecord {
+  int width = 0;
+  int height = 0;
+  std::vector<uint32_t> pixels;
+  bool alive = true;
+  bool shown = false;
+  int x = 0;  // top-left corner, screen coordinates
+  int y = 0;
+  int moves = 0;
+};
+std::vector<PlatHeadlessDragImageRecord> PlatHeadlessDragImages();
 
 // Scripted menu answers, taken in order by every TrackMenu. An empty script
 // dismisses the menu.

@@ -166,6 +166,16 @@ bool PlatMatchPatterns(const std::string& name, const std::string& patterns);
 
 class PlatNativeWindow;
 enum class PlatKeyEvent { kDown, kUp, kChar };
+
+// A drag image: a small frameless window of pixels beside the pointer while
+// a drag of the process runs. It takes neither input nor the focus.
+class PlatDragImage {
+ public:
+  virtual ~PlatDragImage() = default;
+  // Its top-left corner, in screen coordinates.
+  virtual void Move(int screenX, int screenY) = 0;
+  virtual void Show(bool show) = 0;
+};
 void PlatRouteKey(PlatNativeWindow* window, PlatKeyEvent event, int code, unsigned mods);
 
 class PlatNativeWindow {
@@ -200,6 +210,9 @@ class PlatNativeWindow {
   virtual void Present(const uint32_t* pixels, int stride, int bufferWidth, int bufferHeight,
                        const PlatRect& source, int dstX, int dstY) = 0;
   virtual void SetCursor(PlatCursor cursor) = 0;
+  // The window's constant opacity (255 opaque), for top-level windows the
+  // desktop composes (X11: _NET_WM_WINDOW_OPACITY for a compositing manager).
+  virtual void SetOpacity(uint8_t alpha) { (void)alpha; }
   // A cursor of two monochrome masks (rows of width bits, most significant
   // bit first, each row padded to a byte): pixels with the AND bit clear take
   // the XOR bit as black (0) or white (1); with it set they are transparent.
@@ -247,6 +260,13 @@ class PlatNativeWindow {
     return 0;
   }
   virtual void LeaveOutside() {}
+  // A drag image on this window's screen (BGRA words, width x height, no
+  // stride padding), hidden until shown; null where there is none.
+  virtual PlatDragImage* CreateDragImage(const uint32_t* pixels, int width, int height)
+  {
+    (void)pixels, (void)width, (void)height;
+    return nullptr;
+  }
   bool FullKeyboard() const { return fullKeyboard_; }
 
   // Modal loops, run on the owning thread. Screen coordinates for the menu.

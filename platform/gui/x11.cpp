@@ -185,6 +185,7 @@ void PutPixels(Display* dpy, Window win, GC gc, const uint32_t* pixels, int stri
 }
 
 class X11Window;
+void SetWindowOpacity(Display* dpy, Window win, uint8_t alpha);
 PlatFileResult RunChooser(Display* dpy, Window transientFor, const PlatFileRequest& request);
 int RunMenu(Display* dpy, const PlatMenu& menu, int sx, int sy, std::atomic<bool>* cancel,
             X11Window* owner);
@@ -364,6 +365,12 @@ class X11Window final : public PlatNativeWindow {
     XFlush(dpy_);
   }
 
+  void SetOpacity(uint8_t alpha) override
+  {
+    SetWindowOpacity(dpy_, win_, alpha);
+    XFlush(dpy_);
+  }
+
   void SetCursor(PlatCursor cursor) override
   {
     static const unsigned kShapes[6] = {XC_left_ptr, XC_xterm, XC_crosshair, XC_watch, XC_hand2,
@@ -502,6 +509,8 @@ class X11Window final : public PlatNativeWindow {
     out_ = OutgoingDrag{};
     return effect;
   }
+
+  PlatDragImage* CreateDragImage(const uint32_t* pixels, int width, int height) override;
 
   void LeaveOutside() override
   {
@@ -987,7 +996,78 @@ Display* OpenDisplay(const char* name = nullptr)
 }
 
 // ---------------------------------------------------------------------------
+// Drag images.
+
+// An override-redirect window whose background is the image, so the server
+// redraws it without us; it selects no input.
+class X11DragImage final : public PlatDragImage {
+ public:
+  X11DragImage(Display* dpy, const uint32_t* pixels, int width, int height) : dpy_(dpy)
+  {
+    const int screen = DefaultScreen(dpy_);
+    const Window root = RootWindow(dpy_, screen);
+    pixmap_ = XCreatePixmap(dpy_, root, static_cast<unsigned>(width), static_cast<unsigned>(height),
+                            static_cast<unsigned>(DefaultDepth(dpy_, screen)));
+    GC gc = XCreateGC(dpy_, pixmap_, 0, nullptr);
+    PutPixels(dpy_, pixmap_, gc, pixels, width, width, height, 0, 0, width, height, 0, 0);
+    XFreeGC(dpy_, gc);
+    XSetWindowAttributes a{};
+    a.override_redirect = True;
+    a.background_pixmap = pixmap_;
+    win_ = XCreateWindow(dpy_, root, 0, 0, static_cast<unsigned>(width), static_cast<unsigned>(height), 0, CopyFromParent,
+                         InputOutput, CopyFromParent, CWOverrideRedirect | CWBackPixmap, &a);
+    XFlush(dpy_);
+  }
+  ~X11DragImage() override
+  {
+    XDestroyWindow(dpy_, win_);
+    XFreePixmap(dpy_, pixmap_);
+    XFlush(dpy_);
+  }
+  void Move(int screenX, int screenY) override
+  {
+    XMoveWindow(dpy_, win_, screenX, screenY);
+    if (shown_) XRaiseWindow(dpy_, win_);
+    XFlush(dpy_);
+  }
+  void Show(bool show) override
+  {
+    if (show == shown_) return;
+    shown_ = show;
+    if (show) XMapRaised(dpy_, win_);
+    else XUnmapWindow(dpy_, win_);
+    XFlush(dpy_);
+  }
+
+ private:
+  Display* dpy_;
+  Pixmap pixmap_ = 0;
+  Window win_ = 0;
+  bool shown_ = false;
+};
+
+PlatDragImage* X11Window::CreateDragImage(const uint32_t* pixels, int width, int height)
+{
+  if (!pixels || width <= 0 || height <= 0 || DefaultDepth(dpy_, DefaultScreen(dpy_)) < 24) return nullptr;
+  return new X11DragImage(dpy_, pixels, width, height);
+}
+
+// ---------------------------------------------------------------------------
 // Modal windows.
+
+// The opacity a compositing manager gives a window (255: the property goes,
+// the window is opaque).
+void SetWindowOpacity(Display* dpy, Window win, uint8_t alpha)
+{
+  const Atom opacity = XInternAtom(dpy, "_NET_WM_WINDOW_OPACITY", False);
+  if (alpha == 255) {
+    XDeleteProperty(dpy, win, opacity);
+    return;
+  }
+  // 0..255 spread over the full 32-bit range; Xlib wants format 32 as longs.
+  const unsigned long value = static_cast<unsigned long>(alpha) * 0x01010101ul;
+  XChangeProperty(dpy, win, opacity, XA_CARDINAL, 32, PropModeReplace, reinterpret_cast<const unsigned char*>(&value), 1);
+}
 
 // A window of the backend's own, with a canvas, on the given connection.
 struct ModalWindow {
@@ -996,7 +1076,7 @@ struct ModalWindow {
   GC gc = nullptr;
   Canvas canvas;
   ModalWindow(Display* d, int x, int y, int w, int h, bool overrideRedirect, Window transientFor,
-              const char* title)
+              const char* title, uint8_t opacity = 255)
       : dpy(d)
   {
     XSetWindowAttributes a{};
@@ -1013,6 +1093,7 @@ struct ModalWindow {
       Atom del = XInternAtom(dpy, "WM_DELETE_WINDOW", False);
       XSetWMProtocols(dpy, win, &del, 1);
     }
+    if (opacity != 255) SetWindowOpacity(dpy, win, opacity);
     gc = XCreateGC(dpy, win, 0, nullptr);
     canvas.Resize(w, h);
     XMapRaised(dpy, win);
@@ -1128,20 +1209,52 @@ MenuLevel OpenLevel(Display* dpy, const PlatMenu* menu, int sx, int sy)
   }
   lv.x = sx;
   lv.y = sy;
-  lv.window = new ModalWindow(dpy, sx, sy, std::max(total, 1), height, true, 0, nullptr);
+  lv.window = new ModalWindow(dpy, sx, sy, std::max(total, 1), height, true, 0, nullptr, menu->alpha);
   return lv;
+}
+
+// The skinned background: white in the top-left corner to silver in the
+// bottom-right one, along the diagonal.
+void FillDiagonal(Canvas& c)
+{
+  constexpr uint32_t kFrom = 0xFF, kTo = 0xC0;
+  const int span = std::max(c.w + c.h - 2, 1);
+  for (int y = 0; y < c.h; ++y) {
+    uint32_t* row = c.px.data() + static_cast<size_t>(y) * static_cast<size_t>(c.w);
+    for (int x = 0; x < c.w; ++x) {
+      const uint32_t v = kFrom - (kFrom - kTo) * static_cast<uint32_t>(x + y) / static_cast<uint32_t>(span);
+      row[x] = 0xFF000000u | (v << 16) | (v << 8) | v;
+    }
+  }
+}
+
+// A check mark: a short stroke down and a long one up, two pixels thick.
+void DrawTick(Canvas& c, int x, int y, uint32_t colour)
+{
+  for (int i = 0; i < 3; ++i) c.Fill(x + i, y + 2 + i, 1, 2, colour);
+  for (int i = 0; i < 4; ++i) c.Fill(x + 3 + i, y + 3 - i, 1, 2, colour);
+}
+
+// A radio mark: a round dot, 6 pixels across.
+void DrawDot(Canvas& c, int x, int y, uint32_t colour)
+{
+  c.Fill(x + 1, y, 4, 6, colour);
+  c.Fill(x, y + 1, 6, 4, colour);
 }
 
 void DrawLevel(MenuLevel& lv)
 {
   Canvas& c = lv.window->canvas;
-  c.Fill(0, 0, c.w, c.h, kBack);
+  if (lv.menu->gradient) FillDiagonal(c);
+  else c.Fill(0, 0, c.w, c.h, kBack);
   c.Frame(0, 0, c.w, c.h, kFrame);
   for (size_t i = 0; i < lv.menu->items.size(); ++i) {
     const PlatMenuItem& item = lv.menu->items[i];
     const PlatRect& r = lv.rects[i];
     if (item.separator) {
-      c.Fill(r.left + 4, r.top + kItemH / 2, r.right - r.left - 8, 1, kGrey);
+      // An etched line: dark over light.
+      c.Fill(r.left + 4, r.top + kItemH / 2 - 1, r.right - r.left - 8, 1, kGrey);
+      c.Fill(r.left + 4, r.top + kItemH / 2, r.right - r.left - 8, 1, kHighText);
       continue;
     }
     if (item.title) {
@@ -1159,8 +1272,8 @@ void DrawLevel(MenuLevel& lv)
     bool hot = static_cast<int>(i) == lv.hot && item.enabled;
     if (hot) c.Fill(r.left + 1, r.top, r.right - r.left - 2, kItemH, kHigh);
     uint32_t colour = !item.enabled ? kGrey : hot ? kHighText : kText;
-    if (item.checked && item.radio) c.Fill(r.left + 7, r.top + 6, 5, 5, colour);
-    else if (item.checked) c.Text(r.left + 6, r.top + 2, "*", colour);
+    if (item.checked && item.radio) DrawDot(c, r.left + 6, r.top + 5, colour);
+    else if (item.checked) DrawTick(c, r.left + 5, r.top + 5, colour);
     c.Text(r.left + 18, r.top + 2, item.text, colour);
     if (item.submenu) c.Text(r.right - 12, r.top + 2, ">", colour);
   }

@@ -434,11 +434,10 @@ void WsDeleteFont(WsFont* font)
 
 WsFont* WsDefaultGuiFont()
 {
-  static WsFont* font = [] {
-    WsLogFont lf;
-    return new WsFont(BuiltInFace().get(), 1, lf);
-  }();
-  return font;
+  // An object of the library's own, so unloading the library frees it.
+  static const WsLogFont kLogFont;
+  static WsFont font(BuiltInFace().get(), 1, kLogFont);
+  return &font;
 }
 
 // ---------------------------------------------------------------------------

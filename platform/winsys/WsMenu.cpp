@@ -178,10 +178,18 @@ struct Built {
   std::deque<PlatMenu> menus;
 };
 
+WsMenuLook& Look()
+{
+  static WsMenuLook look;
+  return look;
+}
+
 const PlatMenu* Build(WsMenu* m, Built& b, WsHwnd owner, int depth)
 {
   b.menus.emplace_back();
   PlatMenu* out = &b.menus.back();
+  out->gradient = Look().gradient;
+  out->alpha = Look().alpha;
   if (depth > kMaxDepth) return out;
   for (const WsMenu::Item& it : m->items) {
     PlatMenuItem p;
@@ -451,6 +459,10 @@ int WsGetMenuStringBuf(WsHmenu menu, uint32_t item, char* buffer, int size, uint
   buffer[n] = 0;
   return static_cast<int>(n);
 }
+
+void WsSetMenuLook(const WsMenuLook& look) { Look() = look; }
+
+WsMenuLook WsGetMenuLook() { return Look(); }
 
 WsSize WsMenuExtent(WsHmenu menu)
 {

@@ -115,5 +115,15 @@ inline constexpr uint32_t kTpmReturnCmd = 0x0100;
 // posted to the owner as WM_COMMAND and the answer is whether one was chosen.
 int WsTrackPopupMenu(WsHmenu menu, uint32_t flags, int x, int y, WsHwnd owner);
 
+// The look every menu opened from now on gets (a skin a library puts on
+// its menus): a diagonal white-to-silver background, and the opacity of the
+// menus' windows (255 opaque). Plain until set.
+struct WsMenuLook {
+  bool gradient = false;
+  uint8_t alpha = 255;
+};
+void WsSetMenuLook(const WsMenuLook& look);
+WsMenuLook WsGetMenuLook();
+
 // The menu's width and height as the platform shows it (for alignment).
 WsSize WsMenuExtent(WsHmenu menu);

@@ -259,7 +259,20 @@ struct Drag {
   std::vector<std::string> outsideFiles;
   std::string outsideDir;
   PlatNativeWindow* native = nullptr;
+  std::unique_ptr<PlatDragImage> image;
+  WsPoint imageOffset;
 };
+
+// What WsSetDragImage left for the next drag.
+struct PendingImage {
+  std::unique_ptr<WsBitmap> bitmap;
+  WsPoint offset;
+};
+PendingImage& Pending()
+{
+  static PendingImage p;
+  return p;
+}
 
 Drag& D()
 {
@@ -351,6 +364,12 @@ void Track(Drag& d)
   d.effect &= d.ok | kWsDropEffectScroll;
   // Outside every window of the process: another application may take it.
   d.outside = !under && d.native;
+  // The image stays over our windows; outside it would stand between the
+  // pointer and the other application's window.
+  if (d.image) {
+    d.image->Move(d.pt.x - d.imageOffset.x, d.pt.y - d.imageOffset.y);
+    d.image->Show(under != nullptr);
+  }
   if (d.outside) {
     d.effect = kWsDropEffectNone;
     if (MaterializeFiles(d)) d.effect = d.native->DragFilesOutside(d.pt.x, d.pt.y, d.outsideFiles, d.ok) & d.ok;
@@ -364,6 +383,12 @@ void (*gStepHook)(void*) = nullptr;
 void* gStepContext = nullptr;
 
 }  // namespace
+
+void WsSetDragImage(std::unique_ptr<WsBitmap> bitmap, WsPoint offset)
+{
+  Pending().bitmap = std::move(bitmap);
+  Pending().offset = offset;
+}
 
 void WsSetModalStepHook(void (*hook)(void*), void* context)
 {
@@ -412,8 +437,10 @@ PlatResult WsDoDragDrop(PlatDataObject* data, WsDropSource* source, uint32_t okE
 {
   if (effect) *effect = kWsDropEffectNone;
   Drag& d = D();
-  if (!data || !source) return kPlatInvalidArg;
-  if (d.active) return kPlatFail;
+  if (!data || !source || d.active) {
+    Pending() = PendingImage{};  // meant for this drag only
+    return d.active ? kPlatFail : kPlatInvalidArg;
+  }
   d = Drag{};
   d.active = true;
   d.data = PlatRef<PlatDataObject>(data);
@@ -425,6 +452,12 @@ PlatResult WsDoDragDrop(PlatDataObject* data, WsDropSource* source, uint32_t okE
   // pointer: it holds the pointer while the button is down.
   d.native = WsInternalPointerNative();
   if (!d.native) d.native = WsGetRootNativeWindow(WsWindowFromPoint(d.pt));
+  PendingImage image = std::move(Pending());
+  Pending() = PendingImage{};
+  if (image.bitmap && d.native) {
+    d.image.reset(d.native->CreateDragImage(image.bitmap->Pixels(), image.bitmap->Width(), image.bitmap->Height()));
+    d.imageOffset = image.offset;
+  }
   Track(d);
   PlatResult result = kWsDragDropSCancel;
   for (int guard = 0; guard < 1000000; ++guard) {

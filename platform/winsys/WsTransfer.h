@@ -4,10 +4,12 @@
 // drop targets registered on windows, and files from or to other
 // applications through the native windows.
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/com/PlatDataObject.h"
+#include "platform/winsys/WsGdi.h"
 #include "platform/winsys/WsWindow.h"
 
 // Clipboard format numbers: the predefined text and file-list formats, and
@@ -110,6 +112,10 @@ PlatResult WsRevokeDragDrop(WsHwnd hwnd);
 // kWsDragDropSDrop or kWsDragDropSCancel.
 PlatResult WsDoDragDrop(PlatDataObject* data, WsDropSource* source, uint32_t okEffects, uint32_t* effect);
 bool WsIsDragging();
+// The image the next WsDoDragDrop shows beside the pointer while the pointer
+// is over the process's windows: the bitmap (taken; freed when that drag
+// ends) and the point of it the pointer holds. Null clears it.
+void WsSetDragImage(std::unique_ptr<WsBitmap> bitmap, WsPoint offset);
 
 // Input during a drag goes to the drag loop (the window system calls these).
 bool WsDragHandlesInput();

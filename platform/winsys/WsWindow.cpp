@@ -2335,6 +2335,9 @@ bool WsSetLayeredWindowAttributes(WsHwnd hwnd, WsColorRef key, uint8_t alpha, ui
   w->layeredFlags = flags & (kLwaColorKey | kLwaAlpha);
   w->layeredAlpha = alpha;
   w->layeredKey = key;
+  // A window with a native window of its own is shown at its opacity there;
+  // a stand-in for a host's window is never changed.
+  if (w->native && !w->wrapped && IsRoot(w)) w->native->SetOpacity(w->layeredFlags & kLwaAlpha ? alpha : 255);
   return true;
 }
 

@@ -153,9 +153,10 @@ WsHwnd WsWindowFromPoint(WsPoint screen);
 // The child of parent (direct, visible) under a point of parent's client area.
 WsHwnd WsChildWindowFromPoint(WsHwnd parent, WsPoint client);
 
-// Layered top-level windows (kWsExLayered): the opacity and colour key they
-// are to be shown with, kept for the window (the native side shows them
-// opaque).
+// Layered windows (kWsExLayered): the opacity and colour key they are to be
+// shown with, kept for the window. A top-level one hands its opacity to its
+// native window (the desktop composes it); the colour key, and the opacity
+// of a child inside another window's surface, are kept only.
 inline constexpr uint32_t kLwaColorKey = 0x1;
 inline constexpr uint32_t kLwaAlpha = 0x2;
 bool WsSetLayeredWindowAttributes(WsHwnd hwnd, WsColorRef key, uint8_t alpha, uint32_t flags);

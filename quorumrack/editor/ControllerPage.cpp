@@ -23,26 +23,18 @@ int Position(float v, int max)
   return static_cast<int>(std::clamp(std::isnan(p) ? 0.0 : p, 0.0, static_cast<double>(max)));
 }
 
-// The title item the assignment and controller menus open with.
-PopupMenu::Item TitleItem(const std::string& text)
-{
-  PopupMenu::Item item;
-  item.flags = PopupMenu::kGrayed | PopupMenu::kOwnerDraw;
-  item.text = text;
-  return item;
-}
-
 // The parameters of the plug-in at a chain position as menu items, a new
 // column after every 32.
-void AddParameters(PopupMenu* menu, AEffect* effect, int position, int first, int last,
+void AddParameters(WsHmenu menu, AEffect* effect, int position, int first, int last,
                    const std::vector<std::pair<int, std::string>>& groupTitles = {})
 {
   int count = 0;
   for (const PluginParameter& p : AutomatableParameters(effect, first, last)) {
     for (const auto& t : groupTitles)
-      if (t.first == p.index) menu->Insert(menu->Count(), TitleItem(t.second));
+      if (t.first == p.index) InsertMenuTitle(menu, WsGetMenuItemCount(menu), t.second);
     const int id = (((position << 8) | p.index) + 1) & 0x7FFF;
-    menu->Append(id, p.name, count > 0 && count % kColumnItems == 0 ? PopupMenu::kMenuBreak : 0);
+    WsAppendMenu(menu, count > 0 && count % kColumnItems == 0 ? kMfMenuBreak : kMfString, static_cast<uintptr_t>(id),
+                 p.name.c_str());
     ++count;
   }
 }
@@ -134,41 +126,31 @@ void ControllerPage::EndLearn(int cc)
 // ---------------------------------------------------------------------------
 // Menus.
 
-std::unique_ptr<PopupMenu> ControllerPage::BuildControllerMenu(int index)
+OwnedMenu ControllerPage::BuildControllerMenu(int index)
 {
-  std::unique_ptr<PopupMenu> bar = PopupMenu::Load(161);
-  if (!bar || !bar->SubMenu(0)) return nullptr;
-  std::unique_ptr<PopupMenu> menu = std::move(bar->At(0)->sub);
-  menu->Insert(0, TitleItem(WsLoadString(32785)));
-  menu->RemoveCommand(learnIndex_ == index ? kCmdLearn : kCmdCancelLearn);
+  OwnedMenu menu = LoadPopupMenu(161);
+  if (!menu) return nullptr;
+  WsHmenu m = menu.get();
+  InsertMenuTitle(m, 0, WsLoadString(32785));
+  WsDeleteMenu(m, learnIndex_ == index ? kCmdLearn : kCmdCancelLearn, kMfByCommand);
   const int cc = engine_->GetControllerCC(index);
-  if (cc >= 0 && cc < 128 && menu->Find(cc + 1)) menu->Check(cc + 1, true);
-  else menu->Check(kCmdNoController, true);
+  if (cc >= 0 && cc < 128 && MenuHasCommand(m, cc + 1)) WsCheckMenuItem(m, static_cast<uint32_t>(cc + 1), kMfChecked);
+  else WsCheckMenuItem(m, kCmdNoController, kMfChecked);
   return menu;
 }
 
-std::unique_ptr<PopupMenu> ControllerPage::BuildAssignMenu(int index)
+OwnedMenu ControllerPage::BuildAssignMenu(int index)
 {
-  std::unique_ptr<PopupMenu> bar = PopupMenu::Load(160);
-  if (!bar || !bar->SubMenu(0)) return nullptr;
-  std::unique_ptr<PopupMenu> menu = std::move(bar->At(0)->sub);
+  OwnedMenu menu = LoadPopupMenu(160);
+  if (!menu) return nullptr;
+  WsHmenu m = menu.get();
   auto field = [](uint32_t id, int i) { return LoadStringField(id, i); };
   int at = 0;
-  menu->Insert(at++, TitleItem(WsLoadString(32784)));
-  auto insertPopup = [&](const std::string& name, std::unique_ptr<PopupMenu> sub) {
-    PopupMenu::Item item;
-    item.flags = PopupMenu::kPopup;
-    item.text = name;
-    item.sub = std::move(sub);
-    menu->Insert(at++, std::move(item));
-  };
-  auto insertSeparator = [&] {
-    PopupMenu::Item item;
-    item.flags = PopupMenu::kSeparator;
-    menu->Insert(at++, std::move(item));
-  };
+  InsertMenuTitle(m, at++, WsLoadString(32784));
+  auto insertPopup = [&](const std::string& name, OwnedMenu sub) { InsertSubMenu(m, at++, name, std::move(sub)); };
+  auto insertSeparator = [&] { WsInsertMenu(m, static_cast<uint32_t>(at++), kMfByPosition | kMfSeparator, 0, nullptr); };
   auto pluginMenu = [&](int position) {
-    auto sub = std::make_unique<PopupMenu>();
+    OwnedMenu sub = NewPopupMenu();
     AddParameters(sub.get(), engine_->GetChainEffect(position), position, 0, 255);
     return sub;
   };
@@ -182,7 +164,7 @@ std::unique_ptr<PopupMenu> ControllerPage::BuildAssignMenu(int index)
     insertPopup(field(32786, base + 2), pluginMenu(base + 2));
     insertSeparator();
   }
-  auto mixer = std::make_unique<PopupMenu>();
+  OwnedMenu mixer = NewPopupMenu();
   AddParameters(mixer.get(), engine_->GetChainEffect(kPosFaderbank1), kPosFaderbank1, 0, 255,
                 {{0, field(32787, 0)}, {7, field(32787, 1)}});
   AddParameters(mixer.get(), engine_->GetChainEffect(kPosFaderbank2), kPosFaderbank2, 0, 255, {{0, field(32787, 2)}});
@@ -193,23 +175,23 @@ std::unique_ptr<PopupMenu> ControllerPage::BuildAssignMenu(int index)
   insertPopup(field(32786, 8), pluginMenu(kPosMasterFx2));
   insertSeparator();
   const ParamAssign current = engine_->GetParameterAssign(index);
-  if (current.IsValid() && menu->Find(((current.position << 8) | current.parameter) + 1))
-    menu->Check(((current.position << 8) | current.parameter) + 1, true);
+  const int currentId = ((current.position << 8) | current.parameter) + 1;
+  if (current.IsValid() && MenuHasCommand(m, currentId))
+    WsCheckMenuItem(m, static_cast<uint32_t>(currentId), kMfChecked);
   else if (!current.IsValid())
-    menu->Check(kCmdNotAssigned, true);
+    WsCheckMenuItem(m, kCmdNotAssigned, kMfChecked);
   return menu;
 }
 
-std::unique_ptr<PopupMenu> ControllerPage::BuildMapMenu()
+OwnedMenu ControllerPage::BuildMapMenu()
 {
-  std::unique_ptr<PopupMenu> bar = PopupMenu::Load(162);
-  if (!bar || !bar->SubMenu(0)) return nullptr;
-  std::unique_ptr<PopupMenu> menu = std::move(bar->At(0)->sub);
+  OwnedMenu menu = LoadPopupMenu(162);
+  if (!menu) return nullptr;
   if (engine_->IsSurfaceAttached()) {
-    menu->RemoveCommand(kCmdShowCc);
-    menu->RemoveCommand(kCmdHideCc);
+    WsDeleteMenu(menu.get(), kCmdShowCc, kMfByCommand);
+    WsDeleteMenu(menu.get(), kCmdHideCc, kMfByCommand);
   } else {
-    menu->RemoveCommand(showNumbers_ ? kCmdShowCc : kCmdHideCc);
+    WsDeleteMenu(menu.get(), showNumbers_ ? kCmdShowCc : kCmdHideCc, kMfByCommand);
   }
   return menu;
 }
@@ -217,10 +199,10 @@ std::unique_ptr<PopupMenu> ControllerPage::BuildMapMenu()
 void ControllerPage::ControllerMenu(int index)
 {
   if (engine_->IsSurfaceAttached()) return;
-  std::unique_ptr<PopupMenu> menu = BuildControllerMenu(index);
+  OwnedMenu menu = BuildControllerMenu(index);
   if (!menu) return;
   const WsRect r = gui::ScreenRect(Item(kControl0 + index));
-  const int command = TrackPopupMenu(*menu, PopupMenu::kReturnCmd, WsPoint{r.left, r.bottom}, hwnd_);
+  const int command = TrackPopupMenu(menu.get(), kTpmReturnCmd, WsPoint{r.left, r.bottom}, hwnd_);
   if (!IsWindow()) return;
   if (command == kCmdCancelLearn) {
     EndLearn(-1);
@@ -237,10 +219,10 @@ void ControllerPage::ControllerMenu(int index)
 
 void ControllerPage::AssignMenu(int index)
 {
-  std::unique_ptr<PopupMenu> menu = BuildAssignMenu(index);
+  OwnedMenu menu = BuildAssignMenu(index);
   if (!menu) return;
   const WsRect r = gui::ScreenRect(Item(kLabel0 + index));
-  const int command = TrackPopupMenu(*menu, PopupMenu::kReturnCmd, WsPoint{r.left, r.bottom}, hwnd_);
+  const int command = TrackPopupMenu(menu.get(), kTpmReturnCmd, WsPoint{r.left, r.bottom}, hwnd_);
   if (!IsWindow() || command == 0) return;
   if (command == kCmdNotAssigned) {
     engine_->SetParameterAssign(index, kQrUnassigned);
@@ -252,10 +234,10 @@ void ControllerPage::AssignMenu(int index)
 
 void ControllerPage::MapMenu()
 {
-  std::unique_ptr<PopupMenu> menu = BuildMapMenu();
+  OwnedMenu menu = BuildMapMenu();
   if (!menu) return;
   const WsRect r = gui::ScreenRect(Item(kLogo));
-  const int command = TrackPopupMenu(*menu, PopupMenu::kReturnCmd, WsPoint{r.left, r.bottom}, hwnd_);
+  const int command = TrackPopupMenu(menu.get(), kTpmReturnCmd, WsPoint{r.left, r.bottom}, hwnd_);
   if (!IsWindow()) return;
   switch (command) {
     case kCmdLoadMap: {

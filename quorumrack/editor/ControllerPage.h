@@ -6,8 +6,8 @@
 #include <memory>
 
 #include "quorumrack/editor/PageBase.h"
+#include "quorumrack/editor/PopupMenu.h"
 
-class PopupMenu;
 
 class ControllerPage final : public EnginePage {
  public:
@@ -48,9 +48,9 @@ class ControllerPage final : public EnginePage {
   bool ShowsControllerNumbers() const { return showNumbers_; }
 
   // The menus, built as they open (tests look at them).
-  std::unique_ptr<PopupMenu> BuildControllerMenu(int index);
-  std::unique_ptr<PopupMenu> BuildAssignMenu(int index);
-  std::unique_ptr<PopupMenu> BuildMapMenu();
+  OwnedMenu BuildControllerMenu(int index);
+  OwnedMenu BuildAssignMenu(int index);
+  OwnedMenu BuildMapMenu();
 
   void OnMidiEvent(uint8_t status, uint8_t channel, uint8_t data1, uint8_t data2) override;
 

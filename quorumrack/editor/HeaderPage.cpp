@@ -41,8 +41,7 @@ void HeaderPage::Refresh()
 
 void HeaderPage::SettingsMenu()
 {
-  std::unique_ptr<PopupMenu> bar = PopupMenu::Load(164);
-  PopupMenu* menu = bar ? bar->SubMenu(0) : nullptr;
+  const OwnedMenu menu = LoadPopupMenu(164);
   if (!menu) return;
   HostSettings* raw = nullptr;
   engine_->GetSettings(&raw);
@@ -54,10 +53,10 @@ void HeaderPage::SettingsMenu()
                    {kCmdTransparent, HostSettings::kEnableTransparent},
                    {kCmdMixerTip, HostSettings::kEnableMixerTip},
                    {kCmdKeyEvents, HostSettings::kEnableKeyEvents}};
-  for (const auto& s : kSwitches) menu->Check(s.command, settings && settings->GetSwitch(s.which));
+  for (const auto& s : kSwitches) WsCheckMenuItem(menu.get(), static_cast<uint32_t>(s.command), settings && settings->GetSwitch(s.which) ? kMfChecked : kMfUnchecked);
   const WsRect r = gui::ScreenRect(Item(kSettingsButton));
   const WsHwnd self = hwnd_;
-  const int command = TrackPopupMenu(*menu, PopupMenu::kReturnCmd | PopupMenu::kRightAlign, WsPoint{r.right, r.bottom}, self);
+  const int command = TrackPopupMenu(menu.get(), kTpmReturnCmd | kTpmRightAlign, WsPoint{r.right, r.bottom}, self);
   for (const auto& s : kSwitches)
     if (command == s.command && settings) settings->PutSwitch(s.which, !settings->GetSwitch(s.which));
   if (command == kCmdAbout && WsIsWindow(self)) {

@@ -47,10 +47,10 @@ MappingDialog::~MappingDialog()
 void MappingDialog::BuildChoices()
 {
   ccChoices_.clear();
-  if (std::unique_ptr<PopupMenu> bar = PopupMenu::Load(161))
-    if (PopupMenu* menu = bar->SubMenu(0))
-      if (PopupMenu* ccs = menu->SubMenu(0))
-        for (int i = 0; i < ccs->Count(); ++i) ccChoices_.push_back(CcChoice{i, ccs->TextAt(i)});
+  if (const OwnedMenu menu = LoadPopupMenu(161))
+    if (WsHmenu ccs = WsGetSubMenu(menu.get(), 0))
+      for (int i = 0; i < WsGetMenuItemCount(ccs); ++i)
+        ccChoices_.push_back(CcChoice{i, WsGetMenuString(ccs, static_cast<uint32_t>(i), kMfByPosition)});
   paramChoices_.clear();
   auto add = [&](int position, int first, int last, const std::string& group) {
     AEffect* e = engine_->GetChainEffect(position);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/winsys/WsMenu.h"
+
 namespace {
 
 struct SkinState {
@@ -44,6 +46,8 @@ void MenuSkinHook::Update()
 {
   SkinState& s = State();
   s.installed = (s.gradient || s.transparent) && !s.windows.empty();
+  const MenuLook look = Look();
+  WsSetMenuLook(WsMenuLook{look.gradient, look.alpha});
 }
 
 bool MenuSkinHook::Installed() { return State().installed; }

@@ -491,8 +491,7 @@ void ProgramPage::ContextMenu(WsPoint screen)
   const WsHwnd list = Item(kList);
   const bool overList = hit.onList && hit.target >= 0;
   if (!overList && !hit.onName) return;
-  std::unique_ptr<PopupMenu> bar = PopupMenu::Load(129);
-  PopupMenu* menu = bar ? bar->SubMenu(0) : nullptr;
+  const OwnedMenu menu = LoadPopupMenu(129);
   if (!menu) return;
   const WsHwnd self = hwnd_;
   if (overList) {
@@ -520,10 +519,11 @@ void ProgramPage::ContextMenu(WsPoint screen)
     }
   }
   const int target = hit.target;
-  menu->Enable(kCmdCopy, target >= 0);
-  menu->Enable(kCmdErase, target >= 0);
-  menu->Enable(kCmdPaste, bank || (program && target >= 0));
-  const int command = TrackPopupMenu(*menu, PopupMenu::kReturnCmd, screen, self);
+  auto enable = [&](uint32_t id, bool on) { WsEnableMenuItem(menu.get(), id, on ? kMfEnabled : kMfGrayed); };
+  enable(kCmdCopy, target >= 0);
+  enable(kCmdErase, target >= 0);
+  enable(kCmdPaste, bank || (program && target >= 0));
+  const int command = TrackPopupMenu(menu.get(), kTpmReturnCmd, screen, self);
   if (!WsIsWindow(self)) return;
   if (command) WsSendMessage(self, kWmCommand, static_cast<WsWParam>(command), 0);
   if (!WsIsWindow(self)) return;
@@ -540,22 +540,22 @@ void ProgramPage::CategoryMenu()
   engine_->GetProgramInfo(nullptr, &current, nullptr, nullptr);
   std::vector<std::string> collected = engine_->GetCategories();
   const std::vector<std::string> builtIn = BuiltInCategories();
-  PopupMenu menu;
+  const OwnedMenu menu = NewPopupMenu();
   std::vector<std::string> texts;
-  for (const std::string& c : builtIn) {
+  auto append = [&](const std::string& c) {
     texts.push_back(c);
-    menu.Append(static_cast<int>(texts.size()), c, c == current ? PopupMenu::kChecked : 0);
+    WsAppendMenu(menu.get(), c == current ? kMfChecked : kMfString, texts.size(), c.c_str());
+  };
+  for (const std::string& c : builtIn) {
+    append(c);
     collected.erase(std::remove(collected.begin(), collected.end(), c), collected.end());
   }
   if (!collected.empty()) {
-    menu.AppendSeparator();
-    for (const std::string& c : collected) {
-      texts.push_back(c);
-      menu.Append(static_cast<int>(texts.size()), c, c == current ? PopupMenu::kChecked : 0);
-    }
+    WsAppendMenu(menu.get(), kMfSeparator, 0, nullptr);
+    for (const std::string& c : collected) append(c);
   }
   const WsRect r = gui::ScreenRect(field);
-  const int command = TrackPopupMenu(menu, PopupMenu::kReturnCmd, WsPoint{r.left, r.bottom}, hwnd_);
+  const int command = TrackPopupMenu(menu.get(), kTpmReturnCmd, WsPoint{r.left, r.bottom}, hwnd_);
   if (command >= 1 && command <= static_cast<int>(texts.size()))
     engine_->SetProgramInfo(0, texts[static_cast<size_t>(command - 1)].c_str(), nullptr, nullptr);
 }
@@ -564,25 +564,24 @@ void ProgramPage::SongMenu()
 {
   const std::vector<std::string> songs = engine_->GetSongList();
   if (songs.empty()) return;
-  PopupMenu menu;
+  const OwnedMenu menu = NewPopupMenu();
   const int current = engine_->GetSong();
   for (size_t i = 0; i < songs.size(); ++i)
-    menu.Append(static_cast<int>(i) + 1, songs[i], static_cast<int>(i) == current ? PopupMenu::kChecked : 0);
+    WsAppendMenu(menu.get(), static_cast<int>(i) == current ? kMfChecked : kMfString, i + 1, songs[i].c_str());
   const WsRect r = gui::ScreenRect(Item(kPreview));
-  const int command = TrackPopupMenu(menu, PopupMenu::kReturnCmd, WsPoint{r.left, r.bottom}, hwnd_);
+  const int command = TrackPopupMenu(menu.get(), kTpmReturnCmd, WsPoint{r.left, r.bottom}, hwnd_);
   if (command >= 1) engine_->SetSong(command - 1);
 }
 
 void ProgramPage::SynthMenu(int part)
 {
-  std::unique_ptr<PopupMenu> bar = PopupMenu::Load(165);
-  PopupMenu* menu = bar ? bar->SubMenu(0) : nullptr;
+  const OwnedMenu menu = LoadPopupMenu(165);
   if (!menu) return;
   SynthPair pair = engine_->GetSynthKinds();
   int& kind = part == 0 ? pair.synth1 : pair.synth2;
-  menu->Check(kind + kSynthMenuNone, true);
+  WsCheckMenuItem(menu.get(), static_cast<uint32_t>(kind + kSynthMenuNone), kMfChecked);
   const WsRect r = gui::ScreenRect(Item(part == 0 ? kSynth1Name : kSynth2Name));
-  const int command = TrackPopupMenu(*menu, PopupMenu::kReturnCmd, WsPoint{r.left, r.bottom}, hwnd_);
+  const int command = TrackPopupMenu(menu.get(), kTpmReturnCmd, WsPoint{r.left, r.bottom}, hwnd_);
   if (command < kSynthMenuNone || command > kSynthMenuNone + kSynthCorvane) return;
   kind = command - kSynthMenuNone;
   engine_->SelectSynths(pair);
@@ -590,23 +589,27 @@ void ProgramPage::SynthMenu(int part)
 
 void ProgramPage::ChannelMenu(int slot, int control)
 {
-  std::unique_ptr<PopupMenu> bar = PopupMenu::Load(163);
-  PopupMenu* menu = bar ? bar->SubMenu(0) : nullptr;
+  const OwnedMenu menu = LoadPopupMenu(163);
   if (!menu) return;
   // Items 1 and 2 carry a second text, shown while the control surface's
   // auxiliary and main port are attached.
   const bool second[2] = {engine_->IsSurfaceAuxAttached(), engine_->IsSurfaceAttached()};
-  for (int i = 0; i < 2; ++i)
-    if (PopupMenu::Item* item = menu->Find(kChannelFirst + i))
-      item->text = SplitString(item->text.c_str(), second[i] ? 1 : 0, '\n');
+  for (int i = 0; i < 2; ++i) {
+    const auto id = static_cast<uint32_t>(kChannelFirst + i);
+    if (!MenuHasCommand(menu.get(), static_cast<int>(id))) continue;
+    WsMenuItemInfo info;
+    info.mask = kMiimString;
+    info.text = SplitString(WsGetMenuString(menu.get(), id, kMfByCommand).c_str(), second[i] ? 1 : 0, '\n');
+    WsSetMenuItemInfo(menu.get(), id, false, info);
+  }
   MidiChannelMap map{};
   engine_->GetMidiChannels(&map);
   const uint8_t own = map.channel[slot];
-  menu->CheckRadio(kChannelNone, kChannelFirst + 15, own < 16 ? kChannelFirst + own : kChannelNone);
+  WsCheckMenuRadioItem(menu.get(), kChannelNone, kChannelFirst + 15, own < 16 ? kChannelFirst + own : kChannelNone, kMfByCommand);
   for (int s = 0; s < 3; ++s)
-    if (s != slot && map.channel[s] < 16) menu->Check(kChannelFirst + map.channel[s], true);
+    if (s != slot && map.channel[s] < 16) WsCheckMenuItem(menu.get(), kChannelFirst + map.channel[s], kMfChecked);
   const WsRect r = gui::ScreenRect(Item(control));
-  const int command = TrackPopupMenu(*menu, PopupMenu::kReturnCmd, WsPoint{r.left, r.bottom}, hwnd_);
+  const int command = TrackPopupMenu(menu.get(), kTpmReturnCmd, WsPoint{r.left, r.bottom}, hwnd_);
   if (command < kChannelNone || command > kChannelFirst + 15) return;
   map.Assign(slot, command == kChannelNone ? 255 : command - kChannelFirst);
   engine_->SetMidiChannels(map);
@@ -672,6 +675,18 @@ void ProgramPage::DragOut(int program)
   if (PlatFailed(engine_->CopyToDataObject(program, data.Out())) || !data) return;
   PlatRef<WsDropSource> source;
   if (PlatFailed(ProgramDropSource::Create(source.Out())) || !source) return;
+  // The item as the list draws it, held where the pointer took it.
+  const WsHwnd list = Item(kList);
+  GuiDragImage image;
+  WsRect item;
+  if (WsSendMessage(list, GLM_GETDRAGIMAGE, static_cast<WsWParam>(program), reinterpret_cast<WsLParam>(&image)) &&
+      image.bitmap) {
+    std::unique_ptr<WsBitmap> bitmap(image.bitmap);
+    WsSendMessage(list, GLM_GETITEMRECT, static_cast<WsWParam>(program), reinterpret_cast<WsLParam>(&item));
+    WsPoint at = WsGetMessagePos();
+    WsScreenToClient(list, &at);
+    WsSetDragImage(std::move(bitmap), WsPoint{at.x - item.left, at.y - item.top});
+  }
   uint32_t effect = kWsDropEffectNone;
   WsDoDragDrop(data.Get(), source.Get(), kWsDropEffectCopy | kWsDropEffectMove | kWsDropEffectLink, &effect);
 }

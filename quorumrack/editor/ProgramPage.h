@@ -12,7 +12,6 @@
 #include "quorumrack/editor/MeterWindow.h"
 #include "quorumrack/editor/PageBase.h"
 
-class PopupMenu;
 
 class ProgramPage final : public EnginePage, public WsMessageFilter {
  public:

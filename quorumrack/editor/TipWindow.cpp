@@ -86,6 +86,8 @@ void TipWindow::Layout()
   p.y = anchor_.top + cy + height < bounds.bottom ? anchor_.top + cy : anchor_.bottom - height - cy;
   WsScreenToClient(WsGetAncestorParent(hwnd_), &p);
   WsSetWindowPos(hwnd_, nullptr, p.x, p.y, width, height, kSwpNoZOrder | kSwpNoActivate);
+  // The background colour's alpha is the window's constant opacity.
+  WsSetLayeredWindowAttributes(hwnd_, 0, static_cast<uint8_t>(backColor_ >> 24), kLwaAlpha);
   WsInvalidateRect(hwnd_, nullptr, false);
 }
 

@@ -74,8 +74,8 @@ void ControllerNumberFormat::Format(std::string* out, int32_t value)
 
 ValueFormats& Formats()
 {
-  static ValueFormats* formats = new ValueFormats();  // lives as long as the library
-  return *formats;
+  static ValueFormats formats;  // stateless; goes with the library
+  return formats;
 }
 
 std::string SplitString(const char* text, int index, char separator)

@@ -49,7 +49,7 @@ struct ValueFormats {
   TempoFormat tempo;
   ControllerNumberFormat controllerNumber;
 };
-// The one set of the process (never destroyed).
+// The one set of the library.
 ValueFormats& Formats();
 
 // Field index (from 0) of text, fields separated by separator. Empty for a

@@ -141,12 +141,12 @@ TEST_F(QrEdControllerTest, ControllerMenuMarksTheControllerAndSetsOrClearsIt)
   ASSERT_EQ(seen.size(), 1u);
   const QrEdMenuSeen& m = seen[0];
   EXPECT_EQ(m.texts[0], "Control Assignment");
-  EXPECT_NE(m.flags[0] & PopupMenu::kGrayed, 0u);
+  EXPECT_NE(m.flags[0] & kMfGrayed, 0u);
   EXPECT_EQ(m.texts[1], "&Controllers");
   ASSERT_EQ(m.subTexts[1].size(), 96u);
   EXPECT_EQ(m.subTexts[1][7], "CC 7:Volume");
-  EXPECT_NE(m.subFlags[1][7] & PopupMenu::kChecked, 0u);
-  EXPECT_NE(m.subFlags[1][64] & PopupMenu::kMenuBreak, 0u);
+  EXPECT_NE(m.subFlags[1][7] & kMfChecked, 0u);
+  EXPECT_NE(m.subFlags[1][64] & kMfMenuBreak, 0u);
   EXPECT_NE(std::find(m.ids.begin(), m.ids.end(), ControllerPage::kCmdLearn), m.ids.end());
   EXPECT_EQ(std::find(m.ids.begin(), m.ids.end(), ControllerPage::kCmdCancelLearn), m.ids.end());
   EXPECT_EQ(E()->GetControllerCC(1), 11);
@@ -155,22 +155,23 @@ TEST_F(QrEdControllerTest, ControllerMenuMarksTheControllerAndSetsOrClearsIt)
   EXPECT_EQ(E()->GetControllerCC(1), 255);
   // While this control learns, the menu offers to cancel instead.
   page_->StartLearn(1);
-  std::unique_ptr<PopupMenu> menu = page_->BuildControllerMenu(1);
+  OwnedMenu menu = page_->BuildControllerMenu(1);
   ASSERT_TRUE(menu);
-  EXPECT_TRUE(menu->Find(ControllerPage::kCmdCancelLearn));
-  EXPECT_FALSE(menu->Find(ControllerPage::kCmdLearn));
+  EXPECT_TRUE(MenuHasCommand(menu.get(), ControllerPage::kCmdCancelLearn));
+  EXPECT_FALSE(MenuHasCommand(menu.get(), ControllerPage::kCmdLearn));
   page_->EndLearn(-1);
 }
 
 TEST_F(QrEdControllerTest, AssignmentMenuOffersAutomatableParametersAndAssigns)
 {
-  std::unique_ptr<PopupMenu> menu = page_->BuildAssignMenu(4);
+  OwnedMenu menu = page_->BuildAssignMenu(4);
   ASSERT_TRUE(menu);
-  EXPECT_EQ(menu->TextAt(0), "Parameter Assignment");
+  auto text = [](WsHmenu m, int position) { return WsGetMenuString(m, static_cast<uint32_t>(position), kMfByPosition); };
+  EXPECT_EQ(text(menu.get(), 0), "Parameter Assignment");
   // Synth1, its FX1 and FX2, a line; the same for Synth2; the mixer, the two
   // master effects, a line and Not Assigned.
   std::vector<std::string> tops;
-  for (int i = 0; i < menu->Count(); ++i) tops.push_back(menu->TextAt(i));
+  for (int i = 0; i < WsGetMenuItemCount(menu.get()); ++i) tops.push_back(text(menu.get(), i));
   const std::string synth1 = HostedPlugin::GetEffectName(E()->GetChainEffect(kPosSynth1));
   ASSERT_GE(tops.size(), 14u);
   EXPECT_EQ(tops[1], synth1);
@@ -181,21 +182,23 @@ TEST_F(QrEdControllerTest, AssignmentMenuOffersAutomatableParametersAndAssigns)
   EXPECT_EQ(tops[11], "Master FX2");
   EXPECT_EQ(tops.back(), "&Not Assigned");
   // The mixer's group titles stand before their first parameter.
-  PopupMenu* mixer = menu->SubMenu(9);
+  WsHmenu mixer = WsGetSubMenu(menu.get(), 9);
   ASSERT_TRUE(mixer);
-  EXPECT_EQ(mixer->TextAt(0), "Synth1");
-  EXPECT_NE(mixer->At(0)->flags & PopupMenu::kGrayed, 0u);
+  EXPECT_EQ(text(mixer, 0), "Synth1");
+  EXPECT_NE(WsGetMenuState(mixer, 0, kMfByPosition) & kMfGrayed, 0);
   const int fader = ((kPosFaderbank1 << 8) | 1) + 1;
-  ASSERT_TRUE(mixer->Find(fader));
-  EXPECT_EQ(mixer->Find(fader)->text, TrimBlanks(HostedPlugin::GetParameterName(E()->GetChainEffect(kPosFaderbank1), 1)));
+  ASSERT_TRUE(MenuHasCommand(mixer, fader));
+  EXPECT_EQ(WsGetMenuString(mixer, fader, kMfByCommand),
+            TrimBlanks(HostedPlugin::GetParameterName(E()->GetChainEffect(kPosFaderbank1), 1)));
   // Every offered parameter has a name and can be automated.
-  for (int s = 1; s < menu->Count(); ++s)
-    if (PopupMenu* sub = menu->SubMenu(s))
-      for (const PopupMenu::Item& item : sub->Items()) {
-        if (item.flags & (PopupMenu::kGrayed | PopupMenu::kSeparator)) continue;
-        const int p = (item.id - 1) >> 8, k = (item.id - 1) & 0xFF;
+  for (int s = 1; s < WsGetMenuItemCount(menu.get()); ++s)
+    if (WsHmenu sub = WsGetSubMenu(menu.get(), s))
+      for (int i = 0; i < WsGetMenuItemCount(sub); ++i) {
+        if (WsGetMenuState(sub, static_cast<uint32_t>(i), kMfByPosition) & (kMfGrayed | kMfSeparator)) continue;
+        const int id = WsGetMenuItemID(sub, i);
+        const int p = (id - 1) >> 8, k = (id - 1) & 0xFF;
         EXPECT_TRUE(HostedPlugin::CanBeAutomated(E()->GetChainEffect(p), k));
-        EXPECT_FALSE(item.text.empty());
+        EXPECT_FALSE(text(sub, i).empty());
       }
   // Chosen from the label's menu.
   QrEdAnswerMenu(fader);
@@ -203,14 +206,14 @@ TEST_F(QrEdControllerTest, AssignmentMenuOffersAutomatableParametersAndAssigns)
   w_.Pump();
   EXPECT_EQ(E()->GetParameterAssign(4), (ParamAssign{kPosFaderbank1, 1}));
   menu = page_->BuildAssignMenu(4);
-  EXPECT_NE(menu->Find(fader)->flags & PopupMenu::kChecked, 0u);
+  EXPECT_NE(WsGetMenuState(menu.get(), fader, kMfByCommand) & kMfChecked, 0);
   QrEdAnswerMenu(ControllerPage::kCmdNotAssigned);
   QrEdClickCentre(Label(4), 0, 1);
   EXPECT_FALSE(E()->GetParameterAssign(4).IsValid());
   // Without a synthesizer in Synth2 its three submenus go.
   E()->SelectSynths(SynthPair{E()->GetSynthKinds().synth1, kSynthNone});
   w_.RenderPastSwitch();
-  EXPECT_EQ(page_->BuildAssignMenu(4)->Count(), menu->Count() - 4);
+  EXPECT_EQ(WsGetMenuItemCount(page_->BuildAssignMenu(4).get()), WsGetMenuItemCount(menu.get()) - 4);
 }
 
 TEST_F(QrEdControllerTest, TempoIsTypedInBpmAndHeldToItsRange)

@@ -247,7 +247,7 @@ TEST(QrEdHeader, SettingsMenuTogglesEachSwitchFromEitherButton)
   ASSERT_EQ(seen.size(), 2u);
   ASSERT_EQ(seen[1].ids.size(), 6u);
   EXPECT_EQ(seen[1].ids[2], HeaderPage::kCmdMixerTip);
-  EXPECT_EQ((seen[1].flags[2] & PopupMenu::kChecked) != 0, !tip);
+  EXPECT_EQ((seen[1].flags[2] & kMfChecked) != 0, !tip);
   EXPECT_EQ(seen[1].ids[5], HeaderPage::kCmdAbout);
   // The menu skin follows the settings the engine reports.
   EXPECT_EQ(MenuSkinHook::Gradient(), !gradient);

@@ -1,5 +1,7 @@
 #include "tests/quorumrack_editor/QrEdFixture.h"
 
+#include <algorithm>
+
 #include "platform/clock.h"
 
 QrFolderSpec QrEdRealFolder(bool swatchEffects)
@@ -231,22 +233,26 @@ std::vector<QrEdMenuSeen>& Seen()
   return seen;
 }
 
-void Observe(const PopupMenu& menu, void*)
+// One level as the window system holds it: texts, type and state bits, ids.
+void ReadLevel(WsHmenu menu, std::vector<std::string>* texts, std::vector<uint32_t>* flags, std::vector<int>* ids)
+{
+  for (int i = 0; i < WsGetMenuItemCount(menu); ++i) {
+    const auto at = static_cast<uint32_t>(i);
+    texts->push_back(WsGetMenuString(menu, at, kMfByPosition));
+    flags->push_back(static_cast<uint32_t>(WsGetMenuState(menu, at, kMfByPosition)));
+    ids->push_back(std::max(0, WsGetMenuItemID(menu, i)));
+  }
+}
+
+void Observe(WsHmenu menu, void*)
 {
   QrEdMenuSeen s;
-  for (const PopupMenu::Item& item : menu.Items()) {
-    s.texts.push_back(item.text);
-    s.flags.push_back(item.flags);
-    s.ids.push_back(item.id);
+  ReadLevel(menu, &s.texts, &s.flags, &s.ids);
+  for (int i = 0; i < WsGetMenuItemCount(menu); ++i) {
     std::vector<std::string> texts;
     std::vector<int> ids;
     std::vector<uint32_t> flags;
-    if (item.sub)
-      for (const PopupMenu::Item& sub : item.sub->Items()) {
-        texts.push_back(sub.text);
-        ids.push_back(sub.id);
-        flags.push_back(sub.flags);
-      }
+    if (WsHmenu sub = WsGetSubMenu(menu, i)) ReadLevel(sub, &texts, &flags, &ids);
     s.subTexts.push_back(texts);
     s.subIds.push_back(ids);
     s.subFlags.push_back(flags);

@@ -93,10 +93,9 @@ TEST(QrEdLibrary, TheLibraryOffersItsEditorAndOpensItThroughTheDispatcher)
   e->dispatcher(e, effClose, 0, 0, nullptr, 0.0f);
   PlatHeadlessDestroyHostWindow(window);
   PlatHeadlessUseTestClock(false);
-  // The library stays loaded, as hosts commonly keep a library for the
-  // process: the window system's font made once per library lives as long
-  // as it.
-  (void)lib;
+  // Unloaded as a host unloads it: what the library made once for itself
+  // goes with it (the leak checker of a sanitizer build sees anything left).
+  EXPECT_EQ(dlclose(lib), 0);
 }
 
 }  // namespace

@@ -1,11 +1,14 @@
-// Popup menus: the stored form, the changes pages make, what opens on the
-// platform, and the skin's look.
+// Popup menus of the pages: the first popup of a library menu taken out of
+// its bar, titles and submenus added, what opens on the platform, and the
+// skin's look.
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "platform/gui/headless.h"
+#include "platform/msgloop/PlatMsgLoop.h"
 #include "quorumrack/editor/MenuSkin.h"
 #include "quorumrack/editor/PopupMenu.h"
 
@@ -28,107 +31,117 @@ struct Blob {
   }
 };
 
-std::unique_ptr<PopupMenu> SampleBar()
+OwnedMenu SampleMenu()
 {
   Blob b;
-  b.Item(PopupMenu::kPopup, 0, "Controller", true);
-  b.Item(PopupMenu::kPopup, 0, "&Controllers");
+  b.Item(kMfPopup, 0, "Controller", true);
+  b.Item(kMfPopup, 0, "&Controllers");
   b.Item(0, 1, "CC 0:Bank Select");
-  b.Item(PopupMenu::kMenuBreak, 2, "CC 1:Modulation", true);
-  b.Item(0, 41056, "&Learn");
-  b.Item(0, 41058, "Cancel to &Learn");
-  b.Item(PopupMenu::kSeparator, 0, "");
+  b.Item(kMfMenuBreak, 2, "CC 1:Modulation", true);
+  b.Item(0, 41056, "&Learn\tCtrl+L");
+  b.Item(0, 41058, "Salt && Pepper");
+  b.Item(kMfSeparator, 0, "");
   b.Item(0, 41057, "&Not Assigned", true);
-  return PopupMenu::Parse(b.bytes.data(), b.bytes.size());
+  OwnedMenu bar(WsLoadMenuIndirect(b.bytes.data(), b.bytes.size()));
+  WsHmenu popup = WsGetSubMenu(bar.get(), 0);
+  WsRemoveMenu(bar.get(), 0, kMfByPosition);
+  return OwnedMenu(popup);
 }
 
-TEST(QrEdMenu, ParsesNestedLevelsAndRefusesCutShortData)
-{
-  auto bar = SampleBar();
-  ASSERT_TRUE(bar);
-  ASSERT_EQ(bar->Count(), 1);
-  PopupMenu* menu = bar->SubMenu(0);
-  ASSERT_TRUE(menu);
-  ASSERT_EQ(menu->Count(), 5);
-  ASSERT_TRUE(menu->SubMenu(0));
-  EXPECT_EQ(menu->SubMenu(0)->Count(), 2);
-  EXPECT_EQ(menu->SubMenu(0)->At(1)->flags & PopupMenu::kMenuBreak, PopupMenu::kMenuBreak);
-  EXPECT_EQ(menu->TextAt(1), "&Learn");
-  EXPECT_EQ(menu->PositionOf(41057), 4);
-  EXPECT_EQ(menu->At(3)->flags & PopupMenu::kSeparator, PopupMenu::kSeparator);
-  // Every prefix of the data but the whole is refused or empty, never read past.
-  Blob b;
-  b.Item(PopupMenu::kPopup, 0, "Menu", true);
-  b.Item(0, 7, "Seven", true);
-  for (size_t n = 0; n < b.bytes.size(); ++n) {
-    auto m = PopupMenu::Parse(b.bytes.data(), n);
-    EXPECT_TRUE(!m || m->Count() == 0) << n;
+class QrEdMenuTest : public ::testing::Test {
+ protected:
+  void SetUp() override
+  {
+    PlatHeadlessReset();
+    ASSERT_TRUE(WsSetLoop(&loop_));
+    host_ = PlatHeadlessCreateHostWindow(400, 300);
+    owner_ = WsWrapNativeWindow(host_);
+    ASSERT_TRUE(owner_);
   }
-  EXPECT_TRUE(PopupMenu::Parse(b.bytes.data(), b.bytes.size()));
+  void TearDown() override
+  {
+    WsDestroyWindow(owner_);
+    WsPumpPending();
+    WsSetLoop(nullptr);
+    PlatHeadlessDestroyHostWindow(host_);
+    PlatHeadlessReset();
+  }
+  PlatMsgLoop loop_;
+  PlatWindowHandle host_ = nullptr;
+  WsHwnd owner_ = nullptr;
+};
+
+TEST_F(QrEdMenuTest, LibraryPopupsOutliveTheirBarAndTakeTitlesAndSubmenus)
+{
+  EXPECT_FALSE(LoadPopupMenu(0xFFF0));  // no such menu in the library
+  OwnedMenu menu = SampleMenu();
+  ASSERT_TRUE(WsIsMenu(menu.get()));
+  ASSERT_EQ(WsGetMenuItemCount(menu.get()), 5);
+  EXPECT_TRUE(MenuHasCommand(menu.get(), 2));  // in the submenu
+  EXPECT_FALSE(MenuHasCommand(menu.get(), 0));  // a separator is no command
+
+  InsertMenuTitle(menu.get(), 0, "Control Assignment");
+  const int title = WsGetMenuState(menu.get(), 0, kMfByPosition);
+  EXPECT_EQ(title & (kMfOwnerDraw | kMfGrayed), static_cast<int>(kMfOwnerDraw | kMfGrayed));
+  OwnedMenu sub = NewPopupMenu();
+  WsAppendMenu(sub.get(), kMfString, 77, "Seventy-seven");
+  WsHmenu held = sub.get();
+  InsertSubMenu(menu.get(), -1, "More", std::move(sub));
+  ASSERT_EQ(WsGetMenuItemCount(menu.get()), 7);
+  EXPECT_EQ(WsGetSubMenu(menu.get(), 6), held);
+  EXPECT_TRUE(MenuHasCommand(menu.get(), 77));
+  // Destroying the menu takes every level with it.
+  menu.reset();
+  EXPECT_FALSE(WsIsMenu(held));
 }
 
-TEST(QrEdMenu, ChangesFindCommandsInSubmenus)
+TEST_F(QrEdMenuTest, TrackAnswersTheChosenCommandShowsTheTextsAndTheObserverSeesIt)
 {
-  auto bar = SampleBar();
-  PopupMenu* menu = bar->SubMenu(0);
-  EXPECT_TRUE(menu->Check(2, true));
-  EXPECT_EQ(menu->Find(2)->flags & PopupMenu::kChecked, PopupMenu::kChecked);
-  EXPECT_TRUE(menu->Enable(41056, false));
-  EXPECT_EQ(menu->Find(41056)->flags & PopupMenu::kGrayed, PopupMenu::kGrayed);
-  EXPECT_TRUE(menu->RemoveCommand(41058));
-  EXPECT_EQ(menu->Find(41058), nullptr);
-  EXPECT_TRUE(menu->RemoveCommand(1));
-  EXPECT_EQ(menu->SubMenu(0)->Count(), 1);
-  EXPECT_FALSE(menu->RemoveCommand(999));
-  menu->AppendSeparator();
-  menu->Append(10, "Ten");
-  menu->Append(11, "Eleven");
-  menu->CheckRadio(10, 11, 11);
-  EXPECT_EQ(menu->Find(10)->flags & PopupMenu::kChecked, 0u);
-  EXPECT_EQ(menu->Find(11)->flags & (PopupMenu::kChecked | PopupMenu::kRadioCheck), PopupMenu::kChecked | PopupMenu::kRadioCheck);
-  EXPECT_TRUE(menu->SetText(11, "XI"));
-  EXPECT_EQ(menu->Find(11)->text, "XI");
-}
-
-TEST(QrEdMenu, DisplayTextDropsMnemonicsAndSetsOffAccelerators)
-{
-  EXPECT_EQ(MenuDisplayText("&Copy\tCtrl+C"), "Copy   Ctrl+C");
-  EXPECT_EQ(MenuDisplayText("Salt && Pepper"), "Salt & Pepper");
-  EXPECT_EQ(MenuDisplayText("Enable &Gradient"), "Enable Gradient");
-  EXPECT_EQ(MenuDisplayText("&"), "");
-}
-
-TEST(QrEdMenu, TrackAnswersTheChosenCommandAndOffersTheSkinsLook)
-{
-  PlatHeadlessReset();
-  auto bar = SampleBar();
-  PopupMenu* menu = bar->SubMenu(0);
+  OwnedMenu menu = SampleMenu();
+  int observed = 0;
+  SetMenuObserver([](WsHmenu, void* context) { ++*static_cast<int*>(context); }, &observed);
   PlatHeadlessMenuAnswer a;
   a.kind = PlatHeadlessMenuAnswer::kCommand;
   a.command = 2;  // in the submenu
   PlatHeadlessPushMenuAnswer(a);
-  EXPECT_EQ(TrackPopupMenu(*menu, PopupMenu::kReturnCmd, WsPoint{300, 200}, nullptr), 2);
+  EXPECT_EQ(TrackPopupMenu(menu.get(), kTpmReturnCmd, WsPoint{300, 200}, owner_), 2);
   // Separators and disabled items are never chosen.
   a.command = 0;
   PlatHeadlessPushMenuAnswer(a);
-  EXPECT_EQ(TrackPopupMenu(*menu, PopupMenu::kReturnCmd, WsPoint{300, 200}, nullptr), 0);
-  menu->Enable(41057, false);
+  EXPECT_EQ(TrackPopupMenu(menu.get(), kTpmReturnCmd, WsPoint{300, 200}, owner_), 0);
+  WsEnableMenuItem(menu.get(), 41057, kMfGrayed);
   a.command = 41057;
   PlatHeadlessPushMenuAnswer(a);
-  EXPECT_EQ(TrackPopupMenu(*menu, PopupMenu::kReturnCmd, WsPoint{300, 200}, nullptr), 0);
+  EXPECT_EQ(TrackPopupMenu(menu.get(), kTpmReturnCmd, WsPoint{300, 200}, owner_), 0);
   PlatHeadlessPushMenuAnswer(PlatHeadlessMenuAnswer{});
-  EXPECT_EQ(TrackPopupMenu(*menu, PopupMenu::kReturnCmd | PopupMenu::kRightAlign, WsPoint{300, 200}, nullptr), 0);
+  EXPECT_EQ(TrackPopupMenu(menu.get(), kTpmReturnCmd | kTpmRightAlign, WsPoint{300, 200}, owner_), 0);
+  // An empty menu is offered to the observer but never opens.
+  OwnedMenu empty = NewPopupMenu();
+  EXPECT_EQ(TrackPopupMenu(empty.get(), kTpmReturnCmd, WsPoint{0, 0}, owner_), 0);
+  SetMenuObserver(nullptr, nullptr);
+  EXPECT_EQ(observed, 5);
 
-  std::vector<PlatHeadlessMenuRecord> log = PlatHeadlessMenuLog();
+  const std::vector<PlatHeadlessMenuRecord> log = PlatHeadlessMenuLog();
   ASSERT_EQ(log.size(), 4u);
-  EXPECT_EQ(log[0].menu.items[0].text, "Controllers");
-  EXPECT_TRUE(log[0].menu.items[3].separator);
-  EXPECT_FALSE(log[0].menu.items[3].enabled);
+  const PlatMenu& shown = log[0].menu;
+  EXPECT_EQ(shown.items[0].text, "Controllers");
+  ASSERT_TRUE(shown.items[0].submenu);
+  EXPECT_TRUE(shown.items[0].submenu->items[1].columnBreak);
+  // Mnemonic marks go, "&&" is one ampersand, the accelerator is set off.
+  EXPECT_EQ(shown.items[1].text, "Learn   Ctrl+L");
+  EXPECT_EQ(shown.items[2].text, "Salt & Pepper");
+  EXPECT_TRUE(shown.items[3].separator);
+  EXPECT_FALSE(shown.items[3].enabled);
   EXPECT_EQ(log[0].screenX, 300);
   EXPECT_LT(log[3].screenX, 300);  // the right edge at the point
   EXPECT_EQ(log[3].screenY, 200);
+  EXPECT_FALSE(shown.gradient);
+  EXPECT_EQ(shown.alpha, 255);
+}
 
-  // The skin: plain while no editor window is open, dressed while one is.
+TEST_F(QrEdMenuTest, TheSkinDressesEveryLevelWhileAnEditorWindowIsOpen)
+{
+  OwnedMenu menu = SampleMenu();
   const auto fake = reinterpret_cast<WsHwnd>(uintptr_t{0x51});
   MenuSkinHook::Configure(true, true);
   EXPECT_FALSE(MenuSkinHook::Installed());
@@ -137,13 +150,15 @@ TEST(QrEdMenu, TrackAnswersTheChosenCommandAndOffersTheSkinsLook)
   MenuSkinHook::AddWindow(fake);
   EXPECT_EQ(MenuSkinHook::Windows().size(), 1u);
   EXPECT_TRUE(MenuSkinHook::Installed());
-  PlatHeadlessReset();
   PlatHeadlessPushMenuAnswer(PlatHeadlessMenuAnswer{});
-  TrackPopupMenu(*menu, PopupMenu::kReturnCmd, WsPoint{0, 0}, nullptr);
-  log = PlatHeadlessMenuLog();
+  TrackPopupMenu(menu.get(), kTpmReturnCmd, WsPoint{0, 0}, owner_);
+  std::vector<PlatHeadlessMenuRecord> log = PlatHeadlessMenuLog();
   ASSERT_EQ(log.size(), 1u);
   EXPECT_TRUE(log[0].menu.gradient);
   EXPECT_EQ(log[0].menu.alpha, MenuSkinHook::kTransparentAlpha);
+  ASSERT_TRUE(log[0].menu.items[0].submenu);
+  EXPECT_TRUE(log[0].menu.items[0].submenu->gradient);
+  EXPECT_EQ(log[0].menu.items[0].submenu->alpha, MenuSkinHook::kTransparentAlpha);
   MenuSkinHook::Configure(false, true);
   EXPECT_EQ(MenuSkinHook::Look().alpha, MenuSkinHook::kTransparentAlpha);
   EXPECT_FALSE(MenuSkinHook::Look().gradient);
@@ -155,6 +170,12 @@ TEST(QrEdMenu, TrackAnswersTheChosenCommandAndOffersTheSkinsLook)
   MenuSkinHook::RemoveWindow(fake);
   EXPECT_FALSE(MenuSkinHook::Installed());
   PlatHeadlessReset();
+  PlatHeadlessPushMenuAnswer(PlatHeadlessMenuAnswer{});
+  TrackPopupMenu(menu.get(), kTpmReturnCmd, WsPoint{0, 0}, owner_);
+  log = PlatHeadlessMenuLog();
+  ASSERT_EQ(log.size(), 1u);
+  EXPECT_FALSE(log[0].menu.gradient);
+  EXPECT_EQ(log[0].menu.alpha, 255);
 }
 
 }  // namespace

@@ -213,6 +213,16 @@ TEST_F(QrEdMixerTest, TheTipNamesTheControlUnderThePointer)
   settings->PutEnableTransparent(true);
   w_.Pump();
   EXPECT_EQ(tip.BackColor(), 0xC0000060u);
+  // The background's alpha is the tip window's constant opacity.
+  uint8_t alpha = 0;
+  uint32_t flags = 0;
+  ASSERT_TRUE(WsGetLayeredWindowAttributes(tip.Hwnd(), nullptr, &alpha, &flags));
+  EXPECT_EQ(alpha, 0xC0);
+  EXPECT_EQ(flags, kLwaAlpha);
+  settings->PutEnableTransparent(false);
+  w_.Pump();
+  ASSERT_TRUE(WsGetLayeredWindowAttributes(tip.Hwnd(), nullptr, &alpha, &flags));
+  EXPECT_EQ(alpha, 0xFF);
   // With tips off none shows.
   settings->PutEnableMixerTip(false);
   w_.Pump();

@@ -4,6 +4,7 @@
 // is checked through the engine after each.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -258,7 +259,7 @@ TEST_F(QrEdProgramTest, CopyPasteAndEraseWorkOnTheMarkedProgram)
   ASSERT_EQ(seen.size(), 1u);
   for (size_t i = 0; i < seen[0].ids.size(); ++i) {
     if (seen[0].ids[i] == ProgramPage::kCmdPaste) {
-      EXPECT_NE(seen[0].flags[i] & PopupMenu::kGrayed, 0u);
+      EXPECT_NE(seen[0].flags[i] & kMfGrayed, 0u);
     }
   }
   // No menu away from the list and the fields.
@@ -288,6 +289,52 @@ TEST_F(QrEdProgramTest, DragsWithinTheListSwapMoveAndCopy)
   const std::vector<std::string> before = {SlotName(0), SlotName(1), SlotName(2), SlotName(3)};
   DragTo(0, w_.Find(ProgramPage::kName), 20, 8);
   EXPECT_EQ(before, (std::vector<std::string>{SlotName(0), SlotName(1), SlotName(2), SlotName(3)}));
+}
+
+TEST_F(QrEdProgramTest, ADraggedProgramShowsItsImageUnderThePointerUntilTheDragEnds)
+{
+  NameSlots(3);
+  const size_t before = PlatHeadlessDragImages().size();
+  const WsPoint p = ItemPoint(0), q = ItemPoint(2);
+  PlatNativeWindow* n = WsGetRootNativeWindow(list_);
+  WsPoint at = q;
+  WsClientToScreen(list_, &at);
+  n->ScreenToClient(&at.x, &at.y);
+  WsRect item;
+  WsSendMessage(list_, GLM_GETITEMRECT, 0, reinterpret_cast<WsLParam>(&item));
+  std::vector<PlatHeadlessDragImageRecord> seen;
+  auto look = [&] { seen.push_back(PlatHeadlessDragImages().back()); };
+  Script({[=] { PlatHeadlessMoveMouse(n, at.x, at.y); }, look, [=] { PlatHeadlessMoveMouse(n, at.x + 5, at.y + 1); }, look,
+          [=] { PlatHeadlessRelease(n, 0, at.x + 5, at.y + 1); }});
+  PlatHeadlessAdvance(600);
+  QrEdPress(list_, p.x, p.y);
+  QrEdMove(list_, p.x + 8, p.y);
+  WsSetModalStepHook(nullptr, nullptr);
+  w_.Advance(100);
+  w_.RenderPastSwitch();
+  EXPECT_EQ(SlotName(2), "P0");  // the drag itself went on as before
+
+  const std::vector<PlatHeadlessDragImageRecord> images = PlatHeadlessDragImages();
+  ASSERT_EQ(images.size(), before + 1);
+  ASSERT_EQ(seen.size(), 2u);
+  // The item as the list draws it: a cell and its frame, with the label on it.
+  EXPECT_EQ(seen[0].width, item.Width() + 2);
+  EXPECT_EQ(seen[0].height, item.Height() + 2);
+  EXPECT_NE(std::count(seen[0].pixels.begin(), seen[0].pixels.end(), seen[0].pixels[0]),
+            static_cast<std::ptrdiff_t>(seen[0].pixels.size()));
+  // Shown with the pointer inside it, following it.
+  int sx = at.x, sy = at.y;
+  n->ClientToScreen(&sx, &sy);
+  EXPECT_TRUE(seen[0].shown);
+  EXPECT_GE(sx, seen[0].x);
+  EXPECT_LT(sx, seen[0].x + seen[0].width);
+  EXPECT_GE(sy, seen[0].y);
+  EXPECT_LT(sy, seen[0].y + seen[0].height);
+  EXPECT_EQ(seen[1].x, seen[0].x + 5);
+  EXPECT_EQ(seen[1].y, seen[0].y + 1);
+  // Gone with the drag.
+  EXPECT_FALSE(images.back().alive);
+  EXPECT_FALSE(images.back().shown);
 }
 
 TEST_F(QrEdProgramTest, FilesDroppedOnTheListLoadAsWhatTheyHold)
@@ -358,10 +405,10 @@ TEST_F(QrEdProgramTest, CategoryMenuListsBuiltInsThenEachUserCategoryOnce)
   ASSERT_GE(m.texts.size(), 18u);
   EXPECT_EQ(m.texts[0], "Bass");
   EXPECT_EQ(m.texts[15], "Drum/Perc");
-  EXPECT_NE(m.flags[16] & PopupMenu::kSeparator, 0u);
+  EXPECT_NE(m.flags[16] & kMfSeparator, 0u);
   EXPECT_EQ(std::count(m.texts.begin(), m.texts.end(), "Zither"), 1);
   EXPECT_EQ(std::count(m.texts.begin(), m.texts.end(), "Lead"), 1);
-  EXPECT_NE(m.flags[1] & PopupMenu::kChecked, 0u);  // the current category
+  EXPECT_NE(m.flags[1] & kMfChecked, 0u);  // the current category
   std::string category;
   E()->GetProgramInfo(nullptr, &category, nullptr, nullptr);
   EXPECT_EQ(category, "Zither");

@@ -187,6 +187,33 @@ TEST_F(QrGuiWinsysTest, AMessageOnlyWindowHasNoNativeWindowButTakesMessages)
   WsDestroyWindow(h);
 }
 
+// A layered pop-up hands its opacity to its own native window; a layered
+// child keeps it, its parent's native window stays as it was.
+TEST_F(QrGuiWinsysTest, LayeredOpacityReachesTheNativeWindowOfATopLevelWindowOnly)
+{
+  const WsHwnd popup = WsCreateWindowEx(kWsExLayered, "rec", "", kWsPopup, 10, 10, 80, 40, nullptr, 0, nullptr, nullptr);
+  ASSERT_TRUE(popup);
+  PlatNativeWindow* native = WsGetRootNativeWindow(popup);
+  ASSERT_TRUE(native);
+  EXPECT_EQ(PlatHeadlessOpacity(native), 255);
+  EXPECT_TRUE(WsSetLayeredWindowAttributes(popup, 0, 0xC0, kLwaAlpha));
+  EXPECT_EQ(PlatHeadlessOpacity(native), 0xC0);
+  // Only a colour key: shown opaque.
+  EXPECT_TRUE(WsSetLayeredWindowAttributes(popup, 0, 0x40, kLwaColorKey));
+  EXPECT_EQ(PlatHeadlessOpacity(native), 255);
+  WsDestroyWindow(popup);
+
+  const WsHwnd child = WsCreateWindowEx(kWsExLayered, "rec", "", kWsChild | kWsVisible, 0, 0, 20, 20, root_, 0, nullptr, nullptr);
+  EXPECT_TRUE(WsSetLayeredWindowAttributes(child, 0, 0x80, kLwaAlpha));
+  uint8_t alpha = 0;
+  EXPECT_TRUE(WsGetLayeredWindowAttributes(child, nullptr, &alpha, nullptr));
+  EXPECT_EQ(alpha, 0x80);
+  EXPECT_EQ(PlatHeadlessOpacity(WsGetRootNativeWindow(child)), 255);
+  // Not layered: refused.
+  EXPECT_FALSE(WsSetLayeredWindowAttributes(root_, 0, 0x80, kLwaAlpha));
+  WsDestroyWindow(child);
+}
+
 // A press whose handler takes the capture gets the moves that came in
 // behind it before it was handled, even outside.
 TEST_F(QrGuiWinsysTest, ACaptureTakenByAPressHoldsForTheMovesQueuedBehindIt)
