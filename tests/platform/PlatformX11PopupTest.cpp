@@ -5,12 +5,6 @@
 // skipped when Xvfb is missing. With NIMBRA_MENU_SHOT set, the skinned menu
 // is also written there as a PNG to look at.
 #include <gtest/gtest.h>
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -22,26 +16,18 @@
 
 #include "platform/gui/headless.h"
 #include "platform/gui/native_window.h"
+#include "tests/support/TestXvfb.h"
 
 // Xlib last: its macros would clash with our names.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
-extern char** environ;
-
 namespace {
 
 int IgnoreErrors(Display*, XErrorEvent*) { return 0; }
 
-bool WaitFor(const std::function<bool()>& done)
-{
-  for (int i = 0; i < 1000; ++i) {
-    if (done()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return done();
-}
+bool WaitFor(const std::function<bool()>& done) { return TestWaitFor(done); }
 
 // _NET_WM_WINDOW_OPACITY of a window; -1 when it has none.
 long long Opacity(Display* dpy, Window w)
@@ -102,39 +88,11 @@ class PlatformX11Popup : public ::testing::Test {
  protected:
   void SetUp() override
   {
-    std::string xvfb;
-    for (const char* dir : {"/usr/bin/", "/usr/local/bin/", "/bin/"})
-      if (access((std::string(dir) + "Xvfb").c_str(), X_OK) == 0) xvfb = std::string(dir) + "Xvfb";
+    const std::string xvfb = TestXvfb::Program();
     if (xvfb.empty()) GTEST_SKIP() << "Xvfb is not installed";
     XSetErrorHandler(&IgnoreErrors);
-    int fds[2];
-    ASSERT_EQ(pipe(fds), 0);
-    std::vector<std::string> args = {xvfb, "-displayfd", std::to_string(fds[1]), "-screen", "0", "640x480x24",
-                                     "-nolisten", "tcp", "-noreset"};
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t fa;
-    posix_spawn_file_actions_init(&fa);
-    posix_spawn_file_actions_addclose(&fa, fds[0]);
-    posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
-    const int spawned = posix_spawn(&server_, xvfb.c_str(), &fa, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&fa);
-    close(fds[1]);
-    ASSERT_EQ(spawned, 0);
-    std::string number;
-    pollfd pfd{fds[0], POLLIN, 0};
-    while (number.find('\n') == std::string::npos && poll(&pfd, 1, 10000) > 0) {
-      char buf[16];
-      const ssize_t n = read(fds[0], buf, sizeof buf);
-      if (n <= 0) break;
-      number.append(buf, static_cast<size_t>(n));
-    }
-    close(fds[0]);
-    ASSERT_FALSE(number.empty() || number[0] < '0' || number[0] > '9') << "Xvfb gave no display";
-    display_ = ":" + number.substr(0, number.find('\n'));
-    setenv("DISPLAY", display_.c_str(), 1);
+    ASSERT_TRUE(server_.Start(xvfb, "640x480x24"));
+    display_ = server_.DisplayName();
     ASSERT_TRUE(WaitFor([&] { return (dpy_ = XOpenDisplay(display_.c_str())) != nullptr; })) << "Xvfb did not come up";
     owner_ = PlatCreateTopLevelWindow(PlatBackend::kX11, "owner", 20, 20, 200, 150, nullptr);
     ASSERT_NE(owner_, nullptr);
@@ -144,11 +102,7 @@ class PlatformX11Popup : public ::testing::Test {
   {
     delete owner_;
     if (dpy_) XCloseDisplay(dpy_);
-    if (server_ > 0) {
-      kill(server_, SIGTERM);
-      int status = 0;
-      waitpid(server_, &status, 0);
-    }
+    server_.Stop();
   }
 
   // Opens the menu on this thread; inspect runs on another connection once
@@ -198,7 +152,7 @@ class PlatformX11Popup : public ::testing::Test {
   }
 
   std::string display_;
-  pid_t server_ = 0;
+  TestXvfb server_;
   Display* dpy_ = nullptr;
   PlatNativeWindow* owner_ = nullptr;
 };
