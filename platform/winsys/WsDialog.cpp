@@ -9,47 +9,9 @@
 #include "platform/gui/native_window.h"
 #include "platform/resources.h"
 #include "platform/winsys/WsControls.h"
+#include "platform/winsys/WsInternal.h"
 
 namespace {
-
-// ---------------------------------------------------------------------------
-// Reading a description.
-
-struct Reader {
-  const uint8_t* p;
-  size_t size;
-  size_t at = 0;
-  bool U16(uint16_t* v)
-  {
-    if (size - at < 2) return false;
-    *v = static_cast<uint16_t>(p[at] | (p[at + 1] << 8));
-    at += 2;
-    return true;
-  }
-  bool I16(int* v)
-  {
-    uint16_t u = 0;
-    if (!U16(&u)) return false;
-    *v = static_cast<int16_t>(u);
-    return true;
-  }
-  bool U32(uint32_t* v)
-  {
-    if (size - at < 4) return false;
-    *v = static_cast<uint32_t>(p[at]) | (static_cast<uint32_t>(p[at + 1]) << 8) | (static_cast<uint32_t>(p[at + 2]) << 16) |
-         (static_cast<uint32_t>(p[at + 3]) << 24);
-    at += 4;
-    return true;
-  }
-  bool Text(std::string* s, size_t limit)
-  {
-    uint16_t n = 0;
-    if (!U16(&n) || size - at < n || n > limit) return false;
-    s->assign(reinterpret_cast<const char*>(p + at), n);
-    at += n;
-    return true;
-  }
-};
 
 // ---------------------------------------------------------------------------
 // Dialog state beside the window.
@@ -338,7 +300,7 @@ int DefaultButtonId(WsHwnd dlg)
 bool WsParseDialogTemplate(const void* data, size_t size, WsDlgTemplate* out)
 {
   if (!data || !out) return false;
-  Reader r{static_cast<const uint8_t*>(data), size};
+  WsResourceReader r{static_cast<const uint8_t*>(data), size};
   WsDlgTemplate t;
   if (!r.U32(&t.style) || !r.U32(&t.exStyle) || !r.I16(&t.x) || !r.I16(&t.y) || !r.I16(&t.cx) || !r.I16(&t.cy) ||
       !r.I16(&t.points) || !r.Text(&t.font, 31) || !r.Text(&t.title, 255))

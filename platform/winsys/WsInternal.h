@@ -1,5 +1,8 @@
 #pragma once
 // What the window system's parts share among themselves (not for users).
+#include <cstddef>
+#include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -28,3 +31,42 @@ std::vector<int> WsInternalNativeFds();
 // takes away (2); returns the effect the target accepts.
 uint32_t WsInternalExternalDrag(WsPoint screen, const std::vector<std::string>& paths, uint32_t keyState,
                                 uint32_t allowed, int phase);
+
+// Little-endian resource bytes (menus, dialogs), read with every length
+// checked: a read that would pass the end fails and leaves the place.
+struct WsResourceReader {
+  const uint8_t* p;
+  size_t size;
+  size_t at = 0;
+  bool U16(uint16_t* v)
+  {
+    if (size - at < 2) return false;
+    *v = static_cast<uint16_t>(p[at] | (p[at + 1] << 8));
+    at += 2;
+    return true;
+  }
+  bool I16(int* v)
+  {
+    uint16_t u = 0;
+    if (!U16(&u)) return false;
+    *v = static_cast<int16_t>(u);
+    return true;
+  }
+  bool U32(uint32_t* v)
+  {
+    if (size - at < 4) return false;
+    *v = static_cast<uint32_t>(p[at]) | (static_cast<uint32_t>(p[at + 1]) << 8) | (static_cast<uint32_t>(p[at + 2]) << 16) |
+         (static_cast<uint32_t>(p[at + 3]) << 24);
+    at += 4;
+    return true;
+  }
+  // A 16-bit length and that many bytes; false past the end or over limit.
+  bool Text(std::string* s, size_t limit = std::numeric_limits<size_t>::max())
+  {
+    uint16_t n = 0;
+    if (!U16(&n) || size - at < n || n > limit) return false;
+    s->assign(reinterpret_cast<const char*>(p + at), n);
+    at += n;
+    return true;
+  }
+};

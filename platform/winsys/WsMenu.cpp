@@ -10,6 +10,7 @@
 
 #include "platform/gui/font.h"
 #include "platform/resources.h"
+#include "platform/winsys/WsInternal.h"
 
 struct WsMenu {
   struct Item {
@@ -90,28 +91,6 @@ WsMenu::Item MakeItem(uint32_t flags, uintptr_t newItem, const char* text)
   return it;
 }
 
-// Menu resource bytes, read with every length checked.
-struct Reader {
-  const uint8_t* p;
-  size_t size;
-  size_t at = 0;
-  bool U16(uint16_t* v)
-  {
-    if (size - at < 2) return false;
-    *v = static_cast<uint16_t>(p[at] | (p[at + 1] << 8));
-    at += 2;
-    return true;
-  }
-  bool Text(std::string* s)
-  {
-    uint16_t n = 0;
-    if (!U16(&n) || size - at < n) return false;
-    s->assign(reinterpret_cast<const char*>(p + at), n);
-    at += n;
-    return true;
-  }
-};
-
 constexpr uint16_t kResGrayed = 0x0001;
 constexpr uint16_t kResChecked = 0x0008;
 constexpr uint16_t kResPopup = 0x0010;
@@ -120,7 +99,7 @@ constexpr uint16_t kResEnd = 0x0080;
 constexpr uint16_t kResOwnerDraw = 0x0100;
 constexpr uint16_t kResSeparator = 0x0800;
 
-bool ReadLevel(Reader& r, WsMenu* into, int depth)
+bool ReadLevel(WsResourceReader& r, WsMenu* into, int depth)
 {
   if (depth > kMaxDepth) return false;
   for (int guard = 0; guard < 4096; ++guard) {
@@ -248,7 +227,7 @@ bool WsIsMenu(WsHmenu menu) { return Alive(menu) != nullptr; }
 WsHmenu WsLoadMenuIndirect(const void* data, size_t size)
 {
   if (!data) return nullptr;
-  Reader r{static_cast<const uint8_t*>(data), size};
+  WsResourceReader r{static_cast<const uint8_t*>(data), size};
   uint16_t version = 0;
   if (!r.U16(&version) || version != 0) return nullptr;
   WsHmenu m = WsCreatePopupMenu();

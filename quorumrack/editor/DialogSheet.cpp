@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "platform/resources.h"
 #include "platform/winsys/WsControls.h"
+#include "platform/winsys/WsDialog.h"
 
 namespace {
 
@@ -17,32 +17,6 @@ std::vector<DialogSheet*>& Stack()
 }
 
 WsHook* gMouseHook = nullptr;
-
-struct Reader {
-  const uint8_t* p;
-  const uint8_t* end;
-  bool ok = true;
-  uint32_t U16()
-  {
-    if (end - p < 2) return ok = false, 0;
-    const uint32_t v = static_cast<uint32_t>(p[0] | (p[1] << 8));
-    p += 2;
-    return v;
-  }
-  uint32_t U32()
-  {
-    const uint32_t lo = U16();
-    return lo | (U16() << 16);
-  }
-  std::string Text()
-  {
-    const uint32_t n = U16();
-    if (!ok || static_cast<uint32_t>(end - p) < n) return ok = false, std::string();
-    std::string s(reinterpret_cast<const char*>(p), n);
-    p += n;
-    return s;
-  }
-};
 
 bool Inside(WsHwnd w, DialogSheet* sheet)
 {
@@ -92,35 +66,15 @@ bool IsEndingCommand(int id) { return id >= kIdOk && id <= kIdClose; }
 
 bool DialogSheet::LoadTemplate(uint16_t id)
 {
-  const PlatResource* res = PlatFindResource(PlatResName::Id(5), PlatResName::Id(id));
-  if (!res) return false;
-  Reader r{res->data, res->data + res->size};
-  style_ = r.U32();
-  r.U32();  // extended style
-  r.U16();  // x, y: the sheet is centred over its owner
-  r.U16();
-  sizeDlu_.cx = static_cast<int>(r.U16());
-  sizeDlu_.cy = static_cast<int>(r.U16());
-  r.U16();     // point size: the sheet uses the interface font
-  r.Text();    // face
-  title_ = r.Text();
-  const uint32_t count = r.U16();
-  std::vector<ItemDef> items;
-  for (uint32_t i = 0; i < count && r.ok; ++i) {
-    ItemDef d;
-    d.style = r.U32();
-    d.exStyle = r.U32();
-    d.x = static_cast<int>(r.U16());
-    d.y = static_cast<int>(r.U16());
-    d.w = static_cast<int>(r.U16());
-    d.h = static_cast<int>(r.U16());
-    d.id = static_cast<int>(r.U16());
-    d.className = r.Text();
-    d.text = r.Text();
-    items.push_back(std::move(d));
-  }
-  if (!r.ok) return false;
-  items_ = std::move(items);
+  // The place in the description is not used: the sheet is centred over its
+  // owner and drawn in the interface font.
+  WsDlgTemplate tmpl;
+  if (!WsLoadDialogTemplate(id, &tmpl)) return false;
+  style_ = tmpl.style;
+  sizeDlu_.cx = tmpl.cx;
+  sizeDlu_.cy = tmpl.cy;
+  title_ = std::move(tmpl.title);
+  items_ = std::move(tmpl.items);
   fromResource_ = true;
   return true;
 }
@@ -215,10 +169,10 @@ int DialogSheet::DoModal(WsHwnd owner)
     return kIdCancel;
   const WsHwnd self = hwnd_;
   if (fromResource_)
-    for (const ItemDef& d : items_) {
+    for (const WsDlgItemTemplate& d : items_) {
       const uint32_t visible = d.style & kWsVisible;
-      const WsHwnd c = AddControl(d.className.c_str(), d.text.c_str(), d.style & ~kWsVisible, d.exStyle, d.x, d.y, d.w,
-                                  d.h, d.id);
+      const WsHwnd c = AddControl(d.className.c_str(), d.text.c_str(), d.style & ~kWsVisible, d.exStyle, d.x, d.y, d.cx,
+                                  d.cy, d.id);
       if (c && visible) WsShowWindow(c, kSwShowNa);
     }
   const WsHwnd previousFocus = WsGetFocus();

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/winsys/WsDialog.h"
 #include "quorumrack/editor/PageBase.h"
 
 class DialogSheet : public QrWindowImpl {
@@ -57,12 +58,6 @@ class DialogSheet : public QrWindowImpl {
   WsHwnd owner_ = nullptr;
 
  private:
-  struct ItemDef {
-    uint32_t style = 0;
-    uint32_t exStyle = 0;
-    int x = 0, y = 0, w = 0, h = 0, id = 0;
-    std::string className, text;
-  };
   void PaintFrame(WsDC* dc);
   static void GradientFillCaption(WsDC* dc, const WsRect& r);
   bool HasCaption() const { return (style_ & kWsCaption) == kWsCaption; }
@@ -71,7 +66,7 @@ class DialogSheet : public QrWindowImpl {
   static WsResult GuardMouse(int code, WsWParam wParam, WsLParam lParam);
   class KeyGuard;
 
-  std::vector<ItemDef> items_;
+  std::vector<WsDlgItemTemplate> items_;
   bool fromResource_ = false;
   int captionHeight_ = 0;
   int result_ = kIdCancel;
