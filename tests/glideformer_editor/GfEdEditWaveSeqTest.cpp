@@ -18,7 +18,7 @@ TEST_F(GfEdEditWaveSeq, TheTableShowsTheStepsAndAnEndRow)
   synth()->getWaveName(kBank, 22, name, 0);
   EXPECT_EQ(std::string(page()->GetHeaderField(2)->GetDisplayText()), std::string(name + 1, 7));
   for (int r = 0; r < 3; ++r) {
-    char text[8];
+    char text[16];
     std::snprintf(text, sizeof text, "%3d", r + 1);
     EXPECT_EQ(Text(kGFColStep, r), text);
     std::snprintf(text, sizeof text, "%3d", Step(r, 1));
