@@ -101,7 +101,7 @@ void CGFWaveSeqGraph::Draw(CVruContext* ctx, const GFSeqStep* steps, int count, 
     xc = GFTrunc(fx + s.R + s.W - 2.0f);
     if (ctx) {
       // Step number under the middle of the top edge.
-      char text[8];
+      char text[12];
       int nx = GFTrunc(fx + (s.W - s.R + static_cast<float>(s.rL)) / 2.0f) - 1;
       if (i < 9) {
         std::snprintf(text, sizeof text, "%d", i + 1);

@@ -588,7 +588,7 @@ int main(int argc, char** argv)
   for (int wave = 32; wave <= 515; ++wave) {
     const GFWaveCatalogEntry* e = GFWaveCatalogEntryOf(wave);
     if (e->recipe == GFWaveRecipe::kCycle1 || e->recipe == GFWaveRecipe::kCycle2) {
-      int area, index;
+      int area = 0, index = 0;
       GFWaveArea(wave, &area, &index);
       if ((e->recipe == GFWaveRecipe::kCycle1) != (area == 0)) {
         fprintf(stderr, "wavegen: wave %d: single-cycle set in the wrong area\n", wave);
@@ -681,7 +681,7 @@ int main(int argc, char** argv)
 
   for (int wave = 32; wave <= 515; ++wave) {
     const GFWaveCatalogEntry* e = GFWaveCatalogEntryOf(wave);
-    int a, index;
+    int a = 0, index = 0;
     GFWaveArea(wave, &a, &index);
     switch (e->recipe) {
       case GFWaveRecipe::kCycle1:
