@@ -45,7 +45,9 @@ class QrEdMappingTest : public ::testing::Test {
     WsSetModalStepHook(nullptr, nullptr);
     w_.Pump();
     EXPECT_TRUE(ran_) << "the dialog did not open";
-    EXPECT_TRUE(WsIsWindowEnabled(w_.Editor()->Hwnd()));
+    if (w_.Editor()->Hwnd()) {
+      EXPECT_TRUE(WsIsWindowEnabled(w_.Editor()->Hwnd()));
+    }
     return ran_ ? 1 : 0;
   }
   // A cell of the table clicked.
@@ -171,6 +173,26 @@ TEST_F(QrEdMappingTest, CancelAndEscapeLeaveTheEngineAsItWas)
     w_.Pump();
   });
   EXPECT_EQ(E()->GetControllerCC(4), 12);
+}
+
+// The host closing the editor while the dialog runs (from the logo button's
+// click, whose control goes with the editor) cancels it: the copy is thrown
+// away and learning ends.
+TEST_F(QrEdMappingTest, TheEditorClosingUnderItCancelsIt)
+{
+  E()->SetControllerCC(4, 12);
+  w_.Pump();
+  Run([&](MappingDialog& d) {
+    Button(d, MappingDialog::kClear);
+    Button(d, MappingDialog::kLearn);
+    ASSERT_TRUE(E()->IsLearning());
+    w_.Dispatch(effEditClose);
+    EXPECT_FALSE(d.IsWindow());
+  });
+  EXPECT_FALSE(w_.Editor()->Hwnd());
+  EXPECT_EQ(E()->GetControllerCC(4), 12);
+  EXPECT_FALSE(E()->IsLearning());
+  EXPECT_EQ(EditorDialog::ModalDepth(), 0);
 }
 
 TEST_F(QrEdMappingTest, LearnTakesTheNextControllerForTheSelectedRow)
