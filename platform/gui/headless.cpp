@@ -104,12 +104,15 @@ class HeadlessWindow final : public PlatNativeWindow {
         h_(std::max(h, 0)), visible_(visible)
   {
     anchor_.magic = kPlatHeadlessMagic;
-    anchor_.version = 1;
+    anchor_.version = 2;
     anchor_.reserved = 0;
     anchor_.window = this;
     anchor_.createChild = &AnchorCreateChild;
+    anchor_.createTopLevel = &AnchorCreateTopLevel;
     surface_.assign(static_cast<size_t>(w_) * static_cast<size_t>(h_), 0xFF000000u);
     std::lock_guard<std::mutex> lock(gWorldMutex);
+    static uint64_t made = 0;
+    serial_ = ++made;
     World().insert(this);
     if (parent_) parent_->children_.push_back(this);
   }
@@ -136,6 +139,8 @@ class HeadlessWindow final : public PlatNativeWindow {
   PlatWindowHandle Handle() const override { return const_cast<PlatHeadlessAnchor*>(&anchor_); }
   static PlatNativeWindow* AnchorCreateChild(PlatHeadlessAnchor* parent, int x, int y, int w, int h,
                                              PlatEventSink* sink);
+  static PlatNativeWindow* AnchorCreateTopLevel(PlatHeadlessAnchor* world, int x, int y, int w, int h,
+                                                PlatEventSink* sink);
 
   bool Show() override { visible_ = true; return true; }
   bool Hide() override { visible_ = false; return true; }
@@ -397,6 +402,24 @@ class HeadlessWindow final : public PlatNativeWindow {
   }
 
   int Presents() const { return presents_.load(); }
+  // The windows of their own on the screen (no parent, no host) that show,
+  // in the order they were made; the caller holds gWorldMutex.
+  static std::vector<HeadlessWindow*> ShownTopLevelsLocked()
+  {
+    std::vector<HeadlessWindow*> out;
+    for (HeadlessWindow* w : World())
+      if (!w->parent_ && !w->host_ && w->visible_) out.push_back(w);
+    std::sort(out.begin(), out.end(), [](const HeadlessWindow* a, const HeadlessWindow* b) { return a->serial_ < b->serial_; });
+    return out;
+  }
+  // Draws the window and what shows in it at its place on the screen, over
+  // out, which shows the screen from (originX, originY).
+  void ComposeAtScreen(std::vector<uint32_t>* out, int outW, int outH, int originX, int originY)
+  {
+    int sx = 0, sy = 0;
+    ScreenOrigin(&sx, &sy);
+    Compose(out, outW, outH, Saturate(int64_t{sx} - originX), Saturate(int64_t{sy} - originY));
+  }
   std::vector<HeadlessWindow*> Children()
   {
     std::lock_guard<std::mutex> lock(gWorldMutex);
@@ -436,6 +459,7 @@ class HeadlessWindow final : public PlatNativeWindow {
   std::mutex surfaceMutex_;
   std::vector<uint32_t> surface_;
   std::atomic<int> presents_{0};
+  uint64_t serial_ = 0;  // the order windows were made in, guarded by gWorldMutex
   std::atomic<PlatCursor> cursor_{PlatCursor::kArrow};
   std::atomic<uint8_t> opacity_{255};
 
@@ -466,6 +490,13 @@ PlatNativeWindow* HeadlessWindow::AnchorCreateChild(PlatHeadlessAnchor* parent, 
   HeadlessWindow* p = Find(parent);
   if (!p || w < 0 || h < 0) return nullptr;
   return new HeadlessWindow(p, false, x, y, w, h, true, sink);
+}
+
+PlatNativeWindow* HeadlessWindow::AnchorCreateTopLevel(PlatHeadlessAnchor* world, int x, int y, int w,
+                                                       int h, PlatEventSink* sink)
+{
+  if (!Find(world) || w < 0 || h < 0) return nullptr;
+  return new HeadlessWindow(nullptr, false, x, y, w, h, false, sink);
 }
 
 HeadlessWindow* AsHeadless(PlatNativeWindow* window)
@@ -569,12 +600,26 @@ PlatNativeWindow* PlatHeadlessCreateChild(PlatWindowHandle parent, int x, int y,
   return child;
 }
 
+PlatNativeWindow* PlatHeadlessCreateTopLevelBeside(PlatWindowHandle owner, int x, int y, int width,
+                                                   int height, PlatEventSink* sink)
+{
+  if (Find(owner)) return nullptr;
+  PlatHeadlessAnchor* foreign = PlatHeadlessForeignAnchor(owner);
+  if (!foreign || foreign->version < 2 || !foreign->createTopLevel) return nullptr;
+  PlatNativeWindow* top = foreign->createTopLevel(foreign, x, y, width, height, sink);
+  if (top) {
+    top->SetKeyRouter(&PlatRouteKey);
+    top->SetForgetter(&PlatForgetWindow);
+  }
+  return top;
+}
+
 PlatHeadlessAnchor* PlatHeadlessForeignAnchor(PlatWindowHandle handle)
 {
   uintptr_t v = reinterpret_cast<uintptr_t>(handle);
   if (v <= 0xFFFFFFFFu || (v % alignof(PlatHeadlessAnchor)) != 0) return nullptr;
   auto* a = static_cast<PlatHeadlessAnchor*>(handle);
-  return a->magic == kPlatHeadlessMagic && a->version == 1 ? a : nullptr;
+  return a->magic == kPlatHeadlessMagic && a->version >= 1 ? a : nullptr;
 }
 
 PlatNativeWindow* PlatHeadlessCreateTopLevel(const char*, int x, int y, int width, int height,
@@ -710,6 +755,26 @@ std::vector<uint32_t> PlatHeadlessScreenshot(PlatNativeWindow* window, int* widt
 std::vector<uint32_t> PlatHeadlessScreenshot(PlatWindowHandle handle, int* width, int* height)
 {
   return PlatHeadlessScreenshot(static_cast<PlatNativeWindow*>(Find(handle)), width, height);
+}
+
+std::vector<uint32_t> PlatHeadlessScreenshotWithPopups(PlatWindowHandle handle, int* width, int* height)
+{
+  int ww = 0, hh = 0;
+  std::vector<uint32_t> out = PlatHeadlessScreenshot(handle, &ww, &hh);
+  if (HeadlessWindow* w = Find(handle)) {
+    int ox = 0, oy = 0;
+    w->ScreenOrigin(&ox, &oy);
+    std::vector<HeadlessWindow*> tops;
+    {
+      std::lock_guard<std::mutex> lock(gWorldMutex);
+      tops = HeadlessWindow::ShownTopLevelsLocked();
+    }
+    for (HeadlessWindow* top : tops)
+      if (top != w) top->ComposeAtScreen(&out, ww, hh, ox, oy);
+  }
+  if (width) *width = ww;
+  if (height) *height = hh;
+  return out;
 }
 
 int PlatHeadlessPresentCount(PlatNativeWindow* window)

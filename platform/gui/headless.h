@@ -51,6 +51,10 @@ void PlatHeadlessSync(PlatNativeWindow* window);
 // presented on top (BGRA words, width x height, no stride padding).
 std::vector<uint32_t> PlatHeadlessScreenshot(PlatNativeWindow* window, int* width, int* height);
 std::vector<uint32_t> PlatHeadlessScreenshot(PlatWindowHandle handle, int* width, int* height);
+// The same with every shown window of its own on the screen (a dialog of
+// what the window hosts, say) drawn over it where it lies, clipped to it,
+// later windows over earlier ones.
+std::vector<uint32_t> PlatHeadlessScreenshotWithPopups(PlatWindowHandle handle, int* width, int* height);
 int PlatHeadlessPresentCount(PlatNativeWindow* window);
 // Writes pixels (BGRA words, stride in pixels) as an 8-bit RGB PNG; false on failure.
 bool PlatWritePng(const char* path, const uint32_t* pixels, int width, int height, int stride);

@@ -222,6 +222,18 @@ PlatNativeWindow* PlatCreateTopLevelWindow(PlatBackend backend, const char* titl
   return PlatX11CreateTopLevel(title, x, y, width, height, sink);
 }
 
+PlatNativeWindow* PlatCreateOwnedTopLevelWindow(PlatNativeWindow* owner, PlatBackend backend, const char* title,
+                                                int x, int y, int width, int height, PlatEventSink* sink)
+{
+  if (owner && owner->Backend() == PlatBackend::kHeadless && backend == PlatBackend::kHeadless) {
+    const bool unplaced = x == 0 && y == 0 && width == 0 && height == 0;
+    if (PlatNativeWindow* top = PlatHeadlessCreateTopLevelBeside(owner->Handle(), unplaced ? 40 : x, unplaced ? 40 : y,
+                                                                 unplaced ? 640 : width, unplaced ? 480 : height, sink))
+      return top;
+  }
+  return PlatCreateTopLevelWindow(backend, title, x, y, width, height, sink);
+}
+
 PlatNativeWindow* PlatCreateInputWindow(PlatNativeWindow* owner, PlatEventSink* sink)
 {
   if (!owner) return nullptr;

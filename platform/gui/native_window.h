@@ -314,6 +314,11 @@ PlatNativeWindow* PlatCreateChildWindow(PlatWindowHandle parent, int x, int y, i
 // height all 0 choose a default place and size.
 PlatNativeWindow* PlatCreateTopLevelWindow(PlatBackend backend, const char* title, int x, int y,
                                            int width, int height, PlatEventSink* sink);
+// The same for a window of owner's (a dialog, a pop-up; owner may be null).
+// A headless owner that another copy of this layer made has it made in that
+// copy's world, beside the windows its host sees.
+PlatNativeWindow* PlatCreateOwnedTopLevelWindow(PlatNativeWindow* owner, PlatBackend backend, const char* title,
+                                                int x, int y, int width, int height, PlatEventSink* sink);
 // The backend of a parent handle, without creating anything.
 PlatBackend PlatBackendOfHandle(PlatWindowHandle parent);
 

@@ -1001,11 +1001,16 @@ WsHwnd WsCreateWindowEx(uint32_t exStyle, const char* className, const char* tit
       w->native = PlatCreateChildWindow(p->wrapped, x, y, nw, nh, w->sink.get());
     } else {
       PlatBackend backend = WsInternalDefaultBackend();
+      PlatNativeWindow* ownerNative = nullptr;
       if (w->owner) {
         Win* r = RootOf(w->owner);
-        if (r && r->native) backend = r->native->Backend();
+        if (r && r->native) {
+          ownerNative = r->native;
+          backend = r->native->Backend();
+        }
       }
-      if (!messageOnly) w->native = PlatCreateTopLevelWindow(backend, title ? title : "", x, y, nw, nh, w->sink.get());
+      if (!messageOnly)
+        w->native = PlatCreateOwnedTopLevelWindow(ownerNative, backend, title ? title : "", x, y, nw, nh, w->sink.get());
     }
     if (w->native) {
       w->native->Hide();

@@ -10,8 +10,8 @@
 
 AboutBox::AboutBox()
 {
-  style_ = kWsPopup | kWsSysMenu;
-  sizePixels_ = TemplateSize(QrTemplate::kAbout);
+  // No controls, no caption: the form made in OnInitDialog is its content.
+  template_.style = kWsPopup | kWsSysMenu | kDsCenter;
 }
 
 std::string AboutBox::VersionLine()
@@ -56,13 +56,10 @@ bool AboutBox::OnInitDialog()
       gui::SetText(WsGetDlgItem(form_, kTextId), VersionLine());
     }
   }
-  // Centred over the owner once the size is known.
-  const WsHwnd surface = WsGetAncestorParent(hwnd_);
-  WsRect s, me;
-  WsGetClientRect(surface, &s);
-  WsGetClientRect(hwnd_, &me);
-  const WsRect o = owner_ ? gui::RectIn(owner_, surface) : s;
-  gui::MoveTo(hwnd_, std::max(0, o.left + (o.Width() - me.Width()) / 2), std::max(0, o.top + (o.Height() - me.Height()) / 2));
+  // Centred over the window that owns it (the editor, the top of the page
+  // that opened it) once the size is known, then faded in.
+  WsCenterWindow(hwnd_, nullptr);
+  WsAnimateWindow(hwnd_, 400, kAwBlend | kAwActivate);
   return true;
 }
 
@@ -91,6 +88,6 @@ bool AboutBox::HandleMessage(uint32_t msg, WsWParam wParam, WsLParam lParam, WsR
       }
       return false;
     }
-    default: return DialogSheet::HandleMessage(msg, wParam, lParam, result);
+    default: return EditorDialog::HandleMessage(msg, wParam, lParam, result);
   }
 }

@@ -1,12 +1,12 @@
 #pragma once
 // The About box: the picture of form template 9216 with one line, the
 // library's description and version joined by string 32794 ("%s Ver. %s").
-// It ends on the first click, on a click outside it, on Escape or on any
-// command: DoModal answers 8 (closed) for a click and the command's id
-// otherwise.
-#include "quorumrack/editor/DialogSheet.h"
+// It ends on the first click, on a click on the editor, on losing the
+// activation, on Escape or on any command: DoModal answers 8 (closed) for a
+// click or a deactivation and the command's id otherwise.
+#include "quorumrack/editor/EditorDialog.h"
 
-class AboutBox final : public DialogSheet {
+class AboutBox final : public EditorDialog {
  public:
   AboutBox();
   static constexpr int kTextId = 10240;

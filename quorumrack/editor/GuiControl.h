@@ -74,6 +74,14 @@ class GuiControl {
   void SetHwnd(WsHwnd h) { hwnd_ = h; }
   WsWndProc SuperProc() const { return superProc_; }
   void SetSuperProc(WsWndProc p) { superProc_ = p; }
+  // Messages of the window being handled now, nested ones included: the
+  // window can go while one of them runs (a click that opens a modal dialog
+  // the host closes the editor under), and the object then stays until the
+  // outermost has returned.
+  void EnterMessage() { ++messageDepth_; }
+  // True when the object is to be deleted now.
+  bool LeaveMessage() { return --messageDepth_ == 0 && windowGone_; }
+  void MarkWindowGone() { windowGone_ = true; }
 
   uint32_t Style() const { return style_; }
   const WsRect& Margins() const { return margins_; }
@@ -108,6 +116,8 @@ class GuiControl {
 
   WsHwnd hwnd_ = nullptr;
   WsWndProc superProc_ = &WsDefWindowProc;
+  int messageDepth_ = 0;
+  bool windowGone_ = false;
   PlatRef<GuiManager> manager_;
   WsBitmap* backBuffer_ = nullptr;
   bool paintsDirect_ = false;
@@ -152,7 +162,7 @@ class GuiForm final : public GuiControl {
 // The window procedure of a control class: makes the object at
 // WM_NCCREATE (window long 0), hands every message to its map, passes what
 // is not handled to the super procedure, deletes the object after
-// WM_NCDESTROY.
+// WM_NCDESTROY once no message of the window is being handled any more.
 template <class T>
 WsResult GuiWindowProc(WsHwnd hwnd, uint32_t msg, WsWParam wParam, WsLParam lParam)
 {
@@ -165,6 +175,7 @@ WsResult GuiWindowProc(WsHwnd hwnd, uint32_t msg, WsWParam wParam, WsLParam lPar
     obj->SetHwnd(hwnd);
   }
   if (!obj) return WsDefWindowProc(hwnd, msg, wParam, lParam);
+  obj->EnterMessage();
   WsResult result = 0;
   if (!obj->ProcessWindowMessage(hwnd, msg, wParam, lParam, result, 0))
     result = WsCallWindowProc(obj->SuperProc(), hwnd, msg, wParam, lParam);
@@ -172,8 +183,9 @@ WsResult GuiWindowProc(WsHwnd hwnd, uint32_t msg, WsWParam wParam, WsLParam lPar
     obj->SetHwnd(nullptr);
     obj->OnFinalMessage(hwnd);
     WsSetWindowLong(hwnd, 0, 0);
-    delete obj;
+    obj->MarkWindowGone();
   }
+  if (obj->LeaveMessage()) delete obj;
   return result;
 }
 

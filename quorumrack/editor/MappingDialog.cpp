@@ -114,7 +114,7 @@ bool MappingDialog::OnInitDialog()
   const WsHwnd list = ListView();
   listHook_.SubclassWindow(list);
   WsSendMessage(list, kLvmSetExtendedStyle, 0, kLvsExFullRowSelect | kLvsExHeaderDragDrop);
-  const WsTextMetrics tm = (font_ ? font_ : WsDefaultGuiFont())->Metrics();
+  const WsTextMetrics tm = Font()->Metrics();
   static constexpr int kWidths[kColumns] = {12, 20, 20};
   for (int c = 0; c < kColumns; ++c) {
     const std::string title = LoadStringField(32788, c);
@@ -298,7 +298,7 @@ void MappingDialog::OpenEditor(int row, int column)
   if (!WsSendMessage(list, kLvmGetSubItemRect, static_cast<WsWParam>(row), reinterpret_cast<WsLParam>(&cell))) return;
   WsPoint corner{cell.left, cell.top};
   WsMapWindowPoints(list, hwnd_, &corner, 1);
-  WsFont* font = font_ ? font_ : WsDefaultGuiFont();
+  WsFont* font = Font();
   const WsTextMetrics tm = font->Metrics();
   std::vector<std::string> texts;
   if (column == 1) {
@@ -613,7 +613,7 @@ bool MappingDialog::HandleMessage(uint32_t msg, WsWParam wParam, WsLParam lParam
     case kWmNotify: {
       const auto* hdr = reinterpret_cast<const WsNmHdr*>(lParam);
       if (hdr && OnNotify(hdr, result)) return true;
-      return DialogSheet::HandleMessage(msg, wParam, lParam, result);
+      return EditorDialog::HandleMessage(msg, wParam, lParam, result);
     }
     case kWmCommand:
       OnCommand(WsLoWord(wParam), WsHiWord(wParam));
@@ -635,7 +635,7 @@ bool MappingDialog::HandleMessage(uint32_t msg, WsWParam wParam, WsLParam lParam
       EndLearn(-1);
       if (listening_) engine_->RemoveListener(this);
       listening_ = false;
-      return DialogSheet::HandleMessage(msg, wParam, lParam, result);
-    default: return DialogSheet::HandleMessage(msg, wParam, lParam, result);
+      return EditorDialog::HandleMessage(msg, wParam, lParam, result);
+    default: return EditorDialog::HandleMessage(msg, wParam, lParam, result);
   }
 }

@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "platform/winsys/WsControls.h"
-#include "quorumrack/editor/DialogSheet.h"
+#include "quorumrack/editor/EditorDialog.h"
 #include "quorumrack/engine/QrMaps.h"
 
-class MappingDialog final : public DialogSheet, public EngineListener {
+class MappingDialog final : public EditorDialog, public EngineListener {
  public:
   enum : int {
     kList = 1024,

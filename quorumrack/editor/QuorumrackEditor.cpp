@@ -5,7 +5,7 @@
 #include <strings.h>
 
 #include "platform/winsys/WsControls.h"
-#include "quorumrack/editor/DialogSheet.h"
+#include "quorumrack/editor/EditorDialog.h"
 #include "quorumrack/editor/MenuSkin.h"
 
 namespace {
@@ -312,12 +312,12 @@ void QuorumrackEditor::Configure()
   KeyboardHook::Enable(settings->GetEnableKeyEvents());
 }
 
-bool QuorumrackEditor::IsModalOpen() { return DialogSheet::ModalDepth() > 0; }
+bool QuorumrackEditor::IsModalOpen() { return EditorDialog::ModalDepth() > 0; }
 
 void QuorumrackEditor::BringModalToFront()
 {
   WsRunOnUi([] {
-    if (DialogSheet* d = DialogSheet::Innermost()) d->BringToFront();
+    if (EditorDialog* d = EditorDialog::Innermost()) d->BringToFront();
   });
 }
 

@@ -18,12 +18,12 @@ namespace fs = std::filesystem;
 
 // Runs body once inside the modal loop of whatever dialog opens next.
 struct InDialog {
-  explicit InDialog(std::function<void(DialogSheet&)> b) : body(std::move(b))
+  explicit InDialog(std::function<void(EditorDialog&)> b) : body(std::move(b))
   {
     WsSetModalStepHook(
         [](void* c) {
           auto* self = static_cast<InDialog*>(c);
-          DialogSheet* d = DialogSheet::Innermost();
+          EditorDialog* d = EditorDialog::Innermost();
           if (!d) return;
           if (self->ran) {
             d->EndDialog(kIdAbort);  // a body that left it open
@@ -35,7 +35,7 @@ struct InDialog {
         this);
   }
   ~InDialog() { WsSetModalStepHook(nullptr, nullptr); }
-  std::function<void(DialogSheet&)> body;
+  std::function<void(EditorDialog&)> body;
   bool ran = false;
 };
 
@@ -49,36 +49,54 @@ TEST(QrEdAbout, ShowsTheVersionAndEndsOnAClickOrAKey)
   EXPECT_FALSE(GetVersionString("FileVersion").empty());
   const WsHwnd owner = w.Editor()->Header().Hwnd();
   struct Case {
-    std::function<void(DialogSheet&)> act;
+    std::function<void(EditorDialog&)> act;
     int result;
   } cases[] = {
-      {[](DialogSheet& d) { QrEdClickCentre(d.Hwnd()); }, kIdClose},
-      {[&](DialogSheet&) { QrEdClick(w.Find(ControllerPage::kLogo), 2, 2); }, kIdClose},  // outside it
-      {[](DialogSheet& d) { QrEdKey(d.Hwnd(), kVkEscape); }, kIdCancel},
+      {[](EditorDialog& d) { QrEdClickCentre(d.Hwnd()); }, kIdClose},
+      {[&](EditorDialog&) { QrEdClick(w.Find(ControllerPage::kLogo), 2, 2); }, kIdClose},  // outside it
+      {[](EditorDialog& d) { QrEdKey(d.Hwnd(), kVkEscape); }, kIdCancel},
+      {[](EditorDialog&) { WsSetActiveWindow(nullptr); }, kIdClose},  // another window took the activation
   };
+  const WsHwnd editor = w.Editor()->Hwnd();
   for (const Case& c : cases) {
-    InDialog in([&](DialogSheet& d) {
+    InDialog in([&](EditorDialog& d) {
       auto* about = dynamic_cast<AboutBox*>(&d);
       ASSERT_TRUE(about);
       ASSERT_TRUE(about->Form());
       EXPECT_EQ(gui::GetText(WsGetDlgItem(about->Form(), AboutBox::kTextId)), line);
       EXPECT_TRUE(w.Editor()->IsModalOpen());
+      // A window of its own, owned by the disabled editor, over its owner.
+      EXPECT_EQ(WsGetWindow(d.Hwnd(), kGwOwner), editor);
+      EXPECT_NE(WsGetRootNativeWindow(d.Hwnd()), WsGetRootNativeWindow(editor));
+      EXPECT_TRUE(WsIsWindowVisible(d.Hwnd()));
+      EXPECT_EQ(WsGetActiveWindow(), d.Hwnd());
+      EXPECT_FALSE(WsIsWindowEnabled(editor));
+      WsRect box, form, over;
+      WsGetWindowRect(d.Hwnd(), &box);
+      WsGetWindowRect(about->Form(), &form);
+      WsGetWindowRect(editor, &over);
+      EXPECT_EQ(box, form);
+      EXPECT_EQ(box.Width(), 400);
+      EXPECT_NEAR(box.left + box.Width() / 2, over.left + over.Width() / 2, 1);
+      EXPECT_NEAR(box.top + box.Height() / 2, over.top + over.Height() / 2, 1);
       c.act(d);
     });
     AboutBox about;
     EXPECT_EQ(about.DoModal(owner), c.result);
+    EXPECT_TRUE(in.ran);
     EXPECT_FALSE(w.Editor()->IsModalOpen());
+    EXPECT_TRUE(WsIsWindowEnabled(editor));
   }
   // From the settings menu.
   {
-    InDialog in([](DialogSheet& d) { QrEdClickCentre(d.Hwnd()); });
+    InDialog in([](EditorDialog& d) { QrEdClickCentre(d.Hwnd()); });
     QrEdAnswerMenu(HeaderPage::kCmdAbout);
     QrEdClickCentre(w.Find(HeaderPage::kSettingsButton));
     EXPECT_TRUE(in.ran);
   }
   // The editor closing under an open dialog ends it.
   {
-    InDialog in([&](DialogSheet&) { w.Dispatch(effEditClose); });
+    InDialog in([&](EditorDialog&) { w.Dispatch(effEditClose); });
     AboutBox about;
     EXPECT_EQ(about.DoModal(owner), kIdCancel);
   }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <vector>
 
@@ -68,6 +69,36 @@ TEST(QrEdLibrary, TheLibraryOffersItsEditorAndOpensItThroughTheDispatcher)
   ASSERT_EQ(performance.size(), 800u * 560u);
   // The pages are drawn: most of the window is not one flat colour.
   EXPECT_GT(Varied(performance), 0.5);
+
+  // The controller-map dialog opens as a window of its own, made where the
+  // host sees it: a screenshot with the pop-ups shows it over the editor,
+  // the editor's own window does not. The host closing the editor under it
+  // ends it with the editor, and the editor opens again.
+  {
+    const int windows = PlatHeadlessLiveWindowCount();
+    PlatHeadlessMenuAnswer answer;
+    answer.kind = PlatHeadlessMenuAnswer::kCommand;
+    answer.command = 41028;  // the controller section's "edit the map" item
+    PlatHeadlessPushMenuAnswer(answer);
+    PlatHeadlessAdvance(600);
+    PlatHeadlessClick(editor, 0, 107, 256);
+    const std::vector<uint32_t> plain = Shot(window, e, editor);
+    EXPECT_EQ(PlatHeadlessLiveWindowCount(), windows + 1);
+    int w = 0, h = 0;
+    const std::vector<uint32_t> shown = PlatHeadlessScreenshotWithPopups(window, &w, &h);
+    ASSERT_EQ(shown.size(), plain.size());
+    size_t covered = 0;
+    for (size_t i = 0; i < shown.size(); ++i) covered += shown[i] != plain[i];
+    EXPECT_GT(covered, shown.size() / 10);
+    e->dispatcher(e, effEditClose, 0, 0, nullptr, 0.0f);
+    EXPECT_EQ(PlatHeadlessLiveWindowCount(), windows - 1);  // the editor's window and the dialog's
+    const std::vector<uint32_t> closed = PlatHeadlessScreenshotWithPopups(window, &w, &h);
+    EXPECT_EQ(std::count(closed.begin(), closed.end(), closed[0]), static_cast<std::ptrdiff_t>(closed.size()));
+    ASSERT_EQ(e->dispatcher(e, effEditOpen, 0, 0, window, 0.0f), 1);
+    ASSERT_EQ(PlatHeadlessChildren(window).size(), 1u);
+    editor = PlatHeadlessChildren(window)[0];
+    EXPECT_GT(Varied(Shot(window, e, editor)), 0.5);
+  }
 
   // The header's mode buttons (the second: Synth1's Instrument page) work
   // through the host's window.

@@ -30,7 +30,7 @@ class QrEdMappingTest : public ::testing::Test {
     WsSetModalStepHook(
         [](void* c) {
           auto* self = static_cast<QrEdMappingTest*>(c);
-          auto* d = dynamic_cast<MappingDialog*>(DialogSheet::Innermost());
+          auto* d = dynamic_cast<MappingDialog*>(EditorDialog::Innermost());
           if (!d) return;
           if (self->ran_) {
             d->EndDialog(kIdCancel);
@@ -44,6 +44,10 @@ class QrEdMappingTest : public ::testing::Test {
     QrEdClickCentre(w_.Find(ControllerPage::kLogo));
     WsSetModalStepHook(nullptr, nullptr);
     w_.Pump();
+    EXPECT_TRUE(ran_) << "the dialog did not open";
+    if (w_.Editor()->Hwnd()) {
+      EXPECT_TRUE(WsIsWindowEnabled(w_.Editor()->Hwnd()));
+    }
     return ran_ ? 1 : 0;
   }
   // A cell of the table clicked.
@@ -78,6 +82,18 @@ TEST_F(QrEdMappingTest, ShowsTheMapsAndOkInstallsTheEditedCopy)
   E()->SetParameterAssign(3, kQrUnassigned);
   w_.Pump();
   Run([&](MappingDialog& d) {
+    // A window of its own over the disabled editor; a press on the editor
+    // only sounds.
+    const WsHwnd editor = w_.Editor()->Hwnd();
+    EXPECT_EQ(WsGetWindow(d.Hwnd(), kGwOwner), editor);
+    EXPECT_NE(WsGetRootNativeWindow(d.Hwnd()), WsGetRootNativeWindow(editor));
+    EXPECT_TRUE(WsIsWindowVisible(d.Hwnd()));
+    EXPECT_FALSE(WsIsWindowEnabled(editor));
+    EXPECT_TRUE(w_.Editor()->IsModalOpen());
+    const int beeps = WsBeepCount();
+    QrEdClickCentre(w_.Find(ControllerPage::kLogo));
+    EXPECT_EQ(WsBeepCount(), beeps + 1);
+    EXPECT_TRUE(d.IsModal());
     EXPECT_EQ(d.CellText(0, 0), "Encoder1");
     EXPECT_EQ(d.CellText(8, 0), "Slider1");
     EXPECT_EQ(d.CellText(15, 0), "Slider8");
@@ -157,6 +173,26 @@ TEST_F(QrEdMappingTest, CancelAndEscapeLeaveTheEngineAsItWas)
     w_.Pump();
   });
   EXPECT_EQ(E()->GetControllerCC(4), 12);
+}
+
+// The host closing the editor while the dialog runs (from the logo button's
+// click, whose control goes with the editor) cancels it: the copy is thrown
+// away and learning ends.
+TEST_F(QrEdMappingTest, TheEditorClosingUnderItCancelsIt)
+{
+  E()->SetControllerCC(4, 12);
+  w_.Pump();
+  Run([&](MappingDialog& d) {
+    Button(d, MappingDialog::kClear);
+    Button(d, MappingDialog::kLearn);
+    ASSERT_TRUE(E()->IsLearning());
+    w_.Dispatch(effEditClose);
+    EXPECT_FALSE(d.IsWindow());
+  });
+  EXPECT_FALSE(w_.Editor()->Hwnd());
+  EXPECT_EQ(E()->GetControllerCC(4), 12);
+  EXPECT_FALSE(E()->IsLearning());
+  EXPECT_EQ(EditorDialog::ModalDepth(), 0);
 }
 
 TEST_F(QrEdMappingTest, LearnTakesTheNextControllerForTheSelectedRow)

@@ -1,7 +1,8 @@
 // nimbra-host editor: opens a plug-in's editor.
 //   editor LIB --screenshot FILE.png [--clicks SCRIPT] [--entry NAME]
 //     in a headless host window; injects the script's input, lets the editor
-//     tick, and saves what the host window shows.
+//     tick, and saves what the host window shows with the editor's shown
+//     pop-ups (its dialogs) drawn over it.
 //   editor LIB --x11 [--entry NAME]
 //     in a real top-level X window, for a person to use; ends when it is closed.
 #include <algorithm>
@@ -209,7 +210,7 @@ int Screenshot(HostPlugin& plugin, const std::string& file, const std::string& s
         PlatHeadlessExpose(editor, nullptr);
         RunFor(plugin, editor, 100);
         int w = 0, h = 0;
-        std::vector<uint32_t> shot = PlatHeadlessScreenshot(host, &w, &h);
+        std::vector<uint32_t> shot = PlatHeadlessScreenshotWithPopups(host, &w, &h);
         if (!PlatWritePng(file.c_str(), shot.data(), w, h, w)) status = Fail("cannot write " + file);
         else std::printf("wrote %s (%d x %d)\n", file.c_str(), w, h);
       }
