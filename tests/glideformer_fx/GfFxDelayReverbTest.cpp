@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "GfFxPrintedVoicings.h"
 #include "GfFxReverbTestUtil.h"
 #include "glideformer/fx/GFFxDelayReverb.h"
 #include "glideformer/fx/GFFxTables.h"
@@ -30,7 +31,8 @@ GfFxPtr<CGFFxDelayReverb> Make(int type, const Setting& s)
 
 Setting Defaults(int type)
 {
-  const GFFxRange* r = GFFxDelayReverbVoicingOf(type).ranges;
+  const GFFxDelayReverbVoicing v = GfFxPrintedDelayReverbVoicing(type);
+  const GFFxRange* r = v.ranges;
   return {r[0].def, r[1].def, r[2].def, r[3].def, r[4].def, r[5].def, r[6].def};
 }
 
@@ -42,7 +44,7 @@ double Curve(double x)
 
 class RefDelayReverb {
  public:
-  RefDelayReverb(int type, const Setting& s, GFFxForm form) : v_(GFFxDelayReverbVoicingOf(type)), wet_(form, 100)
+  RefDelayReverb(int type, const Setting& s, GFFxForm form) : v_(GfFxPrintedDelayReverbVoicing(type)), wet_(form, 100)
   {
     const int p = static_cast<int>(s.pre * 31.25);
     for (int t = 0; t < 3; ++t) tap_[t] = p + static_cast<int>((31.25 * v_.tapTime[t] + 100.0) * double(0.01f));
@@ -94,7 +96,7 @@ class RefDelayReverb {
   }
 
  private:
-  const GFFxDelayReverbVoicing& v_;
+  const GFFxDelayReverbVoicing v_;
   GfFxRefLevel wet_;
   std::vector<double> pre_ = std::vector<double>(16384, 0.0), line_ = std::vector<double>(16384, 0.0);
   std::vector<double> ap_ = std::vector<double>(1024 * 4, 0.0), comb_ = std::vector<double>(4096 * 4, 0.0);

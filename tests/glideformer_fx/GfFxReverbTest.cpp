@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "GfFxPrintedVoicings.h"
 #include "GfFxReverbTestUtil.h"
 #include "GfFxSignalUtil.h"
 #include "glideformer/fx/GFFxReverbEq.h"
@@ -36,7 +37,7 @@ GfFxPtr<CGFFxAlgorithm> MakeReverb(int type, const Setting& s)
 // computed from the parameter values as described.
 class RefReverb {
  public:
-  RefReverb(int type, const Setting& s, GFFxForm form) : v_(GFFxReverbVoicingOf(type)), wet_(form, s.dryWet) { Set(s); }
+  RefReverb(int type, const Setting& s, GFFxForm form) : v_(GfFxPrintedReverbVoicing(type)), wet_(form, s.dryWet) { Set(s); }
 
   void Set(const Setting& s)
   {
@@ -108,7 +109,7 @@ class RefReverb {
   int Tap(int k) const { return tap_[k]; }
 
  private:
-  const GFFxReverbVoicing& v_;
+  const GFFxReverbVoicing v_;
   GfFxRefLevel wet_;
   std::vector<double> pre_ = std::vector<double>(16384, 0.0);
   std::vector<double> ap_ = std::vector<double>(4096 * 4, 0.0);
@@ -147,7 +148,7 @@ std::vector<Case> AllCases()
 
 Setting Defaults(int type)
 {
-  const GFFxReverbVoicing& v = GFFxReverbVoicingOf(type);
+  const GFFxReverbVoicing& v = GfFxPrintedReverbVoicing(type);
   return {v.ranges[0].def, v.ranges[1].def, v.ranges[2].def, v.ranges[3].def,
           v.ranges[4].def, v.ranges[5].def, static_cast<int>(v.dryWet)};
 }
@@ -162,7 +163,7 @@ TEST_P(GfFxReverb, MatchesReferenceModelAtSeveralSettings)
       d,
       {0, 99, 10, 0, 12, -12, 100},
       {d.pre / 2 + 1, 7, 1, 99, -12, 12, 100},
-      {GFFxReverbVoicingOf(c.type).ranges[0].max, 40, 6, 50, 3, 3, 70},
+      {GfFxPrintedReverbVoicing(c.type).ranges[0].max, 40, 6, 50, 3, 3, 70},
   };
   for (const Setting& s : settings) {
     auto fx = MakeReverb(c.type, s);
@@ -217,7 +218,7 @@ TEST_P(GfFxReverb, DecayRateOfTheEnergyEnvelopeFollowsTheModel)
 TEST_P(GfFxReverb, PreDelayPlacesTheFirstReflection)
 {
   const Case c = GetParam();
-  const GFFxReverbVoicing& v = GFFxReverbVoicingOf(c.type);
+  const GFFxReverbVoicing& v = GfFxPrintedReverbVoicing(c.type);
   for (int pre : {1, 37, v.ranges[0].max}) {
     Setting s = Defaults(c.type);
     s.pre = pre;
@@ -257,7 +258,7 @@ TEST_P(GfFxReverb, ParameterTimedInsideABlockActsOnItsFrame)
     // frame 13 of the block.
     const bool change = b % 10 == 5;
     Setting next = s;
-    next.pre = (s.pre + 23) % (GFFxReverbVoicingOf(c.type).ranges[0].max + 1);
+    next.pre = (s.pre + 23) % (GfFxPrintedReverbVoicing(c.type).ranges[0].max + 1);
     next.decay = (s.decay + 31) % 100;
     next.damping = (s.damping + 17) % 100;
     if (change) {
@@ -314,7 +315,7 @@ TEST(GfFxReverbWords, ParameterArithmetic)
   {
     auto fx = MakeReverb(1, Defaults(1));
     auto* r = static_cast<CGFFxReverbEq*>(fx.get());
-    const GFFxReverbVoicing& v = GFFxReverbVoicingOf(1);
+    const GFFxReverbVoicing& v = GfFxPrintedReverbVoicing(1);
     const struct {
       int decay, step;
     } steps[] = {{0, 0}, {6, 0}, {7, 1}, {99, 15}};
