@@ -305,6 +305,8 @@ class CGFFxAlgorithm {
   void QueuePushFloat(int time, float* target, float value) { queue_.PushFloat(time, target, value); }
   void QueuePushVector(int time, float* target, const float values[4]);
   void QueueRun(int frame) { queue_.Run(frame); }
+  // For parts an effect is composed of that time their own words.
+  CGFFxChangeQueue& ChangeQueue() { return queue_; }
   // Sets level k's target (as a timed change).
   void SetLevelTarget(int k, float target, int time);
   // Target of the wet level: the level curve at Dry/Wet, moved by slot 0,

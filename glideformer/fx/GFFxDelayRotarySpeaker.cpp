@@ -44,18 +44,15 @@ void CGFFxDelayRotarySpeaker::PlaceState()
 
 void CGFFxDelayRotarySpeaker::LoadTypeDefaults()
 {
-  slowRate_ = GFFxRateIncrements[DefaultStep(kSlow)];
-  fastRate_ = GFFxRateIncrements[DefaultStep(kFast)];
+  drive_.LoadDefaults(DefaultStep(kSlow), DefaultStep(kFast));
 }
 
 void CGFFxDelayRotarySpeaker::Reset()
 {
   CGFFxAlgorithm::Reset();
   GFFxDelayRotaryState& s = *state_;
-  std::memset(s.ring, 0, sizeof(float) * kGFFxHornRingSize);
+  GFFxHornClear(s.voice, s.ring);
   std::memset(s.line, 0, sizeof(float) * kGFFxRotaryDelayFrames);
-  s.horn = GFFxHornFilter{};
-  s.q[0] = s.q[1] = s.r[0] = s.r[1] = 0.0f;
 }
 
 void CGFFxDelayRotarySpeaker::Activate()
@@ -63,8 +60,7 @@ void CGFFxDelayRotarySpeaker::Activate()
   CGFFxAlgorithm::Activate();
   GFFxDelayRotaryState& s = *state_;
   std::memset(static_cast<void*>(&s), 0, sizeof s);
-  s.rotor.period = 94;
-  s.rotor.phaseScale = kGFFxPhaseScale;
+  GFFxRotorDrive::Start(s.rotor);
   s.ring = EffectArea<float>(RingOffset());
   s.line = EffectArea<float>(LineOffset());
   Reset();
@@ -84,15 +80,11 @@ void CGFFxDelayRotarySpeaker::ApplyOwn(int index, int v, int time)
     case kFeedback:
       QueuePushFloat(time, &s.delayFeedback, -kGFFxPoleScale * GFFxLimitGain(static_cast<float>(v) * 0.01f));
       break;
-    case kAcceleration: QueuePushInt(time, &s.rotor.step, v * 4096); break;
+    case kAcceleration:
     case kSlow:
-      slowRate_ = GFFxRateIncrements[v];
-      QueuePushInt(time, &s.rotor.baseRate, slowRate_);
-      UpdateSpeedTarget(time);
-      break;
     case kFast:
-      fastRate_ = GFFxRateIncrements[v];
-      UpdateSpeedTarget(time);
+      drive_.Apply(GFFxRotorDrive::Setting(index - kAcceleration), v, s.rotor, Common().modCurrent[1], time,
+                   ChangeQueue());
       break;
     default: break;
   }
@@ -100,7 +92,7 @@ void CGFFxDelayRotarySpeaker::ApplyOwn(int index, int v, int time)
 
 void CGFFxDelayRotarySpeaker::UpdateSpeedTarget(int time)
 {
-  QueuePushInt(time, &state_->rotor.target, GFFxRotorTarget(slowRate_, fastRate_, Common().modCurrent[1]));
+  drive_.UpdateTarget(state_->rotor, Common().modCurrent[1], time, ChangeQueue());
 }
 
 void CGFFxDelayRotarySpeaker::DisplayOwn(int index, int v, char* out)
@@ -134,16 +126,13 @@ void CGFFxDelayRotarySpeaker::Render(float** in, float** out, int frames, int pa
     const uint32_t wp = s.writePos;
 
     // Rotary side, on the right input alone.
-    const float drum = GFFxHornFrame<Form>(xR, s.horn, ring, wp);
-    const float A = kAmplitude * C * 0.5f * (ring[(wp + kReflect) & 127u] + s.q[0] + s.q[1]);
+    const float drum = GFFxHornFrame<Form>(xR, s.voice.horn, ring, wp);
+    const float A = kAmplitude * C * 0.5f * (ring[(wp + kReflect) & 127u] + s.voice.q[0] + s.voice.q[1]);
     const float angle[2] = {C, S};
     float rot = kDrumGain * drum + A;
-    for (int t = 0; t < 2; ++t) {
-      const float T = GFFxHornTap(ring, wp, kTapBase, kDepth * angle[t]);
-      s.q[t] = T;
-      s.r[t] = GFFxBias<Form>(T + kTone * angle[t] * (T - kGFFxHornTonePole * s.r[t]));
-    }
-    rot += kToneGain * s.r[0] + kToneGain * s.r[1];
+    const float toneL = GFFxHornToneTap<Form>(s.voice, 0, ring, wp, kTapBase, kDepth, angle[0], kTone);
+    const float toneR = GFFxHornToneTap<Form>(s.voice, 1, ring, wp, kTapBase, kDepth, angle[1], kTone);
+    rot += kToneGain * toneL + kToneGain * toneR;
 
     // Delay side, on the left input alone.
     const uint32_t mask = kGFFxRotaryDelayFrames - 1;

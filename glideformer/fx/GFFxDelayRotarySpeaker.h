@@ -9,9 +9,7 @@
 constexpr int kGFFxRotaryDelayFrames = 16384;
 
 struct alignas(16) GFFxDelayRotaryState {
-  float q[2];           // previous Doppler taps
-  float r[2];           // tone-filter memories
-  GFFxHornFilter horn;
+  GFFxHornVoice voice;
   float delayMix;
   float delayFeedback;
   int32_t delayOffset;  // frames
@@ -44,6 +42,5 @@ class CGFFxDelayRotarySpeaker final : public CGFFxTableEffect<CGFFxDelayRotarySp
   void LoadTypeDefaults() override;
   void UpdateSpeedTarget(int time);
   GFFxDelayRotaryState* state_ = nullptr;
-  int32_t slowRate_ = 0;
-  int32_t fastRate_ = 0;
+  GFFxRotorDrive drive_;
 };

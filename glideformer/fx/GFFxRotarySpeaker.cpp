@@ -4,6 +4,43 @@
 
 const GFFxSlotDefault kGFFxRotorSlotDefaults[3] = {{12, 0}, {0, 0}, {0, 0}};
 
+void GFFxHornClear(GFFxHornVoice& v, float* ring)
+{
+  std::memset(ring, 0, sizeof(float) * kGFFxHornRingSize);
+  v.horn = GFFxHornFilter{};
+  v.q[0] = v.q[1] = v.r[0] = v.r[1] = 0.0f;
+}
+
+void GFFxRotorDrive::Start(GFFxRotor& r)
+{
+  r.period = 94;
+  r.phaseScale = kGFFxPhaseScale;
+}
+
+void GFFxRotorDrive::LoadDefaults(int slowStep, int fastStep)
+{
+  slowRate_ = GFFxRateIncrements[slowStep];
+  fastRate_ = GFFxRateIncrements[fastStep];
+}
+
+void GFFxRotorDrive::Apply(Setting which, int v, GFFxRotor& r, float m1, int time, CGFFxChangeQueue& queue)
+{
+  switch (which) {
+    case kAcceleration: queue.PushInt(time, &r.step, v * 4096); return;
+    case kSlow:
+      slowRate_ = GFFxRateIncrements[v];
+      queue.PushInt(time, &r.baseRate, slowRate_);
+      break;
+    case kFast: fastRate_ = GFFxRateIncrements[v]; break;
+  }
+  UpdateTarget(r, m1, time, queue);
+}
+
+void GFFxRotorDrive::UpdateTarget(GFFxRotor& r, float m1, int time, CGFFxChangeQueue& queue) const
+{
+  queue.PushInt(time, &r.target, GFFxRotorTarget(slowRate_, fastRate_, m1));
+}
+
 namespace {
 
 const GFFxRange kRanges[CGFFxRotarySpeaker::kOwnCount] = {{0, 10, 10}, {0, 1, 0},    {0, 15, 9},
@@ -42,18 +79,14 @@ void CGFFxRotarySpeaker::PlaceState()
 
 void CGFFxRotarySpeaker::LoadTypeDefaults()
 {
-  slowRate_ = GFFxRateIncrements[DefaultStep(kSlow)];
-  fastRate_ = GFFxRateIncrements[DefaultStep(kFast)];
+  drive_.LoadDefaults(DefaultStep(kSlow), DefaultStep(kFast));
   footswitchEnable_ = DefaultStep(kFootswitch);
 }
 
 void CGFFxRotarySpeaker::Reset()
 {
   CGFFxAlgorithm::Reset();
-  GFFxRotaryState& s = *state_;
-  std::memset(s.ring, 0, sizeof(float) * kGFFxHornRingSize);
-  s.horn = GFFxHornFilter{};
-  s.q[0] = s.q[1] = s.r[0] = s.r[1] = 0.0f;
+  GFFxHornClear(state_->voice, state_->ring);
 }
 
 void CGFFxRotarySpeaker::Activate()
@@ -61,8 +94,7 @@ void CGFFxRotarySpeaker::Activate()
   CGFFxAlgorithm::Activate();
   GFFxRotaryState& s = *state_;
   std::memset(static_cast<void*>(&s), 0, sizeof s);
-  s.rotor.period = 94;
-  s.rotor.phaseScale = kGFFxPhaseScale;
+  GFFxRotorDrive::Start(s.rotor);
   s.ring = EffectArea<float>(sizeof(GFFxRotaryState));
   Reset();
 }
@@ -91,15 +123,11 @@ void CGFFxRotarySpeaker::ApplyOwn(int index, int v, int time)
       QueuePushFloat(time, &s.depth[1], d);
       break;
     }
-    case kAcceleration: QueuePushInt(time, &s.rotor.step, v * 4096); break;
+    case kAcceleration:
     case kSlow:
-      slowRate_ = GFFxRateIncrements[v];
-      QueuePushInt(time, &s.rotor.baseRate, slowRate_);
-      UpdateSpeedTarget(time);
-      break;
     case kFast:
-      fastRate_ = GFFxRateIncrements[v];
-      UpdateSpeedTarget(time);
+      drive_.Apply(GFFxRotorDrive::Setting(index - kAcceleration), v, s.rotor, Common().modCurrent[1], time,
+                   ChangeQueue());
       break;
     default: break;
   }
@@ -107,7 +135,7 @@ void CGFFxRotarySpeaker::ApplyOwn(int index, int v, int time)
 
 void CGFFxRotarySpeaker::UpdateSpeedTarget(int time)
 {
-  QueuePushInt(time, &state_->rotor.target, GFFxRotorTarget(slowRate_, fastRate_, Common().modCurrent[1]));
+  drive_.UpdateTarget(state_->rotor, Common().modCurrent[1], time, ChangeQueue());
 }
 
 void CGFFxRotarySpeaker::DisplayOwn(int index, int v, char* out)
@@ -137,18 +165,17 @@ void CGFFxRotarySpeaker::Render(float** in, float** out, int frames, int pair)
     float S, C;
     GFFxRotorAdvance(s.rotor, &S, &C);
     const uint32_t wp = s.writePos;
-    const float drum = GFFxHornFrame<Form>(x, s.horn, ring, wp);
+    const float drum = GFFxHornFrame<Form>(x, s.voice.horn, ring, wp);
 
     // The left side follows C, the right side S: a quarter turn apart.
     const float angle[2] = {C, S};
     const float reflect[2] = {ring[(wp + kReflectL) & 127u], ring[(wp + kReflectR) & 127u]};
-    const float A[2] = {kAmplitude * C * 0.5f * (reflect[0] - s.q[0]), kAmplitude * S * 0.5f * (reflect[1] + s.q[1])};
+    const float A[2] = {kAmplitude * C * 0.5f * (reflect[0] - s.voice.q[0]),
+                        kAmplitude * S * 0.5f * (reflect[1] + s.voice.q[1])};
     s0 = GFFxSmooth(s0, c.levelCoef[0], c.levelInc[0]);
     for (int ch = 0; ch < 2; ++ch) {
-      const float T = GFFxHornTap(ring, wp, kTapBase, s.depth[ch] * angle[ch]);
-      s.q[ch] = T;
-      s.r[ch] = GFFxBias<Form>(T + kTone * angle[ch] * (T - kGFFxHornTonePole * s.r[ch]));
-      const float wet = kSumGain * drum + A[ch] + s.r[ch];
+      const float tone = GFFxHornToneTap<Form>(s.voice, ch, ring, wp, kTapBase, s.depth[ch], angle[ch], kTone);
+      const float wet = kSumGain * drum + A[ch] + tone;
       const float y = kGFFxUpper * xIn[ch] + s0 * s.mix[ch] * (wet - xIn[ch]);
       GFFxStore<Adding>(outCh[ch] + i, GFFxBias<Form>(GFFxClip(y, -1.0f, 1.0f)));
     }

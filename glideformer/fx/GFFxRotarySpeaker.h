@@ -79,15 +79,68 @@ inline float GFFxHornTap(const float* ring, uint32_t wp, int32_t base, float p)
   return a + (ring[(j + 1u) & 127u] - a) * f;
 }
 
+// What the horn keeps from frame to frame besides its ring: the crossover,
+// and per Doppler tap its previous value and its tone filter's memory.
+struct GFFxHornVoice {
+  float q[2];  // previous Doppler taps
+  float r[2];  // tone-filter memories
+  GFFxHornFilter horn;
+};
+
+// Silence in the horn: its ring of kGFFxHornRingSize floats and its memories.
+void GFFxHornClear(GFFxHornVoice& v, float* ring);
+
+// Doppler tap t, `depth * angle` frames past `base`, through its
+// angle-dependent tone filter; answers the filtered tap.
+template <class Form>
+inline float GFFxHornToneTap(GFFxHornVoice& v, int t, const float* ring, uint32_t wp, int32_t base, float depth,
+                             float angle, float tone)
+{
+  const float T = GFFxHornTap(ring, wp, base, depth * angle);
+  v.q[t] = T;
+  v.r[t] = GFFxBias<Form>(T + tone * angle * (T - kGFFxHornTonePole * v.r[t]));
+  return v.r[t];
+}
+
 struct alignas(16) GFFxRotaryState {
   float mix[2];         // wet mix m, L and R
   float depth[2];       // Doppler depth in frames, L and R
-  float q[2];           // previous Doppler taps
-  float r[2];           // tone-filter memories
-  GFFxHornFilter horn;
+  GFFxHornVoice voice;
   GFFxRotor rotor;
   uint32_t writePos;    // decremented every frame, used modulo 128
   float* ring;          // 128 floats right behind this record
+};
+
+// The rotor's modulation slot, shared by both rotary types: 3..6 and 9
+// reserved, slot 1 "Rotor Speed" with the default source WH+AT.
+constexpr uint32_t kGFFxRotaryReserved = kGFFxCommonMixBits | GFFxBit(9);
+constexpr const char* kGFFxRotorSlotName = "Rotor Speed";
+extern const GFFxSlotDefault kGFFxRotorSlotDefaults[3];
+// Speed target for the current value of modulation slot 1 (0..1).
+inline int32_t GFFxRotorTarget(int32_t slow, int32_t fast, float m1)
+{
+  return static_cast<int32_t>(static_cast<float>(fast - slow) * m1) * 65536;
+}
+
+// The rotor's three settings, shared by both rotary types: "Acceleration"
+// sets the step the speed moves by, the slow speed the base rate, and
+// modulation slot 1 moves the speed target between the slow and the fast
+// rate. Every word changes through the owning effect's timed queue.
+class GFFxRotorDrive {
+ public:
+  enum Setting { kAcceleration, kSlow, kFast };
+
+  // A rotor at rest, as an effect's activation leaves it.
+  static void Start(GFFxRotor& r);
+  void LoadDefaults(int slowStep, int fastStep);
+
+  // Setting `which` at step v; m1 is modulation slot 1's current value.
+  void Apply(Setting which, int v, GFFxRotor& r, float m1, int time, CGFFxChangeQueue& queue);
+  void UpdateTarget(GFFxRotor& r, float m1, int time, CGFFxChangeQueue& queue) const;
+
+ private:
+  int32_t slowRate_ = 0;
+  int32_t fastRate_ = 0;
 };
 
 class CGFFxRotarySpeaker final : public CGFFxTableEffect<CGFFxRotarySpeaker> {
@@ -113,18 +166,6 @@ class CGFFxRotarySpeaker final : public CGFFxTableEffect<CGFFxRotarySpeaker> {
   void LoadTypeDefaults() override;
   void UpdateSpeedTarget(int time);
   GFFxRotaryState* state_ = nullptr;
-  int32_t slowRate_ = 0;
-  int32_t fastRate_ = 0;
+  GFFxRotorDrive drive_;
   int32_t footswitchEnable_ = 0;
 };
-
-// The rotor's modulation slot, shared by both rotary types: 3..6 and 9
-// reserved, slot 1 "Rotor Speed" with the default source WH+AT.
-constexpr uint32_t kGFFxRotaryReserved = kGFFxCommonMixBits | GFFxBit(9);
-constexpr const char* kGFFxRotorSlotName = "Rotor Speed";
-extern const GFFxSlotDefault kGFFxRotorSlotDefaults[3];
-// Speed target for the current value of modulation slot 1 (0..1).
-inline int32_t GFFxRotorTarget(int32_t slow, int32_t fast, float m1)
-{
-  return static_cast<int32_t>(static_cast<float>(fast - slow) * m1) * 65536;
-}

@@ -29,7 +29,8 @@ const char* const kNames[CGFFxSmallVocoder::kOwnCount] = {"Modulator Bus", "Sens
 const char* const kLabels[CGFFxSmallVocoder::kOwnCount] = {"", "", "", "", ""};
 const GFFxPageTexts kTexts = {kNames, kLabels, {GFVocoderGroupLabels[1], nullptr, nullptr}, kGFFxCommonMixBits,
                               kGFFxCommonMixBits};
-enum { kModBus = kGFFxParamFirstOwn, kModSens, kCarBus, kCarSens, kSibilance };
+// Adjacent bands alternate in sign.
+const float kWeights[4] = {kGFFxVocoderWeight, -kGFFxVocoderWeight, kGFFxVocoderWeight, -kGFFxVocoderWeight};
 
 }  // namespace
 
@@ -45,7 +46,7 @@ float GFFxSibilanceTarget(int step, const GFFxCommonState& c)
 }
 
 CGFFxSmallVocoder::CGFFxSmallVocoder(GFFxWorkBlock* block, int queueCapacity, const GFFxVocoderBands& bands)
-    : CGFFxTableEffect(block, queueCapacity, kRanges, kOwnCount, kTexts), bands_(bands)
+    : CGFFxVocoderBase(block, queueCapacity, kRanges, kOwnCount, kTexts), bands_(bands)
 {
   if (!block_) return;
   PlaceState();
@@ -59,15 +60,19 @@ void CGFFxSmallVocoder::PlaceState()
   Common().inputGain[0] = Common().inputGain[1] = 1.0f;
 }
 
-void CGFFxSmallVocoder::LoadTypeDefaults() { sibilance_ = DefaultStep(kSibilance); }
+GFFxVocoderBankWords CGFFxSmallVocoder::Bank() const
+{
+  GFSmallVocoderState& s = *state_;
+  return {s.weight, s.modGain, s.carGain, s.a1, s.a2, s.envScale, s.modY1, s.modY2, s.carY1, s.carY2, s.env};
+}
 
 void CGFFxSmallVocoder::Reset()
 {
   CGFFxAlgorithm::Reset();
   GFSmallVocoderState& s = *state_;
   std::memset(s.ring, 0, sizeof(GFFxVocoderRingEntry) * kGFFxVocoderRingSize);
-  for (int k = 0; k < 4; ++k)
-    s.preMem[k] = s.modY1[k] = s.modY2[k] = s.carY1[k] = s.carY2[k] = s.env[k] = 0.0f;
+  std::memset(s.preMem, 0, sizeof s.preMem);
+  Bank().ClearMemories();
 }
 
 void CGFFxSmallVocoder::Activate()
@@ -76,59 +81,13 @@ void CGFFxSmallVocoder::Activate()
   GFSmallVocoderState& s = *state_;
   const uint32_t pos = s.ringPos;  // only its low bits matter; it keeps running
   std::memset(static_cast<void*>(&s), 0, sizeof s);
-  for (int k = 0; k < 4; ++k) {
-    s.weight[k] = (k & 1) ? -kGFFxVocoderWeight : kGFFxVocoderWeight;
-    s.carGain[k] = s.modGain[k] = bands_.gain[k];
-    s.a1[k] = bands_.a1[k];
-    s.a2[k] = bands_.a2[k];
-    s.envScale[k] = kGFFxEnvelopeScale;
-    s.envDecay[k] = kGFFxEnvelopeDecay;
-  }
+  Bank().Install(bands_, kWeights);
+  for (float& d : s.envDecay) d = kGFFxEnvelopeDecay;
   s.pre[0] = s.pre[1] = kGFFxVocoderPre;
   s.pre[2] = s.pre[3] = -kGFFxVocoderPre;
   s.ringPos = pos;
   s.ring = EffectArea<GFFxVocoderRingEntry>(kGFFxDelayMemoryOffset);
   Reset();
-}
-
-void CGFFxSmallVocoder::AfterCommon(int index, int time)
-{
-  if (GFFxIsSlotIndex(index, 1)) UpdateSibilance(time);
-}
-
-void CGFFxSmallVocoder::ApplyOwn(int index, int v, int time)
-{
-  GFSmallVocoderState& s = *state_;
-  switch (index) {
-    case kModBus:
-    case kCarBus: {
-      int32_t* mask = index == kModBus ? s.modMask : s.carMask;
-      for (int b = 0; b < 4; ++b) QueuePushInt(time, &mask[b], b == v ? -1 : 0);
-      break;
-    }
-    case kModSens:
-    case kCarSens:
-      QueuePushFloat(time, &s.sens[index == kModSens ? 0 : 1], GFFxLimitGain(static_cast<float>(v) * 0.01f));
-      break;
-    case kSibilance:
-      sibilance_ = v;
-      UpdateSibilance(time);
-      break;
-    default: break;
-  }
-}
-
-void CGFFxSmallVocoder::UpdateSibilance(int time)
-{
-  SetLevelTarget(1, GFFxSibilanceTarget(sibilance_, Common()), time);
-}
-
-void CGFFxSmallVocoder::DisplayOwn(int index, int v, char* out)
-{
-  if (index == kModBus || index == kCarBus)
-    GFFxFormatBus(v, out);
-  else
-    GFFxFormatInt(v, out);
 }
 
 template <class Form, bool Adding>
@@ -142,18 +101,9 @@ void CGFFxSmallVocoder::Render(float** in, float** out, int frames, int pair)
   float* dryR = in[pair + 1];
   float* outL = out[pair];
   float* outR = out[pair + 1];
-  // Coefficients stay put during a block; the band memories live in
-  // registers and go back to the state at the end.
-  const GFFxLanes weight = GFFxLoadLanes(s.weight);
-  const GFFxLanes modGain = GFFxLoadLanes(s.modGain);
-  const GFFxLanes carGain = GFFxLoadLanes(s.carGain);
-  const GFFxLanes a1 = GFFxLoadLanes(s.a1);
-  const GFFxLanes a2 = GFFxLoadLanes(s.a2);
-  const GFFxLanes envScale = GFFxLoadLanes(s.envScale);
+  const GFFxVocoderBankWords words = Bank();
+  GFFxVocoderBank bank(words);
   const GFFxLanes envDecay = GFFxLoadLanes(s.envDecay);
-  GFFxLanes m1 = GFFxLoadLanes(s.modY1), m2 = GFFxLoadLanes(s.modY2);
-  GFFxLanes c1 = GFFxLoadLanes(s.carY1), c2 = GFFxLoadLanes(s.carY2);
-  GFFxLanes env = GFFxLoadLanes(s.env);
   float pre[4] = {s.preMem[0], s.preMem[1], s.preMem[2], s.preMem[3]};
   uint32_t pos = s.ringPos;
   // The levels, too, stay in registers (timed changes write only their
@@ -167,19 +117,13 @@ void CGFFxSmallVocoder::Render(float** in, float** out, int frames, int pair)
     const float xL = GFFxFlushInput<Form>(dryL + i);
     const float xR = GFFxFlushInput<Form>(dryR + i);
 
-    const GFFxLanes y = GFFxBiasLanes<Form>(modGain * last.mod + a2 * m2 + a1 * m1);
-    m2 = m1;
-    m1 = y;
-    env = GFFxBiasLanes<Form>(GFFxLaneAbs(envScale * y) + env * envDecay);
+    bank.Modulator<Form>(last.mod, envDecay);
 
     s0 = GFFxSmooth(s0, c.levelCoef[0], c.levelInc[0]);
     s1 = GFFxSmooth(s1, c.levelCoef[1], c.levelInc[1]);
     const float sib = s1 * ring[(pos + kGFFxSibilanceDelay) & 127u].mod;
 
-    const GFFxLanes yc = GFFxBiasLanes<Form>(carGain * last.car + a2 * c2 + a1 * c1);
-    c2 = c1;
-    c1 = yc;
-    const float wet = 4.0f * (GFFxLaneSum(yc * (env * weight)) - sib);
+    const float wet = 4.0f * (bank.Carrier<Form>(last.car) - sib);
 
     const float oL = GFFxBias<Form>(GFFxClip((wet - xL) * s0 + xL * kGFFxUpper, -1.0f, 1.0f));
     const float oR = GFFxBias<Form>(GFFxClip((wet - xR) * s0 + xR * kGFFxUpper, -1.0f, 1.0f));
@@ -187,11 +131,7 @@ void CGFFxSmallVocoder::Render(float** in, float** out, int frames, int pair)
     GFFxStore<Adding>(outR + i, oR);
     --pos;
   }
-  GFFxStoreLanes(s.modY1, m1);
-  GFFxStoreLanes(s.modY2, m2);
-  GFFxStoreLanes(s.carY1, c1);
-  GFFxStoreLanes(s.carY2, c2);
-  GFFxStoreLanes(s.env, env);
+  bank.Store(words);
   for (int k = 0; k < 4; ++k) s.preMem[k] = pre[k];
   s.ringPos = pos;
   c.level[0] = s0;

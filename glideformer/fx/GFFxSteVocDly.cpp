@@ -11,17 +11,11 @@ const char* const kNames[CGFFxSteVocDly::kOwnCount] = {"Modulator Bus", "Sensiti
 const char* const kLabels[CGFFxSteVocDly::kOwnCount] = {"", "", "", "", "", "", "", "", ""};
 const GFFxPageTexts kTexts = {kNames, kLabels, {GFVocoderGroupLabels[1], nullptr, nullptr}, kGFFxCommonMixBits,
                               kGFFxCommonMixBits};
-enum {
-  kModBus = kGFFxParamFirstOwn,
-  kModSens,
-  kCarBus,
-  kCarSens,
-  kSibilance,
-  kWidth,
-  kDelayTime,
-  kFeedback,
-  kDelayLevel
-};
+// Parameters past the vocoder's 20..24.
+enum { kWidth = kGFFxParamFirstOwn + 5, kDelayTime, kFeedback, kDelayLevel };
+// Group A's bands all add, group B's all subtract.
+const float kWeightsA[4] = {kGFFxVocoderWeight, kGFFxVocoderWeight, kGFFxVocoderWeight, kGFFxVocoderWeight};
+const float kWeightsB[4] = {-kGFFxVocoderWeight, -kGFFxVocoderWeight, -kGFFxVocoderWeight, -kGFFxVocoderWeight};
 
 float Limit(int v) { return GFFxLimitGain(static_cast<float>(v) * 0.01f); }
 
@@ -29,7 +23,7 @@ float Limit(int v) { return GFFxLimitGain(static_cast<float>(v) * 0.01f); }
 
 CGFFxSteVocDly::CGFFxSteVocDly(GFFxWorkBlock* block, int queueCapacity, const GFFxVocoderBands& groupA,
                                const GFFxVocoderBands& groupB)
-    : CGFFxTableEffect(block, queueCapacity, kRanges, kOwnCount, kTexts), groupA_(groupA), groupB_(groupB)
+    : CGFFxVocoderBase(block, queueCapacity, kRanges, kOwnCount, kTexts), groupA_(groupA), groupB_(groupB)
 {
   if (!block_) return;
   PlaceState();
@@ -44,7 +38,17 @@ void CGFFxSteVocDly::PlaceState()
   Common().inputGain[0] = Common().inputGain[1] = 1.0f;
 }
 
-void CGFFxSteVocDly::LoadTypeDefaults() { sibilance_ = DefaultStep(kSibilance); }
+GFFxVocoderBankWords CGFFxSteVocDly::BankA() const
+{
+  GFSteVocDlyState& s = *state_;
+  return {s.weightA, s.modGainA, s.carGainA, s.a1A, s.a2A, s.envScaleA, s.modY1A, s.modY2A, s.carY1A, s.carY2A, s.envA};
+}
+
+GFFxVocoderBankWords CGFFxSteVocDly::BankB() const
+{
+  GFSteVocDlyState& s = *state_;
+  return {s.weightB, s.modGainB, s.carGainB, s.a1B, s.a2B, s.envScaleB, s.modY1B, s.modY2B, s.carY1B, s.carY2B, s.envB};
+}
 
 void CGFFxSteVocDly::Reset()
 {
@@ -64,18 +68,9 @@ void CGFFxSteVocDly::Activate()
   GFSteVocDlyState& s = *state_;
   const uint32_t pos = s.pos;
   std::memset(static_cast<void*>(&s), 0, sizeof s);
-  for (int k = 0; k < 4; ++k) {
-    s.weightA[k] = kGFFxVocoderWeight;
-    s.weightB[k] = -kGFFxVocoderWeight;
-    s.carGainA[k] = s.modGainA[k] = groupA_.gain[k];
-    s.carGainB[k] = s.modGainB[k] = groupB_.gain[k];
-    s.a1A[k] = groupA_.a1[k];
-    s.a1B[k] = groupB_.a1[k];
-    s.a2A[k] = groupA_.a2[k];
-    s.a2B[k] = groupB_.a2[k];
-    s.envScaleA[k] = s.envScaleB[k] = kGFFxEnvelopeScale;
-    s.envDecay[k] = kGFFxEnvelopeDecay;
-  }
+  BankA().Install(groupA_, kWeightsA);
+  BankB().Install(groupB_, kWeightsB);
+  for (float& d : s.envDecay) d = kGFFxEnvelopeDecay;
   s.pre[0] = s.pre[1] = kGFFxVocoderPre;
   s.pre[2] = s.pre[3] = -kGFFxVocoderPre;
   s.pos = pos;
@@ -84,27 +79,11 @@ void CGFFxSteVocDly::Activate()
   Reset();
 }
 
-void CGFFxSteVocDly::AfterCommon(int index, int time)
-{
-  if (GFFxIsSlotIndex(index, 1)) UpdateSibilance(time);
-}
-
 void CGFFxSteVocDly::ApplyOwn(int index, int v, int time)
 {
   GFSteVocDlyState& s = *state_;
+  if (ApplyInput(s, index, v, time)) return;
   switch (index) {
-    case kModBus:
-    case kCarBus: {
-      int32_t* mask = index == kModBus ? s.modMask : s.carMask;
-      for (int b = 0; b < 4; ++b) QueuePushInt(time, &mask[b], b == v ? -1 : 0);
-      break;
-    }
-    case kModSens:
-    case kCarSens: QueuePushFloat(time, &s.sens[index == kModSens ? 0 : 1], Limit(v)); break;
-    case kSibilance:
-      sibilance_ = v;
-      UpdateSibilance(time);
-      break;
     case kWidth:
       QueuePushFloat(time, &s.width[0], GFFxLinearSteps[10 - v]);
       QueuePushFloat(time, &s.width[1], GFFxLinearSteps[10 - v]);
@@ -122,19 +101,6 @@ void CGFFxSteVocDly::ApplyOwn(int index, int v, int time)
   }
 }
 
-void CGFFxSteVocDly::UpdateSibilance(int time)
-{
-  SetLevelTarget(1, GFFxSibilanceTarget(sibilance_, Common()), time);
-}
-
-void CGFFxSteVocDly::DisplayOwn(int index, int v, char* out)
-{
-  if (index == kModBus || index == kCarBus)
-    GFFxFormatBus(v, out);
-  else
-    GFFxFormatInt(v, out);
-}
-
 template <class Form, bool Adding>
 void CGFFxSteVocDly::Render(float** in, float** out, int frames, int pair)
 {
@@ -147,21 +113,9 @@ void CGFFxSteVocDly::Render(float** in, float** out, int frames, int pair)
   float* dryR = in[pair + 1];
   float* outL = out[pair];
   float* outR = out[pair + 1];
-  // Coefficients stay put during a block (timed changes only touch masks,
-  // sensitivities, width, delay and levels); the band memories live in
-  // registers and go back to the state at the end.
-  const GFFxLanes weightA = GFFxLoadLanes(s.weightA), weightB = GFFxLoadLanes(s.weightB);
-  const GFFxLanes modGainA = GFFxLoadLanes(s.modGainA), modGainB = GFFxLoadLanes(s.modGainB);
-  const GFFxLanes carGainA = GFFxLoadLanes(s.carGainA), carGainB = GFFxLoadLanes(s.carGainB);
-  const GFFxLanes a1A = GFFxLoadLanes(s.a1A), a1B = GFFxLoadLanes(s.a1B);
-  const GFFxLanes a2A = GFFxLoadLanes(s.a2A), a2B = GFFxLoadLanes(s.a2B);
-  const GFFxLanes envScaleA = GFFxLoadLanes(s.envScaleA), envScaleB = GFFxLoadLanes(s.envScaleB);
+  const GFFxVocoderBankWords wordsA = BankA(), wordsB = BankB();
+  GFFxVocoderBank bankA(wordsA), bankB(wordsB);
   const GFFxLanes envDecay = GFFxLoadLanes(s.envDecay);
-  GFFxLanes mA1 = GFFxLoadLanes(s.modY1A), mA2 = GFFxLoadLanes(s.modY2A);
-  GFFxLanes mB1 = GFFxLoadLanes(s.modY1B), mB2 = GFFxLoadLanes(s.modY2B);
-  GFFxLanes cA1 = GFFxLoadLanes(s.carY1A), cA2 = GFFxLoadLanes(s.carY2A);
-  GFFxLanes cB1 = GFFxLoadLanes(s.carY1B), cB2 = GFFxLoadLanes(s.carY2B);
-  GFFxLanes envA = GFFxLoadLanes(s.envA), envB = GFFxLoadLanes(s.envB);
   float pre[4] = {s.preMem[0], s.preMem[1], s.preMem[2], s.preMem[3]};
   float prevA = s.prevSum[0], prevB = s.prevSum[1];
   uint32_t pos = s.pos;
@@ -177,27 +131,15 @@ void CGFFxSteVocDly::Render(float** in, float** out, int frames, int pair)
     const float xL = GFFxFlushInput<Form>(dryL + i);
     const float xR = GFFxFlushInput<Form>(dryR + i);
 
-    const GFFxLanes yA = GFFxBiasLanes<Form>(modGainA * last.mod + a2A * mA2 + a1A * mA1);
-    const GFFxLanes yB = GFFxBiasLanes<Form>(modGainB * last.mod + a2B * mB2 + a1B * mB1);
-    mA2 = mA1;
-    mA1 = yA;
-    mB2 = mB1;
-    mB1 = yB;
-    envA = GFFxBiasLanes<Form>(GFFxLaneAbs(envScaleA * yA) + envA * envDecay);
-    envB = GFFxBiasLanes<Form>(GFFxLaneAbs(envScaleB * yB) + envB * envDecay);
+    bankA.Modulator<Form>(last.mod, envDecay);
+    bankB.Modulator<Form>(last.mod, envDecay);
 
     s0 = GFFxSmooth(s0, c.levelCoef[0], c.levelInc[0]);
     s1 = GFFxSmooth(s1, c.levelCoef[1], c.levelInc[1]);
     const float sib = s1 * ring[(pos + kGFFxSibilanceDelay) & 127u].mod;
 
-    const GFFxLanes ycA = GFFxBiasLanes<Form>(carGainA * last.car + a2A * cA2 + a1A * cA1);
-    const GFFxLanes ycB = GFFxBiasLanes<Form>(carGainB * last.car + a2B * cB2 + a1B * cB1);
-    cA2 = cA1;
-    cA1 = ycA;
-    cB2 = cB1;
-    cB1 = ycB;
-    const float vA = GFFxLaneSum(ycA * (envA * weightA)) + sib;
-    const float vB = GFFxLaneSum(ycB * (envB * weightB)) + sib;
+    const float vA = bankA.Carrier<Form>(last.car) + sib;
+    const float vB = bankB.Carrier<Form>(last.car) + sib;
 
     // Group B feeds the left side, group A the right; each side also hears
     // the other group's previous sum by the width coefficient.
@@ -222,16 +164,8 @@ void CGFFxSteVocDly::Render(float** in, float** out, int frames, int pair)
     GFFxStore<Adding>(outR + i, oR);
     --pos;
   }
-  GFFxStoreLanes(s.modY1A, mA1);
-  GFFxStoreLanes(s.modY2A, mA2);
-  GFFxStoreLanes(s.modY1B, mB1);
-  GFFxStoreLanes(s.modY2B, mB2);
-  GFFxStoreLanes(s.carY1A, cA1);
-  GFFxStoreLanes(s.carY2A, cA2);
-  GFFxStoreLanes(s.carY1B, cB1);
-  GFFxStoreLanes(s.carY2B, cB2);
-  GFFxStoreLanes(s.envA, envA);
-  GFFxStoreLanes(s.envB, envB);
+  bankA.Store(wordsA);
+  bankB.Store(wordsB);
   for (int k = 0; k < 4; ++k) s.preMem[k] = pre[k];
   s.prevSum[0] = prevA;
   s.prevSum[1] = prevB;

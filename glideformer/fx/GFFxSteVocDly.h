@@ -39,7 +39,7 @@ constexpr size_t kGFSteVocDlyRingOffset = (308 - 108) * 4;
 constexpr size_t kGFSteVocDlyLineOffset = kGFSteVocDlyRingOffset + sizeof(GFFxVocoderRingEntry) * kGFFxVocoderRingSize;
 static_assert(sizeof(GFSteVocDlyState) <= kGFSteVocDlyRingOffset);
 
-class CGFFxSteVocDly : public CGFFxTableEffect<CGFFxSteVocDly> {
+class CGFFxSteVocDly : public CGFFxVocoderBase<CGFFxSteVocDly, GFSteVocDlyState> {
  public:
   enum { kOwnCount = 9 };
 
@@ -56,17 +56,14 @@ class CGFFxSteVocDly : public CGFFxTableEffect<CGFFxSteVocDly> {
   CGFFxSteVocDly(GFFxWorkBlock* block, int queueCapacity, const GFFxVocoderBands& groupA,
                  const GFFxVocoderBands& groupB);
   void ApplyOwn(int index, int v, int time) override;
-  void AfterCommon(int index, int time) override;
-  void DisplayOwn(int index, int v, char* out) override;
 
  private:
   void PlaceState() override;
-  void LoadTypeDefaults() override;
-  void UpdateSibilance(int time);
+  GFFxVocoderBankWords BankA() const;
+  GFFxVocoderBankWords BankB() const;
   const GFFxVocoderBands& groupA_;
   const GFFxVocoderBands& groupB_;
   GFSteVocDlyState* state_ = nullptr;
-  int sibilance_ = 0;
 };
 
 // Group A from "Small vocoder 1", group B from "Small vocoder 2".
