@@ -6,7 +6,7 @@
 #include "corvane/editor/CZ4417VstEditor.h"
 #include "corvane/plugin/CorvaneVst.h"
 #include "framework/gui/VruMouse.h"
-#include "glideformer/numeric/GFNumeric.h"
+#include "paramvalues/ParamValues.h"
 
 namespace {
 constexpr int kDisplayFont = 9;

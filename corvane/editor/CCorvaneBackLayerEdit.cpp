@@ -16,7 +16,7 @@
 #include "framework/gui/VruCtrlSwitch.h"
 #include "framework/gui/VruMouse.h"
 #include "framework/gui/VruPopupMenu.h"
-#include "glideformer/numeric/GFNumeric.h"
+#include "paramvalues/ParamValues.h"
 
 namespace {
 

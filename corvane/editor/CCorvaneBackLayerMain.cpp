@@ -17,7 +17,7 @@
 #include "framework/gui/VruCtrlSwitch.h"
 #include "framework/gui/VruCtrlWheel.h"
 #include "framework/gui/VruMouse.h"
-#include "glideformer/numeric/GFNumeric.h"
+#include "paramvalues/ParamValues.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "framework/gui/VruCtrlCharEditText.h"
 #include "framework/gui/VruMouse.h"
 #include "framework/gui/VruPopupMenu.h"
-#include "glideformer/numeric/GFNumeric.h"
+#include "paramvalues/ParamValues.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "framework/gui/VruCtrlWheel.h"
-#include "glideformer/numeric/GFNumeric.h"
+#include "paramvalues/ParamValues.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "corvane/engine/CorvaneEngine.h"
 #include "corvane/plugin/CZ4417EditorLink.h"
 #include "framework/VruSystem.h"
-#include "glideformer/numeric/GFNumeric.h"
+#include "paramvalues/ParamValues.h"
 #include "platform/fp_mode.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "corvane/plugin/CZ4417EditorLink.h"
 #include "corvane/plugin/CZ4417Vst.h"
 #include "corvane/plugin/CzSharedWords.h"
-#include "glideformer/numeric/GFNumeric.h"
+#include "paramvalues/ParamValues.h"
 
 namespace {
 

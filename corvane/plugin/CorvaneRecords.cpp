@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "glideformer/numeric/GFNumeric.h"
+#include "paramvalues/ParamValues.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "corvane/plugin/CZ4417EditorLink.h"
 #include "corvane/plugin/CzSharedWords.h"
 #include "framework/VruSystem.h"
-#include "glideformer/numeric/GFNumeric.h"
+#include "paramvalues/ParamValues.h"
 
 namespace {
 

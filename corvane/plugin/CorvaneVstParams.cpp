@@ -9,7 +9,7 @@
 #include "corvane/plugin/CorvaneVst.h"
 #include "corvane/plugin/CzSharedWords.h"
 #include "framework/VruSystem.h"
-#include "glideformer/numeric/GFNumeric.h"
+#include "paramvalues/ParamValues.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "framework/gui/VruPopupMenu.h"
 #include "glideformer/core/GFSynth.h"
 #include "glideformer/editor/GFEditorBase.h"
-#include "glideformer/numeric/GFNumeric.h"
+#include "paramvalues/ParamValues.h"
 #include "glideformer/shell/GFCore.h"
 
 namespace {

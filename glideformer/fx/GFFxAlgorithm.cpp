@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "glideformer/numeric/GFNumeric.h"
+#include "paramvalues/ParamValues.h"
 #include "glideformer/fx/GFFxMemory.h"
 #include "glideformer/fx/GFFxTables.h"
 

@@ -9,7 +9,7 @@
 #include <cstring>
 #include <new>
 
-#include "glideformer/numeric/GFNumeric.h"
+#include "paramvalues/ParamValues.h"
 #include "platform/fp_mode.h"
 
 // ---------------------------------------------------------------------------

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "framework/VruSystem.h"
-#include "glideformer/numeric/GFNumeric.h"
+#include "paramvalues/ParamValues.h"
 #include "glideformer/fx/GFFxMemory.h"
 #include "glideformer/fx/GFFxTables.h"
 

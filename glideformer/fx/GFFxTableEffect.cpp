@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "glideformer/fx/GFShelf.h"
+
 GFFxShelfStage GFFxShelf(GFFxShelfSide side, int dB, int corner)
 {
   float b, c, d;

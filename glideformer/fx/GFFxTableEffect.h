@@ -16,7 +16,7 @@
 
 #include "glideformer/fx/GFFxAlgorithm.h"
 #include "glideformer/fx/GFFxTables.h"
-#include "glideformer/numeric/GFNumeric.h"
+#include "paramvalues/ParamValues.h"
 
 // {min, max, default} of an integer parameter.
 struct GFFxRange {

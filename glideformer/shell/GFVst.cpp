@@ -8,7 +8,7 @@
 #include "glideformer/shell/GFCore.h"
 #include "glideformer/core/GFSynth.h"
 #include "glideformer/fx/GFFxTables.h"
-#include "glideformer/numeric/GFNumeric.h"
+#include "paramvalues/ParamValues.h"
 
 CGFVst::CGFVst(audioMasterCallback audioMaster, CGFCore* core) : CVruVst(audioMaster, core), gfCore_(core)
 {

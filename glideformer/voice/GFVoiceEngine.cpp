@@ -5,7 +5,7 @@
 #include <new>
 
 #include "framework/VruSystem.h"
-#include "glideformer/numeric/GFNumeric.h"
+#include "paramvalues/ParamValues.h"
 #include "glideformer/voice/GFWaveData.h"
 #include "glideformer/voice/GFVoiceTables.h"
 #include "platform/aligned.h"

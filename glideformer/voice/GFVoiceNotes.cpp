@@ -2,7 +2,7 @@
 // delayed notes, voice allocation with stealing, and the 32-sample start delay.
 #include <cmath>
 
-#include "glideformer/numeric/GFNumeric.h"
+#include "paramvalues/ParamValues.h"
 #include "glideformer/voice/GFVoiceEngine.h"
 #include "glideformer/voice/GFVoiceTables.h"
 

@@ -31,7 +31,7 @@
 #include "framework/gui/VruCtrlSwitch.h"
 #include "framework/gui/VruCtrlWheel.h"
 #include "framework/gui/VruPopupMenu.h"
-#include "glideformer/numeric/GFNumeric.h"
+#include "paramvalues/ParamValues.h"
 #include "platform/gui/headless.h"
 #include "platform/message_box.h"
 

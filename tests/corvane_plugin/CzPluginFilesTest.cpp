@@ -9,7 +9,7 @@
 #include "corvane/plugin/CorvaneProgramClipboard.h"
 #include "framework/VruFile.h"
 #include "framework/gui/VruClipboard.h"
-#include "glideformer/numeric/GFNumeric.h"
+#include "paramvalues/ParamValues.h"
 #include "platform/message_box.h"
 #include "tests/corvane_plugin/CzPluginFixture.h"
 

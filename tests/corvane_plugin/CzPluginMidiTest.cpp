@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "glideformer/numeric/GFNumeric.h"
+#include "paramvalues/ParamValues.h"
 #include "tests/corvane_plugin/CzPluginFixture.h"
 
 using cztest::EngineCall;

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <limits>
 
-#include "glideformer/numeric/GFNumeric.h"
+#include "paramvalues/ParamValues.h"
 #include "tests/corvane_plugin/CzPluginFixture.h"
 
 using cztest::EngineCall;

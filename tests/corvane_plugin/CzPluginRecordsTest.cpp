@@ -6,7 +6,7 @@
 #include <limits>
 
 #include "corvane/plugin/CorvaneRecords.h"
-#include "glideformer/numeric/GFNumeric.h"
+#include "paramvalues/ParamValues.h"
 
 namespace {
 

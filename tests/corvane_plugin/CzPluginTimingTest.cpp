@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "corvane/engine/CzEngineState.h"
-#include "glideformer/numeric/GFNumeric.h"
+#include "paramvalues/ParamValues.h"
 #include "platform/fp_mode.h"
 #include "tests/corvane_plugin/CzPluginFixture.h"
 

@@ -3,7 +3,8 @@
 #include <cmath>
 #include <cstring>
 
-#include "glideformer/numeric/GFNumeric.h"
+#include "paramvalues/ParamValues.h"
+#include "glideformer/fx/GFShelf.h"
 #include "glideformer/core/GFRecords.h"
 
 TEST(GfCoreNumeric, StepConversions)

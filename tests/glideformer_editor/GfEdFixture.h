@@ -24,7 +24,7 @@
 #include "glideformer/editor/GFLayerLowerLcd.h"
 #include "glideformer/editor/GFLayerUpperLcd.h"
 #include "glideformer/editor/GFVstEditor.h"
-#include "glideformer/numeric/GFNumeric.h"
+#include "paramvalues/ParamValues.h"
 #include "glideformer/shell/GFCore.h"
 #include "glideformer/shell/GFVst.h"
 #include "platform/gui/headless.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "GfFxTestUtil.h"
-#include "glideformer/numeric/GFNumeric.h"
+#include "glideformer/fx/GFShelf.h"
 #include "glideformer/fx/GFFxExciterEq.h"
 #include "glideformer/fx/GFFxTables.h"
 

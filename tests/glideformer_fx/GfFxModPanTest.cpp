@@ -11,7 +11,7 @@
 
 #include "GfFxSignalUtil.h"
 #include "glideformer/fx/GFFxStereoModPanEq.h"
-#include "glideformer/numeric/GFNumeric.h"
+#include "paramvalues/ParamValues.h"
 
 namespace {
 

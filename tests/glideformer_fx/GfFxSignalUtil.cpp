@@ -1,6 +1,6 @@
 #include "GfFxSignalUtil.h"
 
-#include "glideformer/numeric/GFNumeric.h"
+#include "glideformer/fx/GFShelf.h"
 
 double GfFxToneAmplitude(const float* x, int n, double w)
 {

@@ -6,7 +6,7 @@
 
 #include "corvane/plugin/CorvaneVst.h"
 #include "corvane/plugin/CzFileWords.h"
-#include "glideformer/numeric/GFNumeric.h"
+#include "paramvalues/ParamValues.h"
 
 namespace {
 

@@ -1,7 +1,6 @@
-#include "glideformer/numeric/GFNumeric.h"
+#include "glideformer/fx/GFShelf.h"
 
 #include <cmath>
-#include <cstring>
 
 namespace {
 
@@ -92,14 +91,4 @@ void GFHighShelfCoefs(float* b, float* c, float* d, int gain, int freq)
     *c = Limit((R - P) / D);
     *d = Limit(D / 4.0 - 1.0);
   }
-}
-
-int GFCanDo(const char* text)
-{
-  static const char* const kYes[] = {"sendVstEvents", "sendVstMidiEvent", "receiveVstEvents", "receiveVstMidiEvent",
-                                     "receiveVstTimeInfo"};
-  if (!text) return -1;
-  for (const char* yes : kYes)
-    if (std::strcmp(text, yes) == 0) return 1;
-  return -1;
 }

@@ -1,9 +1,9 @@
 #pragma once
 // Conversions between a parameter's integer value and the normalized 0..1
-// float in which parameters travel at the plug-in boundary and inside the
-// effect section, and first-order shelving coefficients shared by the effects.
+// float in which parameters travel at the plug-in boundary (and, in the
+// wave-sequencing synthesizer, inside its effect section), and the answer
+// both synthesizers give a host's capability question.
 // No state, no allocation: safe on the audio thread.
-
 
 // (v - min) / (max - min), computed in extended precision. No guard against
 // max == min: every caller passes a fixed range.
@@ -58,19 +58,6 @@ inline int GFNormalToIndex(float x, int count, int offset)
   if (idx < 0) idx = 0;
   return offset + idx;
 }
-
-// Shelf tables: corner (first-order all-pass) coefficients for 30 frequency
-// indices (29 corners 20 Hz .. 12.5 kHz at 31,250 Hz, then 16383/16384) and
-// 13 gain steps 10^(-k/20) quantized to 1/32768 (entry 0 = 32767/32768).
-constexpr int kGFShelfFreqCount = 30;
-constexpr int kGFShelfGainCount = 13;
-float GFShelfCorner(int freqIndex);  // index clamped to 0..29
-float GFShelfGain(int gainIndex);    // |index| clamped to 0..12
-
-// First-order shelving coefficients from a gain step (-12..12 dB) and a
-// frequency index (0..29). b, c and d end up within +-0.998046875.
-void GFLowShelfCoefs(float* b, float* c, float* d, int gain, int freq);
-void GFHighShelfCoefs(float* b, float* c, float* d, int gain, int freq);
 
 // The synthesizers' answer to a host's capability question: 1 for sending and
 // receiving VST events and MIDI and for receiving time information, -1 for
