@@ -140,10 +140,10 @@ int32_t QuorumrackEffect::Construct()
     const PluginSlotInfo& info = QrPluginSlot(slot);
     const std::string path = folder + "/" + info.file;
     if (options_.createPlugin) {
-      if (!holders_[slot].Adopt(options_.createPlugin(slot, thunk))) return kQrLibraryRefused;
+      if (!holders_[slot].Adopt(options_.createPlugin(slot, thunk), info.channels)) return kQrLibraryRefused;
     } else if (!PlatFileExists(path.c_str())) {
       return kQrLibraryMissing;
-    } else if (!holders_[slot].Load(thunk, path, info.entry)) {
+    } else if (!holders_[slot].Load(thunk, path, info.entry, info.channels)) {
       PlatTrace("Quorumrack: %s refused (%s)", info.file, holders_[slot].LoadError().c_str());
       return kQrLibraryRefused;
     }

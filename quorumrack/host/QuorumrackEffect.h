@@ -270,6 +270,7 @@ class QuorumrackEffect final : public AudioEffectX,
   bool EditorBlocked();
 
   // Callbacks of hosted plug-ins.
+  AEffect* HeldRecordOf(AEffect* caller) const;
   VstIntPtr Dispatch(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr,
                      float opt) override;
   void OnHostedAutomation(AEffect* effect, int index, float value);

@@ -152,7 +152,7 @@ TEST(QrHostParamsTest, AHostedPluginsAutomationBecomesItsHostParameter)
   engine.Callback(synth1, audioMasterAutomate, 30, 0, nullptr, 0.1f);
   engine.Pump();
   EXPECT_TRUE(engine.listener.changed.empty());
-  AEffect* mixer = TaperProxy::ModuleOf(engine->GetChainEffect(kPosFaderbank1));
+  AEffect* mixer = QrPluginRecordOf(engine->GetChainEffect(kPosFaderbank1));
   engine.Callback(mixer, audioMasterAutomate, 3, 0, nullptr, 0.1f);
   engine.Pump();
   EXPECT_EQ(engine.listener.AllChanged(), ChangeFlag::kParameters);
