@@ -220,6 +220,32 @@ TEST(QrDataStreamFormat, OlderVersionsAreUpgradedAfterLoading)
   EXPECT_EQ(bank->programs[128].header.tempo, 120.0f);
 }
 
+// Host-parameter values are 0..1 whatever a loaded image of any version says.
+TEST(QrDataStreamFormat, LoadedParameterValuesAreKeptInRange)
+{
+  const float inf = std::numeric_limits<float>::infinity();
+  const float sent[] = {std::nanf(""), inf, -inf, -1.0f, 2.0f, 0.25f, 1.0f, 0.0f};
+  const float kept[] = {0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.25f, 1.0f, 0.0f};
+  for (uint32_t version : {5u, 6u}) {
+    auto bank = std::make_unique<PerformanceBank>();
+    bank->header.version = version;
+    bank->header.programCount = kQrBankRecords;
+    for (int i = 0; i < 8; ++i) {
+      bank->programs[40].header.values[i] = sent[i];
+      bank->EditBuffer().header.values[8 + i] = sent[i];
+    }
+    NormalizeLoaded(*bank, -1);
+    for (int i = 0; i < 8; ++i) {
+      EXPECT_EQ(bank->programs[40].header.values[i], kept[i]) << version << " " << i;
+      EXPECT_EQ(bank->EditBuffer().header.values[8 + i], kept[i]) << version << " " << i;
+    }
+    bank->EditBuffer().header.version = version;
+    bank->EditBuffer().header.values[0] = std::nanf("");
+    NormalizeLoaded(*bank, kQrEditBuffer);
+    EXPECT_EQ(bank->EditBuffer().header.values[0], 0.0f);
+  }
+}
+
 TEST(QrDataStreamFormat, ProgramAndBankRoundTripsAreExact)
 {
   const Bytes once = WriteToBytes(SampleProgram(5));
