@@ -47,6 +47,9 @@ struct BlobHeader {
 static_assert(sizeof(BlobHeader) == 16, "blob header layout");
 
 inline constexpr uint32_t kQrBlobHeaderSize = 16;
+// The most data one state holds: what the rack takes from a plug-in at most,
+// so also the most a stored image may claim.
+inline constexpr uint32_t kQrMaxBlobData = 16u * 1024u * 1024u;
 inline constexpr uint32_t kQrBlobParameters = 0;
 inline constexpr uint32_t kQrBlobChunk = 1;
 

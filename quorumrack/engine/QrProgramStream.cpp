@@ -174,6 +174,7 @@ bool ReadBlob(PluginStateBlob& state, PlatStream* stream)
   // would read the next blob from the same place.
   if (!WholeWords(headerSize)) throw HostError(kSize);
   state.header = h;
+  if (h.dataLength > kQrMaxBlobData) throw HostError(kData);
   ReadData(stream, static_cast<uint64_t>(p) + headerSize, h.dataLength, state.data, kData);
   return true;
 }

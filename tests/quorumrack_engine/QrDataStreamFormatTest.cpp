@@ -354,6 +354,23 @@ TEST(QrDataStreamFormat, LyingLengthsAreRefusedBeforeAnythingIsAllocated)
   EXPECT_EQ(ErrorOf([&] { ReadProgram(q, s.Get()); }), "seek error (program header)");
 }
 
+// A state may hold what the rack would take from a plug-in at most; one
+// that claims more is refused even when the bytes are there.
+TEST(QrDataStreamFormat, AStateLargerThanTheRackTakesIsRefused)
+{
+  for (const uint32_t length : {kQrMaxBlobData, kQrMaxBlobData + 4}) {
+    Bytes b(16 + static_cast<size_t>(length), 0x5A);
+    PutLE32(b, 0, 16);
+    PutLE32(b, 4, 1);
+    PutLE32(b, 8, length);
+    PutLE32(b, 12, 0);
+    auto s = ReadStream(b);
+    PluginStateBlob st;
+    EXPECT_EQ(ErrorOf([&] { ReadBlob(st, s.Get()); }), length > kQrMaxBlobData ? "read error (blob data)" : "")
+        << length;
+  }
+}
+
 TEST(QrDataStreamFormat, EveryTruncationOfABankIsRefused)
 {
   auto bank = std::make_unique<PerformanceBank>();
