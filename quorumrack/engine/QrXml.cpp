@@ -36,31 +36,28 @@ PlatResult QrXmlLoadFile(const std::string& path, pugi::xml_document& doc)
   PlatRef<PlatStream> file;
   const PlatResult opened = PlatOpenFileStream(path.c_str(), kPlatFileReadShared, file.Out());
   if (PlatFailed(opened)) return opened;
-  // The size is looked at before anything is read, and no more than the cap
-  // is ever read: a file that grows meanwhile is refused all the same.
+  // The size is looked at before anything is read.
   PlatStreamStat st;
   if (PlatFailed(file->Stat(&st, 0))) return kPlatAccessDenied;
-  std::string text;
-  if (st.size <= kQrMaxXmlFileSize) {
-    text.resize(static_cast<size_t>(st.size) + 1);
-    size_t done = 0;
-    for (;;) {
-      if (done == text.size()) text.resize(text.size() + 4096);
-      uint32_t got = 0;
-      const auto room = static_cast<uint32_t>(text.size() - done);
-      if (PlatFailed(file->Read(text.data() + done, room, &got))) return kPlatAccessDenied;
-      if (got == 0) break;
-      done += got;
-      if (done > kQrMaxXmlFileSize) break;
-    }
-    if (done <= kQrMaxXmlFileSize) {
-      text.resize(done);
-      return QrXmlLoadBuffer(text.data(), text.size(), doc);
-    }
+  if (st.size > kQrMaxXmlFileSize) {
+    PlatTrace("Quorumrack: %s is larger than %u bytes and is not read", path.c_str(),
+              static_cast<unsigned>(kQrMaxXmlFileSize));
+    return kPlatInvalidData;
   }
-  PlatTrace("Quorumrack: %s is larger than %u bytes and is not read", path.c_str(),
-            static_cast<unsigned>(kQrMaxXmlFileSize));
-  return kPlatInvalidData;
+  // Room for one byte more than the file has: a file that grows while it is
+  // read is not taken half-way.
+  std::string text(static_cast<size_t>(st.size) + 1, '\0');
+  size_t done = 0;
+  for (;;) {
+    uint32_t got = 0;
+    if (PlatFailed(file->Read(text.data() + done, static_cast<uint32_t>(text.size() - done), &got)))
+      return kPlatAccessDenied;
+    if (got == 0) break;
+    done += got;
+    if (done == text.size()) return kPlatAccessDenied;
+  }
+  text.resize(done);
+  return QrXmlLoadBuffer(text.data(), text.size(), doc);
 }
 
 PlatResult QrXmlLoadBuffer(const void* data, size_t size, pugi::xml_document& doc)
