@@ -102,6 +102,19 @@ TextLayout LayOutTexts(const PerformanceProgram& p)
 
 uint32_t TotalSize(const TextLayout& l) { return kQrProgramHeaderSize + (l.textBytes + 3) / 4 * 4; }
 
+// Whether the text table and total size are those the writer gives a program
+// with these text lengths: back to back from 368 on, padded to T (with at
+// most 3 bytes).
+bool TextsAsWritten(const ProgramHeader& h)
+{
+  uint32_t at = kQrProgramHeaderSize;
+  for (const QrTextEntry& e : h.texts) {
+    if (e.offset != at) return false;
+    at += e.length;
+  }
+  return at <= kMaxTextEnd && h.totalSize == kQrProgramHeaderSize + (at - kQrProgramHeaderSize + 3) / 4 * 4;
+}
+
 }  // namespace
 
 uint32_t QrProgramTotalSize(const PerformanceProgram& program) { return TotalSize(LayOutTexts(program)); }
@@ -205,10 +218,22 @@ bool ReadProgram(PerformanceProgram& program, PlatStream* stream)
   SeekTo(stream, p, total, kSeek);
   if (!WholeWords(total)) throw HostError(kSize);
   // One state per chain position at most; a program of the current version
-  // carries all of them (an older, shorter header may hold fewer or none).
+  // carries all of them (an older, shorter header may hold fewer or none),
+  // and its texts exactly as the writer lays them out.
+  const bool current = program.header.version >= kQrFormatVersion;
   const uint32_t count = program.header.stateCount;
-  if (count > kQrStateCount || (program.header.version >= kQrFormatVersion && count != kQrStateCount))
-    throw HostError(kHeader);
+  if (count > kQrStateCount || (current && count != kQrStateCount)) throw HostError(kHeader);
+  if (current) {
+    if (!TextsAsWritten(program.header)) throw HostError(kHeader);
+    // The writer pads with zeros: a text cut short shows in its padding.
+    const QrTextEntry& last = program.header.texts[kQrTextCount - 1];
+    const uint32_t end = static_cast<uint32_t>(last.offset) + last.length;
+    uint8_t pad[4] = {};
+    SeekTo(stream, p, end, kSeek);
+    ReadExact(stream, pad, total - end, kHeader);
+    if (pad[0] | pad[1] | pad[2] | pad[3]) throw HostError(kHeader);
+    SeekTo(stream, p, total, kSeek);
+  }
   for (uint32_t i = 0; i < count; ++i) ReadBlob(program.states[i], stream);
   return true;
 }
