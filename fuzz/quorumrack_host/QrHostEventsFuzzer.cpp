@@ -11,38 +11,10 @@
 #include <cstdlib>
 #include <vector>
 
-#include <new>
-
-#include "corvane/plugin/CorvaneVst.h"
-#include "faderbank/FaderbankEffect.h"
 #include "platform/msgloop/PlatMsgLoop.h"
-#include "quorumrack/host/QuorumrackEffect.h"
-#include "quorumrack/siblings/QrSiblings.h"
+#include "fuzz/quorumrack_host/QrHostFuzzSupport.h"
 
 namespace {
-
-VstIntPtr QuietHost(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void*, float)
-{
-  return opcode == audioMasterVersion ? 2400 : 0;
-}
-
-AEffect* CreatePlugin(int slot, audioMasterCallback master)
-{
-  switch (slot) {
-    case kSlotRv70Synth1:
-    case kSlotRv70Synth2: return QrSiblingRv70(master);
-    case kSlotCorvaneSynth1:
-    case kSlotCorvaneSynth2: {
-      auto* vst = new (std::nothrow) CCorvaneVst(master);
-      return vst ? vst->getAeffect() : nullptr;
-    }
-    case kSlotFaderbank1: return FaderbankEffect::Create(master, FaderbankModel::kFaderbank1);
-    case kSlotFaderbank2: return FaderbankEffect::Create(master, FaderbankModel::kFaderbank2);
-    case kSlotFaderbank3: return FaderbankEffect::Create(master, FaderbankModel::kFaderbank3);
-    case kSlotNotesieve: return QrSiblingNotesieve(master);
-    default: return QrSiblingNrbq(master);
-  }
-}
 
 struct Rig {
   PlatMsgLoop loop;
@@ -53,8 +25,8 @@ struct Rig {
     QrEngineOptions options;
     options.libraryPath = "/tmp/qrhost-fuzz-Quorumrack.so";
     options.loop = &loop;
-    options.createPlugin = &CreatePlugin;
-    if (QuorumrackEffect::Create(&QuietHost, options, &engine) < 0) {
+    options.createPlugin = &QrFuzzCreatePlugin;
+    if (QuorumrackEffect::Create(&QrFuzzQuietHost, options, &engine) < 0) {
       std::fprintf(stderr, "QrHostEventsFuzzer: the rack did not construct\n");
       std::abort();
     }

@@ -14,6 +14,9 @@ PlatResult Apply(const pugi::xml_document& doc, ControllerCCMap* ccMap, ParamAss
   const pugi::xml_node root = doc.document_element();
   // Another document is no map of "no assignments": it is refused.
   if (!root || std::strcmp(root.name(), kRoot) != 0) return kPlatInvalidData;
+  // Nor is a map without a single entry: the editor installs what it reads
+  // over a cleared map, so taking it would clear every assignment.
+  if (!root.child("param")) return kPlatInvalidData;
   ControllerCCMap cc = *ccMap;
   ParamAssignMap assign = *assignMap;
   for (pugi::xml_node p = root.child("param"); p; p = p.next_sibling("param")) {

@@ -9,8 +9,9 @@
 
 // Applies the file's entries to both maps, in document order, on top of what
 // they hold: entries the file does not name keep their values. A file that
-// cannot be read or parsed, or whose root is not "ParamMapping", changes
-// nothing and gives its failure (kPlatInvalidData for a wrong document).
+// cannot be read or parsed, is larger than kQrMaxXmlFileSize, whose root is
+// not "ParamMapping" or that holds no "param" element changes nothing and
+// gives its failure (kPlatInvalidData for a wrong document).
 PlatResult ReadControllerMap(const std::string& path, ControllerCCMap* ccMap, ParamAssignMap* assignMap);
 
 // Writes both maps as a new document (replacing the file whole).

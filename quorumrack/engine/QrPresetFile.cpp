@@ -58,7 +58,7 @@ uint32_t DetectPresetStream(PlatStream* stream)
   return kind;
 }
 
-PlatResult ReadPresetHeader(PlatStream* stream, bool* isProgram)
+PlatResult ReadPresetHeader(PlatStream* stream, bool* isProgram, uint32_t* chunkSize)
 {
   if (!stream) return kPlatPointer;
   PlatRef<PlatStream> hold(stream);
@@ -69,11 +69,11 @@ PlatResult ReadPresetHeader(PlatStream* stream, bool* isProgram)
   const uint32_t sizeField = (program ? kQrProgramFileHeaderSize : kQrBankFileHeaderSize) - 4;
   uint64_t pos = 0;
   if (PlatFailed(stream->Seek(sizeField, kPlatSeekSet, &pos)) || pos != sizeField) return kPlatInvalidData;
-  uint8_t chunkSize[4];
+  uint8_t size[4];
   uint32_t got = 0;
-  // The chunk size is not used: the chunk's own sizes say where it ends.
-  if (PlatFailed(stream->Read(chunkSize, 4, &got)) || got != 4) return kPlatInvalidData;
+  if (PlatFailed(stream->Read(size, 4, &got)) || got != 4) return kPlatInvalidData;
   if (isProgram) *isProgram = program;
+  if (chunkSize) *chunkSize = QrGetBE32(size);
   return kPlatOk;
 }
 

@@ -34,8 +34,9 @@ uint32_t DetectPresetStream(PlatStream* stream);
 
 // Reads the file header from the start of the stream. kPlatInvalidData unless
 // it is a program or bank file with an accepted fx ID; otherwise 0 with the
-// stream at the chunk and *isProgram (optional) telling which it is.
-PlatResult ReadPresetHeader(PlatStream* stream, bool* isProgram);
+// stream at the chunk, *isProgram (optional) telling which it is and
+// *chunkSize (optional) the length the header gives the chunk.
+PlatResult ReadPresetHeader(PlatStream* stream, bool* isProgram, uint32_t* chunkSize = nullptr);
 
 // The 60-byte program header (name cut to 27 characters and zero-padded) or
 // the 160-byte bank header, chunk size 0. The caller fills the chunk size in

@@ -11,6 +11,12 @@ float QrTempoForUse(float bpm)
   return bpm < kQrMinTempo ? kQrMinTempo : bpm > kQrMaxTempo ? kQrMaxTempo : bpm;
 }
 
+float QrParameterForUse(float value)
+{
+  if (!std::isfinite(value)) return 0.0f;
+  return value < 0.0f ? 0.0f : value > 1.0f ? 1.0f : value;
+}
+
 void PluginStateBlob::Clear()
 {
   header = BlobHeader{};

@@ -32,6 +32,9 @@ inline constexpr float kQrMaxTempo = 300.0f;
 // The tempo a stored value stands for when it is put into effect: clamped to
 // 20..300 BPM; not-a-number and infinities become 120.
 float QrTempoForUse(float bpm);
+// A host parameter's value as the rack keeps it: 0..1; not-a-number and
+// infinities become 0 (whatever a host or a stored image says).
+float QrParameterForUse(float value);
 
 // State blob header. kind 1: the data is the plug-in's program chunk; kind 0:
 // one f32 per parameter in parameter order.
@@ -44,6 +47,9 @@ struct BlobHeader {
 static_assert(sizeof(BlobHeader) == 16, "blob header layout");
 
 inline constexpr uint32_t kQrBlobHeaderSize = 16;
+// The most data one state holds: what the rack takes from a plug-in at most,
+// so also the most a stored image may claim.
+inline constexpr uint32_t kQrMaxBlobData = 16u * 1024u * 1024u;
 inline constexpr uint32_t kQrBlobParameters = 0;
 inline constexpr uint32_t kQrBlobChunk = 1;
 

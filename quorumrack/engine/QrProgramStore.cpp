@@ -1,6 +1,7 @@
 #include "quorumrack/engine/QrProgramStore.h"
 
 #include <algorithm>
+#include <climits>
 #include <new>
 
 #include "platform/com/PlatFileStream.h"
@@ -35,6 +36,22 @@ bool WriteAll(PlatStream* s, const void* data, uint32_t size)
   return PlatSucceeded(s->Write(data, size, &put)) && put == size;
 }
 
+// Where an image that fills its whole stream ends; -1 when the stream cannot
+// tell its size.
+int64_t StreamEnd(PlatStream* s)
+{
+  PlatStreamStat st;
+  if (!s || PlatFailed(s->Stat(&st, 0)) || st.size > static_cast<uint64_t>(INT64_MAX)) return -1;
+  return static_cast<int64_t>(st.size);
+}
+
+// An image that stops short of its container's end, or runs past it, was
+// not read as it was written: a size or count in it lies.
+void CheckEnd(PlatStream* s, int64_t end)
+{
+  if (end >= 0 && PlatStreamTell(s) != end) throw HostError("read error (chunk size)");
+}
+
 }  // namespace
 
 ProgramStore::ProgramStore(ProgramStoreHost* host)
@@ -66,10 +83,13 @@ bool ProgramStore::LoadInitialProgram()
 bool ProgramStore::LoadInitialProgram(PlatStream* stream)
 {
   bool isProgram = false;
-  if (PlatFailed(ReadPresetHeader(stream, &isProgram)) || !isProgram) return false;
+  uint32_t chunkSize = 0;
+  if (PlatFailed(ReadPresetHeader(stream, &isProgram, &chunkSize)) || !isProgram) return false;
   try {
+    const int64_t start = PlatStreamTell(stream);
     PerformanceProgram program;
     ReadProgram(program, stream);
+    CheckEnd(stream, start + chunkSize);
     initial_ = std::move(program);
     return true;
   } catch (const HostError&) {
@@ -216,6 +236,11 @@ std::vector<std::string> ProgramStore::GetCategories() const
 
 bool ProgramStore::LoadPresetStream(int index, bool alsoSlot, bool notify, PlatStream* stream)
 {
+  return LoadImage(index, alsoSlot, notify, stream, StreamEnd(stream));
+}
+
+bool ProgramStore::LoadImage(int index, bool alsoSlot, bool notify, PlatStream* stream, int64_t end)
+{
   errorText_.clear();
   if (index < -1 || index >= kQrProgramCount) {
     errorText_ = kQrInvalidProgramIndex;
@@ -229,6 +254,7 @@ bool ProgramStore::LoadPresetStream(int index, bool alsoSlot, bool notify, PlatS
       errorText_ = kQrRuntimeError;
       return false;
     }
+    CheckEnd(stream, end);
     {
       BankLock lock(host_);
       EditBuffer() = std::move(program);
@@ -244,6 +270,7 @@ bool ProgramStore::LoadPresetStream(int index, bool alsoSlot, bool notify, PlatS
     errorText_ = kQrRuntimeError;
     return false;
   }
+  CheckEnd(stream, end);
   NormalizeLoaded(*loaded, -1);
   {
     BankLock lock(host_);
@@ -280,10 +307,15 @@ bool ProgramStore::SavePresetStream(int index, PlatStream* stream)
 PlatResult ProgramStore::LoadPreset(int index, bool alsoSlot, bool notify, PlatStream* stream)
 {
   bool isProgram = false;
-  PlatResult r = ReadPresetHeader(stream, &isProgram);
+  uint32_t chunkSize = 0;
+  PlatResult r = ReadPresetHeader(stream, &isProgram, &chunkSize);
   if (PlatFailed(r)) return r;
   if (isProgram == (index == -1)) return kPlatInvalidData;
-  return LoadPresetStream(index, alsoSlot, notify, stream) ? kPlatOk : kPlatFail;
+  // The chunk ends where the file header says; what may follow it (a
+  // transfer block rounded up) is not part of it.
+  const int64_t start = PlatStreamTell(stream);
+  if (start < 0) return kPlatFail;
+  return LoadImage(index, alsoSlot, notify, stream, start + chunkSize) ? kPlatOk : kPlatFail;
 }
 
 PlatResult ProgramStore::SavePreset(int index, PlatStream* stream)
@@ -365,6 +397,7 @@ int32_t ProgramStore::SetChunk(const void* data, int32_t size, bool isProgram)
   try {
     return LoadPresetStream(isProgram ? CurrentProgram() : -1, false, false, stream.Get()) ? 1 : 0;
   } catch (const HostError&) {
+    errorText_ = kQrRuntimeError;
     return 0;
   } catch (const std::bad_alloc&) {
     return 0;

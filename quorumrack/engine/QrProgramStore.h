@@ -95,14 +95,16 @@ class ProgramStore {
   // duplicates, empty ones left out.
   std::vector<std::string> GetCategories() const;
 
-  // Stream level: the rack's stream format without file framing. Index 0..127
-  // loads a program into the edit buffer (and into the slot with alsoSlot),
-  // -1 the bank. A corrupt image raises HostError and changes nothing.
+  // Stream level: the rack's stream format without file framing, filling the
+  // stream to its end. Index 0..127 loads a program into the edit buffer (and
+  // into the slot with alsoSlot), -1 the bank. A corrupt image, or one that
+  // does not end at the stream's end, raises HostError and changes nothing.
   bool LoadPresetStream(int index, bool alsoSlot, bool notify, PlatStream* stream);
   bool SavePresetStream(int index, PlatStream* stream);
-  // File level: program (fxp) or bank (fxb) files. kPlatInvalidData for a
-  // file of the other kind or unknown framing, kPlatFail for a failed read or
-  // write. HostError from the stream format passes through.
+  // File level: program (fxp) or bank (fxb) files, whose chunk must end
+  // where the file header's chunk size says. kPlatInvalidData for a file of
+  // the other kind or unknown framing, kPlatFail for a failed read or write.
+  // HostError from the stream format passes through.
   PlatResult LoadPreset(int index, bool alsoSlot, bool notify, PlatStream* stream);
   PlatResult SavePreset(int index, PlatStream* stream);
   // The default bank at construction: loaded when the file exists and reads;
@@ -122,6 +124,8 @@ class ProgramStore {
 
  private:
   bool ValidSlot(int index) const { return index >= 0 && index < kQrProgramCount; }
+  // LoadPresetStream of an image that ends at position end (-1: unknown).
+  bool LoadImage(int index, bool alsoSlot, bool notify, PlatStream* stream, int64_t end);
   void Apply(bool notify);
 
   ProgramStoreHost* host_;

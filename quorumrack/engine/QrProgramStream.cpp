@@ -13,6 +13,10 @@ constexpr uint32_t kReadPiece = 64 * 1024;
 
 const uint8_t kZeros[4] = {0, 0, 0, 0};
 
+// Every size in the format counts whole 32-bit words, at least the size word
+// itself.
+bool WholeWords(uint32_t size) { return size >= 4 && size % 4 == 0; }
+
 int64_t Tell(PlatStream* s)
 {
   uint64_t pos = 0;
@@ -98,6 +102,19 @@ TextLayout LayOutTexts(const PerformanceProgram& p)
 
 uint32_t TotalSize(const TextLayout& l) { return kQrProgramHeaderSize + (l.textBytes + 3) / 4 * 4; }
 
+// Whether the text table and total size are those the writer gives a program
+// with these text lengths: back to back from 368 on, padded to T (with at
+// most 3 bytes).
+bool TextsAsWritten(const ProgramHeader& h)
+{
+  uint32_t at = kQrProgramHeaderSize;
+  for (const QrTextEntry& e : h.texts) {
+    if (e.offset != at) return false;
+    at += e.length;
+  }
+  return at <= kMaxTextEnd && h.totalSize == kQrProgramHeaderSize + (at - kQrProgramHeaderSize + 3) / 4 * 4;
+}
+
 }  // namespace
 
 uint32_t QrProgramTotalSize(const PerformanceProgram& program) { return TotalSize(LayOutTexts(program)); }
@@ -166,7 +183,11 @@ bool ReadBlob(PluginStateBlob& state, PlatStream* stream)
   ReadExact(stream, &h, headerSize < sizeof(h) ? headerSize : sizeof(h), kHeader);
   // A longer header's further words are skipped.
   SeekTo(stream, static_cast<uint64_t>(p), headerSize, kData);
+  // A blob is whole words and holds at least its own size: a size of 0
+  // would read the next blob from the same place.
+  if (!WholeWords(headerSize)) throw HostError(kSize);
   state.header = h;
+  if (h.dataLength > kQrMaxBlobData) throw HostError(kData);
   ReadData(stream, static_cast<uint64_t>(p) + headerSize, h.dataLength, state.data, kData);
   return true;
 }
@@ -195,7 +216,24 @@ bool ReadProgram(PerformanceProgram& program, PlatStream* stream)
     ReadExact(stream, program.texts[i].data(), e.length, kHeader);
   }
   SeekTo(stream, p, total, kSeek);
-  const uint32_t count = program.header.stateCount < kQrStateCount ? program.header.stateCount : kQrStateCount;
+  if (!WholeWords(total)) throw HostError(kSize);
+  // One state per chain position at most; a program of the current version
+  // carries all of them (an older, shorter header may hold fewer or none),
+  // and its texts exactly as the writer lays them out.
+  const bool current = program.header.version >= kQrFormatVersion;
+  const uint32_t count = program.header.stateCount;
+  if (count > kQrStateCount || (current && count != kQrStateCount)) throw HostError(kHeader);
+  if (current) {
+    if (!TextsAsWritten(program.header)) throw HostError(kHeader);
+    // The writer pads with zeros: a text cut short shows in its padding.
+    const QrTextEntry& last = program.header.texts[kQrTextCount - 1];
+    const uint32_t end = static_cast<uint32_t>(last.offset) + last.length;
+    uint8_t pad[4] = {};
+    SeekTo(stream, p, end, kSeek);
+    ReadExact(stream, pad, total - end, kHeader);
+    if (pad[0] | pad[1] | pad[2] | pad[3]) throw HostError(kHeader);
+    SeekTo(stream, p, total, kSeek);
+  }
   for (uint32_t i = 0; i < count; ++i) ReadBlob(program.states[i], stream);
   return true;
 }
@@ -216,7 +254,11 @@ bool ReadBank(PerformanceBank& bank, PlatStream* stream)
   ReadExact(stream, &bank.header, headerSize < kQrBankHeaderSize ? headerSize : kQrBankHeaderSize,
             "read error (bank header)");
   SeekTo(stream, p, headerSize, kSeek);
-  const uint32_t count = bank.header.programCount < kQrBankRecords ? bank.header.programCount : kQrBankRecords;
+  if (!WholeWords(headerSize)) throw HostError(kSize);
+  // At least one program (a header too short to hold the count has none)
+  // and no more than the bank's records.
+  const uint32_t count = bank.header.programCount;
+  if (count == 0 || count > kQrBankRecords) throw HostError("read error (bank header)");
   for (uint32_t i = 0; i < count; ++i) ReadProgram(bank.programs[i], stream);
   return true;
 }
@@ -231,6 +273,14 @@ void NormalizeLoaded(PerformanceBank& bank, int index)
     // A bank without an edit buffer takes program 0 as it.
     if (bank.header.programCount < kQrBankRecords) bank.EditBuffer() = bank.programs[0];
   }
+  // Host parameters stay 0..1 whatever the image says.
+  auto clampValues = [](PerformanceProgram& p) {
+    for (float& v : p.header.values) v = QrParameterForUse(v);
+  };
+  if (isBank)
+    for (PerformanceProgram& p : bank.programs) clampValues(p);
+  else
+    clampValues(bank.EditBuffer());
   if (version < kQrFormatVersion) {
     bank.header.tempoFollow = 0;
     auto fix = [](PerformanceProgram& p) {

@@ -22,13 +22,18 @@ bool WriteBank(PerformanceBank& bank, PlatStream* stream);
 // Readers: return true or raise HostError. The target is reset first and
 // keeps what was read up to a failure; callers that must not be changed by a
 // corrupt image read into a scratch record and take it over on success.
+// Sizes must be whole words and at least the size word itself; a bank holds
+// 1..129 programs and a program at most 12 states (all 12 from version 6
+// on). Where the image must end is known only to its container (a chunk, a
+// file's chunk size): the loading operations check that.
 bool ReadBlob(PluginStateBlob& state, PlatStream* stream);
 bool ReadProgram(PerformanceProgram& program, PlatStream* stream);
 bool ReadBank(PerformanceBank& bank, PlatStream* stream);
 
 // What a loaded image of an older version lacks, supplied after a successful
 // read: index kQrEditBuffer after a program was read into the edit buffer,
-// -1 after a bank was read.
+// -1 after a bank was read. Host parameter values outside 0..1 are brought
+// into it for every version.
 void NormalizeLoaded(PerformanceBank& bank, int index);
 
 // The total size the writer gives a program with these text lengths (after

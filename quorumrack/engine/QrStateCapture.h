@@ -7,7 +7,7 @@
 
 // Largest chunk taken from a plug-in, and most parameter values stored; what
 // a plug-in claims beyond them is not believed and stores an empty state.
-inline constexpr VstIntPtr kQrMaxCapturedChunk = 16 * 1024 * 1024;
+inline constexpr VstIntPtr kQrMaxCapturedChunk = kQrMaxBlobData;
 inline constexpr VstInt32 kQrMaxCapturedParams = 65536;
 
 // Always true. No effect: an empty blob. The header-size and data-length

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "platform/com/PlatFileStream.h"
+#include "platform/trace.h"
 
 namespace {
 
@@ -32,7 +33,31 @@ struct StringWriter : pugi::xml_writer {
 PlatResult QrXmlLoadFile(const std::string& path, pugi::xml_document& doc)
 {
   if (!PlatFileExists(path.c_str())) return kPlatFileNotFound;
-  return FromParse(doc.load_file(path.c_str(), kParseOptions));
+  PlatRef<PlatStream> file;
+  const PlatResult opened = PlatOpenFileStream(path.c_str(), kPlatFileReadShared, file.Out());
+  if (PlatFailed(opened)) return opened;
+  // The size is looked at before anything is read.
+  PlatStreamStat st;
+  if (PlatFailed(file->Stat(&st, 0))) return kPlatAccessDenied;
+  if (st.size > kQrMaxXmlFileSize) {
+    PlatTrace("Quorumrack: %s is larger than %u bytes and is not read", path.c_str(),
+              static_cast<unsigned>(kQrMaxXmlFileSize));
+    return kPlatInvalidData;
+  }
+  // Room for one byte more than the file has: a file that grows while it is
+  // read is not taken half-way.
+  std::string text(static_cast<size_t>(st.size) + 1, '\0');
+  size_t done = 0;
+  for (;;) {
+    uint32_t got = 0;
+    if (PlatFailed(file->Read(text.data() + done, static_cast<uint32_t>(text.size() - done), &got)))
+      return kPlatAccessDenied;
+    if (got == 0) break;
+    done += got;
+    if (done == text.size()) return kPlatAccessDenied;
+  }
+  text.resize(done);
+  return QrXmlLoadBuffer(text.data(), text.size(), doc);
 }
 
 PlatResult QrXmlLoadBuffer(const void* data, size_t size, pugi::xml_document& doc)

@@ -8,8 +8,13 @@
 
 #include "platform/com/PlatCom.h"
 
+// The largest controller-map or settings file the rack reads: a thousand
+// times what the rack writes, with room for comments and hand layout.
+inline constexpr uint64_t kQrMaxXmlFileSize = 1u << 20;
+
 // Loads a file: kPlatFileNotFound when it does not exist, kPlatAccessDenied
-// when it cannot be read, kPlatInvalidData when it is not well formed.
+// when it cannot be read, kPlatInvalidData when it is larger than
+// kQrMaxXmlFileSize (nothing of it is read then) or not well formed.
 PlatResult QrXmlLoadFile(const std::string& path, pugi::xml_document& doc);
 PlatResult QrXmlLoadBuffer(const void* data, size_t size, pugi::xml_document& doc);
 

@@ -2,6 +2,7 @@
 // plain VST 2.x entry points, resume and suspend, listeners, and the hooks
 // through which the program store reaches the engine.
 #include <climits>
+#include <cmath>
 #include <cstring>
 #include <new>
 
@@ -140,10 +141,10 @@ int32_t QuorumrackEffect::Construct()
     const PluginSlotInfo& info = QrPluginSlot(slot);
     const std::string path = folder + "/" + info.file;
     if (options_.createPlugin) {
-      if (!holders_[slot].Adopt(options_.createPlugin(slot, thunk))) return kQrLibraryRefused;
+      if (!holders_[slot].Adopt(options_.createPlugin(slot, thunk), info.channels)) return kQrLibraryRefused;
     } else if (!PlatFileExists(path.c_str())) {
       return kQrLibraryMissing;
-    } else if (!holders_[slot].Load(thunk, path, info.entry)) {
+    } else if (!holders_[slot].Load(thunk, path, info.entry, info.channels)) {
       PlatTrace("Quorumrack: %s refused (%s)", info.file, holders_[slot].LoadError().c_str());
       return kQrLibraryRefused;
     }
@@ -235,23 +236,46 @@ void QuorumrackEffect::close()
   for (HostedPlugin& h : holders_) h.Close();
 }
 
+// The rate and block size a host may set from any thread while another one
+// processes: both are taken under the engine lock, so no block runs while the
+// engine and its plug-ins change them (the plug-ins' own changes are quick
+// and do no I/O). What the plug-ins are told is what the engine keeps.
+bool QuorumrackEffect::TakeSampleRate(float rate)
+{
+  if (!std::isfinite(rate)) return false;  // keeps the rate it has
+  sampleRate = rate < kMinSampleRate ? kMinSampleRate : rate > kMaxSampleRate ? kMaxSampleRate : rate;
+  return true;
+}
+
+// Runs are at most kMaxRunLength frames: a larger host block is played in
+// several runs, so the stage buffers stay small whatever the host asks.
+bool QuorumrackEffect::TakeBlockSize(VstInt32 size)
+{
+  if (size < 1) return false;
+  blockSize = size < kMaxRunLength ? size : kMaxRunLength;
+  return true;
+}
+
 void QuorumrackEffect::setSampleRate(float rate)
 {
-  sampleRate = rate;
-  for (HostedPlugin& h : holders_) HostedPlugin::SetSampleRate(h.Effect(), rate);
+  std::lock_guard<std::recursive_mutex> lock(engineLock_);
+  if (!TakeSampleRate(rate)) return;
+  for (HostedPlugin& h : holders_) HostedPlugin::SetSampleRate(h.Effect(), sampleRate);
 }
 
 void QuorumrackEffect::setBlockSize(VstInt32 size)
 {
-  blockSize = size;
-  for (HostedPlugin& h : holders_) HostedPlugin::SetBlockSize(h.Effect(), size);
+  std::lock_guard<std::recursive_mutex> lock(engineLock_);
+  if (!TakeBlockSize(size)) return;
+  for (HostedPlugin& h : holders_) HostedPlugin::SetBlockSize(h.Effect(), blockSize);
 }
 
 void QuorumrackEffect::setBlockSizeAndSampleRate(VstInt32 size, float rate)
 {
-  blockSize = size;
-  sampleRate = rate;
-  for (HostedPlugin& h : holders_) HostedPlugin::SetBlockSizeAndSampleRate(h.Effect(), size, rate);
+  std::lock_guard<std::recursive_mutex> lock(engineLock_);
+  const bool changed = TakeBlockSize(size);
+  if (!TakeSampleRate(rate) && !changed) return;
+  for (HostedPlugin& h : holders_) HostedPlugin::SetBlockSizeAndSampleRate(h.Effect(), blockSize, sampleRate);
 }
 
 void QuorumrackEffect::resume()
@@ -260,7 +284,7 @@ void QuorumrackEffect::resume()
     std::lock_guard<std::recursive_mutex> lock(engineLock_);
     frames_ = 0;
     // The stage buffers: ten runs of the block size the host last set.
-    runLength_ = blockSize > 0 ? blockSize : 1024;
+    runLength_ = blockSize > 0 && blockSize <= kMaxRunLength ? blockSize : 1024;
     buffers_.assign(static_cast<size_t>(runLength_) * 10, 0.0f);
     resumed_.store(true, std::memory_order_release);
     for (int p = 0; p < kChainPositionCount; ++p) HostedPlugin::MainsChanged(Chain(p), true);

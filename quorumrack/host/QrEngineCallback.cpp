@@ -6,7 +6,6 @@
 
 #include <cstring>
 
-#include "quorumrack/host/QrTaperProxy.h"
 #include "quorumrack/host/QuorumrackEffect.h"
 
 namespace {
@@ -31,9 +30,21 @@ VstIntPtr QuorumrackEffect::PassOn(VstInt32 opcode, VstInt32 index, VstIntPtr va
   return callHost(opcode, index, value, ptr, opt);
 }
 
+// A plug-in calls back with its own record; the engine holds it behind its
+// boundary (and a mixer module behind its fader curve too), so the caller is
+// known by the record the engine holds.
+AEffect* QuorumrackEffect::HeldRecordOf(AEffect* caller) const
+{
+  if (!caller) return nullptr;
+  for (const HostedPlugin& h : holders_)
+    if (h.Own() == caller && h.Effect()) return h.Effect();
+  return caller;
+}
+
 VstIntPtr QuorumrackEffect::Dispatch(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr,
                                      float opt)
 {
+  effect = HeldRecordOf(effect);
   switch (opcode) {
     case audioMasterAutomate:
       OnHostedAutomation(effect, index, opt);
@@ -94,8 +105,7 @@ void QuorumrackEffect::OnHostedAutomation(AEffect* effect, int index, float valu
   int position = -1;
   for (int p = 0; p < kChainPositionCount && position < 0; ++p) {
     AEffect* e = Chain(p);
-    // A mixer module calls with its own record; the chain holds its proxy.
-    if (e && (e == effect || TaperProxy::ModuleOf(e) == effect)) position = p;
+    if (e && e == effect) position = p;
   }
   if (position < 0) return;
   const int i = FindParameterByAssign(ParamAssign{static_cast<uint8_t>(position), static_cast<uint8_t>(index)});

@@ -49,6 +49,7 @@ AEffect* QuorumrackEffect::AssignedEffect(ParamAssign pair) const
 void QuorumrackEffect::SetParameterEx(int index, float value, int source)
 {
   if (index < 0 || index >= kNumParams) return;
+  value = QrParameterForUse(value);  // whoever sends it, a value is 0..1
   if (source & ParamSource::kStore) liveValues_[index].store(value, std::memory_order_relaxed);
   if (source & ParamSource::kForward) {
     const ParamAssign pair = Unpack(liveAssign_[index].load(std::memory_order_relaxed));
@@ -75,7 +76,7 @@ void QuorumrackEffect::getParameterName(VstInt32 index, char* text)
   else if (index >= 8 && index < kNumParams)
     std::snprintf(name, sizeof name, "Slider%u", static_cast<unsigned>(index - 7));
   else
-    std::snprintf(name, sizeof name, "Param%u", static_cast<unsigned>(index + 1));
+    std::snprintf(name, sizeof name, "Param%u", static_cast<unsigned>(index) + 1u);  // any index, no overflow
   Put8(text, name);
 }
 

@@ -5,6 +5,8 @@
 #include <cstring>
 
 #include "quorumrack/engine/QrHostError.h"
+#include "quorumrack/host/QrHostedBoundary.h"
+#include "quorumrack/host/QrTaperProxy.h"
 
 namespace {
 
@@ -13,13 +15,17 @@ constexpr VstInt32 kKnownIds[] = {kQrUidNotesieve, kQrUidFaderbank3, kQrUidFader
                                   kQrUidRv70,      kQrUidRv70Old};
 
 // The libraries keep the names they have always had, with this platform's
-// suffix for shared libraries.
+// suffix for shared libraries. The channels are those of the chain's wiring:
+// a synth is handed the host's two outputs as inputs and writes a pair, an
+// insert or master effect takes and gives a pair, the mixers take and give
+// their buses; the MIDI filter is never processed.
+constexpr QrChannels kSynth{2, 2}, kEffect{2, 2};
 constexpr PluginSlotInfo kSlots[kPluginSlotCount] = {
-    {"RV-70.so", "main"},         {"Corvane.so", "main"},       {"RV-70.so", "main"},
-    {"Corvane.so", "main"},       {"NRB-Q.so", "main"},         {"NRB-Q.so", "main"},
-    {"NRB-Q.so", "main"},         {"NRB-Q.so", "main"},         {"NRB-Q.so", "main"},
-    {"NRB-Q.so", "main"},         {"faderbank1.so", "main_qz"}, {"faderbank2.so", "main_qz"},
-    {"faderbank3.so", "main_qz"}, {"Notesieve.so", "main_qz"},
+    {"RV-70.so", "main", kSynth},        {"Corvane.so", "main", kSynth},      {"RV-70.so", "main", kSynth},
+    {"Corvane.so", "main", kSynth},      {"NRB-Q.so", "main", kEffect},       {"NRB-Q.so", "main", kEffect},
+    {"NRB-Q.so", "main", kEffect},       {"NRB-Q.so", "main", kEffect},       {"NRB-Q.so", "main", kEffect},
+    {"NRB-Q.so", "main", kEffect},       {"faderbank1.so", "main_qz", {4, 6}}, {"faderbank2.so", "main_qz", {4, 4}},
+    {"faderbank3.so", "main_qz", {6, 2}}, {"Notesieve.so", "main_qz", {}},
 };
 
 constexpr size_t kTextBuffer = 256;
@@ -57,12 +63,19 @@ int SynthKindOf(const AEffect* effect) { return effect ? SynthKindOfId(effect->u
 
 bool QrIsRv70(const AEffect* effect) { return SynthKindOf(effect) == kSynthRv70; }
 
+AEffect* QrPluginRecordOf(AEffect* held)
+{
+  if (AEffect* module = TaperProxy::ModuleOf(held)) held = module;
+  AEffect* plugin = HostedBoundary::PluginOf(held);
+  return plugin ? plugin : held;
+}
+
 const PluginSlotInfo& QrPluginSlot(int slot)
 {
   return kSlots[slot >= 0 && slot < kPluginSlotCount ? slot : 0];
 }
 
-bool HostedPlugin::Load(audioMasterCallback master, const std::string& path, const char* entry)
+bool HostedPlugin::Load(audioMasterCallback master, const std::string& path, const char* entry, QrChannels channels)
 {
   Unload();
   loadError_.clear();
@@ -75,8 +88,12 @@ bool HostedPlugin::Load(audioMasterCallback master, const std::string& path, con
     Entry main;
     static_assert(sizeof main == sizeof symbol, "entry pointers are data-pointer sized");
     std::memcpy(&main, &symbol, sizeof main);
-    effect_ = main(master);
-    Check();
+    try {
+      effect_ = own_ = main(master);
+    } catch (...) {
+      throw HostError("effectmain throws");
+    }
+    Accept(channels);
   } catch (const HostError& e) {
     loadError_ = e.what();
     Unload();
@@ -85,13 +102,13 @@ bool HostedPlugin::Load(audioMasterCallback master, const std::string& path, con
   return effect_ != nullptr;
 }
 
-bool HostedPlugin::Adopt(AEffect* effect)
+bool HostedPlugin::Adopt(AEffect* effect, QrChannels channels)
 {
   Unload();
   loadError_.clear();
-  effect_ = effect;
+  effect_ = own_ = effect;
   try {
-    Check();
+    Accept(channels);
   } catch (const HostError& e) {
     loadError_ = e.what();
     Unload();
@@ -100,20 +117,38 @@ bool HostedPlugin::Adopt(AEffect* effect)
   return true;
 }
 
-void HostedPlugin::Check()
+void HostedPlugin::Accept(QrChannels channels)
 {
   if (!effect_) throw HostError("effectmain returns null");
   if (!effect_->dispatcher) throw HostError("dispatcher missing");
   if (effect_->magic != kEffectMagic) throw HostError("invalid magic code");
-  if (effect_->dispatcher(effect_, effIdentify, 0, 0, nullptr, 0.0f) != kEffectIdentify)
-    throw HostError("invalid idetify code");
+  VstIntPtr identify = 0;
+  try {
+    identify = effect_->dispatcher(effect_, effIdentify, 0, 0, nullptr, 0.0f);
+  } catch (...) {
+    throw HostError("dispatcher throws");
+  }
+  if (identify != kEffectIdentify) throw HostError("invalid idetify code");
+  // The chain hands every plug-in a fixed set of buffers: one that would
+  // read or write more than it is given runs off their end.
+  const auto fits = [](VstInt32 declared, int given) { return given < 0 || (declared >= 0 && declared <= given); };
+  if (!fits(effect_->numInputs, channels.inputs) || !fits(effect_->numOutputs, channels.outputs))
+    throw HostError("invalid channel count");
+  AEffect* boundary = HostedBoundary::Create(effect_);
+  if (!boundary) throw HostError("out of memory");
+  effect_ = boundary;
 }
 
 void HostedPlugin::Close()
 {
   AEffect* e = effect_;
   effect_ = nullptr;
-  if (e && e->dispatcher) e->dispatcher(e, effClose, 0, 0, nullptr, 0.0f);
+  own_ = nullptr;
+  // A refused record is not behind its boundary yet: its close may throw too.
+  try {
+    if (e && e->dispatcher) e->dispatcher(e, effClose, 0, 0, nullptr, 0.0f);
+  } catch (...) {
+  }
 }
 
 void HostedPlugin::Unload()

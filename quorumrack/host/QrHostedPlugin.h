@@ -28,6 +28,10 @@ int SynthKindOfId(VstInt32 uid);
 int SynthKindOf(const AEffect* effect);
 bool QrIsRv70(const AEffect* effect);
 
+// The plug-in's own record behind a record the engine holds (its boundary,
+// and a mixer module's fader curve); any other record as it is.
+AEffect* QrPluginRecordOf(AEffect* held);
+
 // One MIDI message (data bytes masked to 7 bits) or one SysEx dump as an
 // event of the protocol, and a list holding one event; built on the stack.
 VstMidiEvent QrMidiEvent(int frame, uint8_t status, uint8_t data1, uint8_t data2);
@@ -37,10 +41,19 @@ struct QrOneEvent {
   VstEvents list{1, 0, {nullptr, nullptr}};
 };
 
-// The slot table: the library file (in the engine's own folder) and entry.
+// The buffers the chain gives a plug-in: a plug-in may declare at most this
+// many inputs and outputs; -1 for a plug-in the chain never runs.
+struct QrChannels {
+  int inputs = -1;
+  int outputs = -1;
+};
+
+// The slot table: the library file (in the engine's own folder), entry and
+// the channels of the slot's place in the chain.
 struct PluginSlotInfo {
   const char* file;
   const char* entry;
+  QrChannels channels;
 };
 const PluginSlotInfo& QrPluginSlot(int slot);  // slot 0..13
 
@@ -48,24 +61,30 @@ class HostedPlugin {
  public:
   HostedPlugin() = default;
   // A holder for a record made elsewhere (tests): no library to release.
-  explicit HostedPlugin(AEffect* effect) : effect_(effect) {}
+  explicit HostedPlugin(AEffect* effect) : effect_(effect), own_(effect) {}
   ~HostedPlugin() { Unload(); }
   HostedPlugin(const HostedPlugin&) = delete;
   HostedPlugin& operator=(const HostedPlugin&) = delete;
 
   // Unloads what is held, then loads the library, calls its entry and checks
-  // the record (dispatcher, magic 'VstP', identify 'NvEf'). Any failure
-  // closes what the entry returned and releases the library: false.
-  bool Load(audioMasterCallback master, const std::string& path, const char* entry);
+  // the record (dispatcher, magic 'VstP', identify 'NvEf', the channels the
+  // chain gives it). Any failure, also an exception from the library, closes
+  // what the entry returned and releases the library: false. An accepted
+  // record is held behind a boundary that catches (HostedBoundary).
+  bool Load(audioMasterCallback master, const std::string& path, const char* entry, QrChannels channels = {});
   // A record created in-process (no library): the same checks as Load; a
   // refused record is closed. False for none or a refused one.
-  bool Adopt(AEffect* effect);
+  bool Adopt(AEffect* effect, QrChannels channels = {});
   // effClose on a held effect, then the library is released.
   void Unload();
   // effClose and forget the effect; the library stays loaded.
   void Close();
 
+  // The record the engine calls (behind the boundary, for a mixer module
+  // also behind its fader curve).
   AEffect* Effect() const { return effect_; }
+  // The plug-in's own record: the one it names itself by in its callbacks.
+  AEffect* Own() const { return own_; }
   // The fader-curve proxy takes the module's place.
   void ReplaceEffect(AEffect* effect) { effect_ = effect; }
   bool HasLibrary() const { return module_ != nullptr; }
@@ -126,9 +145,12 @@ class HostedPlugin {
   static void SendSysEx(AEffect* e, int frame, const uint8_t* data, int32_t size);
 
  private:
-  void Check();  // raises HostError for a record the engine does not accept
+  // Raises HostError for a record the engine does not accept; then puts it
+  // behind its boundary.
+  void Accept(QrChannels channels);
 
   AEffect* effect_ = nullptr;
+  AEffect* own_ = nullptr;
   void* module_ = nullptr;
   std::string loadError_;
 };

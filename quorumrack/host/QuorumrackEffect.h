@@ -82,6 +82,11 @@ class QuorumrackEffect final : public AudioEffectX,
   static constexpr int kNumPrograms = 128;
   static constexpr int kNumParams = 16;
   static constexpr int kMeterCount = 10;
+  // What the engine takes of the host's rate and block size: the rates the
+  // family's synths run at, and runs of at most this many frames.
+  static constexpr float kMinSampleRate = 8000.0f;
+  static constexpr float kMaxSampleRate = 384000.0f;
+  static constexpr VstInt32 kMaxRunLength = 8192;
 
   // The library entry: asks the host for its VST version (0: no effect),
   // then builds the engine. Null on any failure.
@@ -247,6 +252,9 @@ class QuorumrackEffect final : public AudioEffectX,
 
   QuorumrackEffect(audioMasterCallback master, const QrEngineOptions& options);
   int32_t Construct();
+  // Store a usable rate / block size (engine lock held); false: ignored.
+  bool TakeSampleRate(float rate);
+  bool TakeBlockSize(VstInt32 size);
   void Teardown();
 
   // Window.
@@ -270,6 +278,7 @@ class QuorumrackEffect final : public AudioEffectX,
   bool EditorBlocked();
 
   // Callbacks of hosted plug-ins.
+  AEffect* HeldRecordOf(AEffect* caller) const;
   VstIntPtr Dispatch(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr,
                      float opt) override;
   void OnHostedAutomation(AEffect* effect, int index, float value);

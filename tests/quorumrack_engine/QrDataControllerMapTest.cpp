@@ -1,6 +1,7 @@
 // Controller-map files: the written document, reading back, hand-written
 // files of the documented form, and files that are refused.
 #include "quorumrack/engine/QrControllerMapFile.h"
+#include "quorumrack/engine/QrXml.h"
 #include "tests/quorumrack_engine/QrDataTestUtil.h"
 
 namespace {
@@ -131,12 +132,90 @@ TEST_F(QrDataCmap, FilesThatAreRefusedChangeNothing)
     EXPECT_EQ(std::memcmp(&assign, &a0, sizeof(assign)), 0);
   }
   EXPECT_EQ(ReadControllerMap(dir.Path() + "/missing.cmap", &cc, &assign), kPlatFileNotFound);
-  // An empty map of the right kind is read: nothing named, nothing changed.
+  // A map of the right kind without a single entry is refused too: the
+  // editor would install the cleared maps it read into.
   Put("<ParamMapping/>");
-  EXPECT_EQ(ReadControllerMap(path, &cc, &assign), kPlatOk);
+  EXPECT_EQ(ReadControllerMap(path, &cc, &assign), kPlatInvalidData);
   EXPECT_EQ(cc.cc[3], 33);
   // A file that cannot be written leaves nothing behind.
   EXPECT_NE(WriteControllerMap(dir.Path() + "/no/such/dir.cmap", cc, assign), kPlatOk);
+}
+
+// A document of exactly size bytes: the given entries, padded with blanks.
+std::string PaddedMap(const std::string& entries, size_t size)
+{
+  const std::string head = "<ParamMapping>" + entries, tail = "</ParamMapping>";
+  return head + std::string(size - head.size() - tail.size(), ' ') + tail;
+}
+
+// The file's size and its entry count and numbers, at their edges: what is
+// refused changes nothing, what is read takes only the entries that fit.
+TEST_F(QrDataCmap, SizesAndCountsAtTheirEdges)
+{
+  cc.Assign(3, 33);
+  assign.Assign(3, {0, 12});
+  const ControllerCCMap c0 = cc;
+  const ParamAssignMap a0 = assign;
+  const std::string one = "<param index=\"5\" midicc=\"7\" plugindex=\"1\" plugparam=\"2\"/>";
+  struct Case {
+    const char* what;
+    std::string text;
+    PlatResult result;
+  };
+  const Case sizes[] = {
+      {"no bytes", "", kPlatInvalidData},
+      {"no entry", "<ParamMapping></ParamMapping>", kPlatInvalidData},
+      {"one byte past the largest file", PaddedMap(one, kQrMaxXmlFileSize + 1), kPlatInvalidData},
+      {"the largest file", PaddedMap(one, kQrMaxXmlFileSize), kPlatOk},
+      {"one entry", "<ParamMapping>" + one + "</ParamMapping>", kPlatOk},
+  };
+  for (const Case& c : sizes) {
+    SCOPED_TRACE(c.what);
+    cc = c0;
+    assign = a0;
+    Put(c.text);
+    EXPECT_EQ(ReadControllerMap(path, &cc, &assign), c.result);
+    EXPECT_EQ(cc.cc[3], 33);
+    EXPECT_EQ(cc.cc[5], c.result == kPlatOk ? 7 : 255);
+    EXPECT_EQ(assign.pair[5], c.result == kPlatOk ? (ParamAssign{1, 2}) : kQrUnassigned);
+  }
+  // A huge sparse file is refused by its size, before anything is read.
+  Put("");
+  ASSERT_EQ(truncate(path.c_str(), static_cast<off_t>(5) << 30), 0);
+  cc = c0;
+  assign = a0;
+  EXPECT_EQ(ReadControllerMap(path, &cc, &assign), kPlatInvalidData);
+  EXPECT_EQ(std::memcmp(&cc, &c0, sizeof(cc)), 0);
+  EXPECT_EQ(std::memcmp(&assign, &a0, sizeof(assign)), 0);
+
+  // Numbers just outside what an entry may hold: nothing of that entry is
+  // taken (or only its part that fits), the others are.
+  struct Entry {
+    const char* attributes;
+    int index;            // where the valid part lands, -1 nowhere
+    uint8_t midicc;
+    ParamAssign pair;
+  };
+  const Entry entries[] = {
+      {"index=\"16\" midicc=\"7\" plugindex=\"1\" plugparam=\"2\"", -1, 255, kQrUnassigned},
+      {"index=\"-1\" midicc=\"7\" plugindex=\"1\" plugparam=\"2\"", -1, 255, kQrUnassigned},
+      {"index=\"2147483647\" midicc=\"7\"", -1, 255, kQrUnassigned},
+      {"index=\"2147483648\" midicc=\"7\"", -1, 255, kQrUnassigned},
+      {"index=\"15\" midicc=\"128\" plugindex=\"12\" plugparam=\"2\"", 15, 255, kQrUnassigned},
+      {"index=\"15\" midicc=\"127\" plugindex=\"11\" plugparam=\"254\"", 15, 127, ParamAssign{11, 254}},
+      {"index=\"0\" midicc=\"0\" plugindex=\"0\" plugparam=\"255\"", 0, 0, kQrUnassigned},
+  };
+  for (const Entry& e : entries) {
+    SCOPED_TRACE(e.attributes);
+    cc.Clear();
+    assign.Clear();
+    Put(std::string("<ParamMapping><param ") + e.attributes + "/></ParamMapping>");
+    EXPECT_EQ(ReadControllerMap(path, &cc, &assign), kPlatOk);
+    for (int i = 0; i < kQrHostParamCount; ++i) {
+      EXPECT_EQ(cc.cc[i], i == e.index ? e.midicc : 255) << i;
+      EXPECT_EQ(assign.pair[i], i == e.index ? e.pair : kQrUnassigned) << i;
+    }
+  }
 }
 
 TEST(QrDataCmapBytes, EveryByteValueRoundTrips)

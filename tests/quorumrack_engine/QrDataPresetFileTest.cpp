@@ -1,5 +1,7 @@
 // Program and bank files, the host's chunks and the default bank: framing,
 // accepted ids, exact round trips, and corrupt data that changes nothing.
+#include <algorithm>
+
 #include "platform/com/PlatFileStream.h"
 #include "tests/quorumrack_engine/QrDataTestUtil.h"
 
@@ -239,6 +241,136 @@ TEST_F(QrDataPresets, CorruptBanksAndProgramsChangeNothing)
   EXPECT_EQ(store.SetChunk(bankFile.data(), 0, false), 0);
   EXPECT_EQ(engine.applies, applies);
   EXPECT_EQ(engine.locks, 0);
+}
+
+// Where the size and count words of a chunk lie: the bank header's (for a
+// bank), then for each program its total size and state count, and for each
+// of its states the header size and data length.
+struct ImageWords {
+  struct Word {
+    std::string what;
+    size_t at;
+  };
+  std::vector<Word> words;
+
+  ImageWords(const Bytes& chunk, bool bank, std::initializer_list<int> programs, std::initializer_list<int> states)
+  {
+    size_t at = 0;
+    int count = 1;
+    if (bank) {
+      words.push_back({"bank header size", 0});
+      words.push_back({"program count", 8});
+      at = LE32(chunk, 0);
+      count = static_cast<int>(LE32(chunk, 8));
+    }
+    for (int p = 0; p < count; ++p) {
+      const bool listed = std::find(programs.begin(), programs.end(), p) != programs.end();
+      const std::string name = "program " + std::to_string(p);
+      if (listed) {
+        words.push_back({name + " total size", at});
+        words.push_back({name + " state count", at + 340});
+      }
+      at += LE32(chunk, at);
+      for (int st = 0; st < kQrStateCount; ++st) {
+        if (listed && std::find(states.begin(), states.end(), st) != states.end()) {
+          words.push_back({name + " state " + std::to_string(st) + " header size", at});
+          words.push_back({name + " state " + std::to_string(st) + " data length", at + 8});
+        }
+        at += LE32(chunk, at) + LE32(chunk, at + 8);
+      }
+    }
+    EXPECT_EQ(at, chunk.size()) << "the walk covers the whole image";
+  }
+};
+
+// Each size and count word of a bank or program chunk zeroed, at its largest
+// and off by one either way: the chunk is refused as the host's chunk and
+// inside a file, and nothing changes. So is the file whose chunk size lies.
+TEST_F(QrDataPresets, EverySizeAndCountWordIsChecked)
+{
+  FakeEngine e2;
+  ProgramStore other(&e2);
+  for (int i = 0; i < kQrBankRecords; ++i) other.Bank().programs[i] = SampleProgram(i + 300);
+  auto os = NewStream();
+  ASSERT_EQ(other.SavePreset(-1, os.Get()), kPlatOk);
+  const Bytes bankFile = Contents(os.Get());
+  os = NewStream();
+  ASSERT_EQ(other.SavePreset(5, os.Get()), kPlatOk);
+  const Bytes programFile = Contents(os.Get());
+
+  const Bytes before = Snapshot();
+  const int applies = engine.applies;
+  struct Kind {
+    bool bank;
+    const Bytes& file;
+    size_t header;
+  };
+  for (const Kind& k : {Kind{true, bankFile, kQrBankFileHeaderSize}, Kind{false, programFile, kQrProgramFileHeaderSize}}) {
+    const Bytes chunk(k.file.begin() + static_cast<long>(k.header), k.file.end());
+    // First and last programs (the edit buffer), a chunk state, the first
+    // value state, an empty one and the last of all.
+    const ImageWords map(chunk, k.bank, {0, 64, kQrEditBuffer}, {0, 2, 8, 11});
+    ImageWords::Word chunkSize{"file chunk size", 0};
+    std::vector<ImageWords::Word> words = map.words;
+    words.push_back(chunkSize);
+    for (const ImageWords::Word& w : words) {
+      const bool inFile = w.what == chunkSize.what;
+      const size_t at = inFile ? k.header - 4 : w.at;
+      const uint32_t was = inFile ? BE32(k.file, at) : LE32(chunk, at);
+      for (const uint32_t v : {0u, 0xFFFFFFFFu, was + 1, was - 1}) {
+        if (v == was) continue;
+        SCOPED_TRACE(w.what + " = " + std::to_string(v) + (k.bank ? " (bank)" : " (program)"));
+        Bytes file = k.file;
+        if (inFile) {
+          PutBE32(file, at, v);
+        } else {
+          PutLE32(file, k.header + at, v);
+          const Bytes damaged(file.begin() + static_cast<long>(k.header), file.end());
+          EXPECT_EQ(store.SetChunk(damaged.data(), static_cast<int32_t>(damaged.size()), !k.bank), 0);
+          EXPECT_EQ(Snapshot(), before);
+        }
+        auto s = ReadStream(file);
+        PlatResult r = kPlatOk;
+        try {
+          r = store.LoadPreset(k.bank ? -1 : 7, true, true, s.Get());
+        } catch (const HostError&) {
+          r = kPlatFail;
+        }
+        EXPECT_NE(r, kPlatOk);
+        EXPECT_EQ(Snapshot(), before);
+        EXPECT_EQ(store.CurrentProgram(), 7);
+      }
+    }
+    // Whole, the same chunk is taken (the table damages a good image).
+    FakeEngine e3;
+    ProgramStore third(&e3);
+    EXPECT_EQ(third.SetChunk(chunk.data(), static_cast<int32_t>(chunk.size()), !k.bank), 1);
+    // One byte more or less than the image is no image either.
+    Bytes longer = chunk;
+    longer.push_back(0);
+    EXPECT_EQ(store.SetChunk(longer.data(), static_cast<int32_t>(longer.size()), !k.bank), 0);
+    EXPECT_EQ(store.SetChunk(chunk.data(), static_cast<int32_t>(chunk.size() - 1), !k.bank), 0);
+  }
+  // A bank's worth of zeros is no bank, nor a program.
+  const Bytes zeros(bankFile.size() - kQrBankFileHeaderSize, 0);
+  EXPECT_EQ(store.SetChunk(zeros.data(), static_cast<int32_t>(zeros.size()), false), 0);
+  EXPECT_EQ(store.SetChunk(zeros.data(), static_cast<int32_t>(zeros.size()), true), 0);
+  EXPECT_EQ(Snapshot(), before);
+  EXPECT_EQ(engine.applies, applies);
+  EXPECT_EQ(engine.locks, 0);
+}
+
+// A file image may sit in a larger block (a transfer medium rounds its size
+// up): what follows the chunk the header measures is not read.
+TEST_F(QrDataPresets, BytesAfterAFilesChunkAreNotPartOfIt)
+{
+  Bytes f = SaveFile(-1);
+  f.insert(f.end(), 100, 0xEE);
+  FakeEngine e2;
+  ProgramStore other(&e2);
+  auto s = ReadStream(f);
+  ASSERT_EQ(other.LoadPreset(-1, false, true, s.Get()), kPlatOk);
+  EXPECT_TRUE(other.Bank() == store.Bank());
 }
 
 // An image of an older version, as the rack's earlier releases wrote it: a

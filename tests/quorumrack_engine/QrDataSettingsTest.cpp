@@ -1,9 +1,11 @@
 // The process's settings object: the file beside the library, the built-in
 // copy, the written document, listeners and the lifetime across engines.
 #include <atomic>
+#include <functional>
 #include <thread>
 
 #include "quorumrack/engine/QrSettings.h"
+#include "quorumrack/engine/QrXml.h"
 #include "tests/quorumrack_engine/QrDataTestUtil.h"
 
 namespace {
@@ -129,6 +131,45 @@ TEST_F(QrDataSettings, AFileThatIsNotWellFormedFallsBackToTheBuiltInCopy)
   Put("<settings enablegradient=\"0\"");
   PlatRef<HostSettings> s = Open();
   EXPECT_TRUE(s->GetEnableGradient());
+}
+
+// A settings file is read only up to the rack's cap: one past it, and a
+// huge sparse file, count as no file (the built-in copy); one at the cap is
+// read. Its size is looked at before anything is read.
+TEST_F(QrDataSettings, FilesPastTheSizeCapAreNotRead)
+{
+  const std::string head = "<settings enablegradient=\"0\"><controlmap><entry param=\"2\" cc=\"9\"/></controlmap>";
+  const std::string tail = "</settings>";
+  const auto padded = [&](size_t size) { return head + std::string(size - head.size() - tail.size(), '\n') + tail; };
+  struct Case {
+    const char* what;
+    std::function<void()> make;
+    bool read;
+  };
+  const Case cases[] = {
+      {"the largest file", [&] { Put(padded(kQrMaxXmlFileSize)); }, true},
+      {"one byte past it", [&] { Put(padded(kQrMaxXmlFileSize + 1)); }, false},
+      {"5 GiB, sparse",
+       [&] {
+         Put("");
+         ASSERT_EQ(truncate(path.c_str(), static_cast<off_t>(5) << 30), 0);
+       },
+       false},
+      {"no bytes", [&] { Put(""); }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.make();
+    {
+      PlatRef<HostSettings> s = Open();
+      EXPECT_EQ(s->GetEnableGradient(), !c.read);
+      ControllerCCMap m;
+      s->GetControlMap(&m);
+      EXPECT_EQ(m.cc[2], c.read ? 9 : 255);
+    }
+    // The last reference writes a settings file of the rack's own size.
+    EXPECT_LT(FileText(path).size(), 4096u);
+  }
 }
 
 TEST_F(QrDataSettings, EveryPutNotifiesEveryListenerInOrder)

@@ -118,15 +118,52 @@ TEST(QrDataStreamFormat, TextPastTheProgramIsIgnored)
   p.SetText(2, "by me");
   p.SetText(3, "notes");
   Bytes b = WriteToBytes(p);
-  // Text 2 claims to run past the program's total size.
+  // Text 2 claims to run past the program's total size, in an image of an
+  // earlier version (whose writers the rack does not know).
   b[356 + 6] = 0xFF;
   b[356 + 7] = 0x00;
+  PutLE32(b, 344, 5);
   auto s = ReadStream(b);
   PerformanceProgram q;
   ReadProgram(q, s.Get());
   EXPECT_EQ(q.GetText(1), "Keys");
   EXPECT_EQ(q.GetText(2), "");
   EXPECT_EQ(q.GetText(3), "notes");
+}
+
+// The rack's own version lays its texts out back to back from 368 on and
+// pads them with zeros to the total size: a table that says otherwise, a
+// total size that does not fit it, or a text cut short into the padding is a
+// damaged image. Each offset and length zeroed, at its largest and off by
+// one, with and without padding after the texts.
+TEST(QrDataStreamFormat, TextTablesOfTheCurrentVersionMustBeAsWritten)
+{
+  for (const char* last : {"notes!!", "notes"}) {  // 16 bytes of texts, then 14 and 2 zeros
+    PerformanceProgram p;
+    p.SetText(1, "Keys");
+    p.SetText(2, "by me");
+    p.SetText(3, last);
+    const Bytes good = WriteToBytes(p);
+    ASSERT_EQ(LE32(good, 0), 368u + 16u);
+    for (size_t at = 356; at < 368; at += 2) {
+      const uint16_t was = LE16(good, at);
+      for (const uint16_t v : {uint16_t{0}, uint16_t{0xFFFF}, static_cast<uint16_t>(was + 1), static_cast<uint16_t>(was - 1)}) {
+        // The last text may grow into zero padding: that is a text ending in
+        // a zero byte, an image the writer could have made.
+        if (v == was || (at == 366 && v == was + 1 && std::strlen(last) == 5)) continue;
+        Bytes b = good;
+        b[at] = static_cast<uint8_t>(v);
+        b[at + 1] = static_cast<uint8_t>(v >> 8);
+        auto s = ReadStream(b);
+        PerformanceProgram q;
+        EXPECT_EQ(ErrorOf([&] { ReadProgram(q, s.Get()); }), "read error (program header)") << last << " " << at << " " << v;
+      }
+    }
+    auto s = ReadStream(good);
+    PerformanceProgram q;
+    EXPECT_EQ(ErrorOf([&] { ReadProgram(q, s.Get()); }), "");
+    EXPECT_EQ(q.GetText(3), last);
+  }
 }
 
 TEST(QrDataStreamFormat, BlobHeaderSizes)
@@ -218,6 +255,32 @@ TEST(QrDataStreamFormat, OlderVersionsAreUpgradedAfterLoading)
   EXPECT_EQ(bank->header.tempoFollow, 0u);
   EXPECT_EQ(bank->programs[17].header.tempo, 120.0f);
   EXPECT_EQ(bank->programs[128].header.tempo, 120.0f);
+}
+
+// Host-parameter values are 0..1 whatever a loaded image of any version says.
+TEST(QrDataStreamFormat, LoadedParameterValuesAreKeptInRange)
+{
+  const float inf = std::numeric_limits<float>::infinity();
+  const float sent[] = {std::nanf(""), inf, -inf, -1.0f, 2.0f, 0.25f, 1.0f, 0.0f};
+  const float kept[] = {0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.25f, 1.0f, 0.0f};
+  for (uint32_t version : {5u, 6u}) {
+    auto bank = std::make_unique<PerformanceBank>();
+    bank->header.version = version;
+    bank->header.programCount = kQrBankRecords;
+    for (int i = 0; i < 8; ++i) {
+      bank->programs[40].header.values[i] = sent[i];
+      bank->EditBuffer().header.values[8 + i] = sent[i];
+    }
+    NormalizeLoaded(*bank, -1);
+    for (int i = 0; i < 8; ++i) {
+      EXPECT_EQ(bank->programs[40].header.values[i], kept[i]) << version << " " << i;
+      EXPECT_EQ(bank->EditBuffer().header.values[8 + i], kept[i]) << version << " " << i;
+    }
+    bank->EditBuffer().header.version = version;
+    bank->EditBuffer().header.values[0] = std::nanf("");
+    NormalizeLoaded(*bank, kQrEditBuffer);
+    EXPECT_EQ(bank->EditBuffer().header.values[0], 0.0f);
+  }
 }
 
 TEST(QrDataStreamFormat, ProgramAndBankRoundTripsAreExact)
@@ -326,6 +389,23 @@ TEST(QrDataStreamFormat, LyingLengthsAreRefusedBeforeAnythingIsAllocated)
   s->Seek(8, kPlatSeekSet, nullptr);
   PerformanceProgram q;
   EXPECT_EQ(ErrorOf([&] { ReadProgram(q, s.Get()); }), "seek error (program header)");
+}
+
+// A state may hold what the rack would take from a plug-in at most; one
+// that claims more is refused even when the bytes are there.
+TEST(QrDataStreamFormat, AStateLargerThanTheRackTakesIsRefused)
+{
+  for (const uint32_t length : {kQrMaxBlobData, kQrMaxBlobData + 4}) {
+    Bytes b(16 + static_cast<size_t>(length), 0x5A);
+    PutLE32(b, 0, 16);
+    PutLE32(b, 4, 1);
+    PutLE32(b, 8, length);
+    PutLE32(b, 12, 0);
+    auto s = ReadStream(b);
+    PluginStateBlob st;
+    EXPECT_EQ(ErrorOf([&] { ReadBlob(st, s.Get()); }), length > kQrMaxBlobData ? "read error (blob data)" : "")
+        << length;
+  }
 }
 
 TEST(QrDataStreamFormat, EveryTruncationOfABankIsRefused)

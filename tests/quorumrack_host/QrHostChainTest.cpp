@@ -1,6 +1,8 @@
 // The fixed chain: what each part contributes to the outputs, replacing and
 // adding, the mixer meters and the built-in songs played inside the block.
+#include <climits>
 #include <cmath>
+#include <limits>
 
 #include "quorumrack/host/QrTaperProxy.h"
 #include "tests/quorumrack_host/QrHostFixture.h"
@@ -170,6 +172,48 @@ TEST(QrHostChainTest, MetersOfAPluginThatIsNoMixerReadZero)
   engine->PollMixerLevels();
   for (int i = 0; i < 4; ++i) EXPECT_EQ(engine->GetMeter(i).level, 0.0f) << i;
   EXPECT_GT(engine->GetMeter(6).level, 0.0f);  // Faderbank3 is real
+}
+
+// A block size no host means (zero, negative) is ignored and a huge one is
+// played in runs of the engine's longest, so resume allocates no more than
+// that; a rate that is no number is ignored and others kept to the rates
+// the family's synths run at. The plug-ins are told what the engine keeps.
+TEST(QrHostChainTest, TheHostsBlockSizeAndRateAreKeptInRange)
+{
+  QrTestFolder folder;
+  QrEngine engine(folder, false);
+  QrChainSpies spies(folder);
+  constexpr int kLongest = QuorumrackEffect::kMaxRunLength;
+  struct Size {
+    VstInt32 sent, kept;
+  };
+  for (const Size& c : {Size{INT_MAX, kLongest}, Size{0, kLongest}, Size{-64, kLongest}, Size{kLongest + 1, kLongest},
+                        Size{512, 512}, Size{INT_MIN, 512}, Size{1, 1}, Size{INT_MAX, kLongest}}) {
+    engine.Dispatch(effSetBlockSize, 0, c.sent);
+    EXPECT_EQ(engine->getBlockSize(), c.kept) << c.sent;
+  }
+  engine.Dispatch(effMainsChanged, 0, 1);
+  spies.Reset();
+  const std::vector<float> out = engine.Render(3 * kLongest + 100);
+  for (float x : out) ASSERT_TRUE(std::isfinite(x));
+  const QrSpyInstance* synth = spies.At(engine, kPosSynth1);
+  ASSERT_NE(synth, nullptr);
+  EXPECT_EQ(synth->blocks, 4);
+  for (int k = 0; k < synth->blocks; ++k) EXPECT_LE(synth->blockFrames[k], kLongest);
+  EXPECT_GT(std::abs(out.back()), 0.0f);
+
+  struct Rate {
+    float sent, kept;
+  };
+  const float inf = std::numeric_limits<float>::infinity();
+  for (const Rate& c : {Rate{48000.0f, 48000.0f}, Rate{std::nanf(""), 48000.0f}, Rate{inf, 48000.0f},
+                        Rate{0.0f, 8000.0f}, Rate{-44100.0f, 8000.0f}, Rate{1e9f, 384000.0f}, Rate{96000.0f, 96000.0f}}) {
+    engine.Dispatch(effSetSampleRate, 0, 0, nullptr, c.sent);
+    EXPECT_EQ(engine->getSampleRate(), c.kept) << c.sent;
+  }
+  engine.Dispatch(effSetBlockSizeAndSampleRate, 0, INT_MAX, nullptr, std::nanf(""));
+  EXPECT_EQ(engine->getBlockSize(), kLongest);
+  EXPECT_EQ(engine->getSampleRate(), 96000.0f);
 }
 
 // After close the chain reaches no plug-in, whatever the host still calls.

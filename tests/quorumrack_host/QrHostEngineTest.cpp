@@ -67,15 +67,15 @@ TEST(QrHostEngineTest, LoadsEveryLibraryInSlotOrderAndConfiguresThem)
   ASSERT_EQ(rv.Count(), 2);
   ASSERT_EQ(cz.Count(), 2);
   ASSERT_EQ(fx.Count(), 6);
-  EXPECT_EQ(engine->GetSlotEffect(kSlotRv70Synth1), rv.At(0)->effect);
-  EXPECT_EQ(engine->GetSlotEffect(kSlotCorvaneSynth1), cz.At(0)->effect);
-  EXPECT_EQ(engine->GetSlotEffect(kSlotRv70Synth2), rv.At(1)->effect);
-  EXPECT_EQ(engine->GetSlotEffect(kSlotCorvaneSynth2), cz.At(1)->effect);
-  for (int k = 0; k < 6; ++k) EXPECT_EQ(engine->GetSlotEffect(kSlotSynth1Fx1 + k), fx.At(k)->effect);
+  EXPECT_EQ(QrPluginRecordOf(engine->GetSlotEffect(kSlotRv70Synth1)), rv.At(0)->effect);
+  EXPECT_EQ(QrPluginRecordOf(engine->GetSlotEffect(kSlotCorvaneSynth1)), cz.At(0)->effect);
+  EXPECT_EQ(QrPluginRecordOf(engine->GetSlotEffect(kSlotRv70Synth2)), rv.At(1)->effect);
+  EXPECT_EQ(QrPluginRecordOf(engine->GetSlotEffect(kSlotCorvaneSynth2)), cz.At(1)->effect);
+  for (int k = 0; k < 6; ++k) EXPECT_EQ(QrPluginRecordOf(engine->GetSlotEffect(kSlotSynth1Fx1 + k)), fx.At(k)->effect);
 
   // The initial program: RV-70 plays Synth1, Corvane Synth2, each with its inserts.
-  EXPECT_EQ(engine->GetChainEffect(kPosSynth1), rv.At(0)->effect);
-  EXPECT_EQ(engine->GetChainEffect(kPosSynth2), cz.At(1)->effect);
+  EXPECT_EQ(QrPluginRecordOf(engine->GetChainEffect(kPosSynth1)), rv.At(0)->effect);
+  EXPECT_EQ(QrPluginRecordOf(engine->GetChainEffect(kPosSynth2)), cz.At(1)->effect);
   EXPECT_EQ(engine->GetSynthKinds(), (SynthPair{kSynthRv70, kSynthCorvane}));
   for (int p : {kPosSynth1Fx1, kPosSynth1Fx2, kPosSynth2Fx1, kPosSynth2Fx2, kPosMasterFx1, kPosMasterFx2})
     EXPECT_NE(engine->GetChainEffect(p), nullptr) << p;
@@ -86,7 +86,7 @@ TEST(QrHostEngineTest, LoadsEveryLibraryInSlotOrderAndConfiguresThem)
     EXPECT_EQ(proxy->user, reinterpret_cast<void*>(static_cast<intptr_t>(VstFourCC("MXPR"))));
   }
   EXPECT_EQ(engine->GetChainEffect(kPosNotesieve)->uniqueID, VstFourCC("Nsvf"));
-  EXPECT_EQ(engine->GetChainEffect(12), nullptr);
+  EXPECT_EQ(QrPluginRecordOf(engine->GetChainEffect(12)), nullptr);
 
   // What each got first, before any state was restored into it.
   auto FirstSet = [](const QrSpyInstance* s, int index) {

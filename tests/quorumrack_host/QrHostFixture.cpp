@@ -74,7 +74,7 @@ QrSpies::~QrSpies()
 QrSpyInstance* QrSpies::Of(const AEffect* effect) const
 {
   for (int i = 0; i < Count(); ++i)
-    if (At(i)->effect == effect) return At(i);
+    if (At(i)->effect == QrPluginRecordOf(const_cast<AEffect*>(effect))) return At(i);
   return nullptr;
 }
 

@@ -3,6 +3,8 @@
 // points, and an engine that cannot load all fourteen libraries.
 #include <dlfcn.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 
@@ -31,6 +33,9 @@ TEST(QrHostLoaderTest, RefusedLibrariesAreClosedAndReleased)
       {"testplugins/qrrefuse-identify.so", "main_qz", "invalid idetify code", 1},
       {"testplugins/qrrefuse-noentry.so", "main", "effectmain missing", 0},
       {"testplugins/no-such-library.so", "main", "LoadLibrary", 0},
+      {"testplugins/qrrefuse-channels.so", "main", "invalid channel count", 1},
+      {"testplugins/qrrefuse-throwmain.so", "main", "effectmain throws", 0},
+      {"testplugins/qrrefuse-throws.so", "main", "dispatcher throws", 1},  // its close throws too
   };
   for (const Refusal& c : cases) {
     SCOPED_TRACE(c.library);
@@ -38,7 +43,8 @@ TEST(QrHostLoaderTest, RefusedLibrariesAreClosedAndReleased)
     // Our own reference keeps the library's counters readable afterwards.
     void* keep = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     HostedPlugin holder;
-    EXPECT_FALSE(holder.Load(&PlainMaster, path, c.entry));
+    // The channels of the place with the most buffers (Faderbank1's).
+    EXPECT_FALSE(holder.Load(&PlainMaster, path, c.entry, QrChannels{4, 6}));
     EXPECT_EQ(holder.LoadError(), c.error);
     EXPECT_EQ(holder.Effect(), nullptr);
     EXPECT_FALSE(holder.HasLibrary());
@@ -155,6 +161,14 @@ TEST(QrHostLoaderTest, AMissingOrRefusedLibraryFailsTheWholeEngine)
       {{.omit = {"NRB-Q.so"}}, "NRB-Q.so", kQrLibraryMissing},
       {{.replace = {{"Notesieve.so", "testplugins/qrrefuse-identify.so"}}}, "Notesieve.so", kQrLibraryRefused},
       {{.replace = {{"Corvane.so", "testplugins/qrrefuse-magic.so"}}}, "Corvane.so", kQrLibraryRefused},
+      // More channels than the chain hands the place, in each kind of place.
+      {{.replace = {{"RV-70.so", "testplugins/qrrefuse-channels.so"}}}, "RV-70.so", kQrLibraryRefused},
+      {{.replace = {{"Corvane.so", "testplugins/qrrefuse-channels.so"}}}, "Corvane.so", kQrLibraryRefused},
+      {{.replace = {{"NRB-Q.so", "testplugins/qrrefuse-channels.so"}}}, "NRB-Q.so", kQrLibraryRefused},
+      {{.replace = {{"faderbank3.so", "testplugins/qrrefuse-channels.so"}}}, "faderbank3.so", kQrLibraryRefused},
+      // Libraries that throw while they are checked.
+      {{.replace = {{"faderbank1.so", "testplugins/qrrefuse-throws.so"}}}, "faderbank1.so", kQrLibraryRefused},
+      {{.replace = {{"Notesieve.so", "testplugins/qrrefuse-throwmain.so"}}}, "Notesieve.so", kQrLibraryRefused},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.missing);
@@ -175,6 +189,62 @@ TEST(QrHostLoaderTest, AMissingOrRefusedLibraryFailsTheWholeEngine)
     const int k = AudioMasterThunkTable::Claim(&probe);
     EXPECT_EQ(k, 0);
     AudioMasterThunkTable::Release(k, &probe);
+  }
+}
+
+// A library that passes every check and then throws from every call but its
+// close: the rack keeps each throw to itself and answers as if the call had
+// done nothing, and a plug-in whose processing threw is asked for no more
+// audio. Beside the chain (in the MIDI filter's place) the rack plays on; in
+// every effect's place its parts fall silent, but nothing else fails.
+TEST(QrHostLoaderTest, ThrowsFromAnAcceptedPluginEndInTheRack)
+{
+  struct Case {
+    const char* file;
+    bool sounds;
+    int audioCalls;  // processing calls each instance gets before it is left out
+  };
+  const Case cases[] = {{"Notesieve.so", true, 0}, {"NRB-Q.so", false, 6}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    QrTestFolder folder({.realSynths = true, .replace = {{c.file, "testplugins/qrrefuse-throwlater.so"}}});
+    QrEngine engine(folder);
+    ASSERT_NE(engine.Get(), nullptr);
+    void* lib = dlopen(folder.File(c.file).c_str(), RTLD_NOW | RTLD_NOLOAD);
+    ASSERT_NE(lib, nullptr);
+    auto throws = reinterpret_cast<int (*)()>(dlsym(lib, "qrrefuse_throws"));
+    auto audioCalls = reinterpret_cast<int (*)()>(dlsym(lib, "qrrefuse_audio_calls"));
+    ASSERT_TRUE(throws && audioCalls);
+    EXPECT_GT(throws(), 0);  // the configuration at construction already threw
+
+    // Notes on every channel (the common one reaches the filter and the
+    // master effects), a host parameter assigned to the throwing plug-in,
+    // and audio.
+    for (uint8_t ch = 0; ch < 3; ++ch) engine.SendMidi(0, static_cast<uint8_t>(0x90 | ch), 60, 100);
+    engine->SetParameterAssign(0, ParamAssign{static_cast<uint8_t>(c.sounds ? kPosNotesieve : kPosMasterFx1), 3});
+    engine.Effect()->setParameter(engine.Effect(), 0, 0.5f);
+    const std::vector<float> out = engine.Render(8192);
+    for (float x : out) ASSERT_TRUE(std::isfinite(x));
+    float peak = 0.0f;
+    for (float x : out) peak = std::max(peak, std::fabs(x));
+    if (c.sounds)
+      EXPECT_GT(peak, 0.01f);
+    else
+      EXPECT_EQ(peak, 0.0f);
+    EXPECT_EQ(audioCalls(), c.audioCalls);
+
+    // Its state is taken as none; programs switch and load around it.
+    void* data = nullptr;
+    const VstIntPtr size = engine.Dispatch(effGetChunk, 0, 0, &data);
+    ASSERT_GT(size, 0);
+    const std::vector<uint8_t> bank(static_cast<uint8_t*>(data), static_cast<uint8_t*>(data) + size);
+    EXPECT_EQ(engine.Dispatch(effSetChunk, 0, static_cast<VstIntPtr>(bank.size()), const_cast<uint8_t*>(bank.data())), 1);
+    engine.Dispatch(effSetProgram, 0, 3);
+    engine.RenderPastSwitch();
+    engine.Pump();
+    EXPECT_EQ(engine->getProgram(), 3);
+    EXPECT_EQ(audioCalls(), c.audioCalls);
+    dlclose(lib);
   }
 }
 

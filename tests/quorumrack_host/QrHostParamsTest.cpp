@@ -1,8 +1,10 @@
 // Host parameters: where SetParameterEx sends a value, their texts, their
 // assignment to hosted parameters and MIDI controllers, automation coming
 // back from a hosted plug-in, touched states, and the mixers' fader curve.
+#include <climits>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 #include "quorumrack/host/QrTaperProxy.h"
 #include "tests/quorumrack_host/QrHostFixture.h"
@@ -45,6 +47,39 @@ TEST(QrHostParamsTest, TheHostsSetParameterStoresForwardsAndTellsTheEditor)
   engine->SetParameterEx(4, 0.6f, ParamSource::kStore | ParamSource::kForward | ParamSource::kOuterHost);
   ASSERT_EQ(engine.host.automations.size(), 1u);
   EXPECT_EQ(engine.host.automations[0], (std::pair<int, float>{4, 0.6f}));
+}
+
+// What a host sends outside a parameter's range is kept in it: what the
+// host reads back, what the assigned plug-in gets and what the program
+// stores. A name is given for any index.
+TEST(QrHostParamsTest, HostValuesOutsideTheRangeAreKeptInIt)
+{
+  QrTestFolder folder;
+  QrEngine engine(folder);
+  QrChainSpies spies(folder);
+  const float inf = std::numeric_limits<float>::infinity();
+  struct Case {
+    float sent, kept;
+  };
+  const Case cases[] = {{std::nanf(""), 0.0f}, {inf, 0.0f},   {-inf, 0.0f}, {-1.0f, 0.0f},
+                        {2.0f, 1.0f},          {1e-3f, 1e-3f}, {1.0f, 1.0f}, {0.0f, 0.0f}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.sent);
+    engine.Effect()->setParameter(engine.Effect(), 4, c.sent);  // host parameter 4 -> Corvane parameter 7
+    EXPECT_EQ(engine.Effect()->getParameter(engine.Effect(), 4), c.kept);
+    EXPECT_EQ(spies.cz.At(1)->values[7], c.kept);
+    void* data = nullptr;
+    ASSERT_GT(engine.Dispatch(effGetChunk, 1, 0, &data), 0);
+    float stored;
+    std::memcpy(&stored, static_cast<uint8_t*>(data) + 32 + 4 * 4, 4);
+    EXPECT_EQ(stored, c.kept);
+  }
+  struct Name {
+    int index;
+    const char* text;
+  };
+  const Name names[] = {{INT_MAX, "Param214"}, {INT_MIN, "Param214"}, {-1, "Param0"}, {16, "Param17"}, {15, "Slider8"}};
+  for (const Name& n : names) EXPECT_EQ(Text(engine, effGetParamName, n.index), n.text) << n.index;
 }
 
 TEST(QrHostParamsTest, TextsComeFromTheAssignedParameterOrTheHostsOwn)
@@ -152,7 +187,7 @@ TEST(QrHostParamsTest, AHostedPluginsAutomationBecomesItsHostParameter)
   engine.Callback(synth1, audioMasterAutomate, 30, 0, nullptr, 0.1f);
   engine.Pump();
   EXPECT_TRUE(engine.listener.changed.empty());
-  AEffect* mixer = TaperProxy::ModuleOf(engine->GetChainEffect(kPosFaderbank1));
+  AEffect* mixer = QrPluginRecordOf(engine->GetChainEffect(kPosFaderbank1));
   engine.Callback(mixer, audioMasterAutomate, 3, 0, nullptr, 0.1f);
   engine.Pump();
   EXPECT_EQ(engine.listener.AllChanged(), ChangeFlag::kParameters);

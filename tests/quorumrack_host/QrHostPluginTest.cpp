@@ -173,6 +173,74 @@ TEST(QrHostPluginTest, ChunksRoundTrip)
   EXPECT_TRUE(host->SetChunk(true, program, &error)) << error;
 }
 
+uint32_t Le32(const std::vector<uint8_t>& b, size_t at)
+{
+  return b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) | (static_cast<uint32_t>(b[at + 3]) << 24);
+}
+void PutLe32(std::vector<uint8_t>& b, size_t at, uint32_t v)
+{
+  for (int i = 0; i < 4; ++i) b[at + i] = static_cast<uint8_t>(v >> (8 * i));
+}
+
+// The rack's own chunks with one size or count word zeroed, at its largest
+// or off by one, and a bank's worth of zeros: the rack refuses each and its
+// chunk is what it was; the offline host then fails instead of rendering.
+TEST(QrHostPluginTest, DamagedChunksAreRefusedAndChangeNothing)
+{
+  FolderCopy folder;
+  std::string error;
+  auto host = Load(folder.File("Quorumrack.so"), &error);
+  ASSERT_TRUE(host) << error;
+  std::vector<uint8_t> bank, program, now;
+  ASSERT_TRUE(host->GetChunk(false, &bank, &error)) << error;
+  ASSERT_TRUE(host->GetChunk(true, &program, &error)) << error;
+  struct Word {
+    const char* what;
+    size_t at;
+  };
+  const size_t p0 = Le32(bank, 0), s0 = p0 + Le32(bank, p0), t = Le32(program, 0);
+  struct Kind {
+    bool isProgram;
+    const std::vector<uint8_t>& chunk;
+    std::vector<Word> words;
+  };
+  const Kind kinds[] = {
+      {false, bank, {{"bank header size", 0}, {"program count", 8}, {"program 0 total size", p0},
+                     {"program 0 state count", p0 + 340}, {"state 0 header size", s0}, {"state 0 data length", s0 + 8}}},
+      {true, program, {{"total size", 0}, {"state count", 340}, {"state 0 header size", t}, {"state 0 data length", t + 8}}},
+  };
+  for (const Kind& k : kinds) {
+    for (const Word& w : k.words) {
+      const uint32_t was = Le32(k.chunk, w.at);
+      for (const uint32_t v : {0u, 0xFFFFFFFFu, was + 1, was - 1}) {
+        SCOPED_TRACE(std::string(w.what) + " = " + std::to_string(v));
+        std::vector<uint8_t> damaged = k.chunk;
+        PutLe32(damaged, w.at, v);
+        EXPECT_FALSE(host->SetChunk(k.isProgram, damaged, &error));
+        ASSERT_TRUE(host->GetChunk(false, &now, &error)) << error;
+        EXPECT_TRUE(now == bank);
+      }
+    }
+  }
+  EXPECT_FALSE(host->SetChunk(false, std::vector<uint8_t>(bank.size(), 0), &error));
+  ASSERT_TRUE(host->GetChunk(false, &now, &error)) << error;
+  EXPECT_TRUE(now == bank);
+
+  const std::string good = hosttest::TempPath("qrhost-good.chunk");
+  const std::string bad = hosttest::TempPath("qrhost-bad.chunk");
+  const std::string wav = hosttest::TempPath("qrhost-chunk.wav");
+  std::vector<uint8_t> damaged = bank;
+  PutLe32(damaged, 8, 0);  // no programs
+  hosttest::WriteBytes(good, bank);
+  hosttest::WriteBytes(bad, damaged);
+  const std::string args = "render " + folder.File("Quorumrack.so") + " --seconds 0.1 --out " + wav + " --load-chunk ";
+  hosttest::RunResult r = hosttest::Run(NIMBRA_HOST_EXE, args + good);
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  r = hosttest::Run(NIMBRA_HOST_EXE, args + bad);
+  EXPECT_NE(r.exitCode, 0);
+  EXPECT_NE(r.err.find("refused the bank chunk"), std::string::npos) << r.err;
+}
+
 TEST(QrHostPluginTest, ThirtyTwoRacksRunInOneProcessAndTheThirtyThirdIsRefused)
 {
   FolderCopy folder;

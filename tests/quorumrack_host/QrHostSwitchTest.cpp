@@ -159,11 +159,11 @@ TEST(QrHostSwitchTest, RemovingAndAddingASynthTakesItsInsertsAlong)
   engine->SelectSynths(SynthPair{kSynthRv70, kSynthRv70});
   engine.RenderPastSwitch();
   QrSpyInstance* rv2 = spies.rv.At(1);
-  EXPECT_EQ(engine->GetChainEffect(kPosSynth2), rv2->effect);
+  EXPECT_EQ(QrPluginRecordOf(engine->GetChainEffect(kPosSynth2)), rv2->effect);
   EXPECT_EQ(rv2->chunksSet, 1);
   EXPECT_EQ(rv2->lastChunkSize, 2048);
   EXPECT_EQ(rv2->resumed, 1);
-  EXPECT_EQ(engine->GetChainEffect(kPosSynth2Fx1), fx1->effect);
+  EXPECT_EQ(QrPluginRecordOf(engine->GetChainEffect(kPosSynth2Fx1)), fx1->effect);
   EXPECT_EQ(fx1->resumed, 1);
   EXPECT_NEAR(fx1->values[13], 0.4f, 1e-6);  // RV-70 FX1
   AEffect* sieve = engine->GetChainEffect(kPosNotesieve);
