@@ -27,6 +27,8 @@ unsigned WsInternalMods();
 PlatNativeWindow* WsInternalPointerNative();
 // Descriptors of the native windows (for modal loops to wait on).
 std::vector<int> WsInternalNativeFds();
+// Owner thread: sleeps until the loop has something to deliver, at most maxMs.
+void WsInternalWaitForWork(int maxMs);
 // Files another application drags over a window (phase 0), drops (1) or
 // takes away (2); returns the effect the target accepts.
 uint32_t WsInternalExternalDrag(WsPoint screen, const std::vector<std::string>& paths, uint32_t keyState,

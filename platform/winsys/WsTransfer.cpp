@@ -404,10 +404,11 @@ void WsRunModalStep()
     return;
   }
   if (WsPumpPending() > 0) return;
-  // Nothing came: wait a little for the native windows.
-  std::vector<pollfd> fds;
-  for (int fd : WsInternalNativeFds()) fds.push_back(pollfd{fd, POLLIN, 0});
-  poll(fds.data(), fds.size(), 10);
+  // Nothing came: sleep until something does (a message queued from any
+  // thread, a native window's events, the next timer), so an open dialog
+  // costs nothing while the user looks at it. The limit only bounds what a
+  // native window without a descriptor waits for its timer.
+  WsInternalWaitForWork(1000);
 }
 
 bool WsIsDragging() { return D().active; }
