@@ -5,8 +5,10 @@
 // Our headers first: Xlib defines macros (Status, Bool) that would clash.
 #include "platform/clock.h"
 #include "platform/gui/backends.h"
+#include "platform/gui/clipboard.h"
 #include "platform/gui/font.h"
 #include "platform/gui/menu_layout.h"
+#include "platform/gui/x11_internal.h"
 #include "platform/message_box.h"
 
 #include <X11/Xatom.h>
@@ -363,6 +365,7 @@ class X11Window final : public PlatNativeWindow {
     if (--gLiveWindows == 0) {
       PlatSetMessageBoxSink(nullptr);
       gPointerKnown.store(false);
+      PlatX11ClipboardLastWindowGone();
     }
   }
 
@@ -558,9 +561,12 @@ class X11Window final : public PlatNativeWindow {
   {
     ShowQueuedBoxes();
     if (timeoutMs > 0 && !XPending(dpy_) && !PaintPending() && !woken_.load()) {
-      pollfd fds[2] = {{ConnectionNumber(dpy_), POLLIN, 0}, {wake_[0], POLLIN, 0}};
-      poll(fds, 2, timeoutMs);
+      // The clipboard's requests wake a waiting pump too.
+      const int clip = PlatDesktopClipboardFd();
+      pollfd fds[3] = {{ConnectionNumber(dpy_), POLLIN, 0}, {wake_[0], POLLIN, 0}, {clip, POLLIN, 0}};
+      poll(fds, clip >= 0 ? 3 : 2, timeoutMs);
     }
+    PlatDesktopClipboardServe();
     if (woken_.exchange(false)) {
       char buf[64];
       while (read(wake_[0], buf, sizeof buf) > 0) {
@@ -1752,6 +1758,24 @@ PlatFileResult RunChooser(Display* dpy, Window transientFor, const PlatFileReque
 }  // namespace
 
 // ---------------------------------------------------------------------------
+
+_XDisplay* PlatX11OpenConnection()
+{
+  std::string name;
+  {
+    std::lock_guard<std::mutex> lock(gPointerMutex);
+    name = gPointerDisplay;
+  }
+  return OpenDisplay(name.empty() ? nullptr : name.c_str());
+}
+
+void PlatX11CloseConnection(_XDisplay* dpy)
+{
+  if (dpy) CloseDisplay(dpy);
+}
+
+std::vector<std::string> PlatX11ParseUriList(const std::string& text) { return ParseUriList(text); }
+std::string PlatX11UriOf(const std::string& path) { return UriOf(path); }
 
 PlatNativeWindow* PlatX11CreateChild(PlatWindowHandle parent, int x, int y, int width, int height,
                                      PlatEventSink* sink)

@@ -97,16 +97,24 @@ std::vector<std::string> ProbeNames()
 
 }  // namespace
 
+std::vector<std::string> WsInternalClipboardProbeNames() { return ProbeNames(); }
+
 PlatResult WsOleSetClipboard(PlatDataObject* object)
 {
-  std::lock_guard<std::mutex> lock(gClipMutex);
-  Clip() = PlatRef<PlatDataObject>(object);
+  {
+    std::lock_guard<std::mutex> lock(gClipMutex);
+    Clip() = PlatRef<PlatDataObject>(object);
+  }
+  // Other applications of the desktop see it too.
+  WsInternalOfferToDesktop(object);
   return kPlatOk;
 }
 
 PlatResult WsOleGetClipboard(PlatDataObject** out)
 {
   if (!out) return kPlatPointer;
+  // What another application copied since is the clipboard now.
+  if (WsInternalDesktopClipboard(out)) return kPlatOk;
   std::lock_guard<std::mutex> lock(gClipMutex);
   *out = Clip().Get();
   if (!*out) return kPlatFail;
@@ -116,8 +124,11 @@ PlatResult WsOleGetClipboard(PlatDataObject** out)
 
 bool WsOleIsCurrentClipboard(PlatDataObject* object)
 {
-  std::lock_guard<std::mutex> lock(gClipMutex);
-  return object && Clip().Get() == object;
+  {
+    std::lock_guard<std::mutex> lock(gClipMutex);
+    if (!object || Clip().Get() != object) return false;
+  }
+  return !WsInternalDesktopTaken();
 }
 
 PlatResult WsOleFlushClipboard()

@@ -800,7 +800,10 @@ bool WsSetLoop(PlatMsgLoop* loop)
     std::lock_guard<std::mutex> lock(s.handleMutex);
     if (!s.handles.empty()) return false;
   }
-  if (s.loop) s.loop->SetBeforeWait(nullptr, nullptr);
+  if (s.loop) {
+    s.loop->SetBeforeWait(nullptr, nullptr);
+    WsInternalDesktopLoopGone(s.loop);
+  }
   s.sysWin.reset();
   s.sysTarget.reset();
   s.inputs.clear();
