@@ -409,6 +409,10 @@ class X11Window final : public PlatNativeWindow {
   {
     x_ = x;
     y_ = y;
+    {
+      std::lock_guard<std::mutex> lock(originMutex_);
+      originKnown_ = false;
+    }
     if (topLevel_) SetSizeHints(dpy_, win_, x_, y_, std::max(w_, 1), std::max(h_, 1), resizable_);
     configSerial_ = NextRequest(dpy_);
     XMoveWindow(dpy_, win_, x, y);
@@ -436,20 +440,18 @@ class X11Window final : public PlatNativeWindow {
   }
   bool ClientToScreen(int* x, int* y) const override
   {
-    Window child;
-    int rx = 0, ry = 0;
-    if (!XTranslateCoordinates(dpy_, win_, DefaultRootWindow(dpy_), *x, *y, &rx, &ry, &child)) return false;
-    *x = rx;
-    *y = ry;
+    int ox = 0, oy = 0;
+    if (!Origin(&ox, &oy)) return false;
+    *x += ox;
+    *y += oy;
     return true;
   }
   bool ScreenToClient(int* x, int* y) const override
   {
-    Window child;
-    int cx = 0, cy = 0;
-    if (!XTranslateCoordinates(dpy_, DefaultRootWindow(dpy_), win_, *x, *y, &cx, &cy, &child)) return false;
-    *x = cx;
-    *y = cy;
+    int ox = 0, oy = 0;
+    if (!Origin(&ox, &oy)) return false;
+    *x -= ox;
+    *y -= oy;
     return true;
   }
   bool GetParentClientSize(int* width, int* height) const override
@@ -667,6 +669,17 @@ class X11Window final : public PlatNativeWindow {
     XFlush(dpy_);
   }
 
+  // A structure event of the window or an ancestor: the origin is to be
+  // asked again, and after a change of parents the ancestors too.
+  void NoteStructure(const XEvent& e)
+  {
+    const bool ours = e.xany.window == win_;
+    std::lock_guard<std::mutex> lock(originMutex_);
+    if (!ours && std::find(ancestors_.begin(), ancestors_.end(), e.xany.window) == ancestors_.end()) return;
+    if (e.type == ConfigureNotify || e.type == ReparentNotify || e.type == MapNotify || e.type == GravityNotify) originKnown_ = false;
+    if (e.type == ReparentNotify) ancestorsWatched_ = false;
+  }
+
   // Events of the editor window while a modal loop of this connection runs.
   void DispatchDuringModal(XEvent& e)
   {
@@ -730,8 +743,39 @@ class X11Window final : public PlatNativeWindow {
     }
   }
 
+  // The window's top-left corner on the screen. Asked of the server once and
+  // kept until the window or one of its ancestors (the host's windows, a
+  // window manager's frame) moves or changes parents, whose structure
+  // events this connection watches for that: pages that map points many
+  // times a second then cost the server nothing.
+  bool Origin(int* x, int* y) const
+  {
+    std::lock_guard<std::mutex> lock(originMutex_);
+    if (!originKnown_) {
+      if (!ancestorsWatched_) {
+        ancestors_.clear();
+        Window root = 0, parent = 0, *kids = nullptr;
+        unsigned n = 0;
+        for (Window cur = win_; cur && ancestors_.size() < 32; cur = parent) {
+          if (!XQueryTree(dpy_, cur, &root, &parent, &kids, &n)) break;
+          if (kids) XFree(kids);
+          if (!parent || parent == root) break;
+          ancestors_.push_back(parent);
+          XSelectInput(dpy_, parent, StructureNotifyMask);
+        }
+        ancestorsWatched_ = true;
+      }
+      Window child;
+      if (!XTranslateCoordinates(dpy_, win_, DefaultRootWindow(dpy_), 0, 0, &originX_, &originY_, &child)) return false;
+      originKnown_ = true;
+    }
+    *x = originX_;
+    *y = originY_;
+    return true;
+  }
   void Dispatch(XEvent& e)
   {
+    if (e.type == ConfigureNotify || e.type == ReparentNotify || e.type == MapNotify || e.type == GravityNotify) NoteStructure(e);
     if (e.xany.window != win_) return;
     PlatEventSink* s = Sink();
     switch (e.type) {
@@ -1076,6 +1120,11 @@ class X11Window final : public PlatNativeWindow {
   int x_ = 0, y_ = 0;  // the place last asked for (top-levels: the hints' place)
   bool resizable_ = true;
   unsigned long configSerial_ = 0;  // the request number of our last move or resize
+  mutable std::mutex originMutex_;
+  mutable bool originKnown_ = false;
+  mutable bool ancestorsWatched_ = false;
+  mutable int originX_ = 0, originY_ = 0;
+  mutable std::vector<Window> ancestors_;
   bool visible_ = false;
   int wake_[2] = {-1, -1};
   std::atomic<bool> woken_{false};  // a byte waits in the wake pipe
@@ -1446,6 +1495,8 @@ int RunMenu(Display* dpy, const PlatMenu& menu, int sx, int sy, std::atomic<bool
     }
     XEvent e;
     if (!NextEvent(dpy, &e, scrollDir != 0 ? static_cast<int>(kScrollStepMs) : 50)) continue;
+    if (owner && (e.type == ConfigureNotify || e.type == ReparentNotify || e.type == MapNotify || e.type == GravityNotify))
+      owner->NoteStructure(e);
     if (owner && e.xany.window == owner->Xid()) {
       owner->DispatchDuringModal(e);
       continue;

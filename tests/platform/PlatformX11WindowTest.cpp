@@ -150,6 +150,60 @@ TEST_P(PlatformX11Window, ASizeSomeoneElseGivesTheWindowIsReportedOnce)
   delete top;
 }
 
+TEST_P(PlatformX11Window, ScreenPointsFollowTheHostsWindowAndCostNothingWhileItStays)
+{
+  // An editor's window inside a host's top-level window.
+  PlatNativeWindow* host = PlatCreateTopLevelWindow(PlatBackend::kX11, "host", 50, 60, 300, 200, nullptr);
+  ASSERT_NE(host, nullptr);
+  host->Show();
+  PlatNativeWindow* editor = PlatCreateChildWindow(host->Handle(), 10, 20, 200, 100, nullptr);
+  ASSERT_NE(editor, nullptr);
+  auto where = [&](int* x, int* y) {
+    Window child;
+    XTranslateCoordinates(dpy_, Xid(editor), DefaultRootWindow(dpy_), 5, 7, x, y, &child);
+  };
+  auto mapped = [&](int* x, int* y) {
+    *x = 5;
+    *y = 7;
+    return editor->ClientToScreen(x, y);
+  };
+  int sx = 0, sy = 0, mx = 0, my = 0;
+  ASSERT_TRUE(TestWaitFor([&] {
+    host->PumpEvents(5);
+    editor->PumpEvents(5);
+    where(&sx, &sy);
+    return mapped(&mx, &my) && mx == sx && my == sy && sx >= 60;
+  })) << mx << "," << my << " against " << sx << "," << sy;
+  TestXRequestCounter counter;
+  ASSERT_TRUE(counter.Start(server_.DisplayName()));
+  for (int i = 0; i < 100; ++i) {
+    int x = 1, y = 2;
+    EXPECT_TRUE(editor->ScreenToClient(&x, &y));
+    EXPECT_TRUE(mapped(&x, &y));
+  }
+  PumpFor(editor, 100);
+  counter.Stop();
+  EXPECT_EQ(counter.Requests(), 0u) << counter.Summary();
+  // The host's window moves (the user drags it): the editor's points follow.
+  XMoveWindow(dpy_, Xid(host), 250, 220);
+  XFlush(dpy_);
+  EXPECT_TRUE(TestWaitFor([&] {
+    host->PumpEvents(5);
+    editor->PumpEvents(5);
+    where(&sx, &sy);
+    return mapped(&mx, &my) && mx == sx && my == sy && sx >= 250;
+  })) << mx << "," << my << " against " << sx << "," << sy;
+  // And so does the editor's own move inside it.
+  editor->Move(40, 30);
+  EXPECT_TRUE(TestWaitFor([&] {
+    editor->PumpEvents(5);
+    where(&sx, &sy);
+    return mapped(&mx, &my) && mx == sx && my == sy;
+  })) << mx << "," << my << " against " << sx << "," << sy;
+  delete editor;
+  delete host;
+}
+
 INSTANTIATE_TEST_SUITE_P(WithAndWithoutAWindowManager, PlatformX11Window,
                          ::testing::Values(Manager::kNone, Manager::kEvilwm),
                          [](const ::testing::TestParamInfo<Manager>& p) {

@@ -361,6 +361,27 @@ TEST_P(QrEdX11Dialogs, TheControllerMapAndFileDialogsOpenAtTheirSizeAndWaitWitho
   }
 }
 
+TEST_P(QrEdX11Dialogs, TheEditorAtRestSendsTheServerNothingAndOpensNoConnection)
+{
+  // Laid out and painted (the hosted editors' first paints come within the
+  // first seconds); then a second of a host idling it with nobody touching
+  // anything.
+  auto idle = [&](int ms) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (std::chrono::steady_clock::now() < end) {
+      host_->PumpEvents(20);
+      e_->dispatcher(e_, effEditIdle, 0, 0, nullptr, 0.0f);
+    }
+  };
+  idle(3000);
+  TestXRequestCounter counter;
+  ASSERT_TRUE(counter.Start(server_.DisplayName()));
+  idle(1000);
+  counter.Stop();
+  EXPECT_EQ(counter.Connections(), 0u);
+  EXPECT_EQ(counter.Requests(), 0u) << counter.Summary();
+}
+
 INSTANTIATE_TEST_SUITE_P(WithAndWithoutAWindowManager, QrEdX11Dialogs, ::testing::Values(Manager::kNone, Manager::kEvilwm),
                          [](const ::testing::TestParamInfo<Manager>& p) {
                            return p.param == Manager::kNone ? std::string("NoManager") : std::string("Evilwm");
