@@ -285,12 +285,20 @@ struct PlatMsgLoop::Impl {
     for (const Watch& w : watches) fds.push_back(pollfd{w.fd, POLLIN, 0});
     *ready = ::poll(fds.data(), fds.size(), timeout);
     sleeping.store(false);
+    // A descriptor closed under its watch would wake the loop for ever.
+    for (size_t i = 1; *ready > 0 && i < fds.size(); ++i)
+      if (fds[i].revents & POLLNVAL) UnwatchClosed(fds[i].fd);
     if (*ready > 0 && (fds[0].revents & POLLIN)) {
       uint64_t count;
       ssize_t n = ::read(wakeFd, &count, sizeof count);
       (void)n;
     }
     return true;
+  }
+
+  void UnwatchClosed(int fd)
+  {
+    watches.erase(std::remove_if(watches.begin(), watches.end(), [fd](const Watch& w) { return w.fd == fd; }), watches.end());
   }
 
   void Wait(int maxMs)

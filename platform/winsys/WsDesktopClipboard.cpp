@@ -341,7 +341,12 @@ bool WsInternalDesktopTaken() { return PlatDesktopClipboardOwner() == PlatClipOw
 
 void WsInternalDesktopLoopGone(PlatMsgLoop* loop)
 {
+  // The watch is the loop thread's own: it lets go of the descriptor there,
+  // before the connection may close.
   const int fd = PlatDesktopClipboardFd();
-  if (loop && fd >= 0 && loop->IsOwnerThread()) loop->UnwatchFd(fd);
+  if (loop && fd >= 0) {
+    if (loop->IsOwnerThread()) loop->UnwatchFd(fd);
+    else WsRunOnUi([&] { loop->UnwatchFd(fd); });
+  }
   PlatDesktopClipboardSetWatched(false);
 }
