@@ -234,7 +234,7 @@ void SetDialogOwner(Display* dpy, Window win, Window ownerTop)
   const Atom dialog = XInternAtom(dpy, "_NET_WM_WINDOW_TYPE_DIALOG", False);
   XChangeProperty(dpy, win, type, XA_ATOM, 32, PropModeReplace, reinterpret_cast<const unsigned char*>(&dialog), 1);
 }
-PlatFileResult RunChooser(Display* dpy, Window transientFor, const PlatFileRequest& request);
+PlatFileResult RunChooser(Display* dpy, Window transientFor, const PlatFileRequest& request, X11Window* owner = nullptr);
 int RunMenu(Display* dpy, const PlatMenu& menu, int sx, int sy, std::atomic<bool>* cancel,
             X11Window* owner);
 void ShowBox(Display* dpy, const std::string& text, const std::string& caption);
@@ -592,7 +592,7 @@ class X11Window final : public PlatNativeWindow {
   }
   PlatFileResult RunFileChooser(const PlatFileRequest& request) override
   {
-    return RunChooser(dpy_, topLevel_ ? win_ : TopOf(win_), request);
+    return RunChooser(dpy_, topLevel_ ? win_ : TopOf(win_), request, this);
   }
 
   // --- Drag and drop of files with other applications (XDND, version 5) ---
@@ -684,8 +684,11 @@ class X11Window final : public PlatNativeWindow {
   void DispatchDuringModal(XEvent& e)
   {
     if (e.xany.window != win_) return;
-    if (e.type == Expose) Dispatch(e);
-    else if (e.type == ConfigureNotify || e.type == DestroyNotify) Dispatch(e);
+    if (e.type == Expose || e.type == ConfigureNotify || e.type == DestroyNotify) Dispatch(e);
+    // What a menu or chooser uncovered is shown again at once, not when it closes.
+    PlatRect r;
+    if (e.type == Expose && e.xexpose.count == 0 && TakePaint(&r))
+      if (PlatEventSink* s = Sink()) s->OnPlatPaint(r);
   }
 
  private:
@@ -1627,7 +1630,7 @@ std::string Canonical(const std::string& p)
   return realpath(p.c_str(), buf) ? std::string(buf) : p;
 }
 
-PlatFileResult RunChooser(Display* dpy, Window transientFor, const PlatFileRequest& request)
+PlatFileResult RunChooser(Display* dpy, Window transientFor, const PlatFileRequest& request, X11Window* owner)
 {
   PlatFileResult result;
   result.status = PlatFileResult::kCancel;
@@ -1733,6 +1736,13 @@ PlatFileResult RunChooser(Display* dpy, Window transientFor, const PlatFileReque
   for (;;) {
     XEvent e;
     if (!NextEvent(dpy, &e, 200)) continue;
+    // The owner's window on this connection still paints and hears of moves.
+    if (owner && (e.type == ConfigureNotify || e.type == ReparentNotify || e.type == MapNotify || e.type == GravityNotify))
+      owner->NoteStructure(e);
+    if (owner && e.xany.window == owner->Xid()) {
+      owner->DispatchDuringModal(e);
+      continue;
+    }
     if (e.xany.window != win.win) continue;
     bool ended = false;
     if (e.type == Expose) {
