@@ -415,14 +415,14 @@ TEST_F(PlatformX11TallMenu, TheWheelAndTheArrowBandsBringTheLastItemsIntoReach)
             }),
             195);
   EXPECT_EQ(Choose([&](Display* d, int x, int y, int, int h) {
-              for (int i = 0; i < 25; ++i) {
+              for (int i = 0; i < 4; ++i) {  // twelve rows down
                 XTestFakeMotionEvent(d, -1, x + 20, y + h / 2, CurrentTime);
                 XTestFakeButtonEvent(d, 5, True, CurrentTime);
                 XTestFakeButtonEvent(d, 5, False, CurrentTime);
               }
               XTestFakeMotionEvent(d, -1, x + 20, y + 5, CurrentTime);
               XFlush(d);
-              std::this_thread::sleep_for(std::chrono::milliseconds(60 * 60));
+              std::this_thread::sleep_for(std::chrono::milliseconds(60 * 20));
               Click(d, x + 20, y + 14 + 8);
             }),
             100);
