@@ -4,7 +4,7 @@ NIMBRA_PACKAGES=(
   build-essential cmake pkg-config clang libclang-rt-14-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libsndfile1-dev libpng-dev libx11-dev libxtst-dev
-  xvfb xauth amsynth
+  xvfb xauth evilwm amsynth
   libpugixml-dev libcairo2-dev libfreetype-dev fonts-dejavu-core xfonts-base
 )
 

@@ -1,6 +1,8 @@
 #pragma once
 // The clipboard: an in-process store shared by every instance in the host
-// process, with formats registered by name.
+// process, with formats registered by name. What is written (between Open
+// and Close) is offered on the desktop's clipboard too, by format name, and
+// what another application copied after it is read from there.
 #include <cstddef>
 #include <cstdint>
 

@@ -231,7 +231,9 @@ PlatNativeWindow* PlatCreateOwnedTopLevelWindow(PlatNativeWindow* owner, PlatBac
                                                                  unplaced ? 640 : width, unplaced ? 480 : height, sink))
       return top;
   }
-  return PlatCreateTopLevelWindow(backend, title, x, y, width, height, sink);
+  PlatNativeWindow* top = PlatCreateTopLevelWindow(backend, title, x, y, width, height, sink);
+  if (top && owner) top->SetTransientFor(RealWindow(owner));
+  return top;
 }
 
 PlatNativeWindow* PlatCreateInputWindow(PlatNativeWindow* owner, PlatEventSink* sink)

@@ -210,6 +210,13 @@ class PlatNativeWindow {
   virtual void Present(const uint32_t* pixels, int stride, int bufferWidth, int bufferHeight,
                        const PlatRect& source, int dstX, int dstY) = 0;
   virtual void SetCursor(PlatCursor cursor) = 0;
+  // Top-level windows: whether the user may change the size. A fixed window
+  // tells a window manager that its smallest and largest sizes are the size
+  // it has (X11: WM_NORMAL_HINTS), so the manager keeps the size asked for.
+  virtual void SetResizable(bool resizable) { (void)resizable; }
+  // Top-level windows: the window this one belongs to (a dialog's owner); a
+  // window manager keeps it above that window and treats it as a dialog.
+  virtual void SetTransientFor(PlatNativeWindow* owner) { (void)owner; }
   // The window's constant opacity (255 opaque), for top-level windows the
   // desktop composes (X11: _NET_WM_WINDOW_OPACITY for a compositing manager).
   virtual void SetOpacity(uint8_t alpha) { (void)alpha; }
@@ -236,6 +243,10 @@ class PlatNativeWindow {
   // A descriptor that becomes readable when events wait, for a loop that
   // watches it and then pumps (-1: none; pump now and then instead).
   virtual int EventFd() const { return -1; }
+  // Events that are waiting without the descriptor saying so (a connection
+  // read them into its own queue while answering a call): a loop that
+  // watches EventFd asks this before it sleeps. Owner thread.
+  virtual bool HasQueuedEvents() { return false; }
   // Key codes for every key a window system needs (Tab, Space, Page Up and
   // Down, Home, End, Insert, letters and digits as virtual keys), not only
   // the few the framework reacts to. Off by default.

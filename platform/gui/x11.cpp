@@ -5,7 +5,10 @@
 // Our headers first: Xlib defines macros (Status, Bool) that would clash.
 #include "platform/clock.h"
 #include "platform/gui/backends.h"
+#include "platform/gui/clipboard.h"
 #include "platform/gui/font.h"
+#include "platform/gui/menu_layout.h"
+#include "platform/gui/x11_internal.h"
 #include "platform/message_box.h"
 
 #include <X11/Xatom.h>
@@ -47,16 +50,31 @@ std::mutex gBoxMutex;
 std::deque<std::pair<std::string, std::string>> gBoxes;
 std::mutex gPointerMutex;
 std::string gPointerDisplay;  // the display name the last window used
+// The pointer's screen position as the windows' own events last told it
+// (motion, presses, entering and leaving), packed x:y in 32 bits each, so
+// asking for it costs the server nothing. gPointerKnown until then is false.
+std::atomic<uint64_t> gPointer{0};
+std::atomic<bool> gPointerKnown{false};
+
+void NotePointer(int rootX, int rootY)
+{
+  gPointer.store((static_cast<uint64_t>(static_cast<uint32_t>(rootX)) << 32) | static_cast<uint32_t>(rootY),
+                 std::memory_order_relaxed);
+  gPointerKnown.store(true, std::memory_order_release);
+}
 
 // The handler is process-wide in Xlib; errors on the host's own connections
 // go on to whatever handler the host had installed.
-std::mutex gDisplayMutex;
+// Recursive: the error handler asks it on the thread of a call made under it.
+std::recursive_mutex gDisplayMutex;
 std::vector<Display*> gOurDisplays;
 XErrorHandler gPreviousHandler = nullptr;
+class X11Window;
+std::vector<X11Window*> gWindows;  // the live windows, newest last (under gDisplayMutex)
 
 bool IsOurDisplay(Display* dpy)
 {
-  std::lock_guard<std::mutex> lock(gDisplayMutex);
+  std::lock_guard<std::recursive_mutex> lock(gDisplayMutex);
   return std::find(gOurDisplays.begin(), gOurDisplays.end(), dpy) != gOurDisplays.end();
 }
 
@@ -77,13 +95,13 @@ void InitOnce()
 
 void RememberDisplay(Display* dpy)
 {
-  std::lock_guard<std::mutex> lock(gDisplayMutex);
+  std::lock_guard<std::recursive_mutex> lock(gDisplayMutex);
   gOurDisplays.push_back(dpy);
 }
 
 void ForgetDisplay(Display* dpy)
 {
-  std::lock_guard<std::mutex> lock(gDisplayMutex);
+  std::lock_guard<std::recursive_mutex> lock(gDisplayMutex);
   gOurDisplays.erase(std::remove(gOurDisplays.begin(), gOurDisplays.end(), dpy), gOurDisplays.end());
 }
 
@@ -186,10 +204,92 @@ void PutPixels(Display* dpy, Window win, GC gc, const uint32_t* pixels, int stri
 
 class X11Window;
 void SetWindowOpacity(Display* dpy, Window win, uint8_t alpha);
-PlatFileResult RunChooser(Display* dpy, Window transientFor, const PlatFileRequest& request);
+
+// What a window manager reads before it places a top-level window: the
+// place and size we chose (user-given, so it is not overruled), and for a
+// window of fixed size the same size as its smallest and largest.
+void SetSizeHints(Display* dpy, Window win, int x, int y, int w, int h, bool resizable)
+{
+  XSizeHints* hints = XAllocSizeHints();
+  if (!hints) return;
+  hints->flags = USPosition | PPosition | USSize | PSize;
+  hints->x = x;
+  hints->y = y;
+  hints->width = w;
+  hints->height = h;
+  if (!resizable) {
+    hints->flags |= PMinSize | PMaxSize;
+    hints->min_width = hints->max_width = w;
+    hints->min_height = hints->max_height = h;
+  }
+  XSetWMNormalHints(dpy, win, hints);
+  XFree(hints);
+}
+
+// A dialog's owner for the window manager: the owner's top-level window.
+void SetDialogOwner(Display* dpy, Window win, Window ownerTop)
+{
+  if (ownerTop) XSetTransientForHint(dpy, win, ownerTop);
+  const Atom type = XInternAtom(dpy, "_NET_WM_WINDOW_TYPE", False);
+  const Atom dialog = XInternAtom(dpy, "_NET_WM_WINDOW_TYPE_DIALOG", False);
+  XChangeProperty(dpy, win, type, XA_ATOM, 32, PropModeReplace, reinterpret_cast<const unsigned char*>(&dialog), 1);
+}
+PlatFileResult RunChooser(Display* dpy, Window transientFor, const PlatFileRequest& request, X11Window* owner = nullptr);
 int RunMenu(Display* dpy, const PlatMenu& menu, int sx, int sy, std::atomic<bool>* cancel,
             X11Window* owner);
 void ShowBox(Display* dpy, const std::string& text, const std::string& caption);
+
+// text/uri-list: one URI a line, comments after '#'; local files only.
+std::vector<std::string> ParseUriList(const std::string& text)
+{
+  std::vector<std::string> paths;
+  size_t start = 0;
+  while (start < text.size() && paths.size() < 64) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(start, end - start);
+    start = end + 1;
+    while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
+    if (line.empty() || line[0] == '#' || line.compare(0, 7, "file://") != 0) continue;
+    std::string rest = line.substr(7);
+    const size_t slash = rest.find('/');
+    if (slash == std::string::npos) continue;
+    const std::string host = rest.substr(0, slash);
+    if (!host.empty() && host != "localhost") {
+      char name[256] = {};
+      gethostname(name, sizeof name - 1);
+      if (host != name) continue;
+    }
+    std::string path;
+    for (size_t i = slash; i < rest.size(); ++i) {
+      if (rest[i] == '%' && i + 2 < rest.size() && std::isxdigit(static_cast<unsigned char>(rest[i + 1])) &&
+          std::isxdigit(static_cast<unsigned char>(rest[i + 2]))) {
+        path.push_back(static_cast<char>(std::stoi(rest.substr(i + 1, 2), nullptr, 16)));
+        i += 2;
+      } else {
+        path.push_back(rest[i]);
+      }
+    }
+    if (!path.empty() && path.find('\0') == std::string::npos && path.size() < 4096) paths.push_back(path);
+  }
+  return paths;
+}
+std::string UriOf(const std::string& path)
+{
+  static const char kHex[] = "0123456789ABCDEF";
+  std::string uri = "file://";
+  for (unsigned char c : path) {
+    if (std::isalnum(c) || std::strchr("/-_.~", c)) {
+      uri.push_back(static_cast<char>(c));
+    } else {
+      uri.push_back('%');
+      uri.push_back(kHex[c >> 4]);
+      uri.push_back(kHex[c & 15]);
+    }
+  }
+  return uri;
+}
+
 
 class X11Window final : public PlatNativeWindow {
  public:
@@ -217,13 +317,16 @@ class X11Window final : public PlatNativeWindow {
                                BlackPixel(dpy_, screen));
     XSelectInput(dpy_, win_,
                  ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask | KeyPressMask |
-                     KeyReleaseMask | FocusChangeMask | StructureNotifyMask);
+                     KeyReleaseMask | FocusChangeMask | StructureNotifyMask | EnterWindowMask | LeaveWindowMask);
     gc_ = XCreateGC(dpy_, win_, 0, nullptr);
     w_ = w;
     h_ = h;
+    x_ = x;
+    y_ = y;
     InternDndAtoms();
     if (topLevel_) {
       XStoreName(dpy_, win_, title ? title : "");
+      SetSizeHints(dpy_, win_, x_, y_, std::max(w, 1), std::max(h, 1), resizable_);
       deleteAtom_ = XInternAtom(dpy_, "WM_DELETE_WINDOW", False);
       XSetWMProtocols(dpy_, win_, &deleteAtom_, 1);
     } else {
@@ -232,6 +335,10 @@ class X11Window final : public PlatNativeWindow {
     }
     XSync(dpy_, False);
     if (gLastError.load()) return false;
+    {
+      std::lock_guard<std::recursive_mutex> lock(gDisplayMutex);
+      gWindows.push_back(this);
+    }
     const char* name = DisplayString(dpy_);
     std::lock_guard<std::mutex> lock(gPointerMutex);
     gPointerDisplay = name ? name : "";
@@ -240,6 +347,10 @@ class X11Window final : public PlatNativeWindow {
 
   ~X11Window() override
   {
+    {
+      std::lock_guard<std::recursive_mutex> lock(gDisplayMutex);
+      gWindows.erase(std::remove(gWindows.begin(), gWindows.end(), this), gWindows.end());
+    }
     if (win_) {
       for (auto& c : cursors_)
         if (c) XFreeCursor(dpy_, c);
@@ -251,7 +362,11 @@ class X11Window final : public PlatNativeWindow {
     CloseDisplay(dpy_);
     if (wake_[0] >= 0) close(wake_[0]);
     if (wake_[1] >= 0) close(wake_[1]);
-    if (--gLiveWindows == 0) PlatSetMessageBoxSink(nullptr);
+    if (--gLiveWindows == 0) {
+      PlatSetMessageBoxSink(nullptr);
+      gPointerKnown.store(false);
+      PlatX11ClipboardLastWindowGone();
+    }
   }
 
   PlatBackend Backend() const override { return PlatBackend::kX11; }
@@ -280,20 +395,43 @@ class X11Window final : public PlatNativeWindow {
   bool Resize(int width, int height) override
   {
     if (width <= 0 || height <= 0) return false;
+    if (width == w_ && height == h_) return true;  // nothing to ask the server
+    w_ = width;
+    h_ = height;
+    if (topLevel_) SetSizeHints(dpy_, win_, x_, y_, width, height, resizable_);
+    configSerial_ = NextRequest(dpy_);
     XResizeWindow(dpy_, win_, static_cast<unsigned>(width), static_cast<unsigned>(height));
     XFlush(dpy_);
-    if (width != w_ || height != h_) {
-      w_ = width;
-      h_ = height;
-      if (PlatEventSink* s = Sink()) s->OnPlatSize(width, height);
-    }
+    if (PlatEventSink* s = Sink()) s->OnPlatSize(width, height);
     return true;
   }
   bool Move(int x, int y) override
   {
+    x_ = x;
+    y_ = y;
+    {
+      std::lock_guard<std::mutex> lock(originMutex_);
+      originKnown_ = false;
+    }
+    if (topLevel_) SetSizeHints(dpy_, win_, x_, y_, std::max(w_, 1), std::max(h_, 1), resizable_);
+    configSerial_ = NextRequest(dpy_);
     XMoveWindow(dpy_, win_, x, y);
     XFlush(dpy_);
     return true;
+  }
+  void SetResizable(bool resizable) override
+  {
+    if (!topLevel_ || resizable == resizable_) return;
+    resizable_ = resizable;
+    SetSizeHints(dpy_, win_, x_, y_, std::max(w_, 1), std::max(h_, 1), resizable_);
+    XFlush(dpy_);
+  }
+  void SetTransientFor(PlatNativeWindow* owner) override
+  {
+    if (!topLevel_ || !owner || owner->Backend() != PlatBackend::kX11) return;
+    const Window ownerId = static_cast<Window>(reinterpret_cast<uintptr_t>(owner->Handle()));
+    SetDialogOwner(dpy_, win_, ownerId ? TopOf(ownerId) : 0);
+    XFlush(dpy_);
   }
   void GetClientSize(int* width, int* height) const override
   {
@@ -302,20 +440,18 @@ class X11Window final : public PlatNativeWindow {
   }
   bool ClientToScreen(int* x, int* y) const override
   {
-    Window child;
-    int rx = 0, ry = 0;
-    if (!XTranslateCoordinates(dpy_, win_, DefaultRootWindow(dpy_), *x, *y, &rx, &ry, &child)) return false;
-    *x = rx;
-    *y = ry;
+    int ox = 0, oy = 0;
+    if (!Origin(&ox, &oy)) return false;
+    *x += ox;
+    *y += oy;
     return true;
   }
   bool ScreenToClient(int* x, int* y) const override
   {
-    Window child;
-    int cx = 0, cy = 0;
-    if (!XTranslateCoordinates(dpy_, DefaultRootWindow(dpy_), win_, *x, *y, &cx, &cy, &child)) return false;
-    *x = cx;
-    *y = cy;
+    int ox = 0, oy = 0;
+    if (!Origin(&ox, &oy)) return false;
+    *x -= ox;
+    *y -= oy;
     return true;
   }
   bool GetParentClientSize(int* width, int* height) const override
@@ -426,9 +562,14 @@ class X11Window final : public PlatNativeWindow {
   void PumpEvents(int timeoutMs) override
   {
     ShowQueuedBoxes();
-    if (!XPending(dpy_) && !PaintPending()) {
-      pollfd fds[2] = {{ConnectionNumber(dpy_), POLLIN, 0}, {wake_[0], POLLIN, 0}};
-      poll(fds, 2, std::max(timeoutMs, 0));
+    if (timeoutMs > 0 && !XPending(dpy_) && !PaintPending() && !woken_.load()) {
+      // The clipboard's requests wake a waiting pump too.
+      const int clip = PlatDesktopClipboardFd();
+      pollfd fds[3] = {{ConnectionNumber(dpy_), POLLIN, 0}, {wake_[0], POLLIN, 0}, {clip, POLLIN, 0}};
+      poll(fds, clip >= 0 ? 3 : 2, timeoutMs);
+    }
+    PlatDesktopClipboardServe();
+    if (woken_.exchange(false)) {
       char buf[64];
       while (read(wake_[0], buf, sizeof buf) > 0) {
       }
@@ -451,7 +592,7 @@ class X11Window final : public PlatNativeWindow {
   }
   PlatFileResult RunFileChooser(const PlatFileRequest& request) override
   {
-    return RunChooser(dpy_, topLevel_ ? win_ : TopOf(win_), request);
+    return RunChooser(dpy_, topLevel_ ? win_ : TopOf(win_), request, this);
   }
 
   // --- Drag and drop of files with other applications (XDND, version 5) ---
@@ -528,12 +669,26 @@ class X11Window final : public PlatNativeWindow {
     XFlush(dpy_);
   }
 
+  // A structure event of the window or an ancestor: the origin is to be
+  // asked again, and after a change of parents the ancestors too.
+  void NoteStructure(const XEvent& e)
+  {
+    const bool ours = e.xany.window == win_;
+    std::lock_guard<std::mutex> lock(originMutex_);
+    if (!ours && std::find(ancestors_.begin(), ancestors_.end(), e.xany.window) == ancestors_.end()) return;
+    if (e.type == ConfigureNotify || e.type == ReparentNotify || e.type == MapNotify || e.type == GravityNotify) originKnown_ = false;
+    if (e.type == ReparentNotify) ancestorsWatched_ = false;
+  }
+
   // Events of the editor window while a modal loop of this connection runs.
   void DispatchDuringModal(XEvent& e)
   {
     if (e.xany.window != win_) return;
-    if (e.type == Expose) Dispatch(e);
-    else if (e.type == ConfigureNotify || e.type == DestroyNotify) Dispatch(e);
+    if (e.type == Expose || e.type == ConfigureNotify || e.type == DestroyNotify) Dispatch(e);
+    // What a menu or chooser uncovered is shown again at once, not when it closes.
+    PlatRect r;
+    if (e.type == Expose && e.xexpose.count == 0 && TakePaint(&r))
+      if (PlatEventSink* s = Sink()) s->OnPlatPaint(r);
   }
 
  private:
@@ -551,9 +706,13 @@ class X11Window final : public PlatNativeWindow {
     return cur;
   }
 
+  bool HasQueuedEvents() override { return XEventsQueued(dpy_, QueuedAlready) > 0 || PaintPending(); }
+
   void WakeFd()
   {
-    if (wake_[1] >= 0) {
+    // One byte until the pump takes it: a window invalidated many times
+    // between two pumps writes once.
+    if (wake_[1] >= 0 && !woken_.exchange(true)) {
       char c = 1;
       ssize_t r = write(wake_[1], &c, 1);
       (void)r;
@@ -587,8 +746,39 @@ class X11Window final : public PlatNativeWindow {
     }
   }
 
+  // The window's top-left corner on the screen. Asked of the server once and
+  // kept until the window or one of its ancestors (the host's windows, a
+  // window manager's frame) moves or changes parents, whose structure
+  // events this connection watches for that: pages that map points many
+  // times a second then cost the server nothing.
+  bool Origin(int* x, int* y) const
+  {
+    std::lock_guard<std::mutex> lock(originMutex_);
+    if (!originKnown_) {
+      if (!ancestorsWatched_) {
+        ancestors_.clear();
+        Window root = 0, parent = 0, *kids = nullptr;
+        unsigned n = 0;
+        for (Window cur = win_; cur && ancestors_.size() < 32; cur = parent) {
+          if (!XQueryTree(dpy_, cur, &root, &parent, &kids, &n)) break;
+          if (kids) XFree(kids);
+          if (!parent || parent == root) break;
+          ancestors_.push_back(parent);
+          XSelectInput(dpy_, parent, StructureNotifyMask);
+        }
+        ancestorsWatched_ = true;
+      }
+      Window child;
+      if (!XTranslateCoordinates(dpy_, win_, DefaultRootWindow(dpy_), 0, 0, &originX_, &originY_, &child)) return false;
+      originKnown_ = true;
+    }
+    *x = originX_;
+    *y = originY_;
+    return true;
+  }
   void Dispatch(XEvent& e)
   {
+    if (e.type == ConfigureNotify || e.type == ReparentNotify || e.type == MapNotify || e.type == GravityNotify) NoteStructure(e);
     if (e.xany.window != win_) return;
     PlatEventSink* s = Sink();
     switch (e.type) {
@@ -601,13 +791,19 @@ class X11Window final : public PlatNativeWindow {
       case ButtonRelease: {
         int b = e.xbutton.button == Button1 ? 0 : e.xbutton.button == Button3 ? 1
                                                 : e.xbutton.button == Button2 ? 2 : -1;
+        NotePointer(e.xbutton.x_root, e.xbutton.y_root);
         if (b < 0) break;  // wheel
         PlatMouseEvent ev = clicks_.Translate(b, e.type == ButtonPress ? 0 : 1, e.xbutton.x, e.xbutton.y);
         if (s) s->OnPlatMouse(ev, e.xbutton.x, e.xbutton.y, Mods(e.xbutton.state));
         break;
       }
       case MotionNotify:
+        NotePointer(e.xmotion.x_root, e.xmotion.y_root);
         if (s) s->OnPlatMouse(PlatMouseEvent::kMove, e.xmotion.x, e.xmotion.y, Mods(e.xmotion.state));
+        break;
+      case EnterNotify:
+      case LeaveNotify:
+        NotePointer(e.xcrossing.x_root, e.xcrossing.y_root);
         break;
       case KeyPress:
       case KeyRelease: {
@@ -636,6 +832,12 @@ class X11Window final : public PlatNativeWindow {
         break;
       }
       case ConfigureNotify:
+        // A report the server made before it took our last move or resize
+        // describes a size we have since asked to change: fed back as a new
+        // size it would undo that request, and the two would chase each
+        // other for ever. Only later reports (a window manager's or the
+        // host's own changes among them) are news.
+        if (static_cast<long>(e.xconfigure.serial - configSerial_) < 0) break;
         if (e.xconfigure.width != w_ || e.xconfigure.height != h_) {
           w_ = e.xconfigure.width;
           h_ = e.xconfigure.height;
@@ -770,57 +972,6 @@ class X11Window final : public PlatNativeWindow {
       }
     }
     return found;
-  }
-
-  // text/uri-list: one URI a line, comments after '#'; local files only.
-  static std::vector<std::string> ParseUriList(const std::string& text)
-  {
-    std::vector<std::string> paths;
-    size_t start = 0;
-    while (start < text.size() && paths.size() < 64) {
-      size_t end = text.find('\n', start);
-      if (end == std::string::npos) end = text.size();
-      std::string line = text.substr(start, end - start);
-      start = end + 1;
-      while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
-      if (line.empty() || line[0] == '#' || line.compare(0, 7, "file://") != 0) continue;
-      std::string rest = line.substr(7);
-      const size_t slash = rest.find('/');
-      if (slash == std::string::npos) continue;
-      const std::string host = rest.substr(0, slash);
-      if (!host.empty() && host != "localhost") {
-        char name[256] = {};
-        gethostname(name, sizeof name - 1);
-        if (host != name) continue;
-      }
-      std::string path;
-      for (size_t i = slash; i < rest.size(); ++i) {
-        if (rest[i] == '%' && i + 2 < rest.size() && std::isxdigit(static_cast<unsigned char>(rest[i + 1])) &&
-            std::isxdigit(static_cast<unsigned char>(rest[i + 2]))) {
-          path.push_back(static_cast<char>(std::stoi(rest.substr(i + 1, 2), nullptr, 16)));
-          i += 2;
-        } else {
-          path.push_back(rest[i]);
-        }
-      }
-      if (!path.empty() && path.find('\0') == std::string::npos && path.size() < 4096) paths.push_back(path);
-    }
-    return paths;
-  }
-  static std::string UriOf(const std::string& path)
-  {
-    static const char kHex[] = "0123456789ABCDEF";
-    std::string uri = "file://";
-    for (unsigned char c : path) {
-      if (std::isalnum(c) || std::strchr("/-_.~", c)) {
-        uri.push_back(static_cast<char>(c));
-      } else {
-        uri.push_back('%');
-        uri.push_back(kHex[c >> 4]);
-        uri.push_back(kHex[c & 15]);
-      }
-    }
-    return uri;
   }
 
   void FetchFiles(Time time)
@@ -969,8 +1120,17 @@ class X11Window final : public PlatNativeWindow {
   GC gc_ = nullptr;
   Atom deleteAtom_ = 0;
   int w_ = 0, h_ = 0;
+  int x_ = 0, y_ = 0;  // the place last asked for (top-levels: the hints' place)
+  bool resizable_ = true;
+  unsigned long configSerial_ = 0;  // the request number of our last move or resize
+  mutable std::mutex originMutex_;
+  mutable bool originKnown_ = false;
+  mutable bool ancestorsWatched_ = false;
+  mutable int originX_ = 0, originY_ = 0;
+  mutable std::vector<Window> ancestors_;
   bool visible_ = false;
   int wake_[2] = {-1, -1};
+  std::atomic<bool> woken_{false};  // a byte waits in the wake pipe
   Cursor cursors_[6] = {};
   Cursor custom_ = 0;
   int current_ = -1;
@@ -1088,8 +1248,9 @@ struct ModalWindow {
                         CopyFromParent, InputOutput, CopyFromParent,
                         CWOverrideRedirect | CWBackPixel | CWEventMask, &a);
     if (title) XStoreName(dpy, win, title);
-    if (transientFor) XSetTransientForHint(dpy, win, transientFor);
+    if (transientFor) SetDialogOwner(dpy, win, transientFor);
     if (!overrideRedirect) {
+      SetSizeHints(dpy, win, x, y, w, h, false);
       Atom del = XInternAtom(dpy, "WM_DELETE_WINDOW", False);
       XSetWMProtocols(dpy, win, &del, 1);
     }
@@ -1160,56 +1321,28 @@ void ShowBox(Display* dpy, const std::string& text, const std::string& caption)
   }
 }
 
-// One open level of a menu: its window and item rectangles.
+// One open level of a menu: its window and where its items are.
 struct MenuLevel {
   const PlatMenu* menu = nullptr;
   ModalWindow* window = nullptr;
-  std::vector<PlatRect> rects;  // window coordinates
+  PlatMenuLayout layout;
   int hot = -1;
-  int x = 0, y = 0;
+  MenuLevel(const PlatMenu* m, const PlatMenuLayout& l) : menu(m), layout(l) {}
 };
 
-constexpr int kItemH = 16;
+constexpr int kItemH = PlatMenuLayout::kItemHeight;
+// While the pointer rests on an arrow band the level scrolls a row this often.
+constexpr uint32_t kScrollStepMs = 60;
+// Rows one wheel notch scrolls.
+constexpr int kWheelRows = 3;
 
 MenuLevel OpenLevel(Display* dpy, const PlatMenu* menu, int sx, int sy)
 {
-  MenuLevel lv;
-  lv.menu = menu;
-  // Columns: a column break starts a new one.
-  std::vector<std::vector<int>> columns(1);
-  for (size_t i = 0; i < menu->items.size(); ++i) {
-    if (menu->items[i].columnBreak && !columns.back().empty()) columns.emplace_back();
-    columns.back().push_back(static_cast<int>(i));
-  }
-  std::vector<int> widths;
-  int rows = 1;
-  for (const auto& col : columns) {
-    int w = 60;
-    for (int i : col)
-      w = std::max(w, PlatFontTextWidth(menu->items[static_cast<size_t>(i)].text.c_str()) + 36);
-    widths.push_back(w);
-    rows = std::max(rows, static_cast<int>(col.size()));
-  }
-  int total = 0;
-  for (int w : widths) total += w;
-  int height = rows * kItemH + 4;
-  int screen = DefaultScreen(dpy);
-  int sw = DisplayWidth(dpy, screen), sh = DisplayHeight(dpy, screen);
-  if (sx + total > sw) sx = std::max(0, sw - total);
-  if (sy + height > sh) sy = std::max(0, sh - height);
-  lv.rects.resize(menu->items.size());
-  int x = 0;
-  for (size_t c = 0; c < columns.size(); ++c) {
-    int y = 2;
-    for (int i : columns[c]) {
-      lv.rects[static_cast<size_t>(i)] = PlatRect{x, y, x + widths[c], y + kItemH};
-      y += kItemH;
-    }
-    x += widths[c];
-  }
-  lv.x = sx;
-  lv.y = sy;
-  lv.window = new ModalWindow(dpy, sx, sy, std::max(total, 1), height, true, 0, nullptr, menu->alpha);
+  const int screen = DefaultScreen(dpy);
+  MenuLevel lv(menu, PlatMenuLayout(*menu, sx, sy, DisplayWidth(dpy, screen), DisplayHeight(dpy, screen),
+                                    [](const char* text) { return PlatFontTextWidth(text); }));
+  lv.window = new ModalWindow(dpy, lv.layout.X(), lv.layout.Y(), lv.layout.Width(), lv.layout.Height(), true, 0, nullptr,
+                              menu->alpha);
   return lv;
 }
 
@@ -1242,15 +1375,27 @@ void DrawDot(Canvas& c, int x, int y, uint32_t colour)
   c.Fill(x, y + 1, 6, 4, colour);
 }
 
+// A scroll arrow: a small filled triangle in the middle of its band,
+// pointing up or down, grey when there is nothing more that way.
+void DrawArrow(Canvas& c, const PlatRect& band, bool up, bool enabled)
+{
+  const uint32_t colour = enabled ? kText : kGrey;
+  const int cx = (band.left + band.right) / 2, cy = (band.top + band.bottom) / 2;
+  for (int i = 0; i < 4; ++i) {
+    const int y = up ? cy - 2 + i : cy + 1 - i;
+    c.Fill(cx - i, y, 2 * i + 1, 1, colour);
+  }
+}
+
 void DrawLevel(MenuLevel& lv)
 {
   Canvas& c = lv.window->canvas;
   if (lv.menu->gradient) FillDiagonal(c);
   else c.Fill(0, 0, c.w, c.h, kBack);
-  c.Frame(0, 0, c.w, c.h, kFrame);
   for (size_t i = 0; i < lv.menu->items.size(); ++i) {
     const PlatMenuItem& item = lv.menu->items[i];
-    const PlatRect& r = lv.rects[i];
+    const PlatRect r = lv.layout.ItemRect(static_cast<int>(i));
+    if (r.right <= r.left) continue;  // scrolled out of view
     if (item.separator) {
       // An etched line: dark over light.
       c.Fill(r.left + 4, r.top + kItemH / 2 - 1, r.right - r.left - 8, 1, kGrey);
@@ -1277,18 +1422,32 @@ void DrawLevel(MenuLevel& lv)
     c.Text(r.left + 18, r.top + 2, item.text, colour);
     if (item.submenu) c.Text(r.right - 12, r.top + 2, ">", colour);
   }
+  if (lv.layout.Scrolls()) {
+    // Only rows in view are drawn, so the bands keep the background.
+    DrawArrow(c, lv.layout.UpArrow(), true, lv.layout.CanScrollUp());
+    DrawArrow(c, lv.layout.DownArrow(), false, lv.layout.CanScrollDown());
+  }
+  c.Frame(0, 0, c.w, c.h, kFrame);
   lv.window->Put();
 }
 
 int HitLevel(const MenuLevel& lv, int rootX, int rootY)
 {
-  int x = rootX - lv.x, y = rootY - lv.y;
-  for (size_t i = 0; i < lv.rects.size(); ++i) {
-    const PlatRect& r = lv.rects[i];
-    if (x >= r.left && x < r.right && y >= r.top && y < r.bottom) return static_cast<int>(i);
-  }
-  return -1;
+  return lv.layout.ItemAt(rootX - lv.layout.X(), rootY - lv.layout.Y());
 }
+
+int ArrowOfLevel(const MenuLevel& lv, int rootX, int rootY)
+{
+  return lv.layout.ArrowAt(rootX - lv.layout.X(), rootY - lv.layout.Y());
+}
+
+bool InsideLevel(const MenuLevel& lv, int rootX, int rootY)
+{
+  const int x = rootX - lv.layout.X(), y = rootY - lv.layout.Y();
+  return x >= 0 && y >= 0 && x < lv.layout.Width() && y < lv.layout.Height();
+}
+
+bool Choosable(const PlatMenuItem& item) { return item.enabled && !item.separator && !item.title; }
 
 int RunMenu(Display* dpy, const PlatMenu& menu, int sx, int sy, std::atomic<bool>* cancel, X11Window* owner)
 {
@@ -1302,6 +1461,10 @@ int RunMenu(Display* dpy, const PlatMenu& menu, int sx, int sy, std::atomic<bool
   int result = 0;
   bool done = false;
   uint32_t opened = PlatTimeMs();
+  // The arrow band the pointer rests on: level and direction (0 none).
+  size_t scrollLevel = 0;
+  int scrollDir = 0;
+  uint32_t lastStep = 0;
   auto closeFrom = [&](size_t depth) {
     while (levels.size() > depth) {
       delete levels.back().window;
@@ -1314,14 +1477,29 @@ int RunMenu(Display* dpy, const PlatMenu& menu, int sx, int sy, std::atomic<bool
     if (lv.hot < 0) return;
     const PlatMenuItem& item = lv.menu->items[static_cast<size_t>(lv.hot)];
     if (!item.submenu || !item.enabled || item.submenu->items.empty()) return;
-    const PlatRect& r = lv.rects[static_cast<size_t>(lv.hot)];
-    levels.push_back(OpenLevel(dpy, item.submenu, lv.x + r.right, lv.y + r.top));
+    const PlatRect r = lv.layout.ItemRect(lv.hot);
+    levels.push_back(OpenLevel(dpy, item.submenu, lv.layout.X() + r.right, lv.layout.Y() + r.top));
     DrawLevel(levels.back());
+  };
+  // Scrolling a level closes what opened from it: the item it came from
+  // may have moved away.
+  auto scrollLevelBy = [&](size_t depth, int rows) {
+    if (!levels[depth].layout.ScrollBy(rows)) return false;
+    closeFrom(depth + 1);
+    DrawLevel(levels[depth]);
+    return true;
   };
   while (!done) {
     if (cancel && cancel->load()) break;
+    // Resting on an arrow band scrolls a row at a time.
+    if (scrollDir != 0 && scrollLevel < levels.size() && PlatTimeMs() - lastStep >= kScrollStepMs) {
+      lastStep = PlatTimeMs();
+      if (!scrollLevelBy(scrollLevel, scrollDir)) scrollDir = 0;
+    }
     XEvent e;
-    if (!NextEvent(dpy, &e, 50)) continue;
+    if (!NextEvent(dpy, &e, scrollDir != 0 ? static_cast<int>(kScrollStepMs) : 50)) continue;
+    if (owner && (e.type == ConfigureNotify || e.type == ReparentNotify || e.type == MapNotify || e.type == GravityNotify))
+      owner->NoteStructure(e);
     if (owner && e.xany.window == owner->Xid()) {
       owner->DispatchDuringModal(e);
       continue;
@@ -1332,51 +1510,78 @@ int RunMenu(Display* dpy, const PlatMenu& menu, int sx, int sy, std::atomic<bool
           if (lv.window->win == e.xany.window) DrawLevel(lv);
         break;
       case MotionNotify: {
+        scrollDir = 0;
         for (size_t d = levels.size(); d-- > 0;) {
-          int hit = HitLevel(levels[d], e.xmotion.x_root, e.xmotion.y_root);
-          if (hit >= 0) {
-            if (levels[d].hot != hit) {
-              levels[d].hot = hit;
-              DrawLevel(levels[d]);
-              openSub(d);
-            }
+          if (!InsideLevel(levels[d], e.xmotion.x_root, e.xmotion.y_root)) continue;
+          if (const int arrow = ArrowOfLevel(levels[d], e.xmotion.x_root, e.xmotion.y_root)) {
+            if (scrollDir != arrow || scrollLevel != d) lastStep = PlatTimeMs();
+            scrollLevel = d;
+            scrollDir = arrow;
             break;
           }
+          const int hit = HitLevel(levels[d], e.xmotion.x_root, e.xmotion.y_root);
+          if (hit >= 0 && levels[d].hot != hit) {
+            levels[d].hot = hit;
+            DrawLevel(levels[d]);
+            openSub(d);
+          }
+          break;
         }
         break;
       }
       case ButtonRelease:
       case ButtonPress: {
-        bool inside = false;
-        for (size_t d = levels.size(); d-- > 0;) {
-          int hit = HitLevel(levels[d], e.xbutton.x_root, e.xbutton.y_root);
-          if (hit < 0) continue;
-          inside = true;
-          const PlatMenuItem& item = levels[d].menu->items[static_cast<size_t>(hit)];
-          if (e.type == ButtonRelease && item.enabled && !item.separator && !item.title && !item.submenu &&
-              PlatTimeMs() - opened > 150) {  // not the release of the opening click
-            result = item.id;
-            done = true;
-          }
+        const int xr = e.xbutton.x_root, yr = e.xbutton.y_root;
+        size_t d = levels.size();
+        while (d-- > 0 && !InsideLevel(levels[d], xr, yr)) {
+        }
+        const bool inside = d < levels.size();
+        if (e.xbutton.button == Button4 || e.xbutton.button == Button5) {
+          // The wheel scrolls the level under the pointer, or the last one.
+          if (e.type == ButtonPress) scrollLevelBy(inside ? d : levels.size() - 1, e.xbutton.button == Button4 ? -kWheelRows : kWheelRows);
           break;
         }
-        if (!inside && e.type == ButtonPress) done = true;  // a click outside dismisses
+        if (!inside) {
+          if (e.type == ButtonPress) done = true;  // a click outside dismisses
+          break;
+        }
+        const int hit = HitLevel(levels[d], xr, yr);
+        if (hit < 0) break;  // an arrow band or the frame
+        const PlatMenuItem& item = levels[d].menu->items[static_cast<size_t>(hit)];
+        if (e.type == ButtonRelease && Choosable(item) && !item.submenu &&
+            PlatTimeMs() - opened > 150) {  // not the release of the opening click
+          result = item.id;
+          done = true;
+        }
         break;
       }
       case KeyPress: {
         KeySym ks = XLookupKeysym(&e.xkey, 0);
         MenuLevel& lv = levels.back();
         int n = static_cast<int>(lv.menu->items.size());
+        auto moveHot = [&](int start, int step) {
+          // From start, the next choosable item that way, wrapping around.
+          int at = start;
+          for (int tries = 0; tries < n; ++tries) {
+            at = ((at % n) + n) % n;
+            if (Choosable(lv.menu->items[static_cast<size_t>(at)])) break;
+            at += step;
+          }
+          lv.hot = at;
+          lv.layout.Reveal(lv.hot);
+          DrawLevel(lv);
+        };
         if (ks == XK_Escape) {
           if (levels.size() > 1) closeFrom(levels.size() - 1);
           else done = true;
-        } else if (ks == XK_Down || ks == XK_Up) {
-          for (int step = 0; step < n; ++step) {
-            lv.hot = ks == XK_Down ? (lv.hot + 1) % n : (lv.hot <= 0 ? n - 1 : lv.hot - 1);
-            const PlatMenuItem& next = lv.menu->items[static_cast<size_t>(lv.hot)];
-            if (next.enabled && !next.separator && !next.title) break;
-          }
-          DrawLevel(lv);
+        } else if (ks == XK_Down) {
+          moveHot(lv.hot + 1, 1);
+        } else if (ks == XK_Up) {
+          moveHot(lv.hot <= 0 ? n - 1 : lv.hot - 1, -1);
+        } else if (ks == XK_Home) {
+          moveHot(0, 1);
+        } else if (ks == XK_End) {
+          moveHot(n - 1, -1);
         } else if (ks == XK_Right) {
           openSub(levels.size() - 1);
         } else if (ks == XK_Left && levels.size() > 1) {
@@ -1384,7 +1589,7 @@ int RunMenu(Display* dpy, const PlatMenu& menu, int sx, int sy, std::atomic<bool
         } else if ((ks == XK_Return || ks == XK_KP_Enter) && lv.hot >= 0) {
           const PlatMenuItem& item = lv.menu->items[static_cast<size_t>(lv.hot)];
           if (item.submenu) openSub(levels.size() - 1);
-          else if (item.enabled && !item.separator && !item.title) {
+          else if (Choosable(item)) {
             result = item.id;
             done = true;
           }
@@ -1425,7 +1630,7 @@ std::string Canonical(const std::string& p)
   return realpath(p.c_str(), buf) ? std::string(buf) : p;
 }
 
-PlatFileResult RunChooser(Display* dpy, Window transientFor, const PlatFileRequest& request)
+PlatFileResult RunChooser(Display* dpy, Window transientFor, const PlatFileRequest& request, X11Window* owner)
 {
   PlatFileResult result;
   result.status = PlatFileResult::kCancel;
@@ -1531,6 +1736,13 @@ PlatFileResult RunChooser(Display* dpy, Window transientFor, const PlatFileReque
   for (;;) {
     XEvent e;
     if (!NextEvent(dpy, &e, 200)) continue;
+    // The owner's window on this connection still paints and hears of moves.
+    if (owner && (e.type == ConfigureNotify || e.type == ReparentNotify || e.type == MapNotify || e.type == GravityNotify))
+      owner->NoteStructure(e);
+    if (owner && e.xany.window == owner->Xid()) {
+      owner->DispatchDuringModal(e);
+      continue;
+    }
     if (e.xany.window != win.win) continue;
     bool ended = false;
     if (e.type == Expose) {
@@ -1608,6 +1820,24 @@ PlatFileResult RunChooser(Display* dpy, Window transientFor, const PlatFileReque
 
 // ---------------------------------------------------------------------------
 
+_XDisplay* PlatX11OpenConnection()
+{
+  std::string name;
+  {
+    std::lock_guard<std::mutex> lock(gPointerMutex);
+    name = gPointerDisplay;
+  }
+  return OpenDisplay(name.empty() ? nullptr : name.c_str());
+}
+
+void PlatX11CloseConnection(_XDisplay* dpy)
+{
+  if (dpy) CloseDisplay(dpy);
+}
+
+std::vector<std::string> PlatX11ParseUriList(const std::string& text) { return ParseUriList(text); }
+std::string PlatX11UriOf(const std::string& path) { return UriOf(path); }
+
 PlatNativeWindow* PlatX11CreateChild(PlatWindowHandle parent, int x, int y, int width, int height,
                                      PlatEventSink* sink)
 {
@@ -1639,21 +1869,24 @@ PlatNativeWindow* PlatX11CreateTopLevel(const char* title, int x, int y, int wid
 bool PlatX11GetCursorPos(int* x, int* y)
 {
   if (gLiveWindows.load() == 0) return false;
-  std::string name;
-  {
-    std::lock_guard<std::mutex> lock(gPointerMutex);
-    name = gPointerDisplay;
+  // Known from the windows' own events: nothing to ask, nothing sent.
+  if (!gPointerKnown.load(std::memory_order_acquire)) {
+    // Not seen yet: asked once, on the connection of a window of ours.
+    std::lock_guard<std::recursive_mutex> lock(gDisplayMutex);
+    if (gWindows.empty()) return false;
+    X11Window* w = gWindows.back();
+    Window root, child;
+    int rx = 0, ry = 0, cx, cy;
+    unsigned mask;
+    if (!XQueryPointer(w->Dpy(), DefaultRootWindow(w->Dpy()), &root, &child, &rx, &ry, &cx, &cy, &mask)) return false;
+    if (!gPointerKnown.load(std::memory_order_acquire)) NotePointer(rx, ry);
+    // The reply may have brought that window's events along; its pump
+    // looks again.
+    w->Wake();
   }
-  Display* dpy = OpenDisplay(name.empty() ? nullptr : name.c_str());
-  if (!dpy) return false;
-  Window root, child;
-  int rx = 0, ry = 0, cx, cy;
-  unsigned mask;
-  bool ok = XQueryPointer(dpy, DefaultRootWindow(dpy), &root, &child, &rx, &ry, &cx, &cy, &mask);
-  CloseDisplay(dpy);
-  if (!ok) return false;
-  *x = rx;
-  *y = ry;
+  const uint64_t p = gPointer.load(std::memory_order_relaxed);
+  *x = static_cast<int32_t>(static_cast<uint32_t>(p >> 32));
+  *y = static_cast<int32_t>(static_cast<uint32_t>(p));
   return true;
 }
 

@@ -131,6 +131,9 @@ struct PlatMsgLoop::Impl {
   std::deque<Entry> sent;
   std::deque<Entry> posted;
   std::vector<Watch> watches;
+  // Set from any thread (a loop is bound before its windows exist).
+  std::atomic<bool (*)(void*)> beforeWait{nullptr};
+  std::atomic<void*> beforeWaitContext{nullptr};
 
   // Windows and timers: short critical sections, never held across a handler
   // and never taken by a thread that only queues.
@@ -265,6 +268,50 @@ struct PlatMsgLoop::Impl {
     return static_cast<int>(std::min<uint64_t>(next - now, 1u << 30));
   }
 
+  // Sleeps in poll until a message is queued, a watched descriptor is
+  // readable or timeout (ms, -1 none) passed; false when it did not sleep.
+  // fds holds the wake descriptor and the watches afterwards.
+  bool Sleep(int timeout, std::vector<pollfd>& fds, int* ready)
+  {
+    *ready = 0;
+    if (bool (*check)(void*) = beforeWait.load(); check && check(beforeWaitContext.load())) return false;
+    sleeping.store(true, std::memory_order_seq_cst);
+    if (!incomingSent.Empty() || !incomingPosted.Empty() || timersChanged.load() || stop.load()) {
+      sleeping.store(false);
+      return false;
+    }
+    fds.clear();
+    fds.push_back(pollfd{wakeFd, POLLIN, 0});
+    for (const Watch& w : watches) fds.push_back(pollfd{w.fd, POLLIN, 0});
+    *ready = ::poll(fds.data(), fds.size(), timeout);
+    sleeping.store(false);
+    // A descriptor closed under its watch would wake the loop for ever.
+    for (size_t i = 1; *ready > 0 && i < fds.size(); ++i)
+      if (fds[i].revents & POLLNVAL) UnwatchClosed(fds[i].fd);
+    if (*ready > 0 && (fds[0].revents & POLLIN)) {
+      uint64_t count;
+      ssize_t n = ::read(wakeFd, &count, sizeof count);
+      (void)n;
+    }
+    return true;
+  }
+
+  void UnwatchClosed(int fd)
+  {
+    watches.erase(std::remove_if(watches.begin(), watches.end(), [fd](const Watch& w) { return w.fd == fd; }), watches.end());
+  }
+
+  void Wait(int maxMs)
+  {
+    timersChanged.store(false);
+    int timeout = NextTimeout();
+    if (timeout == 0) return;
+    if (maxMs >= 0 && (timeout < 0 || timeout > maxMs)) timeout = maxMs;
+    std::vector<pollfd> fds;
+    int ready = 0;
+    Sleep(timeout, fds, &ready);
+  }
+
   void Run()
   {
     std::vector<pollfd> fds;
@@ -273,22 +320,8 @@ struct PlatMsgLoop::Impl {
       timersChanged.store(false);
       const int timeout = NextTimeout();
       if (timeout == 0) continue;
-      sleeping.store(true, std::memory_order_seq_cst);
-      if (!incomingSent.Empty() || !incomingPosted.Empty() || timersChanged.load() || stop.load()) {
-        sleeping.store(false);
-        continue;
-      }
-      fds.clear();
-      fds.push_back(pollfd{wakeFd, POLLIN, 0});
-      for (const Watch& w : watches) fds.push_back(pollfd{w.fd, POLLIN, 0});
-      const int r = ::poll(fds.data(), fds.size(), timeout);
-      sleeping.store(false);
-      if (r <= 0) continue;
-      if (fds[0].revents & POLLIN) {
-        uint64_t count;
-        ssize_t n = ::read(wakeFd, &count, sizeof count);
-        (void)n;
-      }
+      int r = 0;
+      if (!Sleep(timeout, fds, &r) || r <= 0) continue;
       for (size_t i = 1; i < fds.size(); ++i) {
         if (!(fds[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
         // A callback may change the watch list; find the watch again.
@@ -401,6 +434,18 @@ bool PlatMsgLoop::WatchFd(int fd, void (*onReadable)(void*), void* context)
     }
   impl_->watches.push_back(Impl::Watch{fd, onReadable, context});
   return true;
+}
+
+void PlatMsgLoop::Wait(int maxMs)
+{
+  if (IsOwnerThread()) impl_->Wait(maxMs);
+}
+
+void PlatMsgLoop::SetBeforeWait(bool (*check)(void*), void* context)
+{
+  impl_->beforeWait.store(nullptr);
+  impl_->beforeWaitContext.store(check ? context : nullptr);
+  impl_->beforeWait.store(check);
 }
 
 void PlatMsgLoop::UnwatchFd(int fd)

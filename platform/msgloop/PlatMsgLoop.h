@@ -78,6 +78,17 @@ class PlatMsgLoop {
   // are queued; -1 when there is nothing at all.
   int NextTimeout();
 
+  // Owner thread, for modal loops run inside a handler: sleeps until there
+  // is something to pump (a queued message, a readable watched descriptor,
+  // a due timer) or maxMs passed (-1: no limit). It calls no handler and no
+  // watch callback; the before-wait check (below) comes first.
+  void Wait(int maxMs);
+  // Asked on the owner thread each time the loop is about to sleep: work
+  // that a descriptor does not announce (events a connection has already
+  // read into its own queue). Answering true (it did something) makes the
+  // loop pump again instead of sleeping. Null removes it. Any thread.
+  void SetBeforeWait(bool (*check)(void* context), void* context);
+
   // Watches a descriptor on the shared thread: onReadable(context) runs on
   // that thread whenever it is readable. Call on the owner thread.
   bool WatchFd(int fd, void (*onReadable)(void* context), void* context);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/com/PlatDataObject.h"
 #include "platform/gui/native_window.h"
 #include "platform/winsys/WsTypes.h"
 
@@ -27,6 +28,19 @@ unsigned WsInternalMods();
 PlatNativeWindow* WsInternalPointerNative();
 // Descriptors of the native windows (for modal loops to wait on).
 std::vector<int> WsInternalNativeFds();
+// Owner thread: sleeps until the loop has something to deliver, at most maxMs.
+void WsInternalWaitForWork(int maxMs);
+
+// The desktop's clipboard (WsDesktopClipboard.cpp): offering a data object
+// (null gives it up), another application's clipboard as a data object
+// (false when none is newer than ours), whether one is, and the names the
+// clipboard's formats are probed by.
+class PlatMsgLoop;
+void WsInternalOfferToDesktop(PlatDataObject* object);
+bool WsInternalDesktopClipboard(PlatDataObject** out);
+bool WsInternalDesktopTaken();
+void WsInternalDesktopLoopGone(PlatMsgLoop* loop);
+std::vector<std::string> WsInternalClipboardProbeNames();
 // Files another application drags over a window (phase 0), drops (1) or
 // takes away (2); returns the effect the target accepts.
 uint32_t WsInternalExternalDrag(WsPoint screen, const std::vector<std::string>& paths, uint32_t keyState,

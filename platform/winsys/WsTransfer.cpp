@@ -97,16 +97,24 @@ std::vector<std::string> ProbeNames()
 
 }  // namespace
 
+std::vector<std::string> WsInternalClipboardProbeNames() { return ProbeNames(); }
+
 PlatResult WsOleSetClipboard(PlatDataObject* object)
 {
-  std::lock_guard<std::mutex> lock(gClipMutex);
-  Clip() = PlatRef<PlatDataObject>(object);
+  {
+    std::lock_guard<std::mutex> lock(gClipMutex);
+    Clip() = PlatRef<PlatDataObject>(object);
+  }
+  // Other applications of the desktop see it too.
+  WsInternalOfferToDesktop(object);
   return kPlatOk;
 }
 
 PlatResult WsOleGetClipboard(PlatDataObject** out)
 {
   if (!out) return kPlatPointer;
+  // What another application copied since is the clipboard now.
+  if (WsInternalDesktopClipboard(out)) return kPlatOk;
   std::lock_guard<std::mutex> lock(gClipMutex);
   *out = Clip().Get();
   if (!*out) return kPlatFail;
@@ -116,8 +124,11 @@ PlatResult WsOleGetClipboard(PlatDataObject** out)
 
 bool WsOleIsCurrentClipboard(PlatDataObject* object)
 {
-  std::lock_guard<std::mutex> lock(gClipMutex);
-  return object && Clip().Get() == object;
+  {
+    std::lock_guard<std::mutex> lock(gClipMutex);
+    if (!object || Clip().Get() != object) return false;
+  }
+  return !WsInternalDesktopTaken();
 }
 
 PlatResult WsOleFlushClipboard()
@@ -404,10 +415,11 @@ void WsRunModalStep()
     return;
   }
   if (WsPumpPending() > 0) return;
-  // Nothing came: wait a little for the native windows.
-  std::vector<pollfd> fds;
-  for (int fd : WsInternalNativeFds()) fds.push_back(pollfd{fd, POLLIN, 0});
-  poll(fds.data(), fds.size(), 10);
+  // Nothing came: sleep until something does (a message queued from any
+  // thread, a native window's events, the next timer), so an open dialog
+  // costs nothing while the user looks at it. The limit only bounds what a
+  // native window without a descriptor waits for its timer.
+  WsInternalWaitForWork(1000);
 }
 
 bool WsIsDragging() { return D().active; }

@@ -153,6 +153,8 @@ struct State {
   std::vector<std::unique_ptr<HookRec>> hooks;
   WsCursor* cursor = nullptr;
   int natives = 0;
+  // Natives the loop cannot watch (no descriptor): pumped by a timer.
+  std::vector<PlatNativeWindow*> polled;
   int beeps = 0;
   std::vector<int> keysDown;
 };
@@ -297,6 +299,12 @@ WsResult CallProc(Win* w, uint32_t msg, WsWParam wp, WsLParam lp)
   return proc(w->h, msg, wp, lp);
 }
 
+void Unpoll(PlatNativeWindow* n)
+{
+  State& s = S();
+  s.polled.erase(std::remove(s.polled.begin(), s.polled.end(), n), s.polled.end());
+}
+
 void DestroyNative(Win* w)
 {
   State& s = S();
@@ -307,6 +315,7 @@ void DestroyNative(Win* w)
   if (w->nativeChild) {
     const int fd = w->nativeChild->EventFd();
     if (fd >= 0 && s.loop && s.loop->IsOwnerThread()) s.loop->UnwatchFd(fd);
+    Unpoll(w->nativeChild);
     delete w->nativeChild;
     w->nativeChild = nullptr;
     --s.natives;
@@ -314,14 +323,16 @@ void DestroyNative(Win* w)
   if (w->native) {
     const int fd = w->native->EventFd();
     if (fd >= 0 && s.loop && s.loop->IsOwnerThread()) s.loop->UnwatchFd(fd);
+    Unpoll(w->native);
     delete w->native;
     w->native = nullptr;
     --s.natives;
   }
-  if (s.natives == 0 && s.sysWin) s.sysWin->KillTimer(kNativePumpTimer);
+  if (s.polled.empty() && s.sysWin) s.sysWin->KillTimer(kNativePumpTimer);
 }
 
 void PumpNatives();
+void CollectNatives(Win* w, std::vector<WsHwnd>* out);
 
 void OnNativeFd(void*) { PumpNatives(); }
 
@@ -334,9 +345,33 @@ void WatchNative(PlatNativeWindow* n)
   // The thread that pumps it from now on is this one: known at once, so
   // nobody waits for a first pump that has not happened yet.
   if (s.loop && s.loop->IsOwnerThread()) n->PumpEvents(0);
+  // A native with a descriptor is pumped when the loop sees it readable
+  // (and, before the loop sleeps, when its connection has queued events
+  // already): at rest nothing wakes the thread. Others are pumped by a timer.
   const int fd = n->EventFd();
-  if (fd >= 0 && s.loop && s.loop->IsOwnerThread()) s.loop->WatchFd(fd, &OnNativeFd, nullptr);
+  if (fd >= 0 && s.loop && s.loop->IsOwnerThread() && s.loop->WatchFd(fd, &OnNativeFd, nullptr)) return;
+  s.polled.push_back(n);
   if (s.sysWin && !s.sysWin->HasTimer(kNativePumpTimer)) s.sysWin->SetTimer(kNativePumpTimer, 15);
+}
+
+// The loop is about to sleep: natives whose events already wait in their
+// connection's queue are pumped first.
+bool PumpQueuedNatives(void*)
+{
+  State& s = S();
+  std::vector<WsHwnd> hs;
+  for (Win* r : s.roots) CollectNatives(r, &hs);
+  bool pumped = false;
+  for (WsHwnd h : hs)
+    for (int which = 0; which < 2; ++which) {
+      Win* w = Alive(h);
+      PlatNativeWindow* n = w ? (which == 0 ? w->native : w->nativeChild) : nullptr;
+      if (n && n->HasQueuedEvents()) {
+        n->PumpEvents(0);
+        pumped = true;
+      }
+    }
+  return pumped;
 }
 
 void ResizeSurface(Win* w)
@@ -765,12 +800,17 @@ bool WsSetLoop(PlatMsgLoop* loop)
     std::lock_guard<std::mutex> lock(s.handleMutex);
     if (!s.handles.empty()) return false;
   }
+  if (s.loop) {
+    s.loop->SetBeforeWait(nullptr, nullptr);
+    WsInternalDesktopLoopGone(s.loop);
+  }
   s.sysWin.reset();
   s.sysTarget.reset();
   s.inputs.clear();
   s.paintScheduled = false;
   s.loop = loop;
   if (loop) {
+    loop->SetBeforeWait(&PumpQueuedNatives, nullptr);
     s.sysTarget = std::make_unique<SysTarget>();
     s.sysWin = std::make_unique<PlatMsgWindow>(loop, s.sysTarget.get());
   }
@@ -1014,6 +1054,7 @@ WsHwnd WsCreateWindowEx(uint32_t exStyle, const char* className, const char* tit
     }
     if (w->native) {
       w->native->Hide();
+      if (!child) w->native->SetResizable((style & kWsThickFrame) != 0);
       WatchNative(w->native);
       w->input = PlatCreateInputWindow(w->native, w->sink.get());
     }
@@ -2310,6 +2351,13 @@ void WsInternalSetButtons(unsigned mk, unsigned mods)
 }
 
 unsigned WsInternalButtons() { return S().buttons; }
+
+void WsInternalWaitForWork(int maxMs)
+{
+  State& s = S();
+  if (!s.loop || !s.loop->IsOwnerThread()) return;
+  s.loop->Wait(maxMs);
+}
 
 std::vector<int> WsInternalNativeFds()
 {

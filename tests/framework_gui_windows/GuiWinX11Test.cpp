@@ -16,12 +16,14 @@
 
 #include "framework/VruSystem.h"
 #include "framework/gui/VruBmp.h"
+#include "framework/gui/VruClipboard.h"
 #include "framework/gui/VruFileDialog.h"
 #include "framework/gui/VruKey.h"
 #include "framework/gui/VruPopupMenu.h"
 #include "framework/gui/VruVstEditor.h"
 #include "framework/gui/VruWindowLayer.h"
 #include "platform/gui/headless.h"
+#include "tests/support/TestClipboard.h"
 #include "tests/support/TestXvfb.h"
 
 #include <X11/Xlib.h>
@@ -353,6 +355,53 @@ TEST_F(GuiWinX11, MenuFileChooserAndMessageBoxWorkByMouseAndKeyboard)
   std::remove((folder + "/pick.txt").c_str());
   std::remove((folder + "/other.dat").c_str());
   rmdir(folder.c_str());
+}
+
+// Corvane's private program format goes through the framework's clipboard:
+// what one process copies in it another process reads by its name, and what
+// another copies under that name this one pastes.
+TEST_F(GuiWinX11, AProgramOnThePrivateClipboardFormatCrossesToAnotherProcessAndBack)
+{
+  PlatNativeWindow* window = PlatCreateTopLevelWindow(PlatBackend::kX11, "editor", 10, 10, 100, 80, nullptr);
+  ASSERT_NE(window, nullptr);
+  const uint32_t format = VruClipboard::RegisterFormat("CRVP");
+  std::vector<unsigned char> program(2048);
+  for (size_t i = 0; i < program.size(); ++i) program[i] = static_cast<unsigned char>(i * 7 + 3);
+  ASSERT_TRUE(VruClipboard::Open(nullptr));
+  ASSERT_TRUE(VruClipboard::Empty());
+  ASSERT_TRUE(VruClipboard::SetData(format, program.data(), program.size()));
+  ASSERT_TRUE(VruClipboard::Close());
+  {
+    TestPeer peer(NIMBRA_CLIP_PEER, {"read", "CRVP"});
+    std::string line, got;
+    while (peer.ReadLine(&line, [&] { window->PumpEvents(5); })) got += line + "\n";
+    uint64_t h = 1469598103934665603ull;
+    for (unsigned char c : program) h = (h ^ c) * 1099511628211ull;
+    char expect[64];
+    std::snprintf(expect, sizeof expect, "CRVP 2048 %016llx\n", static_cast<unsigned long long>(h));
+    EXPECT_NE(got.find(expect), std::string::npos) << got;
+  }
+  // Another process copies a program of its own under the same name.
+  char path[] = "/tmp/nimbra-crvp-XXXXXX";
+  const int fd = mkstemp(path);
+  ASSERT_GE(fd, 0);
+  std::vector<unsigned char> theirs(2048, 0x5A);
+  ASSERT_EQ(write(fd, theirs.data(), theirs.size()), static_cast<ssize_t>(theirs.size()));
+  close(fd);
+  TestPeer peer(NIMBRA_CLIP_PEER, {"offer", std::string("CRVP=") + path});
+  std::string line;
+  ASSERT_TRUE(peer.ReadLine(&line, [&] { window->PumpEvents(5); }));
+  ASSERT_EQ(line, "offered");
+  EXPECT_TRUE(VruClipboard::IsFormatAvailable(format));
+  EXPECT_EQ(VruClipboard::GetDataSize(format), 2048u);
+  std::vector<unsigned char> pasted(2048);
+  ASSERT_TRUE(VruClipboard::Open(nullptr));
+  EXPECT_TRUE(VruClipboard::GetData(format, pasted.data(), pasted.size()));
+  VruClipboard::Close();
+  EXPECT_EQ(pasted, theirs);
+  peer.Finish();
+  unlink(path);
+  delete window;
 }
 
 }  // namespace

@@ -2,7 +2,9 @@
 // window, run on the process's user-interface thread as in a host, shows
 // what it painted, takes a click on the program list, and takes a program
 // file dropped on it by another application over the XDND protocol; and a
-// program dragged out to another application arrives there as a program file.
+// program dragged out to another application arrives there as a program file;
+// a program copied is the desktop's clipboard for another process and a file
+// manager, and what they copy pastes into the library.
 // Starts its own Xvfb; skipped when Xvfb is missing.
 #include <gtest/gtest.h>
 
@@ -26,6 +28,9 @@
 #include "quorumrack/editor/GuiTransfer.h"
 #include "quorumrack/engine/QrMemoryStream.h"
 #include "quorumrack/engine/QrProgramStore.h"
+#include "quorumrack/engine/QrClipData.h"
+#include "quorumrack/engine/QrPresetFile.h"
+#include "tests/support/TestClipboard.h"
 #include "tests/support/TestXvfb.h"
 
 // Xlib last: its macros would clash with our names.
@@ -242,6 +247,34 @@ class QrGuiX11Test : public ::testing::Test {
     const PlatResult r = WsDoDragDrop(data.Get(), source.Get(), kWsDropEffectCopy | kWsDropEffectMove | kWsDropEffectLink, &effect);
     dragResult_.store(r);
     dragEffect_.store(effect);
+  }
+  // The data object the rack builds for a program.
+  PlatRef<PlatDataObject> ProgramData(int index)
+  {
+    struct Ctx {
+      ProgramStore* store;
+      int index;
+    } ctx{&engine_, index};
+    const ClipInfo info{QrProcessId(), engine_.InstanceToken(), index};
+    PlatRef<PlatDataObject> data;
+    BuildProgramDataObject(
+        info, engine_.GetFileName(index),
+        [](void* c, PlatStream* s) {
+          auto* x = static_cast<Ctx*>(c);
+          return x->store->SavePreset(x->index, s);
+        },
+        &ctx, data.Out());
+    return data;
+  }
+  std::vector<uint8_t> Image(ProgramStore& store, int index)
+  {
+    PlatRef<PlatStream> image;
+    CreateMemoryStream(nullptr, 0, MemoryStream::kReadWrite, image.Out());
+    EXPECT_EQ(store.SavePreset(index, image.Get()), kPlatOk);
+    uint8_t* bytes = nullptr;
+    size_t size = 0;
+    static_cast<MemoryStream*>(image.Get())->GetBuffer(&bytes, &size);
+    return std::vector<uint8_t>(bytes, bytes + size);
   }
   // Where a program of the list is on the screen.
   WsPoint ItemScreenPoint(int item)
@@ -503,6 +536,139 @@ TEST_F(QrGuiX11Test, AProgramDraggedOutArrivesInAnotherApplicationAsAProgramFile
   unlink(path.c_str());
   rmdir(path.substr(0, path.rfind('/')).c_str());
   XDestroyWindow(dpy_, other);
+}
+
+uint64_t Fnv(const std::vector<uint8_t>& b)
+{
+  uint64_t h = 1469598103934665603ull;
+  for (uint8_t c : b) h = (h ^ c) * 1099511628211ull;
+  return h;
+}
+
+std::string Hashed(const std::string& name, const std::vector<uint8_t>& b)
+{
+  char hash[32];
+  std::snprintf(hash, sizeof hash, "%016llx", static_cast<unsigned long long>(Fnv(b)));
+  return name + " " + std::to_string(b.size()) + " " + hash;
+}
+
+std::vector<uint8_t> FileBytes(const std::string& path)
+{
+  std::vector<uint8_t> out;
+  FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return out;
+  uint8_t buf[4096];
+  size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.insert(out.end(), buf, buf + n);
+  std::fclose(f);
+  return out;
+}
+
+TEST_F(QrGuiX11Test, AProgramCopiedIsTheDesktopsClipboardForAnotherProcessAndAFileManager)
+{
+  OpenLibrary();
+  if (HasFatalFailure()) return;
+  engine_.Bank().programs[5].SetName("Copied away");
+  WsRunOnUi([&] { WsOleSetClipboard(ProgramData(5).Get()); });
+  const std::vector<uint8_t> image = Image(engine_, 5);
+  // The window thread serves; the second process asks.
+  TestPeer peer(NIMBRA_CLIP_PEER, {"read", "ZVT Info", "ZVT Blob", "FileContents", "Text", "FileDrop"});
+  ASSERT_TRUE(peer.Started());
+  std::vector<std::string> lines;
+  std::string line;
+  while (peer.ReadLine(&line, [] { std::this_thread::sleep_for(std::chrono::milliseconds(5)); })) lines.push_back(line);
+  auto has = [&](const std::string& l) { return std::find(lines.begin(), lines.end(), l) != lines.end(); };
+  ASSERT_FALSE(lines.empty());
+  for (const char* name : {"ZVT Info", "ZVT Blob", "FileGroupDescriptor", "FileContents", "Text", "FileDrop"})
+    EXPECT_NE(lines[0].find(name), std::string::npos) << lines[0];
+  EXPECT_TRUE(has(Hashed("ZVT Blob", image)));
+  EXPECT_TRUE(has(Hashed("FileContents", image)));
+  const std::vector<uint8_t> text = QrBuildClipText(5, engine_.GetFileName(5));
+  EXPECT_TRUE(has(Hashed("Text", text)));
+  const ClipInfo info{QrProcessId(), engine_.InstanceToken(), 5};
+  std::vector<uint8_t> infoBytes(reinterpret_cast<const uint8_t*>(&info), reinterpret_cast<const uint8_t*>(&info) + sizeof info);
+  EXPECT_TRUE(has(Hashed("ZVT Info", infoBytes)));
+  // For a file manager: a file of the program's name holding its image.
+  std::string path;
+  for (const std::string& l : lines)
+    if (l.rfind("file ", 0) == 0) path = l.substr(5);
+  ASSERT_FALSE(path.empty());
+  EXPECT_EQ(path.substr(path.rfind('/') + 1), engine_.GetFileName(5));
+  EXPECT_EQ(FileBytes(path), image);
+  // Emptied, the desktop's clipboard is ours no more and the file goes.
+  WsRunOnUi([&] { WsOleSetClipboard(nullptr); });
+  EXPECT_NE(access(path.c_str(), F_OK), 0);
+}
+
+TEST_F(QrGuiX11Test, WhatAnotherProcessOrAFileManagerCopiedPastesIntoTheLibrary)
+{
+  OpenLibrary();
+  if (HasFatalFailure()) return;
+  // A program file of another rack, beside the test.
+  FakeHost otherHost;
+  ProgramStore other(&otherHost);
+  other.Bank().programs[9].SetName("From elsewhere");
+  const std::vector<uint8_t> image = Image(other, 9);
+  char dir[] = "/tmp/nimbra-paste-XXXXXX";
+  ASSERT_TRUE(mkdtemp(dir));
+  const std::string file = std::string(dir) + "/From elsewhere.fxp";
+  {
+    FILE* f = std::fopen(file.c_str(), "wb");
+    ASSERT_TRUE(f);
+    std::fwrite(image.data(), 1, image.size(), f);
+    std::fclose(f);
+  }
+  const ClipInfo foreign{QrProcessId() + 1, 77, 9};
+  const std::string infoFile = std::string(dir) + "/info";
+  {
+    FILE* f = std::fopen(infoFile.c_str(), "wb");
+    ASSERT_TRUE(f);
+    std::fwrite(&foreign, 1, sizeof foreign, f);
+    std::fclose(f);
+  }
+  // What the library's paste does with the clipboard: the image it finds
+  // there, loaded into a slot.
+  auto paste = [&](int slot) {
+    bool loaded = false;
+    WsRunOnUi([&] {
+      PlatRef<PlatDataObject> data;
+      PlatRef<PlatStream> stream;
+      if (PlatSucceeded(WsOleGetClipboard(data.Out())) && PlatSucceeded(GetPresetStream(data.Get(), stream.Out())) &&
+          DetectPresetStream(stream.Get()) == kQrProgramMagic)
+        loaded = PlatSucceeded(engine_.LoadPreset(slot, true, false, stream.Get()));
+    });
+    return loaded;
+  };
+  // A file manager's copied file.
+  {
+    TestSelectionOwner manager(server_.DisplayName(), {{"x-special/gnome-copied-files", "copy\nfile://" + std::string(dir) + "/From%20elsewhere.fxp"}});
+    EXPECT_TRUE(paste(3));
+    EXPECT_EQ(engine_.Bank().programs[3].GetName(), "From elsewhere");
+  }
+  // Another process's rack formats.
+  {
+    TestPeer peer(NIMBRA_CLIP_PEER, {"offer", "ZVT Info=" + infoFile, "ZVT Blob=" + file});
+    std::string line;
+    ASSERT_TRUE(peer.ReadLine(&line, [] {}));
+    ASSERT_EQ(line, "offered");
+    EXPECT_TRUE(paste(4));
+    EXPECT_EQ(engine_.Bank().programs[4].GetName(), "From elsewhere");
+    // Its info tells another process's engine: not ours.
+    WsRunOnUi([&] {
+      PlatRef<PlatDataObject> data;
+      ASSERT_TRUE(PlatSucceeded(WsOleGetClipboard(data.Out())));
+      PresetTransfer t;
+      t.Attach(data.Get(), engine_.InstanceToken());
+      EXPECT_TRUE(t.hasInfo);
+      EXPECT_FALSE(t.sameEngine);
+      EXPECT_EQ(t.kind, kKindProgram);
+      EXPECT_TRUE(t.stream);
+    });
+    peer.Finish();
+  }
+  unlink(file.c_str());
+  unlink(infoFile.c_str());
+  rmdir(dir);
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 // The delivery rules of the hidden windows' message queue: direct calls on
 // the owner thread, queued sent messages before posted ones, removal of
-// queued duplicates, repeating timers, and windows that go away.
+// queued duplicates, repeating timers, windows that go away, and the wait
+// of a modal loop.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -172,6 +174,59 @@ TEST(QrHostMessageQueueTest, TimersWaitForQueuedMessages)
   EXPECT_EQ(loop.NextTimeout(), 0);
   loop.Pump();
   EXPECT_EQ(Join(r.log), "7:0 275:1");
+}
+
+// A modal loop sleeps until there is something to pump: a message queued
+// from another thread, a readable watched descriptor, the work a check
+// before sleeping finds; and a descriptor closed under its watch does not
+// keep waking it.
+TEST(QrHostMessageQueueTest, AWaitEndsWithWhatThereIsToPumpAndOnlyThen)
+{
+  using Clock = std::chrono::steady_clock;
+  auto waited = [](PlatMsgLoop& loop, int maxMs) {
+    const auto start = Clock::now();
+    loop.Wait(maxMs);
+    return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+  };
+  PlatMsgLoop loop;
+  Recorder r;
+  PlatMsgWindow w(&loop, &r);
+  // Nothing at all: the whole limit (a wide margin below it).
+  EXPECT_GE(waited(loop, 150), 120);
+  // A message posted from another thread ends it long before the limit.
+  std::thread poster([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    w.Post(9);
+  });
+  EXPECT_LT(waited(loop, 5000), 2500);
+  poster.join();
+  loop.Pump();
+  EXPECT_EQ(Join(r.log), "9:0");
+  // Something queued already: no sleep.
+  w.Post(10);
+  EXPECT_LT(waited(loop, 5000), 2500);
+  loop.Pump();
+  // A readable watched descriptor ends it.
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  ASSERT_TRUE(loop.WatchFd(fds[0], [](void*) {}, nullptr));
+  ASSERT_EQ(write(fds[1], "x", 1), 1);
+  EXPECT_LT(waited(loop, 5000), 2500);
+  char c;
+  ASSERT_EQ(read(fds[0], &c, 1), 1);
+  // Work that only the check before sleeping knows of.
+  static int checks = 0;
+  checks = 0;
+  loop.SetBeforeWait([](void*) { return ++checks == 1; }, nullptr);
+  EXPECT_LT(waited(loop, 5000), 2500);
+  EXPECT_EQ(checks, 1);
+  EXPECT_GE(waited(loop, 150), 120);
+  loop.SetBeforeWait(nullptr, nullptr);
+  // Closed under its watch: the first wait drops it, the next sleeps again.
+  close(fds[0]);
+  waited(loop, 150);
+  EXPECT_GE(waited(loop, 150), 120);
+  close(fds[1]);
 }
 
 TEST(QrHostMessageQueueTest, DestroyedWindowGetsNothingMore)

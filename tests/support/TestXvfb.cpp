@@ -12,8 +12,16 @@
 #include <thread>
 #include <vector>
 
+#include <algorithm>
+#include <atomic>
+#include <map>
+#include <mutex>
+#include <sstream>
+
 // Xlib last: its macros would clash with our names.
 #include <X11/Xlib.h>
+#include <X11/Xproto.h>
+#include <X11/extensions/record.h>
 
 extern char** environ;
 
@@ -77,12 +85,187 @@ std::string TestXvfb::Program()
   return ::testing::AssertionSuccess();
 }
 
+namespace {
+
+pid_t Spawn(const std::string& program, const std::vector<std::string>& extra)
+{
+  std::vector<std::string> args = {program};
+  args.insert(args.end(), extra.begin(), extra.end());
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t fa;
+  posix_spawn_file_actions_init(&fa);
+  posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
+  pid_t pid = 0;
+  const int spawned = posix_spawn(&pid, program.c_str(), &fa, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&fa);
+  return spawned == 0 ? pid : 0;
+}
+
+void EndProcess(pid_t* pid)
+{
+  if (*pid > 0) {
+    kill(*pid, SIGTERM);
+    int status = 0;
+    waitpid(*pid, &status, 0);
+  }
+  *pid = 0;
+}
+
+std::atomic<bool> gRedirectRefused{false};
+int NoteRefusal(::Display*, XErrorEvent* e)
+{
+  if (e->error_code == BadAccess) gRedirectRefused.store(true);
+  return 0;
+}
+
+// Whether some client holds the root's substructure redirection (a window
+// manager): asking for it ourselves is then refused.
+bool ManagerRuns(const std::string& display)
+{
+  ::Display* d = XOpenDisplay(display.c_str());
+  if (!d) return false;
+  gRedirectRefused.store(false);
+  XErrorHandler previous = XSetErrorHandler(&NoteRefusal);
+  XSelectInput(d, DefaultRootWindow(d), SubstructureRedirectMask);
+  XSync(d, False);
+  XSetErrorHandler(previous);
+  XCloseDisplay(d);
+  return gRedirectRefused.load();
+}
+
+}  // namespace
+
+std::string TestXvfb::WindowManagerProgram()
+{
+  for (const char* dir : {"/usr/bin/", "/usr/local/bin/"})
+    if (access((std::string(dir) + "evilwm").c_str(), X_OK) == 0) return std::string(dir) + "evilwm";
+  return {};
+}
+
+::testing::AssertionResult TestXvfb::StartWindowManager(const std::string& program)
+{
+  if (display_.empty()) return ::testing::AssertionFailure() << "no server";
+  // The server's built-in font: the default one is not on every font path.
+  manager_ = Spawn(program, {"--display", display_, "--fn", "fixed"});
+  if (manager_ <= 0) return ::testing::AssertionFailure() << "the window manager did not start";
+  if (!TestWaitFor([&] { return ManagerRuns(display_); })) return ::testing::AssertionFailure() << "no window manager came up";
+  return ::testing::AssertionSuccess();
+}
+
+void TestXvfb::StopWindowManager() { EndProcess(&manager_); }
+
 void TestXvfb::Stop()
 {
+  StopWindowManager();
   if (server_ > 0) {
     kill(server_, SIGTERM);
     int status = 0;
     waitpid(server_, &status, 0);
   }
   server_ = 0;
+}
+
+// ---------------------------------------------------------------------------
+
+struct TestXRequestCounter::State {
+  ::Display* control = nullptr;
+  ::Display* data = nullptr;
+  XRecordContext context = 0;
+  std::thread thread;
+  std::atomic<bool> started{false};
+  int recordOpcode = -1;  // the counter's own requests (enabling, disabling) are not counted
+  std::atomic<uint64_t> requests{0};
+  std::atomic<uint64_t> connections{0};
+  std::mutex mutex;
+  std::map<int, uint64_t> opcodes;
+};
+
+namespace {
+
+void Intercept(XPointer context, XRecordInterceptData* d)
+{
+  auto* s = reinterpret_cast<TestXRequestCounter::State*>(context);
+  if (d->category == XRecordStartOfData) s->started.store(true);
+  if (d->category == XRecordFromClient && d->data && d->data_len > 0 && d->data[0] != s->recordOpcode) {
+    s->requests.fetch_add(1);
+    std::lock_guard<std::mutex> lock(s->mutex);
+    ++s->opcodes[d->data[0]];
+  }
+  if (d->category == XRecordClientStarted) s->connections.fetch_add(1);
+  XRecordFreeData(d);
+}
+
+}  // namespace
+
+::testing::AssertionResult TestXRequestCounter::Start(const std::string& display)
+{
+  Stop();
+  delete state_;
+  state_ = new State();
+  state_->control = XOpenDisplay(display.c_str());
+  state_->data = XOpenDisplay(display.c_str());
+  int major = 0, minor = 0;
+  int event = 0, error = 0;
+  if (!state_->control || !state_->data || !XRecordQueryVersion(state_->control, &major, &minor) ||
+      !XQueryExtension(state_->control, "RECORD", &state_->recordOpcode, &event, &error))
+    return ::testing::AssertionFailure() << "the server records nothing (no RECORD extension)";
+  XRecordRange* range = XRecordAllocRange();
+  range->core_requests.first = X_CreateWindow;
+  range->core_requests.last = 127;
+  range->ext_requests.ext_major.first = 128;
+  range->ext_requests.ext_major.last = 255;
+  range->ext_requests.ext_minor.first = 0;
+  range->ext_requests.ext_minor.last = 65535;
+  range->client_started = True;
+  range->client_died = True;
+  XRecordClientSpec clients = XRecordAllClients;
+  state_->context = XRecordCreateContext(state_->control, 0, &clients, 1, &range, 1);
+  XFree(range);
+  XSync(state_->control, False);
+  if (!state_->context) return ::testing::AssertionFailure() << "no recording context";
+  State* s = state_;
+  s->thread = std::thread([s] { XRecordEnableContext(s->data, s->context, &Intercept, reinterpret_cast<XPointer>(s)); });
+  if (!TestWaitFor([s] { return s->started.load(); })) return ::testing::AssertionFailure() << "recording did not start";
+  return ::testing::AssertionSuccess();
+}
+
+void TestXRequestCounter::Stop()
+{
+  if (!state_ || !state_->control) return;
+  if (state_->thread.joinable()) {
+    XRecordDisableContext(state_->control, state_->context);
+    XSync(state_->control, False);
+    state_->thread.join();
+  }
+  if (state_->context) XRecordFreeContext(state_->control, state_->context);
+  XCloseDisplay(state_->control);
+  state_->control = nullptr;
+  if (state_->data) XCloseDisplay(state_->data);
+  state_->data = nullptr;
+}
+
+TestXRequestCounter::~TestXRequestCounter()
+{
+  Stop();
+  delete state_;
+}
+
+uint64_t TestXRequestCounter::Requests() const { return state_ ? state_->requests.load() : 0; }
+uint64_t TestXRequestCounter::Connections() const { return state_ ? state_->connections.load() : 0; }
+
+std::string TestXRequestCounter::Summary() const
+{
+  if (!state_) return {};
+  std::vector<std::pair<int, uint64_t>> v;
+  {
+    std::lock_guard<std::mutex> lock(state_->mutex);
+    v.assign(state_->opcodes.begin(), state_->opcodes.end());
+  }
+  std::sort(v.begin(), v.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
+  std::ostringstream out;
+  for (const auto& [op, n] : v) out << "opcode " << op << " x " << n << "; ";
+  return out.str();
 }

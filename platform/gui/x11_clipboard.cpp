@@ -1,0 +1,618 @@
+// The desktop clipboard on X11: the CLIPBOARD selection as ICCCM describes
+// it. The library opens one connection of its own for it (when it first
+// copies or reads) with a hidden window that owns the selection. Requests
+// are answered from the data handed to PlatDesktopClipboardOffer, whoever
+// pumps: TARGETS, TIMESTAMP, MULTIPLE and every offered type, large answers
+// in pieces (INCR) driven by the requestor's property deletions, so serving
+// never waits. Reading converts the selection into our window's property
+// and waits for the owner's answer, pieces included.
+#include "platform/clock.h"
+#include "platform/gui/backends.h"
+#include "platform/gui/clipboard.h"
+#include "platform/gui/x11_internal.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <poll.h>
+
+#include <algorithm>
+#include <atomic>
+#include <climits>
+#include <cstring>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr size_t kIncrChunk = 256 * 1024;  // answers above this go in pieces (or above what one request holds)
+constexpr size_t kMaxRead = 64u << 20;     // what a paste takes at most
+constexpr uint32_t kAnswerMs = 1500;       // an owner that says nothing by then has nothing
+constexpr uint32_t kStalledMs = 5000;      // a piecewise answer nobody takes any more is dropped
+
+struct Atoms {
+  Atom clipboard, targets, multiple, timestamp, incr, utf8, text, plainUtf8, plain, uriList, gnomeFiles, atomPair,
+      property, saveTargets, del;
+};
+
+struct Transfer {
+  Window requestor;
+  Atom property;
+  Atom type;
+  std::vector<uint8_t> bytes;
+  size_t offset;
+  uint32_t last;
+};
+
+struct Offered {
+  PlatClipFormat format;
+  Atom atom = None;  // for names of our own (not text, not a file list)
+};
+
+struct Clip {
+  std::mutex mutex;
+  std::atomic<int> fd{-1};
+  Display* dpy = nullptr;
+  Window win = 0;
+  Atoms a{};
+  bool owned = false;
+  Time since = CurrentTime;
+  std::vector<Offered> offered;
+  std::vector<Transfer> transfers;
+  size_t chunk = kIncrChunk;
+  bool watched = false;
+  ~Clip()
+  {
+    if (dpy) PlatX11CloseConnection(dpy);
+  }
+};
+
+Clip& C()
+{
+  static Clip c;
+  return c;
+}
+
+bool IsText(const std::string& n) { return n == kPlatClipText; }
+bool IsFiles(const std::string& n) { return n == kPlatClipFileDrop; }
+
+bool Open(Clip& c)
+{
+  if (c.dpy) return true;
+  if (!PlatX11Active()) return false;
+  c.dpy = PlatX11OpenConnection();
+  if (!c.dpy) return false;
+  XSetWindowAttributes wa{};
+  wa.event_mask = PropertyChangeMask;
+  c.win = XCreateWindow(c.dpy, DefaultRootWindow(c.dpy), -10, -10, 1, 1, 0, 0, InputOnly, CopyFromParent, CWEventMask, &wa);
+  static const char* const kNames[] = {"CLIPBOARD",     "TARGETS",   "MULTIPLE",
+                                       "TIMESTAMP",     "INCR",      "UTF8_STRING",
+                                       "TEXT",          "text/plain;charset=utf-8",
+                                       "text/plain",    "text/uri-list",
+                                       "x-special/gnome-copied-files",
+                                       "ATOM_PAIR",     "NIMBRA_CLIPBOARD",
+                                       "SAVE_TARGETS",  "DELETE"};
+  Atom v[15];
+  XInternAtoms(c.dpy, const_cast<char**>(kNames), 15, False, v);
+  c.a = Atoms{v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8], v[9], v[10], v[11], v[12], v[13], v[14]};
+  // A piece must fit one request, with room for the request's own fields.
+  const long units = XExtendedMaxRequestSize(c.dpy) > 0 ? XExtendedMaxRequestSize(c.dpy) : XMaxRequestSize(c.dpy);
+  c.chunk = std::min(kIncrChunk, static_cast<size_t>(std::max(units * 4 - 256, 1024L)));
+  XFlush(c.dpy);
+  c.fd.store(ConnectionNumber(c.dpy));
+  return true;
+}
+
+// Waits (at most ms) for an event of our window that match() takes, leaving
+// every other event queued for the serving that follows.
+template <class F>
+bool WaitEvent(Clip& c, XEvent* out, uint32_t ms, F match)
+{
+  struct Ctx {
+    F* f;
+    Window w;
+  } ctx{&match, c.win};
+  auto pred = [](Display*, XEvent* e, XPointer p) -> Bool {
+    auto* x = reinterpret_cast<Ctx*>(p);
+    return e->xany.window == x->w && (*x->f)(*e) ? True : False;
+  };
+  const uint32_t start = PlatTimeMs();
+  for (;;) {
+    if (XCheckIfEvent(c.dpy, out, pred, reinterpret_cast<XPointer>(&ctx))) return true;
+    const uint32_t spent = PlatTimeMs() - start;
+    if (spent >= ms) return false;
+    pollfd fd{ConnectionNumber(c.dpy), POLLIN, 0};
+    poll(&fd, 1, static_cast<int>(std::min<uint32_t>(ms - spent, 50)));
+  }
+}
+
+// A server time for taking the selection (ICCCM asks for one, not
+// CurrentTime): the stamp of an empty change to our own property.
+Time ServerTime(Clip& c)
+{
+  XChangeProperty(c.dpy, c.win, c.a.property, XA_STRING, 8, PropModeAppend, nullptr, 0);
+  XFlush(c.dpy);
+  XEvent e;
+  const Atom prop = c.a.property;
+  if (WaitEvent(c, &e, kAnswerMs, [prop](const XEvent& ev) { return ev.type == PropertyNotify && ev.xproperty.atom == prop; }))
+    return e.xproperty.time;
+  return CurrentTime;
+}
+
+// --- Serving ---------------------------------------------------------------
+
+std::string Utf8OfLatin1(const std::string& in)
+{
+  std::string out;
+  for (unsigned char ch : in) {
+    if (ch < 0x80) {
+      out.push_back(static_cast<char>(ch));
+    } else {
+      out.push_back(static_cast<char>(0xC0 | (ch >> 6)));
+      out.push_back(static_cast<char>(0x80 | (ch & 0x3F)));
+    }
+  }
+  return out;
+}
+
+bool ValidUtf8(const std::string& s)
+{
+  for (size_t i = 0; i < s.size();) {
+    const unsigned char ch = static_cast<unsigned char>(s[i]);
+    const int more = ch < 0x80 ? 0 : (ch >> 5) == 6 ? 1 : (ch >> 4) == 14 ? 2 : (ch >> 3) == 30 ? 3 : -1;
+    if (more < 0 || i + static_cast<size_t>(more) >= s.size()) return false;
+    for (int k = 1; k <= more; ++k)
+      if ((static_cast<unsigned char>(s[i + static_cast<size_t>(k)]) >> 6) != 2) return false;
+    i += static_cast<size_t>(more) + 1;
+  }
+  return true;
+}
+
+std::string Latin1OfUtf8(const std::string& s)
+{
+  std::string out;
+  for (size_t i = 0; i < s.size(); ++i) {
+    const unsigned char ch = static_cast<unsigned char>(s[i]);
+    if (ch < 0x80) {
+      out.push_back(static_cast<char>(ch));
+    } else if ((ch >> 5) == 6 && i + 1 < s.size()) {
+      const unsigned code = ((ch & 0x1Fu) << 6) | (static_cast<unsigned char>(s[i + 1]) & 0x3Fu);
+      out.push_back(code < 0x100 ? static_cast<char>(code) : '?');
+      ++i;
+    } else {
+      out.push_back('?');
+      while (i + 1 < s.size() && (static_cast<unsigned char>(s[i + 1]) >> 6) == 2) ++i;
+    }
+  }
+  return out;
+}
+
+// The bytes of an offered format, made now if they are made on request.
+const std::vector<uint8_t>* BytesOf(Offered& o)
+{
+  if (o.format.produce) {
+    std::vector<uint8_t> made;
+    const bool ok = o.format.produce(&made);
+    o.format.produce = nullptr;
+    if (ok) o.format.bytes = std::move(made);
+    else o.format.bytes.clear();
+  }
+  return &o.format.bytes;
+}
+
+Offered* Find(Clip& c, bool (*kind)(const std::string&))
+{
+  for (Offered& o : c.offered)
+    if (kind(o.format.name)) return &o;
+  return nullptr;
+}
+
+// What target asks of the offered data: its type and bytes.
+bool DataFor(Clip& c, Atom target, Atom* type, std::vector<uint8_t>* out)
+{
+  const Atoms& a = c.a;
+  if (target == a.utf8 || target == a.plainUtf8 || target == a.text || target == a.plain || target == XA_STRING) {
+    Offered* o = Find(c, &IsText);
+    if (!o) return false;
+    const std::vector<uint8_t>& b = *BytesOf(*o);
+    std::string text(reinterpret_cast<const char*>(b.data()), strnlen(reinterpret_cast<const char*>(b.data()), b.size()));
+    if (!ValidUtf8(text)) text = Utf8OfLatin1(text);
+    if (target == XA_STRING) text = Latin1OfUtf8(text);
+    *type = target == a.text ? a.utf8 : target;
+    out->assign(text.begin(), text.end());
+    return true;
+  }
+  if (target == a.uriList || target == a.gnomeFiles) {
+    Offered* o = Find(c, &IsFiles);
+    if (!o) return false;
+    const std::vector<uint8_t>& b = *BytesOf(*o);
+    std::vector<std::string> uris;
+    for (size_t i = 0; i < b.size();) {
+      const char* p = reinterpret_cast<const char*>(b.data()) + i;
+      const size_t n = strnlen(p, b.size() - i);
+      if (n == 0) break;
+      uris.push_back(PlatX11UriOf(std::string(p, n)));
+      i += n + 1;
+    }
+    if (uris.empty()) return false;
+    std::string list = target == a.gnomeFiles ? "copy" : "";
+    for (const std::string& u : uris) list += target == a.gnomeFiles ? "\n" + u : u + "\r\n";
+    *type = target;
+    out->assign(list.begin(), list.end());
+    return true;
+  }
+  for (Offered& o : c.offered)
+    if (o.atom != None && o.atom == target) {
+      *out = *BytesOf(o);
+      *type = target;
+      return true;
+    }
+  return false;
+}
+
+std::vector<Atom> TargetsOf(Clip& c)
+{
+  std::vector<Atom> t = {c.a.targets, c.a.multiple, c.a.timestamp};
+  for (const Offered& o : c.offered) {
+    if (IsText(o.format.name)) {
+      for (Atom x : {c.a.utf8, c.a.plainUtf8, static_cast<Atom>(XA_STRING), c.a.text, c.a.plain}) t.push_back(x);
+    } else if (IsFiles(o.format.name)) {
+      t.push_back(c.a.uriList);
+      t.push_back(c.a.gnomeFiles);
+    } else if (o.atom != None) {
+      t.push_back(o.atom);
+    }
+  }
+  return t;
+}
+
+bool Selects(const Clip& c, Window w)
+{
+  for (const Transfer& t : c.transfers)
+    if (t.requestor == w) return true;
+  return false;
+}
+
+// Puts one answer into the requestor's property: at once, or the first
+// step of a piecewise answer.
+bool ConvertOne(Clip& c, Window requestor, Atom target, Atom prop)
+{
+  if (target == c.a.targets) {
+    const std::vector<Atom> t = TargetsOf(c);
+    XChangeProperty(c.dpy, requestor, prop, XA_ATOM, 32, PropModeReplace, reinterpret_cast<const unsigned char*>(t.data()),
+                    static_cast<int>(t.size()));
+    return true;
+  }
+  if (target == c.a.timestamp) {
+    const long stamp = static_cast<long>(c.since);
+    XChangeProperty(c.dpy, requestor, prop, XA_INTEGER, 32, PropModeReplace, reinterpret_cast<const unsigned char*>(&stamp), 1);
+    return true;
+  }
+  Atom type = None;
+  std::vector<uint8_t> bytes;
+  if (!DataFor(c, target, &type, &bytes)) return false;
+  if (bytes.size() > c.chunk) {
+    if (!Selects(c, requestor)) XSelectInput(c.dpy, requestor, PropertyChangeMask);
+    const long size = static_cast<long>(bytes.size());
+    XChangeProperty(c.dpy, requestor, prop, c.a.incr, 32, PropModeReplace, reinterpret_cast<const unsigned char*>(&size), 1);
+    c.transfers.push_back(Transfer{requestor, prop, type, std::move(bytes), 0, PlatTimeMs()});
+    return true;
+  }
+  XChangeProperty(c.dpy, requestor, prop, type, 8, PropModeReplace, bytes.data(), static_cast<int>(bytes.size()));
+  return true;
+}
+
+void Answer(Clip& c, const XSelectionRequestEvent& r)
+{
+  XEvent reply{};
+  reply.xselection.type = SelectionNotify;
+  reply.xselection.display = c.dpy;
+  reply.xselection.requestor = r.requestor;
+  reply.xselection.selection = r.selection;
+  reply.xselection.target = r.target;
+  reply.xselection.time = r.time;
+  reply.xselection.property = None;
+  const Atom prop = r.property != None ? r.property : r.target;  // obsolete clients name no property
+  const bool ours = c.owned && r.selection == c.a.clipboard && (r.time == CurrentTime || c.since == CurrentTime || r.time >= c.since);
+  if (ours && r.target == c.a.multiple) {
+    // Pairs of target and property, each answered; a refused one's property becomes None.
+    Atom type = 0;
+    int format = 0;
+    unsigned long n = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (r.property != None &&
+        XGetWindowProperty(c.dpy, r.requestor, r.property, 0, 1024, False, AnyPropertyType, &type, &format, &n, &after, &data) ==
+            Success &&
+        data && format == 32) {
+      std::vector<Atom> pairs(reinterpret_cast<Atom*>(data), reinterpret_cast<Atom*>(data) + n);
+      for (size_t i = 0; i + 1 < pairs.size(); i += 2)
+        if (pairs[i + 1] == None || !ConvertOne(c, r.requestor, pairs[i], pairs[i + 1])) pairs[i + 1] = None;
+      XChangeProperty(c.dpy, r.requestor, r.property, type, 32, PropModeReplace, reinterpret_cast<const unsigned char*>(pairs.data()),
+                      static_cast<int>(pairs.size()));
+      reply.xselection.property = r.property;
+    }
+    if (data) XFree(data);
+  } else if (ours && ConvertOne(c, r.requestor, r.target, prop)) {
+    reply.xselection.property = prop;
+  }
+  XSendEvent(c.dpy, r.requestor, False, NoEventMask, &reply);
+}
+
+// The requestor took a piece (deleted the property): the next one, or the
+// empty piece that ends the answer.
+void NextPiece(Clip& c, const XPropertyEvent& p)
+{
+  for (size_t i = 0; i < c.transfers.size(); ++i) {
+    Transfer& t = c.transfers[i];
+    if (t.requestor != p.window || t.property != p.atom) continue;
+    const size_t n = std::min(c.chunk, t.bytes.size() - t.offset);
+    XChangeProperty(c.dpy, t.requestor, t.property, t.type, 8, PropModeReplace, t.bytes.data() + t.offset, static_cast<int>(n));
+    t.offset += n;
+    t.last = PlatTimeMs();
+    if (n == 0) {
+      const Window w = t.requestor;
+      c.transfers.erase(c.transfers.begin() + static_cast<std::ptrdiff_t>(i));
+      if (!Selects(c, w)) XSelectInput(c.dpy, w, NoEventMask);
+    }
+    return;
+  }
+}
+
+void Forget(Clip& c)
+{
+  c.owned = false;
+  c.offered.clear();
+  for (const Transfer& t : c.transfers) XSelectInput(c.dpy, t.requestor, NoEventMask);
+  c.transfers.clear();
+}
+
+void ServeLocked(Clip& c)
+{
+  if (!c.dpy) return;
+  while (XPending(c.dpy)) {
+    XEvent e;
+    XNextEvent(c.dpy, &e);
+    switch (e.type) {
+      case SelectionRequest: Answer(c, e.xselectionrequest); break;
+      case SelectionClear:
+        if (e.xselectionclear.selection == c.a.clipboard && e.xselectionclear.window == c.win) Forget(c);
+        break;
+      case PropertyNotify:
+        if (e.xproperty.state == PropertyDelete && e.xproperty.window != c.win) NextPiece(c, e.xproperty);
+        break;
+      default: break;
+    }
+  }
+  const uint32_t now = PlatTimeMs();
+  for (size_t i = c.transfers.size(); i-- > 0;)
+    if (now - c.transfers[i].last > kStalledMs) {
+      const Window w = c.transfers[i].requestor;
+      c.transfers.erase(c.transfers.begin() + static_cast<std::ptrdiff_t>(i));
+      if (!Selects(c, w)) XSelectInput(c.dpy, w, NoEventMask);
+    }
+  XFlush(c.dpy);
+}
+
+// --- Reading -----------------------------------------------------------------
+
+// The selection converted to target into our property; format 8 bytes, or
+// format 32 items as longs. Pieces (INCR) are collected.
+bool Convert(Clip& c, Atom target, std::vector<uint8_t>* out, int* formatOut)
+{
+  out->clear();
+  XDeleteProperty(c.dpy, c.win, c.a.property);
+  XConvertSelection(c.dpy, c.a.clipboard, target, c.a.property, c.win, CurrentTime);
+  XFlush(c.dpy);
+  XEvent e;
+  if (!WaitEvent(c, &e, kAnswerMs, [](const XEvent& ev) { return ev.type == SelectionNotify; })) return false;
+  if (e.xselection.property == None) return false;
+  auto take = [&](Atom* type, int* format, bool* empty) {
+    unsigned long n = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(c.dpy, c.win, c.a.property, 0, LONG_MAX / 4, True, AnyPropertyType, type, format, &n, &after, &data) !=
+        Success)
+      return false;
+    const size_t unit = *format == 32 ? sizeof(long) : *format == 16 ? sizeof(short) : 1;
+    if (data && out->size() + n * unit <= kMaxRead) out->insert(out->end(), data, data + n * unit);
+    *empty = n == 0;
+    if (data) XFree(data);
+    return out->size() <= kMaxRead;
+  };
+  Atom type = None;
+  int format = 8;
+  bool empty = false;
+  if (!take(&type, &format, &empty)) return false;
+  *formatOut = format;
+  if (type != c.a.incr) return true;
+  // In pieces: each new value of the property is the next, an empty one the end.
+  out->clear();
+  const Atom prop = c.a.property;
+  for (;;) {
+    if (!WaitEvent(c, &e, kAnswerMs, [prop](const XEvent& ev) {
+          return ev.type == PropertyNotify && ev.xproperty.atom == prop && ev.xproperty.state == PropertyNewValue;
+        }))
+      return false;
+    if (!take(&type, &format, &empty)) return false;
+    // A property that is gone already: the news of an earlier value (the
+    // INCR announcement itself), not a piece.
+    if (type == None) continue;
+    *formatOut = format;
+    if (empty) return true;
+  }
+}
+
+std::string AtomName(Clip& c, Atom atom)
+{
+  char* name = XGetAtomName(c.dpy, atom);
+  std::string s = name ? name : "";
+  if (name) XFree(name);
+  return s;
+}
+
+}  // namespace
+
+bool PlatDesktopClipboardOffer(std::vector<PlatClipFormat> formats)
+{
+  Clip& c = C();
+  std::lock_guard<std::mutex> lock(c.mutex);
+  if (!Open(c)) return false;
+  ServeLocked(c);
+  Forget(c);
+  for (PlatClipFormat& f : formats) {
+    Offered o;
+    o.format = std::move(f);
+    if (!IsText(o.format.name) && !IsFiles(o.format.name) && !o.format.name.empty())
+      o.atom = XInternAtom(c.dpy, o.format.name.c_str(), False);
+    c.offered.push_back(std::move(o));
+  }
+  c.since = ServerTime(c);
+  XSetSelectionOwner(c.dpy, c.a.clipboard, c.win, c.since);
+  c.owned = XGetSelectionOwner(c.dpy, c.a.clipboard) == c.win;
+  if (!c.owned) c.offered.clear();
+  ServeLocked(c);
+  return c.owned;
+}
+
+void PlatDesktopClipboardRelease()
+{
+  Clip& c = C();
+  std::lock_guard<std::mutex> lock(c.mutex);
+  if (!c.dpy || !c.owned) return;
+  if (XGetSelectionOwner(c.dpy, c.a.clipboard) == c.win) XSetSelectionOwner(c.dpy, c.a.clipboard, None, c.since);
+  Forget(c);
+  ServeLocked(c);
+}
+
+PlatClipOwner PlatDesktopClipboardOwner()
+{
+  Clip& c = C();
+  std::lock_guard<std::mutex> lock(c.mutex);
+  if (!c.dpy && !PlatX11Active()) return PlatClipOwner::kNoDesktop;
+  if (!Open(c)) return PlatClipOwner::kNoDesktop;
+  ServeLocked(c);
+  const Window owner = XGetSelectionOwner(c.dpy, c.a.clipboard);
+  ServeLocked(c);
+  if (owner == None) return PlatClipOwner::kNobody;
+  if (owner == c.win) return c.owned ? PlatClipOwner::kUs : PlatClipOwner::kNobody;
+  return PlatClipOwner::kOther;
+}
+
+bool PlatDesktopClipboardFormats(std::vector<std::string>* names)
+{
+  if (!names) return false;
+  names->clear();
+  Clip& c = C();
+  std::lock_guard<std::mutex> lock(c.mutex);
+  if (!Open(c)) return false;
+  const Window owner = XGetSelectionOwner(c.dpy, c.a.clipboard);
+  if (owner == None || owner == c.win) return false;
+  std::vector<uint8_t> bytes;
+  int format = 0;
+  const bool ok = Convert(c, c.a.targets, &bytes, &format) && format == 32;
+  if (ok) {
+    const size_t n = bytes.size() / sizeof(long);
+    for (size_t i = 0; i < n; ++i) {
+      long value = 0;
+      std::memcpy(&value, bytes.data() + i * sizeof(long), sizeof(long));
+      const Atom atom = static_cast<Atom>(value);
+      const Atoms& a = c.a;
+      std::string name;
+      if (atom == a.utf8 || atom == a.plainUtf8 || atom == XA_STRING || atom == a.text || atom == a.plain) name = kPlatClipText;
+      else if (atom == a.uriList || atom == a.gnomeFiles) name = kPlatClipFileDrop;
+      else if (atom == a.targets || atom == a.multiple || atom == a.timestamp || atom == a.saveTargets || atom == a.del ||
+               atom == a.incr || atom == None)
+        continue;
+      else name = AtomName(c, atom);
+      if (!name.empty() && std::find(names->begin(), names->end(), name) == names->end()) names->push_back(name);
+    }
+  }
+  ServeLocked(c);
+  return ok;
+}
+
+bool PlatDesktopClipboardRead(const std::string& name, std::vector<uint8_t>* bytes)
+{
+  if (!bytes || name.empty()) return false;
+  bytes->clear();
+  Clip& c = C();
+  std::lock_guard<std::mutex> lock(c.mutex);
+  if (!Open(c)) return false;
+  const Window owner = XGetSelectionOwner(c.dpy, c.a.clipboard);
+  if (owner == None || owner == c.win) return false;
+  bool ok = false;
+  std::vector<uint8_t> got;
+  int format = 0;
+  if (IsText(name)) {
+    for (Atom target : {c.a.utf8, c.a.plainUtf8, static_cast<Atom>(XA_STRING), c.a.plain}) {
+      if (!Convert(c, target, &got, &format) || format != 8) continue;
+      std::string text(got.begin(), got.end());
+      if (target == XA_STRING || !ValidUtf8(text)) text = Utf8OfLatin1(text);
+      bytes->assign(text.begin(), text.end());
+      bytes->push_back(0);
+      ok = true;
+      break;
+    }
+  } else if (IsFiles(name)) {
+    for (Atom target : {c.a.uriList, c.a.gnomeFiles}) {
+      if (!Convert(c, target, &got, &format) || format != 8) continue;
+      const std::vector<std::string> paths = PlatX11ParseUriList(std::string(got.begin(), got.end()));
+      if (paths.empty()) continue;
+      for (const std::string& p : paths) {
+        bytes->insert(bytes->end(), p.begin(), p.end());
+        bytes->push_back(0);
+      }
+      bytes->push_back(0);
+      ok = true;
+      break;
+    }
+  } else {
+    const Atom target = XInternAtom(c.dpy, name.c_str(), False);
+    ok = Convert(c, target, &got, &format) && format == 8;
+    if (ok) *bytes = std::move(got);
+  }
+  ServeLocked(c);
+  return ok;
+}
+
+int PlatDesktopClipboardFd() { return C().fd.load(); }
+
+void PlatDesktopClipboardServe()
+{
+  Clip& c = C();
+  if (c.fd.load() < 0) return;
+  std::unique_lock<std::mutex> lock(c.mutex, std::try_to_lock);
+  if (lock.owns_lock()) ServeLocked(c);
+}
+
+namespace {
+
+// With no window left and no loop watching nobody pumps: an owner that
+// cannot answer would keep other clients waiting, so the offer ends, and
+// the connection with it (it is opened again by the next copy or paste).
+void CloseUnserved(Clip& c)
+{
+  if (!c.dpy || c.watched || PlatX11Active()) return;
+  if (c.owned && XGetSelectionOwner(c.dpy, c.a.clipboard) == c.win) XSetSelectionOwner(c.dpy, c.a.clipboard, None, c.since);
+  Forget(c);
+  c.fd.store(-1);
+  PlatX11CloseConnection(c.dpy);
+  c.dpy = nullptr;
+  c.win = 0;
+}
+
+}  // namespace
+
+void PlatDesktopClipboardSetWatched(bool watched)
+{
+  Clip& c = C();
+  std::lock_guard<std::mutex> lock(c.mutex);
+  c.watched = watched;
+  CloseUnserved(c);
+}
+
+void PlatX11ClipboardLastWindowGone()
+{
+  Clip& c = C();
+  std::lock_guard<std::mutex> lock(c.mutex);
+  CloseUnserved(c);
+}

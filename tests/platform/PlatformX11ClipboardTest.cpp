@@ -1,0 +1,215 @@
+// The desktop clipboard in a real X server: what this process copies a
+// second process reads (text, our own formats, a megabyte in pieces), what
+// the second one copies this one reads, and a file manager's copied files
+// and our offered files meet as file lists. Starts its own Xvfb; skipped
+// when Xvfb is missing.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/clock.h"
+#include "platform/gui/clipboard.h"
+#include "platform/gui/native_window.h"
+#include "tests/support/TestClipboard.h"
+#include "tests/support/TestXvfb.h"
+
+// Xlib last: its macros would clash with our names.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
+namespace {
+
+int IgnoreErrors(Display*, XErrorEvent*) { return 0; }
+
+uint64_t Fnv(const std::vector<uint8_t>& b)
+{
+  uint64_t h = 1469598103934665603ull;
+  for (uint8_t c : b) h = (h ^ c) * 1099511628211ull;
+  return h;
+}
+
+std::string Line(const std::string& name, const std::vector<uint8_t>& b)
+{
+  char hash[32];
+  std::snprintf(hash, sizeof hash, "%016llx", static_cast<unsigned long long>(Fnv(b)));
+  return name + " " + std::to_string(b.size()) + " " + hash;
+}
+
+std::vector<uint8_t> Noise(size_t n, uint32_t seed)
+{
+  std::vector<uint8_t> v(n);
+  for (uint8_t& c : v) {
+    seed = seed * 1664525u + 1013904223u;
+    c = static_cast<uint8_t>(seed >> 24);
+  }
+  return v;
+}
+
+class PlatformX11Clipboard : public ::testing::Test {
+ protected:
+  void SetUp() override
+  {
+    const std::string xvfb = TestXvfb::Program();
+    if (xvfb.empty()) GTEST_SKIP() << "Xvfb is not installed";
+    XSetErrorHandler(&IgnoreErrors);
+    ASSERT_TRUE(server_.Start(xvfb, "640x480x24"));
+    window_ = PlatCreateTopLevelWindow(PlatBackend::kX11, "clipboard", 10, 10, 100, 80, nullptr);
+    ASSERT_NE(window_, nullptr);
+  }
+  void TearDown() override
+  {
+    PlatDesktopClipboardRelease();
+    delete window_;
+    server_.Stop();
+  }
+  void Pump() { window_->PumpEvents(5); }
+
+  TestXvfb server_;
+  PlatNativeWindow* window_ = nullptr;
+};
+
+TEST_F(PlatformX11Clipboard, WhatThisProcessCopiesASecondOneReadsLargeDataIncluded)
+{
+  const std::string text = "Daxo Quorumrack Program\n005: Init.fxp\n";
+  std::vector<uint8_t> textBytes(text.begin(), text.end());
+  textBytes.push_back(0);
+  const std::vector<uint8_t> blob = Noise(1u << 20, 7);  // goes in pieces
+  const std::vector<uint8_t> program = Noise(2048, 11);
+  ASSERT_TRUE(PlatDesktopClipboardOffer({{"Text", textBytes, nullptr}, {"ZVT Blob", blob, nullptr}, {"CRVP", program, nullptr}}));
+  EXPECT_EQ(PlatDesktopClipboardOwner(), PlatClipOwner::kUs);
+  TestPeer peer(NIMBRA_CLIP_PEER, {"read", "Text", "ZVT Blob", "CRVP", "FileDrop"});
+  ASSERT_TRUE(peer.Started());
+  std::map<std::string, std::string> got;
+  std::string line;
+  std::string formats;
+  while (peer.ReadLine(&line, [&] { Pump(); })) {
+    // "formats A,B", "NAME missing" or "NAME SIZE HASH" (names may hold blanks).
+    if (line.rfind("formats ", 0) == 0) formats = line;
+    else if (line.size() > 8 && line.compare(line.size() - 8, 8, " missing") == 0) got[line.substr(0, line.size() - 8)] = line;
+    else got[line.substr(0, line.rfind(' ', line.rfind(' ') - 1))] = line;
+  }
+  EXPECT_NE(formats.find("Text"), std::string::npos) << formats;
+  EXPECT_NE(formats.find("ZVT Blob"), std::string::npos) << formats;
+  EXPECT_NE(formats.find("CRVP"), std::string::npos) << formats;
+  EXPECT_EQ(got["Text"], Line("Text", textBytes));  // UTF-8 and its terminator
+  EXPECT_EQ(got["ZVT Blob"], Line("ZVT Blob", blob));
+  EXPECT_EQ(got["CRVP"], Line("CRVP", program));
+  EXPECT_EQ(got["FileDrop"], "FileDrop missing");
+}
+
+TEST_F(PlatformX11Clipboard, WhatASecondProcessCopiesThisOneReadsAndOurOfferEnds)
+{
+  ASSERT_TRUE(PlatDesktopClipboardOffer({{"CRVP", Noise(16, 1), nullptr}}));
+  char path[] = "/tmp/nimbra-clip-test-XXXXXX";
+  const int fd = mkstemp(path);
+  ASSERT_GE(fd, 0);
+  close(fd);
+  const std::vector<uint8_t> blob = Noise(300000, 5);
+  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(blob.data()), static_cast<std::streamsize>(blob.size()));
+  TestPeer peer(NIMBRA_CLIP_PEER, {"offer", std::string("ZVT Blob=") + path, std::string("FileGroupDescriptor=") + path});
+  std::string line;
+  ASSERT_TRUE(peer.ReadLine(&line, [&] { Pump(); }));
+  ASSERT_EQ(line, "offered");
+  EXPECT_TRUE(TestWaitFor([&] {
+    Pump();
+    return PlatDesktopClipboardOwner() == PlatClipOwner::kOther;
+  }));
+  std::vector<std::string> names;
+  ASSERT_TRUE(PlatDesktopClipboardFormats(&names));
+  EXPECT_NE(std::find(names.begin(), names.end(), "ZVT Blob"), names.end());
+  std::vector<uint8_t> read;
+  ASSERT_TRUE(PlatDesktopClipboardRead("ZVT Blob", &read));
+  EXPECT_EQ(read, blob);
+  EXPECT_FALSE(PlatDesktopClipboardRead("CRVP", &read));  // ours went with the new owner
+  peer.Finish();
+  unlink(path);
+}
+
+TEST_F(PlatformX11Clipboard, AFileManagersCopiedFilesAndTextArriveInOurLayouts)
+{
+  struct Case {
+    const char* what;
+    std::map<std::string, std::string> offer;
+    std::string name;
+    std::string expect;
+  };
+  const std::string files = std::string("/tmp/My Bank.fxb") + '\0' + "/tmp/caf\xC3\xA9.fxp" + '\0' + '\0';
+  const std::vector<Case> cases = {
+      {"the copied-files list", {{"x-special/gnome-copied-files", "copy\nfile:///tmp/My%20Bank.fxb\nfile:///tmp/caf%C3%A9.fxp"}}, "FileDrop", files},
+      {"a URI list", {{"text/uri-list", "# two files\r\nfile:///tmp/My%20Bank.fxb\r\nfile:///tmp/caf%C3%A9.fxp\r\n"}}, "FileDrop", files},
+      {"UTF-8 text", {{"UTF8_STRING", "caf\xC3\xA9"}}, "Text", std::string("caf\xC3\xA9") + '\0'},
+      {"Latin-1 text", {{"STRING", "caf\xE9"}}, "Text", std::string("caf\xC3\xA9") + '\0'},
+  };
+  for (const Case& c : cases) {
+    TestSelectionOwner other(server_.DisplayName(), c.offer);
+    EXPECT_EQ(PlatDesktopClipboardOwner(), PlatClipOwner::kOther) << c.what;
+    std::vector<std::string> names;
+    EXPECT_TRUE(PlatDesktopClipboardFormats(&names)) << c.what;
+    EXPECT_NE(std::find(names.begin(), names.end(), c.name), names.end()) << c.what;
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(PlatDesktopClipboardRead(c.name, &bytes)) << c.what;
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), c.expect) << c.what;
+  }
+}
+
+TEST_F(PlatformX11Clipboard, OurFileListReachesFileManagersAsURIsMadeOnceOnTheFirstRequest)
+{
+  int made = 0;
+  PlatClipFormat list;
+  list.name = "FileDrop";
+  list.produce = [&](std::vector<uint8_t>* out) {
+    ++made;
+    const std::string paths = std::string("/tmp/Init Program.fxp") + '\0' + '\0';
+    out->assign(paths.begin(), paths.end());
+    return true;
+  };
+  ASSERT_TRUE(PlatDesktopClipboardOffer({list}));
+  // A client asks on a thread of its own while this one serves.
+  std::map<std::string, std::string> answers;
+  std::atomic<bool> asked{false};
+  std::thread client([&] {
+    Display* d = XOpenDisplay(server_.DisplayName().c_str());
+    const Window w = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 1, 1, 0, 0, 0);
+    const Atom clip = XInternAtom(d, "CLIPBOARD", False), prop = XInternAtom(d, "GOT", False);
+    for (const char* type : {"x-special/gnome-copied-files", "text/uri-list", "TIMESTAMP"}) {
+      XConvertSelection(d, clip, XInternAtom(d, type, False), prop, w, CurrentTime);
+      XFlush(d);
+      XEvent e{};
+      for (int i = 0; i < 2000 && !XCheckTypedWindowEvent(d, w, SelectionNotify, &e); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      if (e.type != SelectionNotify) continue;
+      Atom t = 0;
+      int f = 0;
+      unsigned long n = 0, after = 0;
+      unsigned char* data = nullptr;
+      if (e.xselection.property != None &&
+          XGetWindowProperty(d, w, prop, 0, 4096, True, AnyPropertyType, &t, &f, &n, &after, &data) == Success && data) {
+        answers[type] = f == 8 ? std::string(reinterpret_cast<char*>(data), n) : std::to_string(*reinterpret_cast<long*>(data));
+        XFree(data);
+      }
+    }
+    XCloseDisplay(d);
+    asked.store(true);
+  });
+  EXPECT_TRUE(TestWaitFor([&] {
+    Pump();
+    return asked.load();
+  }));
+  client.join();
+  EXPECT_EQ(answers["x-special/gnome-copied-files"], "copy\nfile:///tmp/Init%20Program.fxp");
+  EXPECT_EQ(answers["text/uri-list"], "file:///tmp/Init%20Program.fxp\r\n");
+  EXPECT_NE(answers["TIMESTAMP"], "0");
+  EXPECT_EQ(made, 1);
+}
+
+}  // namespace
