@@ -6,7 +6,6 @@ target_compile_options(nimbra_options INTERFACE
   # Results must not depend on the compiler fusing multiplies and adds.
   -ffp-contract=off
   -fno-strict-aliasing)
-target_include_directories(nimbra_options INTERFACE ${CMAKE_SOURCE_DIR})
 if(CMAKE_BUILD_TYPE STREQUAL "Release" OR CMAKE_BUILD_TYPE STREQUAL "RelWithDebInfo")
   target_compile_definitions(nimbra_options INTERFACE NIMBRA_RELEASE=1)
 endif()
@@ -151,4 +150,88 @@ function(nimbra_add_fuzzer name)
   if(TARGET fuzzers)
     add_dependencies(fuzzers ${name})
   endif()
+endfunction()
+
+# A link to `header` in `tree`, under its path from the repository root.
+function(nimbra_link_header tree header)
+  file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR} ${header})
+  get_filename_component(rel_dir ${rel} DIRECTORY)
+  file(MAKE_DIRECTORY ${tree}/${rel_dir})
+  file(CREATE_LINK ${header} ${tree}/${rel} SYMBOLIC)
+endfunction()
+
+# nimbra_expose_headers(): called once, after every folder is added.
+#
+# Headers are included by their path from the repository root
+# ("platform/com/PlatStream.h"), but the root itself is on no target's
+# include path. Instead every target gets a tree of its own in the build
+# folder, include/<target>/, with a link for each header that sits beside
+# one of its sources, under the header's root-relative path. A library puts
+# its tree on its users' paths (PUBLIC), a program only on its own. So a
+# file finds a header only when its target builds that header's folder or
+# links, directly or through a library's public links, the library that
+# does: including a library one does not link fails to compile. An
+# interface library exposes exactly the headers it lists as sources, so a
+# folder can hand out a few of its headers without the rest.
+function(nimbra_expose_headers)
+  set(all_targets "")
+  set(pending ${CMAKE_SOURCE_DIR})
+  while(pending)
+    list(POP_FRONT pending dir)
+    get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+    list(APPEND all_targets ${targets})
+    get_property(children DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+    list(APPEND pending ${children})
+  endwhile()
+  set(tree_root ${CMAKE_BINARY_DIR}/include)
+  file(REMOVE_RECURSE ${tree_root})
+  foreach(target ${all_targets})
+    get_target_property(type ${target} TYPE)
+    if(type STREQUAL "UTILITY" OR type STREQUAL "GLOBAL_TARGET")
+      continue()
+    endif()
+    get_target_property(home ${target} SOURCE_DIR)
+    get_target_property(sources ${target} SOURCES)
+    set(tree ${tree_root}/${target})
+    file(MAKE_DIRECTORY ${tree})
+    if(type STREQUAL "INTERFACE_LIBRARY")
+      foreach(header ${sources})
+        if(NOT IS_ABSOLUTE ${header})
+          set(header ${home}/${header})
+        endif()
+        nimbra_link_header(${tree} ${header})
+      endforeach()
+      target_include_directories(${target} INTERFACE ${tree})
+      continue()
+    endif()
+    set(dirs ${home})
+    if(sources)
+      foreach(source ${sources})
+        if(source MATCHES "\\$<")
+          continue()
+        endif()
+        if(NOT IS_ABSOLUTE ${source})
+          set(source ${home}/${source})
+        endif()
+        cmake_path(IS_PREFIX CMAKE_BINARY_DIR ${source} NORMALIZE generated)
+        cmake_path(IS_PREFIX CMAKE_SOURCE_DIR ${source} NORMALIZE ours)
+        if(ours AND NOT generated)
+          get_filename_component(source_dir ${source} DIRECTORY)
+          list(APPEND dirs ${source_dir})
+        endif()
+      endforeach()
+    endif()
+    list(REMOVE_DUPLICATES dirs)
+    foreach(dir ${dirs})
+      file(GLOB headers CONFIGURE_DEPENDS ${dir}/*.h ${dir}/*.inc)
+      foreach(header ${headers})
+        nimbra_link_header(${tree} ${header})
+      endforeach()
+    endforeach()
+    if(type MATCHES "LIBRARY$")
+      target_include_directories(${target} PUBLIC ${tree})
+    else()
+      target_include_directories(${target} PRIVATE ${tree})
+    endif()
+  endforeach()
 endfunction()

@@ -1,5 +1,5 @@
 // The six-voice synthesizer's editor in the hands of an impatient user (see
-// tests/EditorMonkey.h): the plug-in as the library builds it, its panel
+// tests/support/EditorMonkey.h): the plug-in as the library builds it, its panel
 // editor attached, a fixed set of seeds. Besides the window's order of
 // things the editor promises one panel of a known view at the bottom, the
 // program list, the footer, the tool tip and the About layer above it in that
@@ -16,7 +16,7 @@
 #include "corvane/editor/CZ4417LayerBase.h"
 #include "corvane/editor/CZ4417ToolTipLayer.h"
 #include "corvane/plugin/CorvaneVst.h"
-#include "tests/EditorMonkey.h"
+#include "tests/support/EditorMonkey.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // The wave-sequencing synthesizer's editor in the hands of an impatient user
-// (see tests/EditorMonkey.h): the plug-in as the product builds it, every
+// (see tests/support/EditorMonkey.h): the plug-in as the product builds it, every
 // page installed, a fixed set of seeds. Besides the window's order of things
 // the editor promises that its pages are the window's layers (the back
 // buffer first, the background next, a list above the lower page, the About
@@ -22,7 +22,7 @@
 #include "glideformer/editor/GFVstEditor.h"
 #include "glideformer/shell/GFCore.h"
 #include "glideformer/shell/GFVst.h"
-#include "tests/EditorMonkey.h"
+#include "tests/support/EditorMonkey.h"
 
 namespace {
 
