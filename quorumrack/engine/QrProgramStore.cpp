@@ -172,14 +172,22 @@ bool ProgramStore::MoveProgram(int from, int to, int mode)
   return true;
 }
 
-std::string ProgramStore::HostProgramName(int index) const
+namespace {
+std::string HostName(const PerformanceProgram& p)
 {
-  if (!ValidSlot(index)) return {};
-  const PerformanceProgram& p = index == CurrentProgram() ? bank_->EditBuffer() : bank_->programs[index];
   std::string name = p.GetName();
   if (name.size() > kQrHostProgramNameLength) name.resize(kQrHostProgramNameLength);
   return name;
 }
+}  // namespace
+
+std::string ProgramStore::HostProgramName(int index) const
+{
+  if (!ValidSlot(index)) return {};
+  return HostName(index == CurrentProgram() ? bank_->EditBuffer() : bank_->programs[index]);
+}
+
+std::string ProgramStore::SlotName(int index) const { return ValidSlot(index) ? HostName(bank_->programs[index]) : std::string(); }
 
 void ProgramStore::GetProgramInfo(uint64_t* time, std::string* category, std::string* text2, std::string* text3) const
 {

@@ -89,6 +89,7 @@ class ProgramStore {
 
   // Names and texts of the edit buffer and the slots.
   std::string HostProgramName(int index) const;  // the edit buffer's for the current program
+  std::string SlotName(int index) const;         // the slot's own, as stored
   void GetProgramInfo(uint64_t* time, std::string* category, std::string* text2, std::string* text3) const;
   void SetProgramInfo(uint64_t time, const char* category, const char* text2, const char* text3);
   // The categories of all 129 records, sorted by character code, no

@@ -310,8 +310,10 @@ bool QuorumrackEffect::getProgramNameIndexed(VstInt32, VstInt32 index, char* nam
     if (name) *name = '\0';
     return false;
   }
+  // The slot's own name, also for the current program: the host lists what
+  // the slots hold; getProgramName tells the edit buffer's.
   std::lock_guard<std::recursive_mutex> store(storeLock_);
-  CopyText(name, kVstMaxProgNameLen + 1, store_.HostProgramName(index));
+  CopyText(name, kVstMaxProgNameLen + 1, store_.SlotName(index));
   return true;
 }
 

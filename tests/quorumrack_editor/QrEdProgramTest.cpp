@@ -239,8 +239,7 @@ TEST_F(QrEdProgramTest, CopyPasteAndEraseWorkOnTheMarkedProgram)
   w_.RenderPastSwitch();
   EXPECT_EQ(E()->getProgram(), 1);
   EXPECT_EQ(HostedPlugin::GetProgramName(w_.Effect()), "P3");
-  Select(0);  // the current program's name is the edit buffer's: look from another one
-  EXPECT_EQ(SlotName(1), "P1");
+  EXPECT_EQ(SlotName(1), "P1");  // the host's list shows what the slot holds
   EXPECT_EQ(SlotName(3), "P3");
   // Erase from the menu re-initialises the slot under the pointer.
   QrEdAnswerMenu(ProgramPage::kCmdErase);

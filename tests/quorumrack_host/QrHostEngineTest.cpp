@@ -258,6 +258,28 @@ TEST(QrHostEngineTest, ProcessBeforeResumeGivesSilence)
   for (float v : added) ASSERT_EQ(v, 0.5f);
 }
 
+TEST(QrHostEngineTest, TheHostListsEachSlotsOwnNameAndTheEditBuffersAsTheCurrentOnes)
+{
+  QrTestFolder folder;
+  QrEngine engine(folder);
+  char text[64];
+  auto name = [&](VstInt32 opcode, int index = 0) {
+    std::memset(text, 0x55, sizeof text);
+    engine.Dispatch(opcode, index, 0, text);
+    return std::string(text);
+  };
+  char edited[] = "Edited";
+  engine.Dispatch(effSetProgramName, 0, 0, edited);
+  // The edit buffer is not yet written into slot 0: the list still shows
+  // what the slot holds.
+  EXPECT_EQ(name(effGetProgramName), "Edited");
+  EXPECT_EQ(name(effGetProgramNameIndexed, 0), "Init Program");
+  EXPECT_EQ(engine.Dispatch(effCopyProgram, 0), 1);
+  EXPECT_EQ(name(effGetProgramNameIndexed, 0), "Edited");
+  EXPECT_EQ(name(effGetProgramNameIndexed, 1), "Init Program");
+  EXPECT_EQ(engine.Dispatch(effGetProgramNameIndexed, 128, 0, text), 0);
+}
+
 TEST(QrHostEngineTest, AHostBlockLongerThanTheBuffersRunsInSeveralPasses)
 {
   QrTestFolder folder;
