@@ -6,6 +6,7 @@
 
 #include "platform/winsys/WsControls.h"
 #include "quorumrack/editor/EditorDialog.h"
+#include "quorumrack/editor/GuiTransfer.h"
 #include "quorumrack/editor/MenuSkin.h"
 
 namespace {
@@ -130,7 +131,10 @@ QuorumrackEditor::~QuorumrackEditor() = default;
 AEffEditor* QrCreateEditor(QuorumrackEffect* engine, bool* ok)
 {
   if (ok) *ok = false;
-  return new (std::nothrow) QuorumrackEditor(engine, ok);
+  auto* editor = new (std::nothrow) QuorumrackEditor(engine, ok);
+  // Copies and drags of the engine's programs offer the editor's data object.
+  if (editor && engine) engine->SetDataObjectBuilder(&BuildProgramDataObject);
+  return editor;
 }
 
 bool QuorumrackEditor::getRect(ERect** rect)

@@ -126,5 +126,6 @@ class QuorumrackEditor final : public AEffEditor,
   ERect hostRect_{};
 };
 
-// The factory the engine is given.
+// The factory the engine is given. It also gives the engine the editor's
+// data object (BuildProgramDataObject) for its copies and drags.
 AEffEditor* QrCreateEditor(QuorumrackEffect* engine, bool* ok);

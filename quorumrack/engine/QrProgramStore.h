@@ -118,8 +118,10 @@ class ProgramStore {
 
   // The default file name of the bank (-1) or a program.
   std::string GetFileName(int index) const;
-  // A data object with the program or bank image in every transfer format.
+  // A data object with the program or bank image in every transfer format,
+  // made by the builder the editor installed; kPlatNotImplemented without one.
   PlatResult CopyToDataObject(int index, PlatDataObject** out);
+  void SetDataObjectBuilder(QrDataObjectBuilder builder) { builder_ = builder; }
 
  private:
   bool ValidSlot(int index) const { return index >= 0 && index < kQrProgramCount; }
@@ -131,4 +133,5 @@ class ProgramStore {
   std::string errorText_;
   PlatRef<MemoryStream> chunkStream_;
   uint32_t token_;
+  QrDataObjectBuilder builder_ = nullptr;
 };

@@ -561,6 +561,12 @@ int32_t QuorumrackEffect::CopyToDataObject(int index, PlatDataObject** out)
   return store_.CopyToDataObject(index, out);
 }
 
+void QuorumrackEffect::SetDataObjectBuilder(QrDataObjectBuilder builder)
+{
+  std::lock_guard<std::recursive_mutex> store(storeLock_);
+  store_.SetDataObjectBuilder(builder);
+}
+
 std::string QuorumrackEffect::GetErrorText()
 {
   std::lock_guard<std::recursive_mutex> store(storeLock_);

@@ -290,6 +290,37 @@ TEST_F(QrEdProgramTest, CopyPasteAndEraseWorkOnTheMarkedProgram)
   EXPECT_TRUE(QrEdMenusSeen().empty());
 }
 
+// What a copy puts on the clipboard is the rack's own data object: the
+// formats enumerated in order, and the answers other applications' readers
+// rely on.
+TEST_F(QrEdProgramTest, ACopyOffersTheRacksDataObject)
+{
+  NameSlots(6);
+  QrEdAnswerMenu(ProgramPage::kCmdCopy);
+  ClickItem(5, 0, 1);
+  PlatRef<PlatDataObject> clip;
+  ASSERT_TRUE(PlatSucceeded(WsOleGetClipboard(clip.Out())));
+  void* ex = nullptr;
+  ASSERT_EQ(clip->QueryInterface(kWsIidDataObjectEx, &ex), kPlatOk);
+  static_cast<WsDataObjectEx*>(ex)->Release();
+  std::vector<std::string> names;
+  for (const PlatFormatEtc& f : WsOfferedFormats(clip.Get(), {})) names.push_back(f.format);
+  EXPECT_EQ(names, (std::vector<std::string>{"ZVT Info", "ZVT Blob", "FileGroupDescriptor", "FileContents", kPlatFormatText}));
+  PlatMedium m;
+  EXPECT_EQ(clip->GetData(PlatFormatEtc{"ZVT Info", kPlatAspectContent, -1, kPlatTymedStream}, &m), kWsDvETymed);
+  EXPECT_EQ(clip->GetData(PlatFormatEtc{"FileContents", kPlatAspectContent, -1, kPlatTymedStream}, &m), kWsDvEFormatEtc);
+  // The file's contents from their first byte, whoever read them before.
+  ASSERT_EQ(clip->GetData(PlatFormatEtc{"FileContents", kPlatAspectContent, 0, kPlatTymedStream}, &m), kPlatOk);
+  m.stream->Seek(64, kPlatSeekSet, nullptr);
+  ASSERT_EQ(clip->GetData(PlatFormatEtc{"FileContents", kPlatAspectContent, 0, kPlatTymedStream}, &m), kPlatOk);
+  EXPECT_EQ(PlatStreamTell(m.stream.Get()), 0);
+  EXPECT_EQ(DetectPresetStream(m.stream.Get()), kQrProgramMagic);
+  ClipInfo info{};
+  ASSERT_EQ(ReadClipInfo(clip.Get(), &info), kPlatOk);
+  EXPECT_EQ(info.program, 5);
+  WsOleSetClipboard(nullptr);
+}
+
 TEST_F(QrEdProgramTest, DragsWithinTheListSwapMoveAndCopy)
 {
   NameSlots(6);
