@@ -139,13 +139,14 @@ VstIntPtr FakeOuterHost::Callback(AEffect*, VstInt32 opcode, VstInt32 index, Vst
   }
 }
 
-QrEngine::QrEngine(const QrTestFolder& folder, bool resume, int blockSize, bool sharedLoop)
+QrEngine::QrEngine(const QrTestFolder& folder, bool resume, int blockSize, bool sharedLoop, QrEditorFactory editor)
 {
   loop_.SetClock(&QrTestClock::Read, &clock_);
   QrEngineOptions options;
   options.pluginFolder = folder.Path();
   options.libraryPath = folder.File("Quorumrack.so");
   options.loop = sharedLoop ? nullptr : &loop_;
+  options.editor = editor;
   const int32_t r = QuorumrackEffect::Create(&FakeOuterHost::Callback, options, &engine_);
   if (r < 0 || !engine_) {
     ADD_FAILURE() << "the engine did not construct: " << std::hex << r;

@@ -123,8 +123,10 @@ class QrEngine {
   static constexpr int kBlock = 64;
 
   // sharedLoop: the hidden window lives on the process's own UI thread
-  // instead of a loop this thread pumps.
-  explicit QrEngine(const QrTestFolder& folder, bool resume = true, int blockSize = kBlock, bool sharedLoop = false);
+  // instead of a loop this thread pumps. editor: the editor's factory
+  // (null: the engine's windowless editor).
+  explicit QrEngine(const QrTestFolder& folder, bool resume = true, int blockSize = kBlock, bool sharedLoop = false,
+                    QrEditorFactory editor = nullptr);
   ~QrEngine();
   QrEngine(const QrEngine&) = delete;
   QrEngine& operator=(const QrEngine&) = delete;
