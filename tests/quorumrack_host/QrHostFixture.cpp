@@ -101,10 +101,11 @@ void FakeOuterHost::Clear()
   wantMidi = 0;
   idles = 0;
   canDoAsked.clear();
+  sizesAsked.clear();
   passedOn.clear();
 }
 
-VstIntPtr FakeOuterHost::Callback(AEffect*, VstInt32 opcode, VstInt32 index, VstIntPtr, void* ptr, float opt)
+VstIntPtr FakeOuterHost::Callback(AEffect*, VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr, float opt)
 {
   FakeOuterHost* h = gHost;
   if (opcode == audioMasterVersion) return 2400;
@@ -116,6 +117,9 @@ VstIntPtr FakeOuterHost::Callback(AEffect*, VstInt32 opcode, VstInt32 index, Vst
     case audioMasterWantMidi: ++h->wantMidi; return 1;
     case audioMasterUpdateDisplay: ++h->updateDisplays; return 1;
     case audioMasterIdle: ++h->idles; return 0;
+    case audioMasterSizeWindow:
+      h->sizesAsked.emplace_back(index, static_cast<int>(value));
+      return h->sizeWindowAnswer;
     case audioMasterCanDo:
       h->canDoAsked.emplace_back(static_cast<const char*>(ptr));
       return h->canDoAnswer;

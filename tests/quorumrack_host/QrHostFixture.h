@@ -91,6 +91,10 @@ class FakeOuterHost {
   int wantMidi = 0;
   int idles = 0;
   std::vector<std::string> canDoAsked;
+  // Sizes the editor asked its window for, and the host's answer (a host
+  // that says yes leaves its window as it is).
+  std::vector<std::pair<int, int>> sizesAsked;
+  VstIntPtr sizeWindowAnswer = 0;
   std::vector<int> passedOn;  // opcodes other than the ones above
 
   void Clear();
