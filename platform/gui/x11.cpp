@@ -1564,6 +1564,12 @@ PlatFileResult RunChooser(Display* dpy, Window transientFor, const PlatFileReque
     if (!NextEvent(dpy, &e, 200)) continue;
     if (e.xany.window != win.win) continue;
     bool ended = false;
+    if (e.type == MapNotify) {
+      // Typing goes to the chooser from its first moment, with or without a
+      // window manager that would hand it the keyboard.
+      XSetInputFocus(dpy, win.win, RevertToParent, CurrentTime);
+      continue;
+    }
     if (e.type == Expose) {
       draw();
       continue;
