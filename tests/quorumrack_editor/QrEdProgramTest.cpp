@@ -10,6 +10,7 @@
 #include <functional>
 
 #include "platform/com/PlatFileStream.h"
+#include "platform/winsys/WsInternal.h"
 #include "platform/winsys/WsTransfer.h"
 #include "quorumrack/editor/GuiProgramList.h"
 #include "quorumrack/editor/GuiTransfer.h"
@@ -478,7 +479,7 @@ TEST_F(QrEdProgramTest, EveryLoadPathRefusesADamagedImageAndChangesNothing)
   const std::vector<uint8_t> before = state();
   ASSERT_FALSE(before.empty());
 
-  enum class Path { kLoadButton, kDropFile, kDropFromAnotherRack, kPaste };
+  enum class Path { kLoadButton, kDropFile, kDesktopDrop, kDropFromAnotherRack, kPaste };
   const struct {
     Path path;
     bool bank;
@@ -487,6 +488,7 @@ TEST_F(QrEdProgramTest, EveryLoadPathRefusesADamagedImageAndChangesNothing)
                {Path::kLoadButton, true, "LoadBank"},
                {Path::kDropFile, false, "program file dropped on an item"},
                {Path::kDropFile, true, "bank file dropped on the list"},
+               {Path::kDesktopDrop, false, "program file a file manager drops on an item"},
                {Path::kDropFromAnotherRack, false, "program dragged from another rack onto an item"},
                {Path::kDropFromAnotherRack, true, "bank dragged from another rack onto the list"},
                {Path::kPaste, false, "program pasted"},
@@ -525,6 +527,12 @@ TEST_F(QrEdProgramTest, EveryLoadPathRefusesADamagedImageAndChangesNothing)
           page_->SetLibraryMode(ProgramPage::kNormal);
           break;
         case Path::kDropFile: DropFiles(path, list_, ItemPoint(bank ? 20 : 7)); break;
+        case Path::kDesktopDrop: {
+          WsPoint at = ItemPoint(7);
+          WsClientToScreen(list_, &at);
+          for (int phase : {0, 1}) WsInternalExternalDrag(at, {path}, 0, kWsDropEffectCopy, phase);
+          break;
+        }
         case Path::kDropFromAnotherRack: DropData(offered().Get(), list_, ItemPoint(bank ? 20 : 7)); break;
         case Path::kPaste:
           WsOleSetClipboard(offered().Get());
