@@ -33,6 +33,7 @@ class CVruSemaphoreLock {
   ~CVruSemaphoreLock() { if (held_) s_.Release(); }
   CVruSemaphoreLock(const CVruSemaphoreLock&) = delete;
   CVruSemaphoreLock& operator=(const CVruSemaphoreLock&) = delete;
+  bool Held() const { return held_; }
  private:
   CVruSemaphore& s_;
   bool held_;

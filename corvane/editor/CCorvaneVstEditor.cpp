@@ -83,11 +83,13 @@ void CCorvaneVstEditor::FreeBitmaps()
 void CCorvaneVstEditor::OnUpdateTick()
 {
   CVruSemaphore* lock = GetEditorLock();
-  // A tick that cannot take the lock must not release it.
-  if (!lock || !lock->Wait()) return;
+  if (!lock) return;
+  // Held for the tick and given back however it ends; a tick that cannot
+  // take the lock does nothing.
+  CVruSemaphoreLock hold(*lock);
+  if (!hold.Held()) return;
   CZ4417VstEditor::OnUpdateTick();
   FlushDirtyRect();
-  lock->Release();
 }
 
 bool CCorvaneVstEditor::ChangeView(int view, int)

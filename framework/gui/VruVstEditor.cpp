@@ -9,6 +9,7 @@
 #include "framework/gui/VruMouse.h"
 #include "framework/gui/VruWindowLayer.h"
 #include "platform/clock.h"
+#include "platform/guard.h"
 
 namespace {
 std::mutex gCountMutex;
@@ -190,10 +191,12 @@ void CVruVstEditor::ThreadBody()
       last += m_uUpdateInterval;
       // After a long modal loop, carry on from now rather than catching up.
       if (static_cast<int32_t>(now - last) > static_cast<int32_t>(64 * m_uUpdateInterval)) last = now;
-      if (m_iPaused.load() == 0) OnUpdateThreadTick();
+      // Nothing a tick or an event handler throws ends the thread (and with
+      // it the host): it ends here, and the next tick and event come as usual.
+      if (m_iPaused.load() == 0) PlatGuardRun("CVruVstEditor tick", [&] { OnUpdateThreadTick(); });
       continue;
     }
-    native->PumpEvents(due);
+    PlatGuardRun("CVruVstEditor events", [&] { native->PumpEvents(due); });
   }
 }
 

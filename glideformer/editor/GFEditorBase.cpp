@@ -382,8 +382,11 @@ bool CGFEditorBase::OpenListLayer()
 void CGFEditorBase::OnIdle()
 {
   CVruSemaphore* lock = EditorLock();
-  // A tick that cannot take the lock must not release it.
-  if (!lock || !lock->Wait()) return;
+  if (!lock) return;
+  // Held for the tick and given back however it ends; a tick that cannot
+  // take the lock does nothing.
+  CVruSemaphoreLock hold(*lock);
+  if (!hold.Held()) return;
   // Inside a modal loop a page's handler is still running: its page and the
   // list it owns must outlive it.
   const bool modal = IsModal();
@@ -402,7 +405,6 @@ void CGFEditorBase::OnIdle()
   if (upper_) upper_->OnTimer();
   if (lower_) lower_->OnTimer();
   if (CVruWindow* window = GetWindow()) window->FlushDirtyRect();
-  lock->Release();
 }
 
 void CGFEditorBase::RequestListLayer(const GFListRequest& request)

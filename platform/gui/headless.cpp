@@ -221,6 +221,14 @@ class HeadlessWindow final : public PlatNativeWindow {
   {
     return parent_ ? parent_->Resize(width, height) : false;
   }
+  bool ResizeAncestors(int dx, int dy) override
+  {
+    // Headless windows have no frames: the chain ends at the window without a parent.
+    std::vector<std::pair<HeadlessWindow*, std::pair<int, int>>> chain;
+    for (HeadlessWindow* w = parent_; w; w = w->parent_) chain.push_back({w, {w->w_, w->h_}});
+    for (const auto& [w, size] : chain) w->Resize(std::max(size.first + dx, 1), std::max(size.second + dy, 1));
+    return !chain.empty();
+  }
 
   void Invalidate(const PlatRect* area) override
   {

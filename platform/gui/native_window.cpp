@@ -15,6 +15,7 @@
 #include "platform/clock.h"
 #include "platform/gui/backends.h"
 #include "platform/gui/headless.h"
+#include "platform/guard.h"
 
 namespace {
 
@@ -334,7 +335,10 @@ bool PlatListFolder(const std::string& folder, const PlatFileRequest& request, i
       if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;  // no devices, sockets
       if (patterns && !PlatMatchPatterns(name, *patterns)) continue;
     }
-    if (request.browseFilter && !request.browseFilter(path, isFolder, filterIndex)) continue;
+    // The caller's filter runs inside the chooser: one that throws hides the entry.
+    if (request.browseFilter &&
+        !PlatGuard("file chooser filter", false, [&] { return request.browseFilter(path, isFolder, filterIndex); }))
+      continue;
     (isFolder ? folders : files).push_back({name, isFolder});
   }
   closedir(dir);

@@ -202,6 +202,15 @@ class PlatNativeWindow {
   // The parent's client size and its resizing (the editor's SetClientSize).
   virtual bool GetParentClientSize(int* width, int* height) const = 0;
   virtual bool ResizeParent(int width, int height) = 0;
+  // For a host that does not resize its windows around the editor: every
+  // window from the parent up to and including its top-level window (the one
+  // the desktop frames) grows by dx and dy, nearest first. False when none
+  // could be resized.
+  virtual bool ResizeAncestors(int dx, int dy)
+  {
+    int w = 0, h = 0;
+    return GetParentClientSize(&w, &h) && ResizeParent(w + dx, h + dy);
+  }
 
   // Asks for a paint event of the area (null: the whole window) at the next pump.
   virtual void Invalidate(const PlatRect* area) = 0;

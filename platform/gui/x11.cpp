@@ -472,6 +472,37 @@ class X11Window final : public PlatNativeWindow {
     XSync(dpy_, False);
     return gLastError.load() == 0;
   }
+  bool ResizeAncestors(int dx, int dy) override
+  {
+    if (topLevel_) return false;
+    // Up from the parent to the host's top-level window: the one a window
+    // manager marked (WM_STATE), or the child of the root without one.
+    const Atom wmState = XInternAtom(dpy_, "WM_STATE", False);
+    std::vector<std::pair<Window, std::pair<int, int>>> chain;
+    gLastError.store(0);
+    for (Window w = parent_; w && chain.size() < 32;) {
+      Window root = 0, up = 0, *kids = nullptr;
+      int x, y;
+      unsigned width, height, border, depth, count = 0;
+      if (!XGetGeometry(dpy_, w, &root, &x, &y, &width, &height, &border, &depth)) break;
+      chain.push_back({w, {static_cast<int>(width), static_cast<int>(height)}});
+      Atom type = None;
+      int format = 0;
+      unsigned long items = 0, after = 0;
+      unsigned char* data = nullptr;
+      XGetWindowProperty(dpy_, w, wmState, 0, 0, False, AnyPropertyType, &type, &format, &items, &after, &data);
+      if (data) XFree(data);
+      if (type != None || !XQueryTree(dpy_, w, &root, &up, &kids, &count)) break;
+      if (kids) XFree(kids);
+      if (up == root) break;
+      w = up;
+    }
+    for (const auto& [w, size] : chain)
+      XResizeWindow(dpy_, w, static_cast<unsigned>(std::max(size.first + dx, 1)),
+                    static_cast<unsigned>(std::max(size.second + dy, 1)));
+    XSync(dpy_, False);
+    return !chain.empty() && gLastError.load() == 0;
+  }
 
   void Invalidate(const PlatRect* area) override
   {
@@ -1745,6 +1776,12 @@ PlatFileResult RunChooser(Display* dpy, Window transientFor, const PlatFileReque
     }
     if (e.xany.window != win.win) continue;
     bool ended = false;
+    if (e.type == MapNotify) {
+      // Typing goes to the chooser from its first moment, with or without a
+      // window manager that would hand it the keyboard.
+      XSetInputFocus(dpy, win.win, RevertToParent, CurrentTime);
+      continue;
+    }
     if (e.type == Expose) {
       draw();
       continue;

@@ -13,6 +13,8 @@
 #include <thread>
 #include <vector>
 
+#include "platform/guard.h"
+
 namespace {
 
 struct Entry {
@@ -194,7 +196,9 @@ struct PlatMsgLoop::Impl {
         }
     }
     if (!target) return false;
-    target->OnMessage(m.message, m.wParam, m.lParam);
+    // A handler's exception ends here: the loop's thread and the window's
+    // count of running calls stay sound.
+    PlatGuardRun("PlatMsgLoop: message handler", [&] { target->OnMessage(m.message, m.wParam, m.lParam); });
     {
       std::lock_guard<std::mutex> lock(windowMutex);
       auto it = std::find_if(windows.begin(), windows.end(), [&](const WindowRow& w) { return w.id == window; });
@@ -327,7 +331,7 @@ struct PlatMsgLoop::Impl {
         // A callback may change the watch list; find the watch again.
         for (const Watch& w : watches)
           if (w.fd == fds[i].fd) {
-            w.onReadable(w.context);
+            PlatGuardRun("PlatMsgLoop: descriptor watch", [&] { w.onReadable(w.context); });
             break;
           }
       }

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "platform/trace.h"
+#include "platform/guard.h"
 
 namespace {
 
@@ -57,54 +57,71 @@ bool HostPin(void* ptr, Ask ask)
   return true;
 }
 
+bool IsTextRequest(VstInt32 opcode)
+{
+  switch (opcode) {
+    case effGetProgramName:
+    case effGetParamLabel:
+    case effGetParamDisplay:
+    case effGetParamName:
+    case effGetProgramNameIndexed:
+    case effGetEffectName:
+    case effGetVendorString:
+    case effGetProductString: return true;
+    default: return false;
+  }
+}
+
+// The host's calls. Nothing thrown behind them reaches the host: the call
+// answers 0 (process calls on the audio thread trace nothing), and a
+// replacing block that did not finish is silence rather than what the
+// buffers held.
 VstIntPtr DispatcherProc(AEffect* e, VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr, float opt)
 {
   AudioEffect* self = Self(e);
   if (!self) return 0;
-  try {
-    if (opcode == effClose) {
-      self->dispatcher(opcode, index, value, ptr, opt);
-      delete self;
-      return 1;
-    }
-    return self->dispatcher(opcode, index, value, ptr, opt);
-  } catch (...) {
-    PlatTrace("dispatcher(%d) - exception caught", opcode);
-    return 0;
+  if (opcode == effClose) {
+    // The object goes, whatever its close operation did.
+    PlatGuardRun("AudioEffect::close()", [&] { self->dispatcher(opcode, index, value, ptr, opt); });
+    delete self;
+    return 1;
   }
+  VstIntPtr answer = 0;
+  auto call = [&] { answer = self->dispatcher(opcode, index, value, ptr, opt); };
+  const bool ran = opcode == effProcessEvents ? PlatGuardQuietRun(call) : PlatGuardRun("AudioEffect::dispatcher()", call);
+  if (ran) return answer;
+  // A text the host asked for ends even when its writer did not get there.
+  if (ptr && IsTextRequest(opcode)) *static_cast<char*>(ptr) = 0;
+  return 0;
+}
+
+void SilenceOutputs(AEffect* e, float** out, VstInt32 frames)
+{
+  if (!out || frames <= 0) return;
+  for (VstInt32 c = 0; c < e->numOutputs; ++c)
+    if (out[c]) std::memset(out[c], 0, sizeof(float) * static_cast<size_t>(frames));
 }
 
 void ProcessProc(AEffect* e, float** in, float** out, VstInt32 frames)
 {
-  try {
-    if (AudioEffect* self = Self(e)) self->process(in, out, frames);
-  } catch (...) {
-  }
+  if (AudioEffect* self = Self(e)) PlatGuardQuietRun([&] { self->process(in, out, frames); });
 }
 
 void ProcessReplacingProc(AEffect* e, float** in, float** out, VstInt32 frames)
 {
-  try {
-    if (AudioEffect* self = Self(e)) self->processReplacing(in, out, frames);
-  } catch (...) {
-  }
+  AudioEffect* self = Self(e);
+  if (self && !PlatGuardQuietRun([&] { self->processReplacing(in, out, frames); })) SilenceOutputs(e, out, frames);
 }
 
 void SetParameterProc(AEffect* e, VstInt32 index, float value)
 {
-  try {
-    if (AudioEffect* self = Self(e)) self->setParameter(index, value);
-  } catch (...) {
-  }
+  if (AudioEffect* self = Self(e)) PlatGuardQuietRun([&] { self->setParameter(index, value); });
 }
 
 float GetParameterProc(AEffect* e, VstInt32 index)
 {
-  try {
-    if (AudioEffect* self = Self(e)) return self->getParameter(index);
-  } catch (...) {
-  }
-  return 0.0f;
+  AudioEffect* self = Self(e);
+  return self ? PlatGuardQuiet(0.0f, [&] { return self->getParameter(index); }) : 0.0f;
 }
 
 }  // namespace
@@ -307,9 +324,5 @@ VstInt32 AudioEffectX::canHostDo(const char* text)
 
 AEffect* NimbraVst2SafeEntry(AEffect* (*factory)(audioMasterCallback), audioMasterCallback master)
 {
-  try {
-    return factory ? factory(master) : nullptr;
-  } catch (...) {
-    return nullptr;
-  }
+  return factory ? PlatGuard<AEffect*>("main()", nullptr, [&] { return factory(master); }) : nullptr;
 }

@@ -12,6 +12,7 @@
 #include <mutex>
 
 #include "platform/com/PlatFileStream.h"
+#include "platform/guard.h"
 #include "platform/winsys/WsInternal.h"
 
 namespace {
@@ -254,6 +255,36 @@ PlatResult WsCreateFileDropData(const std::vector<std::string>& paths, PlatDataO
 
 namespace {
 
+// What drop targets and drop sources answer. One that throws answers as if
+// it refused (no effect; the drag cancelled), so a drag always ends and the
+// application on the other side always hears back.
+PlatResult TargetEnter(WsDropTarget* t, PlatDataObject* data, uint32_t keys, WsPoint pt, uint32_t* effect)
+{
+  return PlatGuard<PlatResult>("WsDropTarget::DragEnter()", kPlatFail, [&] { return t->DragEnter(data, keys, pt, effect); });
+}
+PlatResult TargetOver(WsDropTarget* t, uint32_t keys, WsPoint pt, uint32_t* effect)
+{
+  return PlatGuard<PlatResult>("WsDropTarget::DragOver()", kPlatFail, [&] { return t->DragOver(keys, pt, effect); });
+}
+void TargetLeave(WsDropTarget* t)
+{
+  PlatGuardRun("WsDropTarget::DragLeave()", [&] { t->DragLeave(); });
+}
+PlatResult TargetDrop(WsDropTarget* t, PlatDataObject* data, uint32_t keys, WsPoint pt, uint32_t* effect)
+{
+  return PlatGuard<PlatResult>("WsDropTarget::Drop()", kPlatFail, [&] { return t->Drop(data, keys, pt, effect); });
+}
+PlatResult SourceContinue(WsDropSource* s, bool escape, uint32_t keys)
+{
+  return PlatGuard<PlatResult>("WsDropSource::QueryContinueDrag()", kWsDragDropSCancel,
+                               [&] { return s->QueryContinueDrag(escape, keys); });
+}
+PlatResult SourceFeedback(WsDropSource* s, uint32_t effect)
+{
+  return PlatGuard<PlatResult>("WsDropSource::GiveFeedback()", kWsDragDropSUseDefaultCursors,
+                               [&] { return s->GiveFeedback(effect); });
+}
+
 struct Drag {
   bool active = false;
   PlatRef<PlatDataObject> data;
@@ -347,7 +378,7 @@ bool MaterializeFiles(Drag& d)
 void Feedback(Drag& d)
 {
   if (!d.source) return;
-  if (d.source->GiveFeedback(d.effect) == kWsDragDropSUseDefaultCursors) {
+  if (SourceFeedback(d.source.Get(), d.effect) == kWsDragDropSUseDefaultCursors) {
     WsSystemCursor c = WsSystemCursor::kNo;
     if (d.effect & (kWsDropEffectCopy | kWsDropEffectMove | kWsDropEffectLink)) c = WsSystemCursor::kArrow;
     WsSetCursor(WsLoadSystemCursor(c));
@@ -359,18 +390,18 @@ void Track(Drag& d)
   const WsHwnd under = WsWindowFromPoint(d.pt);
   const WsHwnd target = TargetWindow(under);
   if (target != d.target) {
-    if (d.target && Targets().count(d.target)) Targets()[d.target]->DragLeave();
+    if (d.target && Targets().count(d.target)) TargetLeave(Targets()[d.target].Get());
     d.target = target;
     d.effect = kWsDropEffectNone;
     if (target) {
       uint32_t e = d.ok;
       PlatRef<WsDropTarget> t = Targets()[target];
-      if (PlatSucceeded(t->DragEnter(d.data.Get(), d.keyState, d.pt, &e))) d.effect = e;
+      if (PlatSucceeded(TargetEnter(t.Get(), d.data.Get(), d.keyState, d.pt, &e))) d.effect = e;
     }
   } else if (target) {
     uint32_t e = d.ok;
     PlatRef<WsDropTarget> t = Targets()[target];
-    d.effect = PlatSucceeded(t->DragOver(d.keyState, d.pt, &e)) ? e : kWsDropEffectNone;
+    d.effect = PlatSucceeded(TargetOver(t.Get(), d.keyState, d.pt, &e)) ? e : kWsDropEffectNone;
   }
   d.effect &= d.ok | kWsDropEffectScroll;
   // Outside every window of the process: another application may take it.
@@ -473,7 +504,7 @@ PlatResult WsDoDragDrop(PlatDataObject* data, WsDropSource* source, uint32_t okE
   Track(d);
   PlatResult result = kWsDragDropSCancel;
   for (int guard = 0; guard < 1000000; ++guard) {
-    const PlatResult q = d.source->QueryContinueDrag(d.escape, d.keyState);
+    const PlatResult q = SourceContinue(d.source.Get(), d.escape, d.keyState);
     if (q == kWsDragDropSDrop) {
       result = kWsDragDropSDrop;
       break;
@@ -486,13 +517,13 @@ PlatResult WsDoDragDrop(PlatDataObject* data, WsDropSource* source, uint32_t okE
     if (d.target && Targets().count(d.target)) {
       uint32_t e = d.ok;
       PlatRef<WsDropTarget> t = Targets()[d.target];
-      if (PlatSucceeded(t->Drop(d.data.Get(), d.keyState, d.pt, &e))) done = e & d.ok;
+      if (PlatSucceeded(TargetDrop(t.Get(), d.data.Get(), d.keyState, d.pt, &e))) done = e & d.ok;
     } else if (d.outside && d.native && !d.outsideFiles.empty()) {
       done = d.native->DropFilesOutside(d.pt.x, d.pt.y, d.outsideFiles, d.ok) & d.ok;
     }
     if (done == kWsDropEffectNone) result = kWsDragDropSCancel;
   } else if (d.target && Targets().count(d.target)) {
-    Targets()[d.target]->DragLeave();
+    TargetLeave(Targets()[d.target].Get());
   }
   if (d.native && !d.outsideFiles.empty() && result != kWsDragDropSDrop) d.native->LeaveOutside();
   // A file that no application took is removed again; one that was dropped
@@ -528,7 +559,7 @@ uint32_t WsInternalExternalDrag(WsPoint screen, const std::vector<std::string>& 
 {
   External& x = E();
   if (phase == 2) {  // leave
-    if (x.target && Targets().count(x.target)) Targets()[x.target]->DragLeave();
+    if (x.target && Targets().count(x.target)) TargetLeave(Targets()[x.target].Get());
     x = External{};
     return 0;
   }
@@ -540,22 +571,22 @@ uint32_t WsInternalExternalDrag(WsPoint screen, const std::vector<std::string>& 
   const WsHwnd target = TargetWindow(WsWindowFromPoint(screen));
   uint32_t effect = kWsDropEffectNone;
   if (target != x.target) {
-    if (x.target && Targets().count(x.target)) Targets()[x.target]->DragLeave();
+    if (x.target && Targets().count(x.target)) TargetLeave(Targets()[x.target].Get());
     x.target = target;
     if (target) {
       uint32_t e = allowed;
-      if (PlatSucceeded(Targets()[target]->DragEnter(x.data.Get(), keyState, screen, &e))) effect = e;
+      if (PlatSucceeded(TargetEnter(Targets()[target].Get(), x.data.Get(), keyState, screen, &e))) effect = e;
     }
   } else if (target) {
     uint32_t e = allowed;
-    if (PlatSucceeded(Targets()[target]->DragOver(keyState, screen, &e))) effect = e;
+    if (PlatSucceeded(TargetOver(Targets()[target].Get(), keyState, screen, &e))) effect = e;
   }
   if (phase == 1 && x.target && Targets().count(x.target)) {  // drop
     uint32_t e = allowed;
     PlatRef<WsDropTarget> t = Targets()[x.target];
     PlatRef<PlatDataObject> data = x.data;
     x = External{};
-    return PlatSucceeded(t->Drop(data.Get(), keyState, screen, &e)) ? e & allowed : 0;
+    return PlatSucceeded(TargetDrop(t.Get(), data.Get(), keyState, screen, &e)) ? e & allowed : 0;
   }
   if (phase == 1) x = External{};
   return effect & allowed;

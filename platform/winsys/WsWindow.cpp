@@ -11,6 +11,7 @@
 #include <unordered_map>
 
 #include "platform/clock.h"
+#include "platform/guard.h"
 #include "platform/gui/headless.h"
 #include "platform/module.h"
 #include "platform/msgloop/PlatMsgLoop.h"
@@ -285,18 +286,31 @@ struct SubclassFrame {
 };
 thread_local std::vector<SubclassFrame> tSubclassStack;
 
+// A subclass procedure's frame for the time of its call, however it ends.
+class SubclassCall {
+ public:
+  SubclassCall(uint64_t window, size_t next) { tSubclassStack.push_back(SubclassFrame{window, next}); }
+  ~SubclassCall() { tSubclassStack.pop_back(); }
+  SubclassCall(const SubclassCall&) = delete;
+  SubclassCall& operator=(const SubclassCall&) = delete;
+};
+
+// Every window procedure the window system calls runs here. An exception
+// of a procedure ends at its window: the message answers as unhandled (a
+// creation that threw fails), and the window system goes on.
 WsResult CallProc(Win* w, uint32_t msg, WsWParam wp, WsLParam lp)
 {
-  if (!w->subclasses.empty()) {
-    const size_t top = w->subclasses.size();
-    tSubclassStack.push_back(SubclassFrame{w->id, top - 1});
-    const Subclass sc = w->subclasses[top - 1];
-    WsResult r = sc.proc(w->h, msg, wp, lp, sc.id, sc.ref);
-    tSubclassStack.pop_back();
-    return r;
-  }
-  WsWndProc proc = w->proc ? w->proc : &WsDefWindowProc;
-  return proc(w->h, msg, wp, lp);
+  const WsResult failed = msg == kWmCreate ? -1 : 0;
+  return PlatGuard<WsResult>("window procedure", failed, [&]() -> WsResult {
+    if (!w->subclasses.empty()) {
+      const size_t top = w->subclasses.size();
+      SubclassCall frame(w->id, top - 1);
+      const Subclass sc = w->subclasses[top - 1];
+      return sc.proc(w->h, msg, wp, lp, sc.id, sc.ref);
+    }
+    WsWndProc proc = w->proc ? w->proc : &WsDefWindowProc;
+    return proc(w->h, msg, wp, lp);
+  });
 }
 
 void Unpoll(PlatNativeWindow* n)
@@ -432,7 +446,10 @@ class RootSink final : public PlatEventSink {
   {
     return External(x, y, paths, mods, allowed, 1);
   }
-  void OnPlatDragFilesLeave() override { WsInternalExternalDrag(WsPoint{}, {}, 0, 0, 2); }
+  void OnPlatDragFilesLeave() override
+  {
+    PlatGuardRun("file drag", [] { WsInternalExternalDrag(WsPoint{}, {}, 0, 0, 2); });
+  }
 
  private:
   void Key(int key, unsigned mods, bool down);
@@ -446,7 +463,9 @@ class RootSink final : public PlatEventSink {
     if (mods & kPlatModShift) keys |= kMkShift;
     if (mods & kPlatModCtrl) keys |= kMkControl;
     if (mods & kPlatModAlt) keys |= kMkAlt;
-    return WsInternalExternalDrag(WsPoint{sx, sy}, paths, keys, allowed, phase);
+    // The other application waits for an answer: it gets one (none taken)
+    // whatever the drop target does.
+    return PlatGuard<uint32_t>("file drag", 0, [&] { return WsInternalExternalDrag(WsPoint{sx, sy}, paths, keys, allowed, phase); });
   }
   Win* root_;
   Win* child_;  // the window of a native child, else null
@@ -755,8 +774,9 @@ intptr_t SysTarget::OnMessage(uint32_t message, uintptr_t wParam, intptr_t lPara
     case kSysCrossSend:
     case kSysCrossCall: {
       auto* cs = reinterpret_cast<CrossSend*>(lParam);
+      // The waiting thread is released however the call ends.
       if (message == kSysCrossSend) cs->result = WsSendMessage(cs->hwnd, cs->msg, cs->wParam, cs->lParam);
-      else cs->call(cs->context);
+      else PlatGuardRun("WsRunOnUiThread()", [&] { cs->call(cs->context); });
       std::lock_guard<std::mutex> lock(cs->m);
       cs->done = true;
       cs->cv.notify_all();
@@ -1377,10 +1397,8 @@ WsResult WsDefSubclassProc(WsHwnd hwnd, uint32_t msg, WsWParam wParam, WsLParam 
     if (current == 0 || current > w->subclasses.size()) break;
     const size_t below = current - 1;
     const Subclass sc = w->subclasses[below];
-    tSubclassStack.push_back(SubclassFrame{w->id, below});
-    WsResult r = sc.proc(hwnd, msg, wParam, lParam, sc.id, sc.ref);
-    tSubclassStack.pop_back();
-    return r;
+    SubclassCall frame(w->id, below);
+    return sc.proc(hwnd, msg, wParam, lParam, sc.id, sc.ref);
   }
   WsWndProc proc = w->proc ? w->proc : &WsDefWindowProc;
   return proc(hwnd, msg, wParam, lParam);
@@ -2086,7 +2104,8 @@ bool WsPreTranslateMessage(WsMsg* msg)
   for (auto it = v.rbegin(); it != v.rend(); ++it) {
     auto& live = S().filters;
     if (std::find(live.begin(), live.end(), *it) == live.end()) continue;
-    if ((*it)->PreTranslateMessage(msg)) return true;
+    // A filter that throws has not taken the message.
+    if (PlatGuard("message filter", false, [&] { return (*it)->PreTranslateMessage(msg); })) return true;
   }
   return false;
 }
@@ -2096,7 +2115,8 @@ void WsRunIdleHandlers()
   std::vector<WsIdleHandler*> v = S().idles;
   for (WsIdleHandler* h : v) {
     auto& live = S().idles;
-    if (std::find(live.begin(), live.end(), h) != live.end()) h->OnIdle();
+    if (std::find(live.begin(), live.end(), h) != live.end())
+      PlatGuardRun("idle handler", [&] { h->OnIdle(); });  // one that throws keeps the others running
   }
 }
 
@@ -2122,7 +2142,7 @@ bool RunHooks(int kind, WsWParam wp, WsLParam lp)
 {
   auto& v = Hooks();
   for (auto it = v.rbegin(); it != v.rend(); ++it)
-    if ((*it)->kind == kind) return (*it)->proc(kHcAction, wp, lp) != 0;
+    if ((*it)->kind == kind) return PlatGuard<WsResult>("hook procedure", 0, [&] { return (*it)->proc(kHcAction, wp, lp); }) != 0;
   return false;
 }
 }  // namespace

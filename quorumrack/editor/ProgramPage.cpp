@@ -3,13 +3,16 @@
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
+#include <new>
 
 #include "platform/com/PlatFileStream.h"
+#include "platform/trace.h"
 #include "quorumrack/editor/EditorUtil.h"
 #include "quorumrack/editor/GuiProgramList.h"
 #include "quorumrack/editor/PopupMenu.h"
 #include "quorumrack/editor/PreviewFileDialog.h"
 #include "quorumrack/editor/ValueFormats.h"
+#include "quorumrack/engine/QrHostError.h"
 #include "quorumrack/engine/QrMemoryStream.h"
 #include "quorumrack/engine/QrPresetFile.h"
 #include "quorumrack/host/QrHostedPlugin.h"
@@ -384,24 +387,54 @@ void ProgramPage::RunDrop(WsPoint screen, uint32_t keys, uint32_t* effect)
   ClearDropMarks();
   Hit hit = HitTest(screen);
   if (hit.onName) hit.target = -1;
-  bool ok = false;
+  PlatResult r = kPlatOk;
+  std::string error;
   bool tried = true;
   if (e == kWsDropEffectNone || e == kWsDropEffectScroll) {
     tried = false;
   } else if (transfer_.hasInfo && transfer_.sameEngine) {
     const int mode = e == kWsDropEffectLink ? 0 : e == kWsDropEffectMove ? 2 : 1;
-    ok = hit.target >= 0 && engine_->MoveProgram(transfer_.info.program, hit.target, mode);
+    r = hit.target >= 0 && engine_->MoveProgram(transfer_.info.program, hit.target, mode) ? kPlatOk : kPlatFail;
   } else if (transfer_.kind == kKindBank && hit.onList && transfer_.stream) {
-    ok = engine_->LoadPreset(-1, false, true, transfer_.stream.Get()) >= 0;
+    r = LoadImage(-1, false, transfer_.stream.Get(), &error);
   } else if (transfer_.kind == kKindProgram && hit.target >= 0 && transfer_.stream) {
-    ok = engine_->LoadPreset(hit.target, true, true, transfer_.stream.Get()) >= 0;
+    r = LoadImage(hit.target, true, transfer_.stream.Get(), &error);
   } else {
     tried = false;
   }
   transfer_.Clear();
   // A failed drop takes nothing, so a moving source keeps its data.
+  const bool ok = tried && PlatSucceeded(r);
   if (effect) *effect = ok ? e : kWsDropEffectNone;
-  if (tried && !ok) Beep();
+  if (tried) Finish("Drop", r, error);
+}
+
+PlatResult ProgramPage::LoadImage(int index, bool alsoSlot, PlatStream* stream, std::string* error)
+{
+  // The engine reads into a record of its own and takes it over only when
+  // the whole image read: whatever fails here leaves the bank, the edit
+  // buffer and the current program as they were.
+  try {
+    const PlatResult r = engine_->LoadPreset(index, alsoSlot, true, stream);
+    if (r == kPlatFail) *error = engine_->GetErrorText();  // the engine's own words for a failed read
+    return r;
+  } catch (const HostError& e) {
+    *error = e.what();
+  } catch (const std::bad_alloc&) {
+    return kPlatOutOfMemory;
+  }
+  return kPlatFail;
+}
+
+void ProgramPage::Finish(const char* command, PlatResult result, const std::string& text)
+{
+  if (PlatSucceeded(result)) {
+    lastError_.clear();
+    return;
+  }
+  lastError_ = text.empty() ? ErrorText(result) : text;
+  PlatTrace("ProgramPage::%s() - %s", command, lastError_.c_str());
+  Beep();
 }
 
 // ---------------------------------------------------------------------------
@@ -419,6 +452,7 @@ void ProgramPage::Copy()
 {
   const int target = CommandTarget();
   if (target < 0) return;
+  PlatResult r = kPlatOk;
   std::string error;
   try {
     PlatRef<PlatDataObject> object;
@@ -429,16 +463,18 @@ void ProgramPage::Copy()
     PlatRef<HostSettings> settings = PlatRef<HostSettings>::Adopt(raw);
     if (settings) settings->SetClipboardObject(object.Get());
   } catch (const SystemError& e) {
+    r = kPlatFail;
     error = e.what();
   } catch (...) {
-    error = ErrorText(kPlatFail);
+    r = kPlatFail;
   }
-  if (!error.empty()) Beep();
+  Finish("Copy", r, error);
 }
 
 void ProgramPage::Paste()
 {
   const int target = CommandTarget();
+  PlatResult r = kPlatOk;
   std::string error;
   try {
     PlatRef<PlatDataObject> data;
@@ -446,21 +482,22 @@ void ProgramPage::Paste()
     PlatRef<PlatStream> stream;
     ThrowIfFailed(GetPresetStream(data.Get(), stream.Out()));
     const uint32_t kind = DetectPresetStream(stream.Get());
-    if (kind == kQrBankMagic) ThrowIfFailed(engine_->LoadPreset(-1, false, true, stream.Get()));
-    else if (kind == kQrProgramMagic && target >= 0) ThrowIfFailed(engine_->LoadPreset(target, false, true, stream.Get()));
+    if (kind == kQrBankMagic) r = LoadImage(-1, false, stream.Get(), &error);
+    else if (kind == kQrProgramMagic && target >= 0) r = LoadImage(target, false, stream.Get(), &error);
   } catch (const SystemError& e) {
+    r = kPlatFail;
     error = e.what();
   } catch (...) {
-    error = ErrorText(kPlatFail);
+    r = kPlatFail;
   }
-  if (!error.empty()) Beep();
+  Finish("Paste", r, error);
 }
 
 void ProgramPage::Erase()
 {
   const int target = CommandTarget();
   if (target < 0) return;
-  if (!engine_->InitProgram(target, true, true)) Beep();
+  Finish("Erase", engine_->InitProgram(target, true, true) ? kPlatOk : kPlatFail, engine_->GetErrorText());
 }
 
 void ProgramPage::OnCommand(int id)
@@ -630,11 +667,12 @@ void ProgramPage::LoadFile(bool bank)
   if (!chosen) return;
   const WsCursor* old = WsSetCursor(WsLoadSystemCursor(WsSystemCursor::kWait));
   PlatRef<PlatStream> stream;
+  std::string error;
   PlatResult r = PlatOpenFileStream(dialog.Path().c_str(), kPlatFileReadShared, stream.Out());
-  if (PlatSucceeded(r)) r = engine_->LoadPreset(bank ? -1 : engine_->getProgram(), false, true, stream.Get());
+  if (PlatSucceeded(r)) r = LoadImage(bank ? -1 : engine_->getProgram(), false, stream.Get(), &error);
   if (PlatSucceeded(r) && bank) LastBankPath() = dialog.Path();
   WsSetCursor(const_cast<WsCursor*>(old));
-  if (PlatFailed(r)) Beep();
+  Finish("LoadFile", r, error);
 }
 
 void ProgramPage::SaveFile(bool bank)
@@ -655,7 +693,16 @@ void ProgramPage::SaveFile(bool bank)
   // Written whole into memory first, then put in the file's place: a failed
   // save leaves the file that was there.
   PlatRef<MemoryStream> image = PlatRef<MemoryStream>::Adopt(MemoryStream::New());
-  PlatResult r = image ? engine_->SavePreset(index, image.Get()) : kPlatOutOfMemory;
+  PlatResult r = image ? kPlatOk : kPlatOutOfMemory;
+  std::string error;
+  try {
+    if (image) r = engine_->SavePreset(index, image.Get());
+  } catch (const HostError& e) {  // a record the stream format cannot hold
+    r = kPlatFail;
+    error = e.what();
+  } catch (const std::bad_alloc&) {
+    r = kPlatOutOfMemory;
+  }
   if (PlatSucceeded(r)) {
     uint8_t* data = nullptr;
     size_t size = 0;
@@ -663,7 +710,7 @@ void ProgramPage::SaveFile(bool bank)
     if (PlatSucceeded(r)) r = PlatReplaceFile(dialog.Path().c_str(), data, size);
   }
   if (PlatSucceeded(r) && bank) LastBankPath() = dialog.Path();
-  if (PlatFailed(r)) Beep();
+  Finish("SaveFile", r, error);
 }
 
 // ---------------------------------------------------------------------------

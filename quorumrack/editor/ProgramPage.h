@@ -87,6 +87,9 @@ class ProgramPage final : public EnginePage, public WsMessageFilter {
 
   // The bank file last loaded or saved in this process.
   static std::string& LastBankPath();
+  // The text of the last failed file, clipboard or drop command (empty after
+  // one that succeeded); the command itself reports by a warning beep.
+  const std::string& LastError() const { return lastError_; }
 
   const PresetTransfer& Transfer() const { return transfer_; }
   MeterWindow& Meter() { return meter_; }
@@ -131,6 +134,12 @@ class ProgramPage final : public EnginePage, public WsMessageFilter {
   void MarkDrop(WsPoint screen, uint32_t effect);
   void ClearDropMarks();
   void RunDrop(WsPoint screen, uint32_t keys, uint32_t* effect);
+  // Every load of a program or bank image goes through here: a damaged
+  // image fails like any other failed load, its text in *error.
+  PlatResult LoadImage(int index, bool alsoSlot, PlatStream* stream, std::string* error);
+  // The end of a command: a failure's text (that of its code when none is
+  // given) is kept and reported by the warning beep.
+  void Finish(const char* command, PlatResult result, const std::string& text = std::string());
 
   int mode_ = kNormal;
   int keptPage_ = 0;
@@ -143,4 +152,5 @@ class ProgramPage final : public EnginePage, public WsMessageFilter {
   int markedTarget_ = -1;
   bool markedMove_ = false;
   bool markedList_ = false;
+  std::string lastError_;
 };

@@ -6,6 +6,7 @@
 
 #include "platform/winsys/WsControls.h"
 #include "quorumrack/editor/EditorDialog.h"
+#include "quorumrack/editor/GuiTransfer.h"
 #include "quorumrack/editor/MenuSkin.h"
 
 namespace {
@@ -130,7 +131,10 @@ QuorumrackEditor::~QuorumrackEditor() = default;
 AEffEditor* QrCreateEditor(QuorumrackEffect* engine, bool* ok)
 {
   if (ok) *ok = false;
-  return new (std::nothrow) QuorumrackEditor(engine, ok);
+  auto* editor = new (std::nothrow) QuorumrackEditor(engine, ok);
+  // Copies and drags of the engine's programs offer the editor's data object.
+  if (editor && engine) engine->SetDataObjectBuilder(&BuildProgramDataObject);
+  return editor;
 }
 
 bool QuorumrackEditor::getRect(ERect** rect)
@@ -344,6 +348,19 @@ void QuorumrackEditor::OnLayout()
   rect_ = ERect{0, 0, static_cast<int16_t>(headerSize.cy + pageSize.cy),
                 static_cast<int16_t>(std::max(headerSize.cx, pageSize.cx))};
   packedRect_.store(Pack(rect_));
+  // Hidden while pages come and go and sizes change, shown again at the end:
+  // nothing half laid out is seen, and showing repaints the whole editor.
+  const WsHwnd self = hwnd_;
+  constexpr uint32_t kKeep = kSwpNoMove | kSwpNoSize | kSwpNoZOrder | kSwpNoActivate;
+  WsSetWindowPos(self, nullptr, 0, 0, 0, 0, kKeep | kSwpHideWindow);
+  LayOutPages(mode, headerSize);
+  if (hwnd_ != self || !WsIsWindow(self)) return;
+  FitHostToEditor();
+  WsSetWindowPos(self, nullptr, 0, 0, 0, 0, kKeep | kSwpShowWindow);
+}
+
+void QuorumrackEditor::LayOutPages(int mode, WsSize headerSize)
+{
   if (!header_.Hwnd()) header_.Create(hwnd_);
   if (performance_.Hwnd() && mode != kModePerformance) WsDestroyWindow(performance_.Hwnd());
   if (instruments_[0].Hwnd() && mode != kModeInstrument1) WsDestroyWindow(instruments_[0].Hwnd());
@@ -361,21 +378,49 @@ void QuorumrackEditor::OnLayout()
   ApplyKnobMode(hwnd_);
   if (header_.Hwnd()) gui::MoveTo(header_.Hwnd(), 0, 0);
   if (page) gui::MoveTo(page, 0, headerSize.cy);
+}
+
+void QuorumrackEditor::FitHostToEditor()
+{
   WsRect now;
   WsGetClientRect(hwnd_, &now);
   const int width = rect_.right - rect_.left, height = rect_.bottom - rect_.top;
   if (now.Width() == width && now.Height() == height) return;
   const int dx = width - now.Width(), dy = height - now.Height();
+  WsRect hostBefore{};
+  if (hostWindow_) WsGetClientRect(hostWindow_, &hostBefore);
   WsSetWindowPos(hwnd_, nullptr, 0, 0, width, height, kSwpNoMove | kSwpNoZOrder | kSwpNoActivate);
-  if (engine_->sizeWindow(width, height)) return;
-  // The host did not resize: its window beneath the editor takes the
-  // editor's change of size.
-  if (hostWindow_) {
-    WsRect host;
-    WsGetClientRect(hostWindow_, &host);
-    WsSetWindowPos(hostWindow_, nullptr, 0, 0, host.Width() + dx, host.Height() + dy,
-                   kSwpNoMove | kSwpNoZOrder | kSwpNoActivate | kSwpNoSendChanging);
+  // A host that says yes and leaves its window as it was has not resized
+  // either: its window would keep the old size around the editor, unpainted.
+  if (engine_->sizeWindow(width, height)) {
+    WsRect hostAfter{};
+    if (hostWindow_) WsGetClientRect(hostWindow_, &hostAfter);
+    if (!hostWindow_ || hostAfter.Width() != hostBefore.Width() || hostAfter.Height() != hostBefore.Height() ||
+        (hostAfter.Width() == width && hostAfter.Height() == height))
+      return;
   }
+  // The host's windows take the editor's change of size themselves: every
+  // window from the editor's parent up to the first that has a frame of
+  // its own or is not a child, nearest first. Above the host's window that
+  // chain goes on among the desktop's windows.
+  std::vector<std::pair<WsHwnd, WsSize>> chain;
+  bool native = false;
+  for (WsHwnd w = WsGetAncestorParent(hwnd_); w; w = WsGetAncestorParent(w)) {
+    if (WsIsNativeWrapper(w)) {
+      native = true;
+      break;
+    }
+    WsRect r;
+    WsGetClientRect(w, &r);
+    chain.emplace_back(w, WsSize{r.Width(), r.Height()});
+    const auto style = static_cast<uint32_t>(WsGetWindowLong(w, kGwlStyle));
+    if ((style & (kWsCaption | kWsThickFrame)) || !(style & kWsChild)) break;
+  }
+  for (const auto& [w, size] : chain)
+    WsSetWindowPos(w, nullptr, 0, 0, size.cx + dx, size.cy + dy,
+                   kSwpNoMove | kSwpNoZOrder | kSwpNoActivate | kSwpNoSendChanging);
+  if (native)
+    if (PlatNativeWindow* n = WsGetRootNativeWindow(hwnd_)) n->ResizeAncestors(dx, dy);
 }
 
 void QuorumrackEditor::DestroyPages()

@@ -90,6 +90,11 @@ class QuorumrackEditor final : public AEffEditor,
   bool HandleMessage(uint32_t msg, WsWParam wParam, WsLParam lParam, WsResult& result) override;
 
  private:
+  // The layout's steps: the header and the mode's page made, placed and
+  // given the knob mode; then the editor and, when the host does not do it,
+  // the host's windows sized to the pages.
+  void LayOutPages(int mode, WsSize headerSize);
+  void FitHostToEditor();
   // The host's window beneath the editor: it is not erased behind it, and
   // forgets the editor when it goes.
   class HostHook final : public QrWindowImpl {
@@ -126,5 +131,6 @@ class QuorumrackEditor final : public AEffEditor,
   ERect hostRect_{};
 };
 
-// The factory the engine is given.
+// The factory the engine is given. It also gives the engine the editor's
+// data object (BuildProgramDataObject) for its copies and drags.
 AEffEditor* QrCreateEditor(QuorumrackEffect* engine, bool* ok);

@@ -40,6 +40,15 @@ std::vector<uint8_t> QrBuildClipText(int program, const std::string& fileName);
 PlatResult QrFillDataObject(PlatDataObject* object, const ClipInfo& info, PlatStream* image, uint32_t imageSize,
                             const std::string& fileName);
 
+// Builds the data object of a copy or a drag: a new object offering, in
+// the order above, the program (0..127) or bank (-1) image that save writes
+// into the stream it is given. The editor supplies it (its data object, with
+// the format enumeration and the answers the system's readers expect); on
+// failure nothing is handed out.
+using QrDataObjectBuilder = PlatResult (*)(const ClipInfo& info, const std::string& fileName,
+                                           PlatResult (*save)(void* context, PlatStream* stream), void* context,
+                                           PlatDataObject** out);
+
 // The info the object carries as "ZVT Info"; *info is zero when it has none
 // (the object's failure is returned) or when the block is shorter.
 PlatResult ReadClipInfo(PlatDataObject* object, ClipInfo* info);

@@ -192,14 +192,22 @@ bool ProgramStore::MoveProgram(int from, int to, int mode)
   return true;
 }
 
-std::string ProgramStore::HostProgramName(int index) const
+namespace {
+std::string HostName(const PerformanceProgram& p)
 {
-  if (!ValidSlot(index)) return {};
-  const PerformanceProgram& p = index == CurrentProgram() ? bank_->EditBuffer() : bank_->programs[index];
   std::string name = p.GetName();
   if (name.size() > kQrHostProgramNameLength) name.resize(kQrHostProgramNameLength);
   return name;
 }
+}  // namespace
+
+std::string ProgramStore::HostProgramName(int index) const
+{
+  if (!ValidSlot(index)) return {};
+  return HostName(index == CurrentProgram() ? bank_->EditBuffer() : bank_->programs[index]);
+}
+
+std::string ProgramStore::SlotName(int index) const { return ValidSlot(index) ? HostName(bank_->programs[index]) : std::string(); }
 
 void ProgramStore::GetProgramInfo(uint64_t* time, std::string* category, std::string* text2, std::string* text3) const
 {
@@ -414,27 +422,26 @@ PlatResult ProgramStore::CopyToDataObject(int index, PlatDataObject** out)
 {
   if (!out) return kPlatPointer;
   *out = nullptr;
-  PlatRef<PlatDataObject> object;
-  PlatResult r = PlatCreateDataObject(object.Out());
-  if (PlatFailed(r)) return r;
-  const std::string name = GetFileName(index);
-  PlatRef<PlatStream> image;
-  r = CreateMemoryStream(nullptr, 0, MemoryStream::kReadWrite, image.Out());
-  if (PlatFailed(r)) return r;
-  try {
-    r = SavePreset(index, image.Get());
-  } catch (const HostError&) {
-    r = kPlatFail;
-  } catch (const std::bad_alloc&) {
-    r = kPlatOutOfMemory;
-  }
-  if (PlatFailed(r)) return r;
-  PlatStreamStat st;
-  r = image->Stat(&st, 0);
-  if (PlatFailed(r)) return r;
+  if (!builder_) return kPlatNotImplemented;
+  if (index < -1 || index >= kQrProgramCount) return kPlatInvalidArg;
+  struct Save {
+    ProgramStore* store;
+    int index;
+  } save{this, index};
   const ClipInfo info{QrProcessId(), token_, index};
-  r = QrFillDataObject(object.Get(), info, image.Get(), static_cast<uint32_t>(st.size), name);
-  if (PlatFailed(r)) return r;
-  *out = object.Detach();
-  return kPlatOk;
+  return builder_(
+      info, GetFileName(index),
+      [](void* context, PlatStream* stream) -> PlatResult {
+        const auto* s = static_cast<const Save*>(context);
+        // A record the stream format cannot hold fails the copy; nothing is
+        // offered.
+        try {
+          return s->store->SavePreset(s->index, stream);
+        } catch (const HostError&) {
+          return kPlatFail;
+        } catch (const std::bad_alloc&) {
+          return kPlatOutOfMemory;
+        }
+      },
+      &save, out);
 }

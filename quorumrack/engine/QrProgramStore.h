@@ -89,6 +89,7 @@ class ProgramStore {
 
   // Names and texts of the edit buffer and the slots.
   std::string HostProgramName(int index) const;  // the edit buffer's for the current program
+  std::string SlotName(int index) const;         // the slot's own, as stored
   void GetProgramInfo(uint64_t* time, std::string* category, std::string* text2, std::string* text3) const;
   void SetProgramInfo(uint64_t time, const char* category, const char* text2, const char* text3);
   // The categories of all 129 records, sorted by character code, no
@@ -119,8 +120,10 @@ class ProgramStore {
 
   // The default file name of the bank (-1) or a program.
   std::string GetFileName(int index) const;
-  // A data object with the program or bank image in every transfer format.
+  // A data object with the program or bank image in every transfer format,
+  // made by the builder the editor installed; kPlatNotImplemented without one.
   PlatResult CopyToDataObject(int index, PlatDataObject** out);
+  void SetDataObjectBuilder(QrDataObjectBuilder builder) { builder_ = builder; }
 
  private:
   bool ValidSlot(int index) const { return index >= 0 && index < kQrProgramCount; }
@@ -134,4 +137,5 @@ class ProgramStore {
   std::string errorText_;
   PlatRef<MemoryStream> chunkStream_;
   uint32_t token_;
+  QrDataObjectBuilder builder_ = nullptr;
 };

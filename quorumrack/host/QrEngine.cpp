@@ -334,8 +334,10 @@ bool QuorumrackEffect::getProgramNameIndexed(VstInt32, VstInt32 index, char* nam
     if (name) *name = '\0';
     return false;
   }
+  // The slot's own name, also for the current program: the host lists what
+  // the slots hold; getProgramName tells the edit buffer's.
   std::lock_guard<std::recursive_mutex> store(storeLock_);
-  CopyText(name, kVstMaxProgNameLen + 1, store_.HostProgramName(index));
+  CopyText(name, kVstMaxProgNameLen + 1, store_.SlotName(index));
   return true;
 }
 
@@ -581,6 +583,12 @@ int32_t QuorumrackEffect::CopyToDataObject(int index, PlatDataObject** out)
 {
   std::lock_guard<std::recursive_mutex> store(storeLock_);
   return store_.CopyToDataObject(index, out);
+}
+
+void QuorumrackEffect::SetDataObjectBuilder(QrDataObjectBuilder builder)
+{
+  std::lock_guard<std::recursive_mutex> store(storeLock_);
+  store_.SetDataObjectBuilder(builder);
 }
 
 std::string QuorumrackEffect::GetErrorText()

@@ -5,18 +5,22 @@
 #include <mutex>
 #include <utility>
 
+#include "platform/guard.h"
+
 namespace {
 
 std::mutex gClaimMutex;
 std::atomic<HostCallback*> gObjects[AudioMasterThunkTable::kEntries];
 
 // AudioMasterThunk k: passes all six arguments unchanged to the callback in
-// entry k.
+// entry k. The caller is another library (on any thread, the audio thread
+// too): nothing the engine throws goes back into it; the request answers 0.
 template <int K>
 VstIntPtr AudioMasterThunk(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr, float opt)
 {
   HostCallback* callback = gObjects[K].load(std::memory_order_acquire);
-  return callback ? callback->Dispatch(effect, opcode, index, value, ptr, opt) : 0;
+  if (!callback) return 0;
+  return PlatGuardQuiet<VstIntPtr>(0, [&] { return callback->Dispatch(effect, opcode, index, value, ptr, opt); });
 }
 
 template <int... K>

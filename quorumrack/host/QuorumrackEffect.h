@@ -150,6 +150,8 @@ class QuorumrackEffect final : public AudioEffectX,
   int32_t SavePreset(int index, PlatStream* stream);
   std::string GetFileName(int index);
   int32_t CopyToDataObject(int index, PlatDataObject** out);
+  // The editor's maker of the data objects that copies and drags offer.
+  void SetDataObjectBuilder(QrDataObjectBuilder builder);
   std::string GetErrorText();
   float GetStoredParameter(int index);
   float GetStoredPluginValue(int id);  // low byte position 0..10, high byte parameter

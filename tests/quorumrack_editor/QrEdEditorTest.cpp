@@ -101,6 +101,95 @@ TEST(QrEdEditor, LaysOutThePageOfEachModeAndItsFolds)
   EXPECT_EQ(EditorSize(w).cy, 20 + 248);
 }
 
+// Records the editor window's positioning flags.
+std::vector<uint32_t>& PositionFlags()
+{
+  static std::vector<uint32_t> flags;
+  return flags;
+}
+WsResult RecordPositions(WsHwnd h, uint32_t msg, WsWParam w, WsLParam l, uintptr_t, uintptr_t)
+{
+  if (msg == kWmWindowPosChanged) PositionFlags().push_back(reinterpret_cast<const WsWindowPos*>(l)->flags);
+  return WsDefSubclassProc(h, msg, w, l);
+}
+
+int BlackRows(PlatWindowHandle host)
+{
+  int width = 0, height = 0;
+  const std::vector<uint32_t> px = PlatHeadlessScreenshot(host, &width, &height);
+  int rows = 0;
+  for (int y = 0; y < height; ++y) {
+    bool black = true;
+    for (int x = 0; x < width && black; ++x) black = (px[static_cast<size_t>(y) * width + x] & 0xFFFFFF) == 0;
+    rows += black;
+  }
+  return rows;
+}
+
+TEST(QrEdEditor, AFoldIsLaidOutHiddenAndShownWholeWhateverTheHostDoesWithItsWindow)
+{
+  QRED_NEED_RESOURCES();
+  // A host that answers yes to a new size and leaves its window as it was,
+  // and one that answers no: either way the host's window ends at the
+  // editor's size, and nothing of it stays unpainted.
+  for (VstIntPtr answer : {1, 0}) {
+    SCOPED_TRACE(answer);
+    QrEdWorld w;
+    ASSERT_TRUE(w.Ok());
+    w.host.sizeWindowAnswer = answer;
+    QuorumrackEditor* e = w.Editor();
+    ASSERT_TRUE(WsSetWindowSubclass(e->Hwnd(), &RecordPositions, 1, 0));
+    PositionFlags().clear();
+    QrEdClickCentre(w.Find(PerformancePage::kStripFold));
+    w.Pump();
+    ASSERT_EQ(EditorSize(w).cy, 20 + 540 - 66);
+    ASSERT_EQ(w.host.sizesAsked.size(), 1u);
+    EXPECT_EQ(w.host.sizesAsked[0], std::make_pair(800, 494));
+    // Hidden first, shown last.
+    ASSERT_GE(PositionFlags().size(), 2u);
+    EXPECT_NE(PositionFlags().front() & kSwpHideWindow, 0u);
+    EXPECT_NE(PositionFlags().back() & kSwpShowWindow, 0u);
+    EXPECT_TRUE(WsIsWindowVisible(e->Hwnd()));
+    int width = 0, height = 0;
+    PlatHeadlessWindowOf(w.HostHandle())->GetClientSize(&width, &height);
+    EXPECT_EQ(width, 800);
+    EXPECT_EQ(height, 494);
+    EXPECT_EQ(BlackRows(w.HostHandle()), 0);
+    // Unfolded again: the same way back.
+    QrEdClickCentre(w.Find(PerformancePage::kStripFold));
+    w.Pump();
+    PlatHeadlessWindowOf(w.HostHandle())->GetClientSize(&width, &height);
+    EXPECT_EQ(height, 560);
+    EXPECT_EQ(BlackRows(w.HostHandle()), 0);
+    WsRemoveWindowSubclass(e->Hwnd(), &RecordPositions, 1);
+  }
+}
+
+TEST(QrEdEditor, WhenTheHostRefusesANewSizeEveryWindowUpToItsFrameTakesTheChange)
+{
+  QRED_NEED_RESOURCES();
+  // The host's frame, and inside it the window the editor opens in.
+  QrEdWorld w(QrEdRealFolder(), /*open=*/false);
+  ASSERT_TRUE(w.Ok());
+  const PlatWindowHandle frame = PlatHeadlessCreateHostWindow(900, 700);
+  PlatNativeWindow* inner = PlatCreateChildWindow(frame, 50, 40, 800, 560, nullptr);
+  ASSERT_TRUE(inner);
+  ASSERT_EQ(w.Dispatch(effEditOpen, 0, 0, inner->Handle()), 1);
+  w.Pump();
+  w.Engine()->SetControlPanelOpen(0, false);
+  w.Pump();
+  int width = 0, height = 0;
+  inner->GetClientSize(&width, &height);
+  EXPECT_EQ(width, 800);
+  EXPECT_EQ(height, 560 - 226);
+  PlatHeadlessWindowOf(frame)->GetClientSize(&width, &height);
+  EXPECT_EQ(width, 900);
+  EXPECT_EQ(height, 700 - 226);
+  w.Close();
+  delete inner;
+  PlatHeadlessDestroyHostWindow(frame);
+}
+
 TEST(QrEdEditor, KnobModeReachesEveryKnobAndIgnoresUnknownModes)
 {
   QRED_NEED_RESOURCES();

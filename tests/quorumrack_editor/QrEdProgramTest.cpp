@@ -10,8 +10,11 @@
 #include <functional>
 
 #include "platform/com/PlatFileStream.h"
+#include "platform/winsys/WsInternal.h"
 #include "platform/winsys/WsTransfer.h"
 #include "quorumrack/editor/GuiProgramList.h"
+#include "quorumrack/editor/GuiTransfer.h"
+#include "quorumrack/engine/QrMemoryStream.h"
 #include "quorumrack/engine/QrPresetFile.h"
 #include "quorumrack/host/QrHostedPlugin.h"
 #include "tests/quorumrack_editor/QrEdFixture.h"
@@ -127,6 +130,27 @@ class QrEdProgramTest : public ::testing::Test {
     DragTo(item, list_, q.x, q.y, mods);
   }
   std::string TempFile(const std::string& name) { return w_.Folder().File(name); }
+  // Another application's drag of data onto a point of target, dropped
+  // there after two moves.
+  void DropData(PlatDataObject* data, WsHwnd target, WsPoint at)
+  {
+    FileManagerDrag source;
+    PlatNativeWindow* n = WsGetRootNativeWindow(target);
+    WsPoint q = at;
+    WsClientToScreen(target, &q);
+    n->ScreenToClient(&q.x, &q.y);
+    Script({[=] { PlatHeadlessMoveMouse(n, q.x, q.y); }, [=] { PlatHeadlessMoveMouse(n, q.x + 1, q.y); }, [=] {}});
+    uint32_t effect = 0;
+    WsDoDragDrop(data, &source, kWsDropEffectCopy, &effect);
+    WsSetModalStepHook(nullptr, nullptr);
+    w_.RenderPastSwitch();
+  }
+  void DropFiles(const std::string& path, WsHwnd target, WsPoint at)
+  {
+    PlatRef<PlatDataObject> data;
+    ASSERT_TRUE(PlatSucceeded(WsCreateFileDropData({path}, data.Out())));
+    DropData(data.Get(), target, at);
+  }
 
   QrEdWorld w_;
   ProgramPage* page_ = nullptr;
@@ -239,8 +263,7 @@ TEST_F(QrEdProgramTest, CopyPasteAndEraseWorkOnTheMarkedProgram)
   w_.RenderPastSwitch();
   EXPECT_EQ(E()->getProgram(), 1);
   EXPECT_EQ(HostedPlugin::GetProgramName(w_.Effect()), "P3");
-  Select(0);  // the current program's name is the edit buffer's: look from another one
-  EXPECT_EQ(SlotName(1), "P1");
+  EXPECT_EQ(SlotName(1), "P1");  // the host's list shows what the slot holds
   EXPECT_EQ(SlotName(3), "P3");
   // Erase from the menu re-initialises the slot under the pointer.
   QrEdAnswerMenu(ProgramPage::kCmdErase);
@@ -266,6 +289,37 @@ TEST_F(QrEdProgramTest, CopyPasteAndEraseWorkOnTheMarkedProgram)
   QrEdWatchMenus();
   QrEdClick(page_->Hwnd(), 400, 113, 0, 1);
   EXPECT_TRUE(QrEdMenusSeen().empty());
+}
+
+// What a copy puts on the clipboard is the rack's own data object: the
+// formats enumerated in order, and the answers other applications' readers
+// rely on.
+TEST_F(QrEdProgramTest, ACopyOffersTheRacksDataObject)
+{
+  NameSlots(6);
+  QrEdAnswerMenu(ProgramPage::kCmdCopy);
+  ClickItem(5, 0, 1);
+  PlatRef<PlatDataObject> clip;
+  ASSERT_TRUE(PlatSucceeded(WsOleGetClipboard(clip.Out())));
+  void* ex = nullptr;
+  ASSERT_EQ(clip->QueryInterface(kWsIidDataObjectEx, &ex), kPlatOk);
+  static_cast<WsDataObjectEx*>(ex)->Release();
+  std::vector<std::string> names;
+  for (const PlatFormatEtc& f : WsOfferedFormats(clip.Get(), {})) names.push_back(f.format);
+  EXPECT_EQ(names, (std::vector<std::string>{"ZVT Info", "ZVT Blob", "FileGroupDescriptor", "FileContents", kPlatFormatText}));
+  PlatMedium m;
+  EXPECT_EQ(clip->GetData(PlatFormatEtc{"ZVT Info", kPlatAspectContent, -1, kPlatTymedStream}, &m), kWsDvETymed);
+  EXPECT_EQ(clip->GetData(PlatFormatEtc{"FileContents", kPlatAspectContent, -1, kPlatTymedStream}, &m), kWsDvEFormatEtc);
+  // The file's contents from their first byte, whoever read them before.
+  ASSERT_EQ(clip->GetData(PlatFormatEtc{"FileContents", kPlatAspectContent, 0, kPlatTymedStream}, &m), kPlatOk);
+  m.stream->Seek(64, kPlatSeekSet, nullptr);
+  ASSERT_EQ(clip->GetData(PlatFormatEtc{"FileContents", kPlatAspectContent, 0, kPlatTymedStream}, &m), kPlatOk);
+  EXPECT_EQ(PlatStreamTell(m.stream.Get()), 0);
+  EXPECT_EQ(DetectPresetStream(m.stream.Get()), kQrProgramMagic);
+  ClipInfo info{};
+  ASSERT_EQ(ReadClipInfo(clip.Get(), &info), kPlatOk);
+  EXPECT_EQ(info.program, 5);
+  WsOleSetClipboard(nullptr);
 }
 
 TEST_F(QrEdProgramTest, DragsWithinTheListSwapMoveAndCopy)
@@ -358,31 +412,153 @@ TEST_F(QrEdProgramTest, FilesDroppedOnTheListLoadAsWhatTheyHold)
   }
   E()->SetProgramNameEx("Changed", false);
   E()->WriteProgram(0, false);
-  // Drops run through a drag loop whose data is the file list.
-  auto dropFiles = [&](const std::string& path, WsHwnd target, WsPoint at) {
-    PlatRef<PlatDataObject> data;
-    ASSERT_TRUE(PlatSucceeded(WsCreateFileDropData({path}, data.Out())));
-    FileManagerDrag source;
-    PlatNativeWindow* n = WsGetRootNativeWindow(target);
-    WsPoint q = at;
-    WsClientToScreen(target, &q);
-    n->ScreenToClient(&q.x, &q.y);
-    Script({[=] { PlatHeadlessMoveMouse(n, q.x, q.y); }, [=] { PlatHeadlessMoveMouse(n, q.x + 1, q.y); },
-            [=] {}});
-    uint32_t effect = 0;
-    WsDoDragDrop(data.Get(), &source, kWsDropEffectCopy, &effect);
-    WsSetModalStepHook(nullptr, nullptr);
-    w_.RenderPastSwitch();
-  };
-  // A bank beside the list changes nothing; on the list it replaces the bank,
+  // Drops run through a drag loop whose data is the file list. A bank
+  // beside the list changes nothing; on the list it replaces the bank,
   // whatever its name says.
-  dropFiles(bank, w_.Find(ProgramPage::kName), WsPoint{20, 8});
+  DropFiles(bank, w_.Find(ProgramPage::kName), WsPoint{20, 8});
   EXPECT_EQ(SlotName(0), "Changed");
-  dropFiles(bank, list_, ItemPoint(20));
+  DropFiles(bank, list_, ItemPoint(20));
   EXPECT_EQ(SlotName(0), "BankName");
   // A program onto an item loads into that slot.
-  dropFiles(program, list_, ItemPoint(7));
+  DropFiles(program, list_, ItemPoint(7));
   EXPECT_EQ(SlotName(7), "FromFile");
+}
+
+// Damaged program and bank images, as files, drops and pastes carry them:
+// the header is sound (the file dialog lists them), the chunk is not.
+enum class Damage { kTruncated, kGarbage, kLyingBlob, kLyingSize };
+
+std::vector<uint8_t> Damaged(std::vector<uint8_t> image, bool bank, Damage d)
+{
+  const size_t chunk = bank ? 160 : 60;
+  auto le32 = [&](size_t at, uint32_t v) {
+    for (int k = 0; k < 4; ++k) image[at + k] = static_cast<uint8_t>(v >> (8 * k));
+  };
+  auto at32 = [&](size_t at) {
+    return static_cast<uint32_t>(image[at] | image[at + 1] << 8 | image[at + 2] << 16 | image[at + 3] << 24);
+  };
+  switch (d) {
+    case Damage::kTruncated: image.resize(chunk + 140); break;
+    case Damage::kGarbage: std::fill(image.begin() + static_cast<std::ptrdiff_t>(chunk), image.end(), 0xA5); break;
+    case Damage::kLyingBlob: {
+      // The first plug-in state claims more data than the image holds.
+      const size_t program = bank ? chunk + at32(chunk) : chunk;
+      le32(program + at32(program) + 8, 0x7FFFFFF0u);
+      break;
+    }
+    case Damage::kLyingSize:
+      // The (first) program claims to be longer than the image.
+      le32(bank ? chunk + at32(chunk) : chunk, 0x7FFFFFF0u);
+      break;
+  }
+  return image;
+}
+
+TEST_F(QrEdProgramTest, EveryLoadPathRefusesADamagedImageAndChangesNothing)
+{
+  NameSlots(3);
+  Select(2);
+  E()->SetProgramNameEx("Edited", false);  // unsaved edits in the edit buffer
+  w_.Pump();
+  // Sound images of a program and of the bank, as the engine writes them.
+  auto image = [&](int index) {
+    PlatRef<MemoryStream> s = PlatRef<MemoryStream>::Adopt(MemoryStream::New());
+    EXPECT_EQ(E()->SavePreset(index, s.Get()), kPlatOk);
+    uint8_t* data = nullptr;
+    size_t size = 0;
+    s->GetBuffer(&data, &size);
+    return std::vector<uint8_t>(data, data + size);
+  };
+  const std::vector<uint8_t> programImage = image(1), bankImage = image(-1);
+  // The whole state as the host keeps it: slots, edit buffer, current program.
+  auto state = [&] {
+    void* data = nullptr;
+    const VstIntPtr n = w_.Dispatch(effGetChunk, 0, 0, &data);
+    return std::vector<uint8_t>(static_cast<uint8_t*>(data), static_cast<uint8_t*>(data) + n);
+  };
+  const std::vector<uint8_t> before = state();
+  ASSERT_FALSE(before.empty());
+
+  enum class Path { kLoadButton, kDropFile, kDesktopDrop, kDropFromAnotherRack, kPaste };
+  const struct {
+    Path path;
+    bool bank;
+    const char* what;
+  } paths[] = {{Path::kLoadButton, false, "LoadProg"},
+               {Path::kLoadButton, true, "LoadBank"},
+               {Path::kDropFile, false, "program file dropped on an item"},
+               {Path::kDropFile, true, "bank file dropped on the list"},
+               {Path::kDesktopDrop, false, "program file a file manager drops on an item"},
+               {Path::kDropFromAnotherRack, false, "program dragged from another rack onto an item"},
+               {Path::kDropFromAnotherRack, true, "bank dragged from another rack onto the list"},
+               {Path::kPaste, false, "program pasted"},
+               {Path::kPaste, true, "bank pasted"}};
+  for (const auto& p : paths) {
+    const bool bank = p.bank;
+    for (Damage d : {Damage::kTruncated, Damage::kGarbage, Damage::kLyingBlob, Damage::kLyingSize}) {
+      SCOPED_TRACE(std::string(p.what) + ", damage " + std::to_string(static_cast<int>(d)));
+      const std::vector<uint8_t> bytes = Damaged(bank ? bankImage : programImage, bank, d);
+      const std::string path = TempFile(bank ? "damaged.fxb" : "damaged.fxp");
+      {
+        std::ofstream f(path, std::ios::binary | std::ios::trunc);
+        f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+      }
+      // Data as another rack of this process offers it.
+      auto offered = [&] {
+        const ClipInfo info{QrProcessId(), E()->InstanceToken() + 1000, bank ? -1 : 1};
+        PlatRef<PlatDataObject> o;
+        EXPECT_EQ(BuildProgramDataObject(
+                      info, "damaged.fxp",
+                      [](void* c, PlatStream* s) {
+                        const auto* b = static_cast<const std::vector<uint8_t>*>(c);
+                        uint32_t put = 0;
+                        return s->Write(b->data(), static_cast<uint32_t>(b->size()), &put);
+                      },
+                      const_cast<std::vector<uint8_t>*>(&bytes), o.Out()),
+                  kPlatOk);
+        return o;
+      };
+      const int beeps = WsBeepCount();
+      switch (p.path) {
+        case Path::kLoadButton:
+          page_->SetLibraryMode(ProgramPage::kFileMode);
+          QrEdAnswerFile(path);
+          QrEdClickCentre(w_.Find(bank ? ProgramPage::kLoadBank : ProgramPage::kLoadProgram));
+          page_->SetLibraryMode(ProgramPage::kNormal);
+          break;
+        case Path::kDropFile: DropFiles(path, list_, ItemPoint(bank ? 20 : 7)); break;
+        case Path::kDesktopDrop: {
+          WsPoint at = ItemPoint(7);
+          WsClientToScreen(list_, &at);
+          for (int phase : {0, 1}) WsInternalExternalDrag(at, {path}, 0, kWsDropEffectCopy, phase);
+          break;
+        }
+        case Path::kDropFromAnotherRack: DropData(offered().Get(), list_, ItemPoint(bank ? 20 : 7)); break;
+        case Path::kPaste:
+          WsOleSetClipboard(offered().Get());
+          WsSetFocus(list_);
+          QrEdKey(list_, 'V', kPlatModCtrl);
+          WsOleSetClipboard(nullptr);
+          break;
+      }
+      w_.RenderPastSwitch();
+      // Told (the warning beep, the failure's text kept), nothing taken over.
+      EXPECT_EQ(WsBeepCount(), beeps + 1);
+      EXPECT_FALSE(page_->LastError().empty());
+      EXPECT_EQ(E()->getProgram(), 2);
+      EXPECT_EQ(HostedPlugin::GetProgramName(w_.Effect()), "Edited");
+      EXPECT_TRUE(state() == before);
+    }
+  }
+  // And the rack goes on: a sound program loads where the damaged ones did not.
+  const std::string sound = TempFile("sound.fxp");
+  {
+    std::ofstream f(sound, std::ios::binary | std::ios::trunc);
+    f.write(reinterpret_cast<const char*>(programImage.data()), static_cast<std::streamsize>(programImage.size()));
+  }
+  DropFiles(sound, list_, ItemPoint(7));
+  EXPECT_EQ(SlotName(7), "P1");
+  EXPECT_TRUE(page_->LastError().empty());
 }
 
 TEST_F(QrEdProgramTest, CategoryMenuListsBuiltInsThenEachUserCategoryOnce)

@@ -387,4 +387,93 @@ INSTANTIATE_TEST_SUITE_P(WithAndWithoutAWindowManager, QrEdX11Dialogs, ::testing
                            return p.param == Manager::kNone ? std::string("NoManager") : std::string("Evilwm");
                          });
 
+// A top-level window of the root whose name is title, or 0.
+Window FindTopLevel(Display* dpy, const std::string& title)
+{
+  Window root, parent, *kids = nullptr, found = 0;
+  unsigned n = 0;
+  if (!XQueryTree(dpy, DefaultRootWindow(dpy), &root, &parent, &kids, &n)) return 0;
+  for (unsigned i = 0; i < n && !found; ++i) {
+    char* name = nullptr;
+    if (XFetchName(dpy, kids[i], &name) && name) {
+      if (title == name) found = kids[i];
+      XFree(name);
+    }
+  }
+  if (kids) XFree(kids);
+  return found;
+}
+
+TEST_F(QrEdX11, TheProgramFileDialogTakesTheKeyboardWhenItOpens)
+{
+  FakeOuterHost outer;
+  QrTestFolder folder({.realSynths = true, .realEffects = true});
+  QrEngineOptions options;
+  options.pluginFolder = folder.Path();
+  options.libraryPath = folder.File("Quorumrack.so");
+  options.editor = &QrCreateEditor;
+  QuorumrackEffect* engine = nullptr;
+  ASSERT_EQ(QuorumrackEffect::Create(&FakeOuterHost::Callback, options, &engine), 0);
+  AEffect* e = engine->getAeffect();
+  e->dispatcher(e, effOpen, 0, 0, nullptr, 0.0f);
+  PlatNativeWindow* host = PlatCreateTopLevelWindow(PlatBackend::kX11, "host", 10, 10, 800, 560, nullptr);
+  ASSERT_NE(host, nullptr);
+  host->Show();
+  ASSERT_EQ(e->dispatcher(e, effEditOpen, 0, 0, host->Handle(), 0.0f), 1);
+  auto* editor = static_cast<QuorumrackEditor*>(engine->getEditor());
+  ASSERT_TRUE(TestWaitFor([&] {
+    host->PumpEvents(0);
+    return editor->Performance().Program().Hwnd() != nullptr;
+  }));
+  Display* dpy = XOpenDisplay(server_.DisplayName().c_str());
+  ASSERT_NE(dpy, nullptr);
+  XSetErrorHandler(&IgnoreErrors);
+
+  // LoadProg, as its click tells the page (the dialog runs on the windows' thread).
+  static WsNmHdr click;
+  click.hwndFrom = nullptr;
+  click.idFrom = ProgramPage::kLoadProgram;
+  click.code = kNmClick;
+  ASSERT_TRUE(WsPostMessage(editor->Performance().Program().Hwnd(), kWmNotify, ProgramPage::kLoadProgram,
+                            reinterpret_cast<WsLParam>(&click)));
+  const std::string title = "Load a Quorumrack Performance program file.";
+  Window chooser = 0;
+  ASSERT_TRUE(TestWaitFor([&] {
+    host->PumpEvents(0);
+    chooser = FindTopLevel(dpy, title);
+    return chooser != 0;
+  }));
+  Window focus = 0;
+  int revert = 0;
+  EXPECT_TRUE(TestWaitFor([&] {
+    XGetInputFocus(dpy, &focus, &revert);
+    return focus == chooser;
+  })) << "the keyboard stayed with window " << focus;
+  // Escape, typed as a user would, ends it; a dialog without the keyboard
+  // is closed through its window instead, so the test ends either way.
+  if (focus == chooser) {
+    XTestFakeKeyEvent(dpy, XKeysymToKeycode(dpy, XK_Escape), True, CurrentTime);
+    XTestFakeKeyEvent(dpy, XKeysymToKeycode(dpy, XK_Escape), False, CurrentTime);
+  } else {
+    XEvent close{};
+    close.xclient.type = ClientMessage;
+    close.xclient.window = chooser;
+    close.xclient.message_type = XInternAtom(dpy, "WM_PROTOCOLS", False);
+    close.xclient.format = 32;
+    close.xclient.data.l[0] = static_cast<long>(XInternAtom(dpy, "WM_DELETE_WINDOW", False));
+    XSendEvent(dpy, chooser, False, NoEventMask, &close);
+  }
+  XFlush(dpy);
+  EXPECT_TRUE(TestWaitFor([&] {
+    host->PumpEvents(0);
+    return FindTopLevel(dpy, title) == 0;
+  }));
+  EXPECT_EQ(engine->GetErrorText(), "");  // cancelled: nothing loaded, nothing failed
+
+  e->dispatcher(e, effEditClose, 0, 0, nullptr, 0.0f);
+  XCloseDisplay(dpy);
+  e->dispatcher(e, effClose, 0, 0, nullptr, 0.0f);
+  delete host;
+}
+
 }  // namespace

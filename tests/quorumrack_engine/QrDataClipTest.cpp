@@ -1,7 +1,10 @@
 // What goes onto the clipboard and into drag and drop for a program or the
-// bank, and finding the image again in what is pasted or dropped.
+// bank, and finding the image again in what is pasted or dropped. The store
+// makes its data objects as in the rack, with the editor's builder.
 #include <unistd.h>
 
+#include "platform/winsys/WsTransfer.h"
+#include "quorumrack/editor/GuiTransfer.h"
 #include "tests/quorumrack_engine/QrDataTestUtil.h"
 
 namespace {
@@ -10,6 +13,7 @@ class QrDataClip : public ::testing::Test {
  protected:
   QrDataClip() : store(&engine)
   {
+    store.SetDataObjectBuilder(&BuildProgramDataObject);
     for (int i = 0; i < kQrBankRecords; ++i) store.Bank().programs[i] = SampleProgram(i);
     store.Bank().programs[0].SetName("Init Program");
   }
@@ -61,8 +65,22 @@ TEST_F(QrDataClip, ProgramDataInEveryFormat)
   EXPECT_EQ(LE32(fgd.global, 72), image.size());
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(fgd.global.data() + 76)), "Quorumrack_Init Program.fxp");
 
+  // One stream behind both; whoever reads it next finds it at its start,
+  // wherever the last reader left it.
   PlatMedium contents = Get(o.Get(), "FileContents", 0, kPlatTymedStream);
   EXPECT_EQ(contents.stream.Get(), blob.stream.Get());
+  EXPECT_EQ(PlatStreamTell(contents.stream.Get()), 0);
+  contents.stream->Seek(64, kPlatSeekSet, nullptr);
+  EXPECT_EQ(PlatStreamTell(Get(o.Get(), "FileContents", 0, kPlatTymedStream).stream.Get()), 0);
+  // Asked in a way the object does not offer, the answers a system's reader
+  // tells apart: no such format, or not in that medium.
+  PlatMedium none;
+  EXPECT_EQ(o->GetData(PlatFormatEtc{"FileContents", kPlatAspectContent, -1, kPlatTymedStream}, &none), kWsDvEFormatEtc);
+  EXPECT_EQ(o->GetData(PlatFormatEtc{"ZVT Info", kPlatAspectContent, -1, kPlatTymedStream}, &none), kWsDvETymed);
+  // The five formats, enumerated in the order they were put.
+  std::vector<std::string> names;
+  for (const PlatFormatEtc& f : WsOfferedFormats(o.Get(), {})) names.push_back(f.format);
+  EXPECT_EQ(names, (std::vector<std::string>{"ZVT Info", "ZVT Blob", "FileGroupDescriptor", "FileContents", kPlatFormatText}));
 
   PlatMedium text = Get(o.Get(), kPlatFormatText, -1, kPlatTymedGlobal);
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(text.global.data())),

@@ -30,12 +30,14 @@ class FakeHost final : public ProgramStoreHost {
   void SetFollowHostTempo(bool) override {}
 };
 
-// An engine's program data, with named programs.
+// An engine's program data, with named programs; its copies are made as
+// the rack makes them.
 struct Engine {
   FakeHost host;
   ProgramStore store{&host};
   explicit Engine(const char* prefix)
   {
+    store.SetDataObjectBuilder(&BuildProgramDataObject);
     for (int i = 0; i < 128; ++i) {
       const std::string name = std::string(prefix) + " " + std::to_string(i);
       store.Bank().programs[static_cast<size_t>(i)].SetName(name.c_str());
@@ -44,20 +46,8 @@ struct Engine {
   }
   PlatRef<PlatDataObject> Copy(int index)
   {
-    struct Ctx {
-      ProgramStore* store;
-      int index;
-    } ctx{&store, index};
-    const ClipInfo info{QrProcessId(), store.InstanceToken(), index};
     PlatRef<PlatDataObject> out;
-    EXPECT_EQ(BuildProgramDataObject(
-                  info, store.GetFileName(index),
-                  [](void* c, PlatStream* s) {
-                    auto* x = static_cast<Ctx*>(c);
-                    return x->store->SavePreset(x->index, s);
-                  },
-                  &ctx, out.Out()),
-              kPlatOk);
+    EXPECT_EQ(store.CopyToDataObject(index, out.Out()), kPlatOk);
     return out;
   }
   std::string Name(int slot) { return store.Bank().programs[static_cast<size_t>(slot)].GetName(); }

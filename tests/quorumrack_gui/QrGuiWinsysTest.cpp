@@ -5,9 +5,12 @@
 
 #include <atomic>
 #include <chrono>
+#include <stdexcept>
 #include <thread>
 
 #include "platform/winsys/WsGdi.h"
+#include "platform/winsys/WsInternal.h"
+#include "platform/winsys/WsTransfer.h"
 #include "tests/quorumrack_gui/QrGuiTestUtil.h"
 
 namespace {
@@ -172,6 +175,114 @@ TEST_F(QrGuiWinsysTest, PostedMessagesWaitForTheQueueAndSentOnesFromOtherThreads
   world_.Pump();
   other.join();
   EXPECT_EQ(QrGuiMessagesOf(c, kNoise), (std::vector<uint32_t>{kWmUser + 2, kWmUser + 1}));
+}
+
+// Window procedures, idle handlers, message filters, drop targets and
+// sources the window system calls: what they throw ends at their edge. The
+// message counts as unhandled, a creation fails, a drag ends without a drop,
+// and everything goes on as before.
+constexpr uint32_t kThrow = kWmUser + 40;
+
+WsResult ThrowingProc(WsHwnd h, uint32_t msg, WsWParam w, WsLParam l)
+{
+  QrGuiLog().push_back(QrGuiRecord{h, msg, w, l});
+  if (msg == kThrow) throw std::runtime_error("procedure failed");
+  if (msg == kWmCreate && reinterpret_cast<const WsCreateStruct*>(l)->createParams) throw std::bad_alloc();
+  return msg == kWmUser + 41 ? 7 : WsDefWindowProc(h, msg, w, l);
+}
+
+struct ThrowingIdle final : WsIdleHandler {
+  bool throws = false;
+  int runs = 0;
+  bool OnIdle() override
+  {
+    ++runs;
+    if (throws) throw std::runtime_error("idle failed");
+    return false;
+  }
+};
+
+struct ThrowingFilter final : WsMessageFilter {
+  bool PreTranslateMessage(WsMsg*) override { throw std::runtime_error("filter failed"); }
+};
+
+class ThrowingDrop final : public WsDropTarget, public WsDropSource {
+ public:
+  PlatResult QueryInterface(const PlatIid&, void** out) override
+  {
+    *out = static_cast<WsDropTarget*>(this);
+    return kPlatOk;
+  }
+  uint32_t AddRef() override { return 1; }
+  uint32_t Release() override { return 1; }
+  PlatResult DragEnter(PlatDataObject*, uint32_t, WsPoint, uint32_t*) override { throw std::runtime_error("enter"); }
+  PlatResult DragOver(uint32_t, WsPoint, uint32_t*) override { throw std::runtime_error("over"); }
+  PlatResult DragLeave() override { throw std::runtime_error("leave"); }
+  PlatResult Drop(PlatDataObject*, uint32_t, WsPoint, uint32_t*) override { throw std::runtime_error("drop"); }
+  PlatResult QueryContinueDrag(bool, uint32_t) override { throw std::runtime_error("continue"); }
+  PlatResult GiveFeedback(uint32_t) override { throw std::runtime_error("feedback"); }
+};
+
+TEST_F(QrGuiWinsysTest, WhatItsCalleesThrowEndsAtTheWindowSystemsEdge)
+{
+  const WsHwnd h = QrGuiCreateTestWindow("thrower", &ThrowingProc, root_, 0, 0, 50, 50);
+  ASSERT_TRUE(h);
+  world_.Pump();
+  QrGuiLog().clear();
+  // Sent and posted messages: unhandled, and the next one arrives as usual.
+  EXPECT_EQ(WsSendMessage(h, kThrow, 0, 0), 0);
+  EXPECT_EQ(WsSendMessage(h, kWmUser + 41, 0, 0), 7);
+  WsPostMessage(h, kThrow, 1, 0);
+  WsPostMessage(h, kWmUser + 42, 2, 0);
+  world_.Pump();
+  EXPECT_EQ(QrGuiMessagesOf(h, kNoise), (std::vector<uint32_t>{kThrow, kWmUser + 41, kThrow, kWmUser + 42}));
+  // A creation that throws makes no window and leaves none behind.
+  const int live = WsLiveWindowCount();
+  int failing = 1;
+  EXPECT_FALSE(WsCreateWindowEx(0, "thrower", "", kWsChild | kWsVisible, 0, 0, 5, 5, root_, 0, nullptr, &failing));
+  EXPECT_EQ(WsLiveWindowCount(), live);
+  // A message filter that throws has not taken the message.
+  ThrowingFilter filter;
+  WsAddMessageFilter(&filter);
+  QrGuiLog().clear();
+  WsPostMessage(h, kWmUser + 42, 3, 0);
+  world_.Pump();
+  WsRemoveMessageFilter(&filter);
+  EXPECT_EQ(QrGuiMessagesOf(h, kNoise), (std::vector<uint32_t>{kWmUser + 42}));
+  // An idle handler that throws does not keep the others from running.
+  ThrowingIdle first, second;
+  first.throws = true;
+  WsAddIdleHandler(&first);
+  WsAddIdleHandler(&second);
+  WsRunIdleHandlers();
+  WsRemoveIdleHandler(&first);
+  WsRemoveIdleHandler(&second);
+  EXPECT_EQ(second.runs, 1);
+  // Work handed to the windows' thread from another one: the caller is let go.
+  std::thread other([] { WsRunOnUi([] { throw std::runtime_error("on the windows' thread"); }); });
+  while (!WsPumpPending()) std::this_thread::yield();
+  other.join();
+}
+
+TEST_F(QrGuiWinsysTest, ADropTargetOrSourceThatThrowsEndsTheDragWithoutADrop)
+{
+  ThrowingDrop drop;
+  ASSERT_EQ(WsRegisterDragDrop(root_, &drop), kPlatOk);
+  // Files another application drags over the window and drops on it: it
+  // hears no effect taken, every time.
+  WsPoint at{20, 20};
+  WsClientToScreen(root_, &at);
+  for (int phase : {0, 0, 1}) EXPECT_EQ(WsInternalExternalDrag(at, {"/tmp/a.fxp"}, 0, kWsDropEffectCopy, phase), 0u);
+  EXPECT_EQ(WsInternalExternalDrag(at, {"/tmp/a.fxp"}, 0, kWsDropEffectCopy, 2), 0u);
+  // A drag of our own whose source throws ends at once, and the next can begin.
+  PlatRef<PlatDataObject> data;
+  ASSERT_EQ(PlatCreateDataObject(data.Out()), kPlatOk);
+  uint32_t effect = kWsDropEffectCopy;
+  EXPECT_EQ(WsDoDragDrop(data.Get(), &drop, kWsDropEffectCopy, &effect), kWsDragDropSCancel);
+  EXPECT_EQ(effect, kWsDropEffectNone);
+  EXPECT_FALSE(WsIsDragging());
+  EXPECT_EQ(WsDoDragDrop(data.Get(), &drop, kWsDropEffectCopy, &effect), kWsDragDropSCancel);
+  WsRevokeDragDrop(root_);
 }
 
 TEST_F(QrGuiWinsysTest, AMessageOnlyWindowHasNoNativeWindowButTakesMessages)

@@ -1,6 +1,8 @@
 // The engine object: its record, the plain entry points, loading and
 // configuring its plug-ins, and what it answers them.
 #include <cstring>
+#include <new>
+#include <stdexcept>
 
 #include "quorumrack/host/QrTaperProxy.h"
 #include "tests/quorumrack_host/QrHostFixture.h"
@@ -256,6 +258,73 @@ TEST(QrHostEngineTest, ProcessBeforeResumeGivesSilence)
   for (float v : out) ASSERT_EQ(v, 0.0f);
   const std::vector<float> added = engine.Render(64, false, 0.5f);
   for (float v : added) ASSERT_EQ(v, 0.5f);
+}
+
+TEST(QrHostEngineTest, TheHostListsEachSlotsOwnNameAndTheEditBuffersAsTheCurrentOnes)
+{
+  QrTestFolder folder;
+  QrEngine engine(folder);
+  char text[64];
+  auto name = [&](VstInt32 opcode, int index = 0) {
+    std::memset(text, 0x55, sizeof text);
+    engine.Dispatch(opcode, index, 0, text);
+    return std::string(text);
+  };
+  char edited[] = "Edited";
+  engine.Dispatch(effSetProgramName, 0, 0, edited);
+  // The edit buffer is not yet written into slot 0: the list still shows
+  // what the slot holds.
+  EXPECT_EQ(name(effGetProgramName), "Edited");
+  EXPECT_EQ(name(effGetProgramNameIndexed, 0), "Init Program");
+  EXPECT_EQ(engine.Dispatch(effCopyProgram, 0), 1);
+  EXPECT_EQ(name(effGetProgramNameIndexed, 0), "Edited");
+  EXPECT_EQ(name(effGetProgramNameIndexed, 1), "Init Program");
+  EXPECT_EQ(engine.Dispatch(effGetProgramNameIndexed, 128, 0, text), 0);
+}
+
+// An editor whose every operation throws: the seam through which a host
+// call fails deep inside the rack.
+class ThrowingEditor final : public AEffEditor {
+ public:
+  explicit ThrowingEditor(AudioEffect* effect) : AEffEditor(effect) {}
+  bool getRect(ERect**) override { throw std::runtime_error("no rectangle"); }
+  bool open(void*) override { throw std::bad_alloc(); }
+  void idle() override { throw "idle failed"; }
+  bool setKnobMode(VstInt32) override { throw 7; }
+  bool isOpen() const override { return false; }
+};
+
+AEffEditor* MakeThrowingEditor(QuorumrackEffect* engine, bool* ok)
+{
+  *ok = true;
+  return new ThrowingEditor(engine);
+}
+
+TEST(QrHostEngineTest, AHostCallThatThrowsInsideTheRackAnswersZeroAndTheRackWorksOn)
+{
+  QrTestFolder folder;
+  QrEngine engine(folder, true, QrEngine::kBlock, false, &MakeThrowingEditor);
+  ERect* rect = nullptr;
+  int window = 0;
+  EXPECT_EQ(engine.Dispatch(effEditGetRect, 0, 0, &rect), 0);
+  EXPECT_EQ(engine.Dispatch(effEditOpen, 0, 0, &window), 0);
+  EXPECT_EQ(engine.Dispatch(effEditIdle), 0);
+  EXPECT_EQ(engine.Dispatch(effSetEditKnobMode, 0, 1), 0);
+  // Everything else as before: names, chunks, parameters and sound.
+  char name[64] = {};
+  engine.Dispatch(effGetProgramName, 0, 0, name);
+  EXPECT_STREQ(name, "Init Program");
+  void* data = nullptr;
+  const VstIntPtr size = engine.Dispatch(effGetChunk, 0, 0, &data);
+  ASSERT_GT(size, 0);
+  const std::vector<uint8_t> chunk(static_cast<uint8_t*>(data), static_cast<uint8_t*>(data) + size);
+  EXPECT_EQ(engine.Dispatch(effSetChunk, 0, size, const_cast<uint8_t*>(chunk.data())), 1);
+  engine.Effect()->setParameter(engine.Effect(), 3, 0.25f);
+  EXPECT_FLOAT_EQ(engine.Effect()->getParameter(engine.Effect(), 3), 0.25f);
+  QrSpies rv(folder, "RV-70.so");
+  rv.Reset();
+  engine.Render(128);
+  EXPECT_GT(rv.Of(engine->GetChainEffect(kPosSynth1))->blocks, 0);
 }
 
 TEST(QrHostEngineTest, AHostBlockLongerThanTheBuffersRunsInSeveralPasses)

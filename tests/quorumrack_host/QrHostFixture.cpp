@@ -101,10 +101,11 @@ void FakeOuterHost::Clear()
   wantMidi = 0;
   idles = 0;
   canDoAsked.clear();
+  sizesAsked.clear();
   passedOn.clear();
 }
 
-VstIntPtr FakeOuterHost::Callback(AEffect*, VstInt32 opcode, VstInt32 index, VstIntPtr, void* ptr, float opt)
+VstIntPtr FakeOuterHost::Callback(AEffect*, VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr, float opt)
 {
   FakeOuterHost* h = gHost;
   if (opcode == audioMasterVersion) return 2400;
@@ -116,6 +117,9 @@ VstIntPtr FakeOuterHost::Callback(AEffect*, VstInt32 opcode, VstInt32 index, Vst
     case audioMasterWantMidi: ++h->wantMidi; return 1;
     case audioMasterUpdateDisplay: ++h->updateDisplays; return 1;
     case audioMasterIdle: ++h->idles; return 0;
+    case audioMasterSizeWindow:
+      h->sizesAsked.emplace_back(index, static_cast<int>(value));
+      return h->sizeWindowAnswer;
     case audioMasterCanDo:
       h->canDoAsked.emplace_back(static_cast<const char*>(ptr));
       return h->canDoAnswer;
@@ -139,13 +143,14 @@ VstIntPtr FakeOuterHost::Callback(AEffect*, VstInt32 opcode, VstInt32 index, Vst
   }
 }
 
-QrEngine::QrEngine(const QrTestFolder& folder, bool resume, int blockSize, bool sharedLoop)
+QrEngine::QrEngine(const QrTestFolder& folder, bool resume, int blockSize, bool sharedLoop, QrEditorFactory editor)
 {
   loop_.SetClock(&QrTestClock::Read, &clock_);
   QrEngineOptions options;
   options.pluginFolder = folder.Path();
   options.libraryPath = folder.File("Quorumrack.so");
   options.loop = sharedLoop ? nullptr : &loop_;
+  options.editor = editor;
   const int32_t r = QuorumrackEffect::Create(&FakeOuterHost::Callback, options, &engine_);
   if (r < 0 || !engine_) {
     ADD_FAILURE() << "the engine did not construct: " << std::hex << r;

@@ -91,6 +91,10 @@ class FakeOuterHost {
   int wantMidi = 0;
   int idles = 0;
   std::vector<std::string> canDoAsked;
+  // Sizes the editor asked its window for, and the host's answer (a host
+  // that says yes leaves its window as it is).
+  std::vector<std::pair<int, int>> sizesAsked;
+  VstIntPtr sizeWindowAnswer = 0;
   std::vector<int> passedOn;  // opcodes other than the ones above
 
   void Clear();
@@ -123,8 +127,10 @@ class QrEngine {
   static constexpr int kBlock = 64;
 
   // sharedLoop: the hidden window lives on the process's own UI thread
-  // instead of a loop this thread pumps.
-  explicit QrEngine(const QrTestFolder& folder, bool resume = true, int blockSize = kBlock, bool sharedLoop = false);
+  // instead of a loop this thread pumps. editor: the editor's factory
+  // (null: the engine's windowless editor).
+  explicit QrEngine(const QrTestFolder& folder, bool resume = true, int blockSize = kBlock, bool sharedLoop = false,
+                    QrEditorFactory editor = nullptr);
   ~QrEngine();
   QrEngine(const QrEngine&) = delete;
   QrEngine& operator=(const QrEngine&) = delete;
