@@ -523,14 +523,13 @@ class Builder {
   {
     fb->setParameter(fb, index, FaderValue(db));
     if (db <= -99.0) return;
-    const AEffect* module = TaperProxy::ModuleOf(fb);
-    // The module's text ("- 6.1": a sign, then the number right-aligned).
-    std::string text = Display(const_cast<AEffect*>(module), index);
-    text.erase(std::remove(text.begin(), text.end(), ' '), text.end());
-    const double shown = std::strtod(text.c_str(), nullptr);
+    // The module's own text ("- 6.1": a sign, then the number right-aligned).
+    const std::string shownText = Display(TaperProxy::ModuleOf(fb), index);
+    std::string digits = shownText;
+    digits.erase(std::remove(digits.begin(), digits.end(), ' '), digits.end());
+    const double shown = std::strtod(digits.c_str(), nullptr);
     if (std::fabs(shown - FaderbankFaderPointDb(FaderPoint(db))) > 0.051 || std::fabs(shown - db) > 0.26)
-      Fail(line, "a fader does not reach " + std::to_string(db) + " dB (it shows \"" +
-                     Display(const_cast<AEffect*>(module), index) + "\")");
+      Fail(line, "a fader does not reach " + std::to_string(db) + " dB (it shows \"" + shownText + "\")");
   }
 
   void CaptureEffect(PluginStateBlob& blob, float positionCode)
