@@ -378,7 +378,10 @@ int RunRenderCommand(int argc, char** argv)
       return done >= contentEnd + quiet && done - std::max(loudUntil, contentEnd) >= quiet;
     };
   }
-  const double totalSeconds = double(job.frames) / double(rate);
+  // A render with a tail is expected to last about as long as its song.
+  const double totalSeconds =
+      double(tailCap > 0 ? contentEnd + static_cast<int64_t>(kTailQuietSeconds * double(rate)) : job.frames) /
+      double(rate);
   if (isatty(STDERR_FILENO) && totalSeconds > 5.0) {
     // On a terminal, one line kept up to date, every hundredth of the render.
     job.progressFrames = std::max<int64_t>(job.frames / 100, 1);
