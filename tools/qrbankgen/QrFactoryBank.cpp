@@ -73,7 +73,7 @@ VstIntPtr QuietHost(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void*, float
 // ---------------------------------------------------------------------------
 // The table.
 
-struct PartSpec {
+struct PartEntry {
   int kind = 0;  // 0: not given
   std::string sound;
   double levelDb = 0.0;
@@ -94,10 +94,10 @@ struct Mix {
   std::string author = "Daxo";
 };
 
-struct ProgramSpec {
+struct ProgramEntry {
   int line = 0;
   std::string name, category, comment;
-  PartSpec part[2];
+  PartEntry part[2];
   Mix mix;
 };
 
@@ -180,10 +180,10 @@ bool Quoted(const std::string& w) { return w.size() >= 2 && w.front() == '"' && 
 std::string Unquote(const std::string& w) { return Quoted(w) ? w.substr(1, w.size() - 2) : w; }
 
 // "s1 SOUND LEVEL PAN [key=value ...]"
-PartSpec ParsePart(const std::vector<std::string>& w, int line)
+PartEntry ParsePart(const std::vector<std::string>& w, int line)
 {
   if (w.size() < 4) Fail(line, "a part needs a sound, a level and a pan");
-  PartSpec p;
+  PartEntry p;
   if (w[1] == "rv70") {
     p.kind = kRv70;
   } else if (Quoted(w[1])) {
@@ -255,11 +255,11 @@ void ParseMixLine(Mix& m, const std::vector<std::string>& w, int line)
   }
 }
 
-std::vector<ProgramSpec> ReadTable(const std::string& path)
+std::vector<ProgramEntry> ReadTable(const std::string& path)
 {
   std::ifstream in(path);
   if (!in) throw Failure{"cannot read " + path};
-  std::vector<ProgramSpec> programs;
+  std::vector<ProgramEntry> programs;
   Mix defaults;
   enum { kNone, kDefaults, kProgram } block = kNone;
   std::string text;
@@ -277,7 +277,7 @@ std::vector<ProgramSpec> ReadTable(const std::string& path)
       block = kDefaults;
     } else if (w[0] == "program") {
       if (w.size() != 3 || !Quoted(w[1])) Fail(line, "program \"NAME\" CATEGORY");
-      ProgramSpec p;
+      ProgramEntry p;
       p.line = line;
       p.name = Unquote(w[1]);
       p.category = w[2];
@@ -285,7 +285,7 @@ std::vector<ProgramSpec> ReadTable(const std::string& path)
       programs.push_back(p);
       block = kProgram;
     } else if (block == kProgram && (w[0] == "s1" || w[0] == "s2")) {
-      PartSpec& part = programs.back().part[w[0] == "s1" ? 0 : 1];
+      PartEntry& part = programs.back().part[w[0] == "s1" ? 0 : 1];
       if (part.kind != 0) Fail(line, w[0] + " given twice");
       part = ParsePart(w, line);
     } else if (block == kProgram && w[0] == "comment") {
@@ -393,18 +393,18 @@ class Builder {
   Builder(const Builder&) = delete;
   Builder& operator=(const Builder&) = delete;
 
-  PerformanceProgram Build(const ProgramSpec& spec)
+  PerformanceProgram Build(const ProgramEntry& entry)
   {
-    const int line = spec.line;
+    const int line = entry.line;
     PerformanceProgram p;
     p.Init();
-    if (spec.name.empty() || spec.name.size() > kQrHostProgramNameLength)
+    if (entry.name.empty() || entry.name.size() > kQrHostProgramNameLength)
       Fail(line, "a name of 1 to " + std::to_string(kQrHostProgramNameLength) + " characters");
-    p.SetName(spec.name.c_str());
-    p.SetText(1, spec.category);
-    p.SetText(2, spec.mix.author);
-    p.SetText(3, spec.comment.empty() ? Describe(spec) : spec.comment);
-    p.header.tempo = static_cast<float>(spec.mix.tempo);
+    p.SetName(entry.name.c_str());
+    p.SetText(1, entry.category);
+    p.SetText(2, entry.mix.author);
+    p.SetText(3, entry.comment.empty() ? Describe(entry) : entry.comment);
+    p.header.tempo = static_cast<float>(entry.mix.tempo);
     QrCalendarTime t;
     t.year = 2004, t.month = 3, t.day = 1, t.hour = 9;
     uint64_t stamp = 0;
@@ -417,7 +417,7 @@ class Builder {
     float values[kQrHostParamCount] = {};
     int kinds[2] = {};
     for (int part = 0; part < 2; ++part) {
-      const PartSpec& ps = spec.part[part];
+      const PartEntry& ps = entry.part[part];
       if (ps.kind == 0) Fail(line, std::string("no s") + char('1' + part));
       kinds[part] = ps.kind;
       const int position = part == 0 ? kSynth1 : kSynth2;
@@ -446,29 +446,29 @@ class Builder {
     // The mixers.
     AEffect* fb1 = fb1_.get();
     for (int part = 0; part < 2; ++part) {
-      const PartSpec& ps = spec.part[part];
+      const PartEntry& ps = entry.part[part];
       const int base = part * 7;
       fb1->setParameter(fb1, base + 0, 1.0f);  // not muted
       SetFader(fb1, kFb1Fader[part], ps.levelDb, line);
       fb1->setParameter(fb1, kFb1Pan[part], PanValue(ps.pan));
       fb1->setParameter(fb1, base + 3, 1.0f);  // both sends after the fader
       fb1->setParameter(fb1, base + 4, 1.0f);
-      fb1->setParameter(fb1, kFb1Send1[part], SendValue(ps.hasSend1 ? ps.send1Db : spec.mix.send1Db));
-      fb1->setParameter(fb1, kFb1Send2[part], SendValue(ps.hasSend2 ? ps.send2Db : spec.mix.send2Db));
+      fb1->setParameter(fb1, kFb1Send1[part], SendValue(ps.hasSend1 ? ps.send1Db : entry.mix.send1Db));
+      fb1->setParameter(fb1, kFb1Send2[part], SendValue(ps.hasSend2 ? ps.send2Db : entry.mix.send2Db));
     }
     CaptureState(p.states[kFaderbank1], fb1);
     AEffect* fb2 = fb2_.get();
     fb2->setParameter(fb2, 0, 1.0f);
-    SetFader(fb2, kFb2Fader, spec.mix.return1Db, line);
-    fb2->setParameter(fb2, kFb2Pan, PanValue(spec.mix.return1Pan));
+    SetFader(fb2, kFb2Fader, entry.mix.return1Db, line);
+    fb2->setParameter(fb2, kFb2Pan, PanValue(entry.mix.return1Pan));
     fb2->setParameter(fb2, 3, 1.0f);
-    fb2->setParameter(fb2, kFb2Send, SendValue(spec.mix.return1SendDb));
+    fb2->setParameter(fb2, kFb2Send, SendValue(entry.mix.return1SendDb));
     CaptureState(p.states[kFaderbank2], fb2);
     AEffect* fb3 = fb3_.get();
     fb3->setParameter(fb3, 0, 1.0f);
-    SetFader(fb3, kFb3Fader, spec.mix.return2Db, line);
-    fb3->setParameter(fb3, kFb3Pan, PanValue(spec.mix.return2Pan));
-    SetFader(fb3, kFb3Master, spec.mix.masterDb, line);
+    SetFader(fb3, kFb3Fader, entry.mix.return2Db, line);
+    fb3->setParameter(fb3, kFb3Pan, PanValue(entry.mix.return2Pan));
+    SetFader(fb3, kFb3Master, entry.mix.masterDb, line);
     CaptureState(p.states[kFaderbank3], fb3);
 
     // The sliders: both parts' levels, pans and first sends, the first
@@ -492,10 +492,10 @@ class Builder {
     sieve->setParameter(sieve, kSieveKind1, static_cast<float>(kinds[0]) * 0.5f);
     sieve->setParameter(sieve, kSieveKind2, static_cast<float>(kinds[1]) * 0.5f);
     for (int part = 0; part < 2; ++part) {
-      sieve->setParameter(sieve, kSieveLow[part], static_cast<float>(spec.part[part].lowKey) / 127.0f);
-      sieve->setParameter(sieve, kSieveHigh[part], static_cast<float>(spec.part[part].highKey) / 127.0f);
-      if (Display(sieve, kSieveLow[part]) != std::to_string(spec.part[part].lowKey) ||
-          Display(sieve, kSieveHigh[part]) != std::to_string(spec.part[part].highKey))
+      sieve->setParameter(sieve, kSieveLow[part], static_cast<float>(entry.part[part].lowKey) / 127.0f);
+      sieve->setParameter(sieve, kSieveHigh[part], static_cast<float>(entry.part[part].highKey) / 127.0f);
+      if (Display(sieve, kSieveLow[part]) != std::to_string(entry.part[part].lowKey) ||
+          Display(sieve, kSieveHigh[part]) != std::to_string(entry.part[part].highKey))
         Fail(line, "the filter did not take the key zone");
     }
     CaptureState(p.states[kNotesieve], sieve);
@@ -510,12 +510,12 @@ class Builder {
     std::memcpy(p.header.controlNames[host], name.data(), std::min<size_t>(name.size(), kQrControlNameSize - 1));
   }
 
-  static std::string Describe(const ProgramSpec& spec)
+  static std::string Describe(const ProgramEntry& entry)
   {
-    auto sound = [](const PartSpec& ps) { return ps.kind == kCorvane ? ps.sound : std::string("RV-70"); };
-    const bool split = spec.part[0].lowKey != 0 || spec.part[0].highKey != 127 || spec.part[1].lowKey != 0 ||
-                       spec.part[1].highKey != 127;
-    return sound(spec.part[0]) + (split ? " / " : " + ") + sound(spec.part[1]);
+    auto sound = [](const PartEntry& ps) { return ps.kind == kCorvane ? ps.sound : std::string("RV-70"); };
+    const bool split = entry.part[0].lowKey != 0 || entry.part[0].highKey != 127 || entry.part[1].lowKey != 0 ||
+                       entry.part[1].highKey != 127;
+    return sound(entry.part[0]) + (split ? " / " : " + ") + sound(entry.part[1]);
   }
 
   // A fader at the level the table asks, checked against what the module shows.
@@ -541,7 +541,7 @@ class Builder {
     CaptureState(blob, e);
   }
 
-  AEffect* SetUpCorvane(const PartSpec& ps, int line)
+  AEffect* SetUpCorvane(const PartEntry& ps, int line)
   {
     const auto found = corvaneSounds_.find(ps.sound);
     if (found == corvaneSounds_.end()) Fail(line, "Corvane has no program \"" + ps.sound + "\"");
@@ -590,7 +590,7 @@ class Builder {
     return static_cast<float>(v);
   }
 
-  AEffect* SetUpRv70(const PartSpec& ps, int line)
+  AEffect* SetUpRv70(const PartEntry& ps, int line)
   {
     AEffect* e = rv70_.get();
     e->dispatcher(e, effSetChunk, 1, 0, nullptr, 0.0f);  // the defaults
@@ -640,19 +640,19 @@ std::vector<uint8_t> Save(ProgramStore& store)
 bool QrBuildFactoryBank(const std::string& tablePath, std::vector<uint8_t>* file, std::string* why)
 {
   try {
-    const std::vector<ProgramSpec> specs = ReadTable(tablePath);
-    if (specs.size() != static_cast<size_t>(kQrProgramCount))
-      throw Failure{"the table holds " + std::to_string(specs.size()) + " programs, not " +
+    const std::vector<ProgramEntry> entries = ReadTable(tablePath);
+    if (entries.size() != static_cast<size_t>(kQrProgramCount))
+      throw Failure{"the table holds " + std::to_string(entries.size()) + " programs, not " +
                     std::to_string(kQrProgramCount)};
     std::set<std::string> names;
-    for (const ProgramSpec& s : specs)
+    for (const ProgramEntry& s : entries)
       if (!names.insert(s.name).second) Fail(s.line, "the name \"" + s.name + "\" twice");
 
     WriterHost host;
     auto store = std::make_unique<ProgramStore>(&host);
     {
       Builder builder;
-      for (int i = 0; i < kQrProgramCount; ++i) store->Bank().programs[i] = builder.Build(specs[i]);
+      for (int i = 0; i < kQrProgramCount; ++i) store->Bank().programs[i] = builder.Build(entries[i]);
     }
     PerformanceBank& bank = store->Bank();
     bank.EditBuffer() = bank.programs[0];
