@@ -199,7 +199,9 @@ class CCorvaneEngine {
   virtual void QueueNoteOff(int frame, int key, int velocity);
   virtual void QueueAllNotesOff(int frame);
   virtual void QueueResetVoices(int frame);
-  // At once: all notes off, voices reset and re-allocated, queued events dropped.
+  // At once: all notes off, voices reset and re-allocated, queued notes
+  // dropped; queued settings (clock mode and ticks, modulation values, MG
+  // phase) stay and apply at their frames.
   virtual void ResetNotes();
   // ResetNotes, then the output fades in from silence; lamps on or off.
   virtual void ResetWithLamps();

@@ -290,12 +290,21 @@ void CzQueueEventInFrameOrder(CzEngineState& s, uint32_t frame, uint32_t kind, u
   InsertEvent(s, k, EngineEvent{frame, kind, data1, data2});
 }
 
-void CzDropQueuedEvents(CzEngineState& s)
+// Notes, all-notes-off and voice resets are the events that act on the notes
+// being played; the rest (clock mode, clock ticks, external-modulation
+// values, MG phase) are settings that hold whatever the voices do.
+bool CzIsNoteEvent(uint32_t kind) { return kind == EV_NOTE || kind == EV_ALL_NOTES_OFF || kind == EV_RESET_VOICES; }
+
+void CzDropQueuedNotes(CzEngineState& s)
 {
   int kept = 0;
-  if (s.blockPos > 0)
-    for (int k = 0; k < s.ringCount; ++k)
-      if (Waiting(s, k).frame >= s.blockPos) s.ring[(s.ringRead + kept++) % kCzRingSize] = Waiting(s, k);
+  for (int k = 0; k < s.ringCount; ++k) {
+    const EngineEvent e = Waiting(s, k);
+    // In a block rendered in parts, what is timed later than the frames
+    // already rendered comes after the reset and stays.
+    if (CzIsNoteEvent(e.kind) && (s.blockPos == 0 || e.frame < s.blockPos)) continue;
+    s.ring[(s.ringRead + kept++) % kCzRingSize] = e;
+  }
   s.ringCount = kept;
   s.ringWrite = (s.ringRead + kept) % kCzRingSize;
   if (kept == 0) s.ringRead = s.ringWrite = 0;
@@ -587,6 +596,9 @@ void CCorvaneEngine::ResetNotes()
   CzAllNotesOff(s);
   CzResetVoices(s);
   CzReallocateVoices(s);
+  // The notes still queued were meant for the voices just cut; the settings
+  // queued with them (clock mode, ticks, modulation values) still apply.
+  CzDropQueuedNotes(s);
 }
 
 void CCorvaneEngine::ResetWithLamps()

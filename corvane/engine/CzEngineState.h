@@ -318,9 +318,13 @@ void CzQueueEvent(CzEngineState& s, uint32_t frame, uint32_t kind, uint32_t data
 // Queues an event ahead of every waiting event timed later (after those of
 // its own frame), so it is applied at its frame whatever was queued before.
 void CzQueueEventInFrameOrder(CzEngineState& s, uint32_t frame, uint32_t kind, uint32_t data1, uint32_t data2);
-// Drops the waiting events, except, in a block rendered in parts, those timed
-// later in it than the frames already rendered.
-void CzDropQueuedEvents(CzEngineState& s);
+// Whether an event acts on the notes being played (notes, all notes off,
+// voice resets) rather than on a setting.
+bool CzIsNoteEvent(uint32_t kind);
+// Drops the waiting note events, except, in a block rendered in parts, those
+// timed later in it than the frames already rendered; every other event
+// keeps its place and frame.
+void CzDropQueuedNotes(CzEngineState& s);
 
 // Voices and key assign.
 void CzDeriveVoiceCounts(CzEngineState& s);

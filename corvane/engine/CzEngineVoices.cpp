@@ -429,7 +429,11 @@ void CzReallocateVoices(CzEngineState& s)
   CzResetAllLanes(s);
   s.activeVoices = 0;
   CzSetUnisonDetune(s, s.unisonDetuneValue);
-  CzDropQueuedEvents(s);
+  // The ring is left alone: whatever was queued (a program's clock mode and
+  // modulation values, notes still to come, the reset of a switch) applies
+  // to the new voices at its frame. A re-allocation happens when a program,
+  // chunk, resume or rate change sends the voice counts, often right behind
+  // the very settings it would otherwise lose.
 }
 
 void CzSetHold(CzEngineState& s, float v)

@@ -3,8 +3,12 @@
 // channel 2 (for Synth2); it lets every channel message through, moved to
 // the part's output channel (parameter 0 for part 1, 14 for part 2, as
 // (c + 1) / 16), and hands the result back at once through the host's
-// process-events call. It keeps the synth kinds the rack sets (27, 28) and a
-// 4,096-byte program chunk, and is never asked for audio.
+// process-events call. Each part has a key zone (parameters 1 and 2 for part
+// 1, 15 and 16 for part 2, key / 127, the whole keyboard by default): notes
+// and key pressure outside it are held back, so a program can split the
+// keyboard between its two synths. It keeps the synth kinds the rack sets
+// (27, 28) and a 4,096-byte program chunk, and is never asked for audio.
+#include <cstdio>
 #include <cstring>
 #include <new>
 
@@ -17,10 +21,19 @@ constexpr int kParams = 29;
 constexpr int kChunk = 4096;
 constexpr int kParamOut1 = 0;
 constexpr int kParamOut2 = 14;
+constexpr int kParamLowKey1 = 1, kParamHighKey1 = 2;
+constexpr int kParamLowKey2 = 15, kParamHighKey2 = 16;
 constexpr int kBatch = 64;  // events handed back per call
 
-constexpr float kDefaults[kParams] = {0.125f, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0.1875f,
-                                      0,      0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0.5f, 1.0f};
+constexpr float kDefaults[kParams] = {0.125f, 0, 1.0f, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0.1875f,
+                                      0,      1.0f, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0.5f, 1.0f};
+
+int KeyOf(float v) { return static_cast<int>(v * 127.0f + 0.5f); }
+
+struct Zone {
+  int low, high;
+  bool Holds(int key) const { return key >= low && key <= high; }
+};
 
 // An event list with room for a batch; the protocol's list is a header
 // followed by as many pointers as there are events.
@@ -45,6 +58,8 @@ class NotesieveStandIn final : public SiblingEffect<kParams, kChunk> {
     if (!list || list->numEvents <= 0) return 1;
     const int out1 = SiblingChannel(params_.Get(kParamOut1));
     const int out2 = SiblingChannel(params_.Get(kParamOut2));
+    const Zone zone1{KeyOf(params_.Get(kParamLowKey1)), KeyOf(params_.Get(kParamHighKey1))};
+    const Zone zone2{KeyOf(params_.Get(kParamLowKey2)), KeyOf(params_.Get(kParamHighKey2))};
     VstMidiEvent passed[kBatch];
     EventBatch batch;
     for (VstInt32 k = 0; k < list->numEvents; ++k) {
@@ -56,6 +71,9 @@ class NotesieveStandIn final : public SiblingEffect<kParams, kChunk> {
       const int in = status & 0x0F;
       const int out = in == 1 ? out1 : in == 2 ? out2 : -1;
       if (out < 0) continue;
+      const int kind = status & 0xF0;
+      const bool keyed = kind == 0x80 || kind == 0x90 || kind == 0xA0;
+      if (keyed && !(in == 1 ? zone1 : zone2).Holds(m->midiData[1] & 0x7F)) continue;
       VstMidiEvent& p = passed[batch.numEvents];
       p = *m;
       p.midiData[0] = static_cast<char>((status & 0xF0) | out);
@@ -64,6 +82,26 @@ class NotesieveStandIn final : public SiblingEffect<kParams, kChunk> {
     }
     Flush(batch);
     return 1;
+  }
+
+  void getParameterName(VstInt32 i, char* text) override
+  {
+    switch (i) {
+      case kParamLowKey1: return SiblingText(text, "LoKey 1");
+      case kParamHighKey1: return SiblingText(text, "HiKey 1");
+      case kParamLowKey2: return SiblingText(text, "LoKey 2");
+      case kParamHighKey2: return SiblingText(text, "HiKey 2");
+      default: SiblingEffect::getParameterName(i, text);
+    }
+  }
+  void getParameterDisplay(VstInt32 i, char* text) override
+  {
+    if (i == kParamLowKey1 || i == kParamHighKey1 || i == kParamLowKey2 || i == kParamHighKey2) {
+      char key[16];
+      std::snprintf(key, sizeof key, "%d", KeyOf(params_.Get(i)));
+      return SiblingText(text, key);
+    }
+    SiblingEffect::getParameterDisplay(i, text);
   }
 
   void processReplacing(float**, float**, VstInt32) override {}

@@ -248,3 +248,50 @@ TEST(CzEngineEvents, ClockTicksGoInAtTheirFrames)
   e->ProcessReplacingPart(out, 102, 922, 1024);
   EXPECT_EQ(e->State().heldCount, 2);
 }
+
+// What a program load, chunk, resume or rate change queues ahead of the voice
+// counts it sends (the clock mode, the reset of a modulation value, notes
+// still to come) survives the re-allocation; a reset (suspend, resume) drops
+// only the queued notes and keeps the settings, in order.
+TEST(CzEngineEvents, ReallocationAndResetKeepQueuedSettings)
+{
+  struct Case {
+    const char* what;
+    void (*change)(CCorvaneEngine&);
+    bool notesKept;
+  };
+  const Case cases[] = {
+      {"voices total", [](CCorvaneEngine& e) { e.SetParameter(0, ENG_VOICES_TOTAL, 3.0f / 32.0f); }, true},
+      {"voices per key", [](CCorvaneEngine& e) { e.SetParameter(0, ENG_VOICES_UNISON, 1.0f / 16.0f); }, true},
+      {"reset with lamps", [](CCorvaneEngine& e) { e.ResetWithLamps(); }, false},
+      {"reset without lamps", [](CCorvaneEngine& e) { e.ResetWithoutLamps(); }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto e = Playable();
+    e->SetExtModSource(1, 3);  // a continuous source: its value is queued
+    e->QueueAllNotesOff(0);
+    e->QueueArpClockMode(0, true);
+    e->QueueExtModValue(1, 0.25f, 0);
+    e->QueueNote(10, 60, 100);
+    e->QueueMgPhase(0.75f, 20);
+    e->QueueArpTick(30);
+    e->QueueResetVoices(40);
+    e->QueueNote(50, 64, 100);
+    c.change(*e);
+
+    std::vector<uint32_t> kinds;
+    const CzEngineState& s = e->State();
+    for (int k = 0; k < s.ringCount; ++k) kinds.push_back(s.ring[(s.ringRead + k) % kCzRingSize].kind);
+    const std::vector<uint32_t> all = {EV_ALL_NOTES_OFF, EV_ARP_CLOCK_MODE, EV_EXT_MOD_VALUE, EV_NOTE,
+                                       EV_MG_PHASE,      EV_ARP_TICK,       EV_RESET_VOICES,  EV_NOTE};
+    const std::vector<uint32_t> settings = {EV_ARP_CLOCK_MODE, EV_EXT_MOD_VALUE, EV_MG_PHASE, EV_ARP_TICK};
+    EXPECT_EQ(kinds, c.notesKept ? all : settings);
+
+    Render(*e, 64, 64);
+    EXPECT_TRUE(s.arpExternalClock);
+    EXPECT_FLOAT_EQ(s.smoothInput[kCzSmExtValue2], 1.25f * 0.01f);
+    EXPECT_EQ(s.heldKeys[64], c.notesKept ? 100 : 0);
+    EXPECT_EQ(s.heldKeys[60], 0);  // reset at frame 40 (or never played)
+  }
+}

@@ -333,13 +333,16 @@ TEST_F(CzEngineVoices, AllNotesOffResetAndReallocation)
   Run(4000);
   EXPECT_EQ(S().activeVoices, 0);
 
-  // Re-allocation drops what is still queued and silences at once.
+  // Re-allocation silences at once; what is still queued plays on the new
+  // voices at its frame.
   On(67);
   e->QueueNote(100, 69, 100);
   Param(ENG_VOICES_TOTAL, 5.0f / 32.0f);
-  EXPECT_EQ(S().ringCount, 0);
+  EXPECT_EQ(S().ringCount, 1);
   EXPECT_EQ(S().activeVoices, 0);
   EXPECT_EQ(States(6), V(6, kCzVoiceIdle));
+  Run(1);  // a frame past the block is applied at its last frame
+  EXPECT_EQ(VoiceOf(69), 0);
 }
 
 TEST_F(CzEngineVoices, KeyAssignChangeDampsAndForgetsNotes)

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <set>
 #include <string>
@@ -84,5 +85,153 @@ TEST(CzPluginFactory, EveryProgramSoundsAtMiddleC)
     // Nothing carries into the next program.
     p->Dispatch(effMainsChanged, 0, 0);
     p->Dispatch(effMainsChanged, 0, 1);
+  }
+}
+
+namespace {
+
+// A short burst per note, so every arpeggiator step is an onset after
+// silence; the settings under test (arpeggiator, tempo sync, base note, key
+// sync) stay as the program has them.
+void MakeStepsAudible(HostPlugin& p)
+{
+  AEffect* e = p.effect();
+  struct Value { int index; float value; };
+  for (const Value& v : {Value{11, 1.0f}, Value{24, 0.0f}, Value{25, 0.0f}, Value{26, 0.0f}, Value{27, 0.0f},
+                         Value{28, 0.0f}, Value{22, 0.0f}, Value{7, 1.0f}, Value{8, 0.0f}, Value{0, 1.0f}})
+    e->setParameter(e, v.index, v.value);
+}
+
+// Frames at which the left output rises above -60 dBFS after 4 ms below it.
+std::vector<int64_t> StepOnsets(const std::vector<float>& x, double rate)
+{
+  const auto quiet = static_cast<int64_t>(rate * 0.004);
+  std::vector<int64_t> onsets;
+  int64_t lastLoud = -quiet - 1;
+  for (size_t i = 0; i < x.size(); ++i) {
+    if (std::fabs(x[i]) <= 1e-3f) continue;
+    const auto at = static_cast<int64_t>(i);
+    if (at - lastLoud > quiet) onsets.push_back(at);
+    lastLoud = at;
+  }
+  return onsets;
+}
+
+int FindProgram(HostPlugin& p, const std::string& name)
+{
+  for (int i = 0; i < p.effect()->numPrograms; ++i)
+    if (p.ProgramName(i) == name) return i;
+  return -1;
+}
+
+std::vector<uint8_t> ChunkOf(int program, bool programChunk)
+{
+  std::string error;
+  auto p = HostPlugin::Load(kPlugin, HostConfig{}, &error);
+  std::vector<uint8_t> chunk;
+  if (!p) return chunk;
+  p->SetProgram(program);
+  EXPECT_TRUE(p->GetChunk(programChunk, &chunk, &error)) << error;
+  return chunk;
+}
+
+}  // namespace
+
+// Each factory arpeggio chosen before the first note, by program change,
+// program or bank chunk, a resume or a sample-rate change afterwards: a held
+// C-E-G chord steps once per base note of the host's tempo (a sixteenth of
+// 154.6 ms at 97 BPM, ...), from the chord on, as many steps as fit; the
+// free-running one keeps its own rate at any tempo.
+TEST(CzPluginFactory, ArpeggiosStepOnTheHostTempoWhateverCameBeforeTheFirstNote)
+{
+  struct Arp {
+    const char* name;
+    int ticks;  // 24ths of a quarter per step; 0: its own clock
+  };
+  const Arp arps[] = {{"Arp Up 16ths", 6}, {"Arp Up-Down", 12}, {"Arp Down Full", 4}, {"Arp Free Run", 0}};
+  constexpr double kRate = 48000.0;
+  struct Before {
+    const char* what;
+    double startRate;  // the rate set before the first resume
+    void (*apply)(HostPlugin& p, int program);
+  };
+  const Before befores[] = {
+      {"program change", kRate, [](HostPlugin& p, int program) { p.SetProgram(program); }},
+      {"program, then resume", kRate,
+       [](HostPlugin& p, int program) {
+         p.Suspend();
+         p.SetProgram(program);
+         p.Resume();
+       }},
+      {"program chunk", kRate,
+       [](HostPlugin& p, int program) {
+         std::string error;
+         EXPECT_TRUE(p.SetChunk(true, ChunkOf(program, true), &error)) << error;
+       }},
+      {"bank chunk", kRate,
+       [](HostPlugin& p, int program) {
+         std::string error;
+         EXPECT_TRUE(p.SetChunk(false, ChunkOf(program, false), &error)) << error;
+       }},
+      {"program, then rate change", 44100.0,
+       [](HostPlugin& p, int program) {
+         p.SetProgram(program);
+         p.SetSampleRate(kRate);
+       }},
+  };
+  constexpr double kChordAt = 0.05;
+  for (const Arp& arp : arps) {
+    std::vector<int64_t> freeRun;  // the own clock's steps at the first tempo
+    for (double bpm : {97.0, 140.0}) {
+      for (const Before& before : befores) {
+        SCOPED_TRACE(std::string(arp.name) + " at " + std::to_string(static_cast<int>(bpm)) + " BPM after " +
+                     before.what);
+        std::string error;
+        auto p = HostPlugin::Load(kPlugin, HostConfig{}, &error);
+        ASSERT_TRUE(p) << error;
+        const int program = FindProgram(*p, arp.name);
+        ASSERT_GE(program, 0);
+        p->SetSampleRate(before.startRate);
+        p->SetBlockSize(512);
+        p->Resume();
+        before.apply(*p, program);
+        MakeStepsAudible(*p);
+
+        const double step = arp.ticks > 0 ? arp.ticks / 24.0 * 60.0 / bpm : 0.0;
+        // Held to the middle of a step, so the last one is not on the release.
+        const double hold = step > 0.0 ? (std::floor(2.0 / step) + 0.5) * step : 2.0;
+        const auto frame = [](double t) { return static_cast<int64_t>(std::llround(t * kRate)); };
+        HostRenderJob job;
+        job.frames = frame(kChordAt + hold + 0.2);
+        job.tempo = {{0, bpm}};
+        for (int key : {48, 52, 55}) job.events.push_back({frame(kChordAt), {0x90, static_cast<uint8_t>(key), 100}});
+        for (int key : {48, 52, 55})
+          job.events.push_back({frame(kChordAt + hold), {0x80, static_cast<uint8_t>(key), 0}});
+        std::vector<float> left;
+        job.output = [&left](const float* const* out, int, int count) {
+          left.insert(left.end(), out[0], out[0] + count);
+          return true;
+        };
+        ASSERT_TRUE(p->Render(job, &error)) << error;
+        const std::vector<int64_t> onsets = StepOnsets(left, kRate);
+
+        ASSERT_FALSE(onsets.empty());
+        EXPECT_NEAR(static_cast<double>(onsets[0]) / kRate, kChordAt, 0.002) << "the first step is the chord's";
+        if (arp.ticks > 0) {
+          EXPECT_EQ(onsets.size(), static_cast<size_t>(std::floor(2.0 / step)) + 1);
+          for (size_t k = 1; k < onsets.size(); ++k)
+            EXPECT_NEAR(static_cast<double>(onsets[k] - onsets[k - 1]) / kRate, step, 0.001) << "step " << k;
+        } else if (freeRun.empty()) {
+          freeRun = onsets;
+          ASSERT_GE(onsets.size(), 4u);
+          const double mean = static_cast<double>(onsets.back() - onsets.front()) / double(onsets.size() - 1);
+          for (size_t k = 1; k < onsets.size(); ++k)
+            EXPECT_NEAR(static_cast<double>(onsets[k] - onsets[k - 1]), mean, kRate * 0.001) << "step " << k;
+        } else {
+          ASSERT_EQ(onsets.size(), freeRun.size());
+          for (size_t k = 0; k < onsets.size(); ++k) EXPECT_NEAR(onsets[k], freeRun[k], kRate * 0.001) << "step " << k;
+        }
+      }
+    }
   }
 }

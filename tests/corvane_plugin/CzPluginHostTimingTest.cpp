@@ -69,17 +69,23 @@ std::string Seconds(const std::vector<int64_t>& frames, double rate)
   return text;
 }
 
+// When a test's settings reach the plug-in: after resume, or before it, as a
+// host restoring a session sets them, so that resume has to carry them.
+enum class Prepared { kAfterResume, kBeforeResume };
+
 // Renders the job with a fresh instance cut into blocks as `blocks` says;
-// `prepare` runs after resume.
+// `prepare` runs after resume, or before it.
 template <typename Prepare>
-std::vector<float> RenderLeft(double rate, const Blocks& blocks, HostRenderJob job, Prepare&& prepare)
+std::vector<float> RenderLeft(double rate, const Blocks& blocks, HostRenderJob job, Prepare&& prepare,
+                              Prepared when = Prepared::kAfterResume)
 {
   auto p = czhost::Load();
   if (!p) return {};
   p->SetSampleRate(rate);
   p->SetBlockSize(blocks.size);
+  if (when == Prepared::kBeforeResume) prepare(*p);
   p->Resume();
-  prepare(*p);
+  if (when == Prepared::kAfterResume) prepare(*p);
   std::vector<float> left;
   left.reserve(static_cast<size_t>(job.frames));
   job.blockLengths = blocks.lengths;
@@ -168,7 +174,9 @@ TEST(CzPluginHostTiming, AProgramChosenBeforePlayingSoundsFromTheFirstNote)
 
 // The arpeggiator in tempo sync with MIDI SYNC on steps at the host tempo:
 // sixteenths of 125 ms at 120 BPM, then of 100 ms once the host plays 150 BPM,
-// while a key is held.
+// while a key is held, and the arpeggiator's own (fast) clock is never heard.
+// The settings are made before resume, so the clock mode they queue has to
+// outlive resume's reset and the voice counts that follow it.
 TEST(CzPluginHostTiming, ArpeggiatorStepsFollowTheHostTempoAtEveryBlockSize)
 {
   for (double rate : {22050.0, 44100.0, 96000.0, 192000.0}) {
@@ -197,7 +205,11 @@ TEST(CzPluginHostTiming, ArpeggiatorStepsFollowTheHostTempoAtEveryBlockSize)
                                            e->setParameter(e, 63, 1.0f);         // ARP TIMES 01
                                            e->setParameter(e, 60, 1.0f);         // ARP KEY SYNC
                                            e->setParameter(e, 13, 1.0f);         // ARPEGGIO
-                                         }),
+                                           // The arpeggiator's own clock at its fastest: a step
+                                           // between the host's would show it running.
+                                           e->setParameter(e, 14, 1.0f);         // ARP SPEED
+                                         },
+                                         Prepared::kBeforeResume),
                               rate));
     ExpectSameOnsets(onsets, expected, rate, 2.0);
   }

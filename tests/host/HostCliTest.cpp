@@ -160,6 +160,9 @@ TEST(HostCli, RefusalsExitNonZeroWithAMessage)
       {render + " --program -1", 2, "--program"},
       {render + " --program 4", 1, "program 4 does not exist"},
       {render + " --format mp3", 2, "--format"},
+      {render + " --tail -1", 2, "--tail"},
+      {render + " --tail nan", 2, "--tail"},
+      {render + " --tail 5 --seconds 1", 2, "--tail and --seconds"},
       {render + " --program-chunk", 2, "--program-chunk"},
       {render + " --load-chunk /nonexistent.chunk", 1, "cannot open"},
       {render + " --load-chunk " + empty, 1, "is empty"},
@@ -239,6 +242,35 @@ TEST(HostCli, RenderWritesTheSongPlusTail)
   EXPECT_EQ(wav24[0].size(), 24000u);
   EXPECT_EQ(hosttest::ReadBytes(out24).size(), 44u + 24000u * 2 * 3);  // plain 24-bit PCM
   EXPECT_GT(Peak(wav24), 0.0f);
+}
+
+// --tail renders past the song until the output has stayed below -90 dBFS
+// for half a second, and no longer than the longest tail it is given.
+TEST(HostCli, RenderWithATailEndsWhenTheSoundHasDiedAway)
+{
+  // The test synth's notes stop at their note-off: the song's last one at 1 s.
+  const std::string out = TempPath("tail.wav");
+  hosttest::RunResult r = hosttest::Run(kExe, "render " + kSynth + " --midi " + SongFile() + " --out " + out +
+                                        " --rate 48000 --block 100 --program 3 --tail 10");
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  auto wav = ReadWav(out);
+  ASSERT_EQ(wav.size(), 2u);
+  EXPECT_EQ(wav[0].size(), 48000u * 3 / 2);
+  EXPECT_GT(Peak(wav), 0.1f);
+
+  // A note never let go: the render stops at the longest tail, and says so.
+  hosttest::Track t;
+  t.Tempo(0, 500000);
+  t.Event(0, {0x90, 60, 100}).End(960);
+  const std::string held = TempPath("held.mid");
+  hosttest::WriteBytes(held, hosttest::File(0, 480, {t}));
+  r = hosttest::Run(kExe, "render " + kSynth + " --midi " + held + " --out " + out +
+                    " --rate 48000 --block 100 --program 3 --tail 0.25");
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  wav = ReadWav(out);
+  ASSERT_EQ(wav.size(), 2u);
+  EXPECT_EQ(wav[0].size(), 48000u * 5 / 4);
+  EXPECT_NE(r.err.find("still above -90 dBFS"), std::string::npos) << r.err;
 }
 
 TEST(HostCli, ChunksRoundTripThroughFiles)

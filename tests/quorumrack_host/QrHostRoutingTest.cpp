@@ -45,6 +45,44 @@ TEST(QrHostRoutingTest, EachChannelReachesItsPlugins)
   }
 }
 
+// The filter's key zones split the common channel between the parts: a note
+// (and its release and key pressure) reaches only the part whose zone holds
+// its key; controllers reach both; a part's own channel is not filtered.
+TEST(QrHostRoutingTest, TheFilterSplitsTheCommonChannelByKeyZones)
+{
+  QrTestFolder folder;
+  QrEngine engine(folder);
+  QrChainSpies spies(folder);
+  AEffect* sieve = engine->GetChainEffect(kPosNotesieve);
+  ASSERT_NE(sieve, nullptr);
+  // Synth1 up to B3 (59), Synth2 from C4 (60): key / 127.
+  sieve->setParameter(sieve, 1, 0.0f);
+  sieve->setParameter(sieve, 2, 59.0f / 127.0f);
+  sieve->setParameter(sieve, 15, 60.0f / 127.0f);
+  sieve->setParameter(sieve, 16, 1.0f);
+  struct Case {
+    const char* name;
+    uint8_t status, key;
+    Statuses synth1, synth2;
+  };
+  const Case cases[] = {
+      {"a low note", 0x90, 40, {0x90}, {}},
+      {"the highest key of the lower zone", 0x90, 59, {0x90}, {}},
+      {"the lowest key of the upper zone", 0x90, 60, {}, {0x90}},
+      {"a release in the upper zone", 0x80, 72, {}, {0x80}},
+      {"key pressure in the lower zone", 0xA0, 36, {0xA0}, {}},
+      {"a controller", 0xB0, 7, {0xB0}, {0xB0}},
+      {"Synth1's own channel, any key", 0x91, 100, {0x91}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    spies.Reset();
+    engine.SendMidi(0, c.status, c.key, 90);
+    EXPECT_EQ(spies.Statuses(engine, kPosSynth1), c.synth1);
+    EXPECT_EQ(spies.Statuses(engine, kPosSynth2), c.synth2);
+  }
+}
+
 TEST(QrHostRoutingTest, CommonChannelWithOnlyOneSynthPassesTheFilterOnce)
 {
   QrTestFolder folder;

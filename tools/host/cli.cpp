@@ -24,6 +24,10 @@ constexpr int kExitUsage = 2;
 // The longest render: what --seconds takes, and what a song or an input file may ask for.
 constexpr double kMaxSeconds = 86400.0;
 constexpr long kMinRate = 1000, kMaxRate = 768000;
+// --tail: the render goes on past the song (or input) until its output has
+// stayed below -90 dBFS for half a second.
+constexpr float kTailFloor = 3.1622777e-5f;  // -90 dBFS
+constexpr double kTailQuietSeconds = 0.5;
 
 int Failed(const std::string& what)
 {
@@ -225,7 +229,8 @@ int RunRenderCommand(int argc, char** argv)
   const std::vector<std::pair<const char*, bool>> known = {
       {"--midi", true},       {"--out", true},        {"--rate", true},       {"--block", true},
       {"--program", true},    {"--seconds", true},    {"--in", true},         {"--entry", true},
-      {"--save-chunk", true}, {"--load-chunk", true}, {"--program-chunk", false}, {"--format", true}};
+      {"--save-chunk", true}, {"--load-chunk", true}, {"--program-chunk", false}, {"--format", true},
+      {"--tail", true}};
   if (!ParseOptions(argc, argv, known, &opt, &error)) return BadUsage(error);
   const char* outPath = opt.Get("--out");
   if (!outPath || !*outPath) return BadUsage("render needs --out FILE.wav");
@@ -241,6 +246,10 @@ int RunRenderCommand(int argc, char** argv)
     return BadUsage("--program must be a program number from 0");
   if (opt.Has("--seconds") && !ParseDouble(opt.Get("--seconds"), 1e-6, kMaxSeconds, &seconds))
     return BadUsage("--seconds must be a positive number of seconds (at most a day)");
+  double tailCap = -1.0;
+  if (opt.Has("--tail") && !ParseDouble(opt.Get("--tail"), 1e-3, kMaxSeconds, &tailCap))
+    return BadUsage("--tail must be the longest tail in seconds (at most a day)");
+  if (tailCap > 0 && seconds > 0) return BadUsage("--tail and --seconds both decide the length; give one");
   HostWavFormat format = HostWavFormat::kFloat32;
   if (const char* f = opt.Get("--format")) {
     if (std::strcmp(f, "float") == 0)
@@ -328,10 +337,13 @@ int RunRenderCommand(int argc, char** argv)
   if (!chunk.empty() && !host->SetChunk(programChunk, chunk, &error)) return Failed(error);
   if (!programChunk && program >= 0) host->SetProgram(static_cast<int>(program));
 
+  const int64_t contentEnd = std::max<int64_t>(songFrames, input.frames());
   if (seconds > 0)
     job.frames = static_cast<int64_t>(std::llround(seconds * double(rate)));
+  else if (tailCap > 0)
+    job.frames = contentEnd + static_cast<int64_t>(std::llround(tailCap * double(rate)));
   else
-    job.frames = std::max<int64_t>(songFrames, input.frames()) + 2 * rate;
+    job.frames = contentEnd + 2 * rate;
   if (opt.Has("--in")) {
     if (e->numInputs <= 0)
       std::fprintf(stderr, "nimbra-host: warning: the plug-in has no inputs; --in only sets the length\n");
@@ -348,23 +360,45 @@ int RunRenderCommand(int argc, char** argv)
 
   HostWavWriter writer;
   if (!writer.Open(outPath, e->numOutputs, static_cast<int>(rate), format, job.frames, &error)) return Failed(error);
-  job.output = [&writer](const float* const* out, int, int count) { return writer.Write(out, count); };
-  const double totalSeconds = double(job.frames) / double(rate);
+  // The tail: the frame after the last sample at or above -90 dBFS.
+  int64_t rendered = 0, loudUntil = 0;
+  job.output = [&writer, &rendered, &loudUntil](const float* const* out, int numOut, int count) {
+    for (int c = 0; c < numOut; ++c)
+      for (int i = count - 1; i >= 0; --i)
+        if (std::fabs(out[c][i]) >= kTailFloor) {
+          loudUntil = std::max(loudUntil, rendered + i + 1);
+          break;
+        }
+    rendered += count;
+    return writer.Write(out, count);
+  };
+  if (tailCap > 0) {
+    const auto quiet = static_cast<int64_t>(std::llround(kTailQuietSeconds * double(rate)));
+    job.finished = [&loudUntil, contentEnd, quiet](int64_t done) {
+      return done >= contentEnd + quiet && done - std::max(loudUntil, contentEnd) >= quiet;
+    };
+  }
+  // A render with a tail is expected to last about as long as its song.
+  const double totalSeconds =
+      double(tailCap > 0 ? contentEnd + static_cast<int64_t>(kTailQuietSeconds * double(rate)) : job.frames) /
+      double(rate);
   if (isatty(STDERR_FILENO) && totalSeconds > 5.0) {
     // On a terminal, one line kept up to date, every hundredth of the render.
     job.progressFrames = std::max<int64_t>(job.frames / 100, 1);
-    job.progress = [rate, totalSeconds](int64_t done, int64_t total) {
+    job.progress = [rate](int64_t done, int64_t total) {
       std::fprintf(stderr, "\rrender: %3d%% (%.1f of %.1f s)%s", static_cast<int>(done * 100 / total),
-                   double(done) / double(rate), totalSeconds, done == total ? "\n" : "");
+                   double(done) / double(rate), double(total) / double(rate), done == total ? "\n" : "");
     };
   } else if (totalSeconds > 30.0) {
-    job.progress = [rate, totalSeconds](int64_t done, int64_t total) {
+    job.progress = [rate](int64_t done, int64_t total) {
       std::fprintf(stderr, "render: %3d%% (%.1f of %.1f s)\n", static_cast<int>(done * 100 / total),
-                   double(done) / double(rate), totalSeconds);
+                   double(done) / double(rate), double(total) / double(rate));
     };
   }
   if (!host->Render(job, &error)) return Failed(error);
   if (!writer.Close(&error)) return Failed(error);
+  if (tailCap > 0 && writer.framesWritten() >= job.frames && loudUntil > job.frames - rate * kTailQuietSeconds)
+    std::fprintf(stderr, "nimbra-host: note: the tail was still above -90 dBFS after %g s\n", tailCap);
 
   if (const char* path = opt.Get("--save-chunk")) {
     std::vector<uint8_t> saved;
@@ -374,7 +408,8 @@ int RunRenderCommand(int argc, char** argv)
   }
   const float peak = writer.peak();
   std::printf("wrote %s: %lld frames (%.2f s), %d channels, %ld Hz, %s, %zu MIDI events, peak %.6f (%.1f dBFS)\n",
-              outPath, static_cast<long long>(writer.framesWritten()), totalSeconds, e->numOutputs, rate,
+              outPath, static_cast<long long>(writer.framesWritten()),
+              double(writer.framesWritten()) / double(rate), e->numOutputs, rate,
               format == HostWavFormat::kFloat32 ? (writer.rf64() ? "32-bit float RF64" : "32-bit float")
                                                 : (writer.rf64() ? "24-bit RF64" : "24-bit"),
               job.events.size(), peak,

@@ -512,7 +512,8 @@ bool HostPlugin::Render(const HostRenderJob& job, std::string* error)
   const int64_t reportEvery = std::max<int64_t>(job.progressFrames > 0 ? job.progressFrames : int64_t(sampleRate_) * 10, 1);
   const bool replacing = effect_->processReplacing && (effect_->flags & effFlagsCanReplacing);
   size_t blockIndex = 0;
-  for (int64_t pos = 0; pos < job.frames;) {
+  int64_t pos = 0;
+  for (; pos < job.frames;) {
     int length = block;
     if (!job.blockLengths.empty())
       length = std::clamp(job.blockLengths[blockIndex++ % job.blockLengths.size()], 1, block);
@@ -566,8 +567,12 @@ bool HostPlugin::Render(const HostRenderJob& job, std::string* error)
       lastReport = pos;
       job.progress(pos, job.frames);
     }
+    if (pos < job.frames && job.finished && job.finished(pos)) {
+      if (job.progress) job.progress(pos, pos);
+      break;
+    }
   }
-  time_.samplePos = double(job.frames);
+  time_.samplePos = double(pos);
   transportChanged_ = true;
   return true;
 }

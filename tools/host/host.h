@@ -83,6 +83,10 @@ struct HostRenderJob {
   // (0: every ten seconds of audio) and at the end.
   std::function<void(int64_t done, int64_t total)> progress;
   int64_t progressFrames = 0;
+  // Optional: asked after each block with the frames done; true ends the
+  // render there, complete (a render that lasts until its sound has died
+  // away). The progress is then told done of done.
+  std::function<bool(int64_t done)> finished;
 };
 
 class HostPlugin {

@@ -14,7 +14,7 @@ void Usage(FILE* out)
       "  nimbra-host info LIB [--entry NAME]\n"
       "  nimbra-host render LIB --out FILE.wav [--midi FILE.mid] [--in FILE.wav]\n"
       "              [--rate HZ] [--block N] [--program N] [--seconds S]\n"
-      "              [--format float|pcm24] [--entry NAME]\n"
+      "              [--tail MAX] [--format float|pcm24] [--entry NAME]\n"
       "              [--load-chunk FILE] [--save-chunk FILE] [--program-chunk]\n"
       "  nimbra-host chunk LIB --save FILE [--program N] [--program-chunk] [--entry NAME]\n"
       "  nimbra-host editor ...\n",

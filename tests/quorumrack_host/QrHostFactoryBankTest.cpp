@@ -1,0 +1,223 @@
+// The rack's factory bank as a player meets it: Quorumrack.so loads
+// "Quorumrack.fxb" from beside itself at start-up, shows its 128 names, and
+// every program plays a chord through both parts at an even level, in stereo,
+// without clipping, and ends in silence.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "quorumrack/engine/QrMemoryStream.h"
+#include "quorumrack/engine/QrProgramStore.h"
+#include "tools/host/host.h"
+#include "tools/qrbankgen/QrFactoryBank.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kPlugins = QR_PLUGIN_DIR;
+const char* const kFiles[] = {"Quorumrack.so", "Quorumrack.fxb", "RV-70.so",      "Corvane.so",   "NRB-Q.so",
+                              "faderbank1.so", "faderbank2.so",  "faderbank3.so", "Notesieve.so"};
+
+// The build's plug-in folder copied, bank included: the rack keeps its
+// settings beside itself, and the build's folder keeps only the products.
+class RackFolder {
+ public:
+  RackFolder()
+  {
+    std::random_device rd;
+    path_ = (fs::temp_directory_path() / ("qrbank-" + std::to_string(getpid()) + "-" + std::to_string(rd()))).string();
+    fs::create_directories(path_);
+    for (const char* f : kFiles) fs::copy_file(kPlugins + "/" + f, path_ + "/" + f);
+  }
+  ~RackFolder()
+  {
+    std::error_code ec;
+    fs::remove_all(path_, ec);
+  }
+  RackFolder(const RackFolder&) = delete;
+  RackFolder& operator=(const RackFolder&) = delete;
+  std::string Rack() const { return path_ + "/Quorumrack.so"; }
+
+ private:
+  std::string path_;
+};
+
+std::unique_ptr<HostPlugin> LoadRack(const RackFolder& folder)
+{
+  std::string error;
+  auto host = HostPlugin::Load(folder.Rack(), HostConfig{}, &error);
+  EXPECT_TRUE(host) << error;
+  return host;
+}
+
+double Db(double x) { return x > 0.0 ? 20.0 * std::log10(x) : -999.0; }
+
+std::vector<uint8_t> BankFile()
+{
+  std::ifstream in(kPlugins + "/Quorumrack.fxb", std::ios::binary);
+  return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// The bank beside the rack as the rack's own reader takes it.
+const PerformanceBank& StoredBank()
+{
+  static const std::unique_ptr<ProgramStore> store = [] {
+    auto s = std::make_unique<ProgramStore>(nullptr);
+    const std::vector<uint8_t> file = BankFile();
+    PlatRef<PlatStream> in;
+    EXPECT_FALSE(PlatFailed(CreateMemoryStream(file.data(), file.size(), MemoryStream::kReadOnly, in.Out())));
+    EXPECT_FALSE(PlatFailed(s->LoadPreset(-1, false, false, in.Get()))) << s->ErrorText();
+    return s;
+  }();
+  return store->Bank();
+}
+
+constexpr double kRate = 44100.0;
+constexpr double kChordAt = 0.05, kRelease = 1.55;
+constexpr double kLongestTail = 8.0;  // after the release
+constexpr float kSilence = 3.1622777e-5f;  // -90 dBFS
+constexpr double kQuietFor = 0.25;
+
+struct Played {
+  double peakDb = -999.0, rmsDb = -999.0, correlation = 1.0;
+  double sideDb = -999.0;  // the largest left-right difference against the peak
+  double tailSeconds = -1.0;  // from the release until -90 dBFS for good; -1: not within the longest tail
+  bool finite = true;
+};
+
+// A chord on the common channel, so that both parts play it (or each its own
+// zone of it): C2 under C4-E4-G4 at velocity 100, held 1.5 s.
+Played PlayChord(HostPlugin& host, int program)
+{
+  host.Suspend();
+  EXPECT_TRUE(host.SetProgram(program));  // not resumed: the switch completes at once
+  host.Resume();
+  const auto frame = [](double t) { return static_cast<int64_t>(std::llround(t * kRate)); };
+  HostRenderJob job;
+  job.frames = frame(kRelease + kLongestTail);
+  for (uint8_t key : {36, 60, 64, 67}) job.events.push_back({frame(kChordAt), {0x90, key, 100}});
+  for (uint8_t key : {36, 60, 64, 67}) job.events.push_back({frame(kRelease), {0x80, key, 0}});
+  Played p;
+  double peak = 0.0, side = 0.0, sumL = 0.0, sumR = 0.0, sumLR = 0.0;
+  int64_t pos = 0, loudUntil = 0;
+  const int64_t heldFrom = frame(kChordAt + 0.25), heldTo = frame(kRelease);
+  job.output = [&](const float* const* out, int, int count) {
+    for (int i = 0; i < count; ++i, ++pos) {
+      const float l = out[0][i], r = out[1][i];
+      if (!std::isfinite(l) || !std::isfinite(r)) p.finite = false;
+      peak = std::max({peak, double(std::fabs(l)), double(std::fabs(r))});
+      side = std::max(side, double(std::fabs(l - r)));
+      if (std::fabs(l) >= kSilence || std::fabs(r) >= kSilence) loudUntil = pos + 1;
+      if (pos >= heldFrom && pos < heldTo) {
+        sumL += double(l) * l;
+        sumR += double(r) * r;
+        sumLR += double(l) * r;
+      }
+    }
+    return true;
+  };
+  const int64_t release = frame(kRelease), quiet = frame(kQuietFor);
+  job.finished = [&](int64_t done) { return done > release && done - std::max(loudUntil, release) >= quiet; };
+  std::string error;
+  EXPECT_TRUE(host.Render(job, &error)) << error;
+  p.peakDb = Db(peak);
+  p.sideDb = Db(side) - p.peakDb;
+  p.rmsDb = Db(std::sqrt((sumL + sumR) / (2.0 * double(heldTo - heldFrom))));
+  p.correlation = sumL > 0.0 && sumR > 0.0 ? sumLR / std::sqrt(sumL * sumR) : 1.0;
+  if (pos < job.frames) p.tailSeconds = double(std::max(loudUntil, release) - release) / kRate;
+  return p;
+}
+
+}  // namespace
+
+// The generator gives the same bytes again; the rack reads the file at
+// start-up and the host sees 128 distinct names, none the initial one.
+TEST(QrFactoryBank, TheRackStartsWithItsNamedFactoryBank)
+{
+  std::vector<uint8_t> built;
+  std::string why;
+  ASSERT_TRUE(QrBuildFactoryBank(QR_FACTORY_TABLE, &built, &why)) << why;
+  EXPECT_EQ(built, BankFile()) << "the bank beside the rack is not the one the table gives";
+
+  // Every program plays both synth parts and names and assigns its sixteen
+  // controls; the bank follows the host's tempo.
+  const PerformanceBank& bank = StoredBank();
+  EXPECT_NE(bank.header.tempoFollow, 0u);
+  const std::set<std::string> categories = {"Bass",      "Lead",      "SynthHard", "SynthSoft", "Motion", "Pad/Strings",
+                                            "Brass",     "Choir",     "Key/Pluck", "Bell/Decay", "Arpeggio",
+                                            "RhythmSeq", "Hit/Chord", "Split",     "SE/Other",  "Drum/Perc"};
+  for (int i = 0; i < 128; ++i) {
+    SCOPED_TRACE("program " + std::to_string(i));
+    const PerformanceProgram& p = bank.programs[i];
+    EXPECT_EQ(categories.count(p.GetText(1)), 1u) << p.GetText(1);
+    for (int position : {0, 3}) {
+      const uint32_t id = p.states[position].header.uniqueId;
+      EXPECT_TRUE(id == static_cast<uint32_t>(VstFourCC("QZCR")) || id == static_cast<uint32_t>(VstFourCC("QZRV")))
+          << "synth position " << position;
+      EXPECT_TRUE(p.states[position].HasData());
+    }
+    for (int c = 0; c < kQrHostParamCount; ++c) {
+      EXPECT_FALSE(p.ControlName(c).empty()) << "control " << c;
+      EXPECT_TRUE(p.header.assign.pair[c].HasChainPosition()) << "control " << c;
+    }
+  }
+
+  RackFolder folder;
+  auto host = LoadRack(folder);
+  ASSERT_TRUE(host);
+  ASSERT_EQ(host->effect()->numPrograms, 128);
+  std::set<std::string> names;
+  for (int i = 0; i < 128; ++i) {
+    const std::string name = host->ProgramName(i);
+    EXPECT_FALSE(name.empty()) << i;
+    EXPECT_NE(name, "Init Program") << "program " << i << ": the bank beside the rack was not loaded";
+    names.insert(name);
+  }
+  EXPECT_EQ(names.size(), 128u);
+  EXPECT_EQ(host->Dispatch(effGetProgram), 0);
+}
+
+std::string Category(int program) { return StoredBank().programs[program].GetText(1); }
+
+// Sixteen programs a case, so the bank plays in parallel. Each program's
+// chord peaks between -12 and -4 dBFS; none is mono: every one differs
+// between left and right, and all but the basses (whose low end sits in the
+// middle, as a bass should) are clearly stereo.
+class QrFactoryBankSound : public ::testing::TestWithParam<int> {};
+
+TEST_P(QrFactoryBankSound, EveryProgramPlaysEvenlyInStereoAndEndsInSilence)
+{
+  RackFolder folder;
+  auto host = LoadRack(folder);
+  ASSERT_TRUE(host);
+  host->SetSampleRate(kRate);
+  host->SetBlockSize(512);
+  host->Resume();
+  for (int program = GetParam() * 16; program < GetParam() * 16 + 16; ++program) {
+    const std::string name = host->ProgramName(program);
+    SCOPED_TRACE("program " + std::to_string(program) + " " + name);
+    const Played p = PlayChord(*host, program);
+    const bool bass = Category(program) == "Bass";
+    std::printf("  %3d %-24s peak %6.1f dBFS  rms %6.1f dBFS  L/R correlation %5.2f  tail %4.1f s\n", program,
+                name.c_str(), p.peakDb, p.rmsDb, p.correlation, p.tailSeconds);
+    EXPECT_TRUE(p.finite);
+    EXPECT_GE(p.peakDb, -12.0) << "too quiet";
+    EXPECT_LE(p.peakDb, -4.0) << "too loud";
+    EXPECT_GT(p.sideDb, -40.0) << "mono";
+    EXPECT_LT(p.correlation, bass ? 0.995 : 0.95) << "not stereo";
+    EXPECT_GE(p.tailSeconds, 0.0) << "still sounding " << kLongestTail << " s after the release";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, QrFactoryBankSound, ::testing::Range(0, 8));
