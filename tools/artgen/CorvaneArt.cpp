@@ -199,8 +199,9 @@ void Legend(cairo_t* cr, double x, double baseline, const std::string& text, int
 }
 
 // The scale printed around a rotary control: ticks over its sweep.
+// Ticks that would reach below maxY are left out.
 void Scale(cairo_t* cr, double cx, double cy, double r0, double r1, double start, double sweep, int ticks,
-           bool majorEnds = true)
+           bool majorEnds = true, double maxY = 1e9)
 {
   cairo_save(cr);
   cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
@@ -210,6 +211,7 @@ void Scale(cairo_t* cr, double cx, double cy, double r0, double r1, double start
     double x0, y0, x1, y1;
     Polar(cx, cy, r0, a, &x0, &y0);
     Polar(cx, cy, major ? r1 + 0.8 : r1, a, &x1, &y1);
+    if (std::max(y0, y1) + 0.5 > maxY) continue;
     cairo_set_line_width(cr, major ? 1.0 : 0.7);
     cairo_set_source_rgba(cr, 0.86, 0.83, 0.76, major ? 0.85 : 0.55);
     cairo_move_to(cr, x0, y0);
@@ -736,10 +738,10 @@ void DrawMainPanel(ArtCanvas& canvas)
 
 constexpr int kEditKnob = 28;
 
-void EditKnob(cairo_t* cr, int x, int y, const char* label)
+void EditKnob(cairo_t* cr, int x, int y, const char* label, double maxY = 1e9)
 {
   const double cx = x + kEditKnob / 2.0, cy = y + kEditKnob / 2.0;
-  Scale(cr, cx, cy, kEditKnob * 0.53, kEditKnob * 0.62, 246, -312, 11);
+  Scale(cr, cx, cy, kEditKnob * 0.53, kEditKnob * 0.62, 246, -312, 11, true, maxY);
   if (label) Label(cr, cx, y + kEditKnob + 10, label, kLabelSize, kLabel, 54);
 }
 
@@ -855,9 +857,10 @@ void DrawEditPanel(ArtCanvas& canvas)
   Legend(cr, 529, 264, "U", 2);
   Legend(cr, 529, 280, "T", 2);
   Label(cr, 545, 296, "UNI/TOTAL");
-  EditKnob(cr, 597, 268, nullptr);
-  EditKnob(cr, 654, 268, nullptr);
-  EditKnob(cr, 711, 268, nullptr);
+  // Their assignment boxes start at y 295, just under the knobs.
+  EditKnob(cr, 597, 268, nullptr, 294);
+  EditKnob(cr, 654, 268, nullptr, 294);
+  EditKnob(cr, 711, 268, nullptr, 294);
   Label(cr, 611, 264, "DETUNE", kLabelSize, kLabel, 54);
   Label(cr, 668, 264, "SPREAD", kLabelSize, kLabel, 54);
   Label(cr, 725, 264, "ANALOG", kLabelSize, kLabel, 54);
