@@ -567,14 +567,14 @@ void KnobWithScale(cairo_t* cr, int x, int y, int size, const char* label, doubl
 }
 
 // The legends of a slide's positions, top to bottom, beside it (align 0:
-// to its right, 2: to its left) in at most maxWidth; rows at least 8 px
-// apart, centred on the slot.
+// to its right, 2: to its left) in at most maxWidth; rows at least minPitch
+// apart, centred on the slot moved by shift.
 void SlideLegends(cairo_t* cr, int x, int y, int w, int h, const std::vector<std::string>& top_to_bottom,
-                  int align = 0, double maxWidth = 40.0)
+                  int align = 0, double maxWidth = 40.0, double minPitch = 8.0, double shift = 0.0)
 {
   const int n = static_cast<int>(top_to_bottom.size());
-  const double pitch = n > 1 ? std::max(8.0, (h - 8.0) / (n - 1)) : 0.0;
-  const double first = y + h / 2.0 - pitch * (n - 1) / 2.0;
+  const double pitch = n > 1 ? std::max(minPitch, (h - 8.0) / (n - 1)) : 0.0;
+  const double first = y + h / 2.0 + shift - pitch * (n - 1) / 2.0;
   for (int i = 0; i < n; ++i) {
     const double cy = first + pitch * i;
     const double lx = align == 2 ? x - 2 : x + w + 2;
@@ -704,16 +704,18 @@ void DrawMainPanel(ArtCanvas& canvas)
   // Slide legends, top to bottom. SUB OSC: off, an octave down, two down;
   // VCA MODE: envelope or gate; ARP RANGE: full, two, one octave; ARP MODE:
   // up, down, up and down; MG DEST: VCO, VCF, VCA.
-  SlideLegends(cr, 238, 113, 12, 22, {"0", "-1", "-2"}, 0, 15);
+  // Three rows 9 px apart, raised a little: they end above the labels'
+  // row and the assignment boxes.
+  SlideLegends(cr, 238, 113, 12, 22, {"0", "-1", "-2"}, 0, 14, 9, -1.5);
   SlideLegends(cr, 408, 114, 12, 20, {"EG", "GT"}, 2, 10);
-  SlideLegends(cr, 501, 113, 12, 22, {"F", "2", "1"}, 0, 10);
-  SlideLegends(cr, 238, 153, 12, 22, {"VCO", "VCF", "VCA"}, 0, 16);
+  SlideLegends(cr, 501, 113, 12, 22, {"F", "2", "1"}, 0, 10, 9, -1.5);
+  SlideLegends(cr, 238, 153, 12, 22, {"VCO", "VCF", "VCA"}, 0, 14, 9, -1.5);
   {
-    const double ax = 542.5, y0 = 113 + 11 - 8;
+    const double ax = 542.5, y0 = 113 + 11 - 1.5 - 9;
     Arrow(cr, ax, y0, true);
-    Arrow(cr, ax, y0 + 8, false);
-    Arrow(cr, ax - 2, y0 + 16, true);
-    Arrow(cr, ax + 2, y0 + 16, false);
+    Arrow(cr, ax, y0 + 9, false);
+    Arrow(cr, ax - 2, y0 + 18, true);
+    Arrow(cr, ax + 2, y0 + 18, false);
   }
   // The program section.
   Label(cr, 616, 145.5, "BANK");
