@@ -122,12 +122,13 @@ void Screw(cairo_t* cr, double x, double y)
 }
 
 // A section outline with its title cut into the top (or bottom) line.
+// titleX, when given, is where the title's gap in the line starts.
 void Box(cairo_t* cr, double x, double y, double w, double h, const std::string& title, bool titleBelow = false,
-         bool titleLeft = false)
+         bool titleLeft = false, double titleX = -1)
 {
   const double size = kLabelSize;
   const double tw = title.empty() ? 0 : ArtTextWidth(cr, title, kArtSansCondensedBold, size) + 8;
-  const double tx = titleLeft ? x + 10 : x + (w - tw) / 2;
+  const double tx = titleX >= 0 ? titleX : titleLeft ? x + 10 : x + (w - tw) / 2;
   const double ly = titleBelow ? y + h : y;
   cairo_save(cr);
   cairo_set_line_width(cr, 1.0);
@@ -582,13 +583,14 @@ void SlideLegends(cairo_t* cr, int x, int y, int w, int h, const std::vector<std
   }
 }
 
-// A small filled triangle pointing up or down, centred at (cx, cy), 7 px tall.
-void Arrow(cairo_t* cr, double cx, double cy, bool up)
+// A small filled triangle pointing up or down, centred at (cx, cy), s px
+// tall and wide.
+void Arrow(cairo_t* cr, double cx, double cy, bool up, double s = 7)
 {
-  const double d = up ? -1 : 1;
-  cairo_move_to(cr, cx - 3.5, cy - 3.5 * d);
-  cairo_line_to(cr, cx + 3.5, cy - 3.5 * d);
-  cairo_line_to(cr, cx, cy + 3.5 * d);
+  const double d = up ? -1 : 1, r = s / 2;
+  cairo_move_to(cr, cx - r, cy - r * d);
+  cairo_line_to(cr, cx + r, cy - r * d);
+  cairo_line_to(cr, cx, cy + r * d);
   cairo_close_path(cr);
   ArtSetSource(cr, kLegend);
   cairo_fill(cr);
@@ -665,8 +667,8 @@ void DrawMainPanel(ArtCanvas& canvas)
   ColumnBox(cr, 30, 83, "MASTER", "BEND");
   ColumnBox(cr, 115, 153, "VCO", "MODULATION");
   ColumnBox(cr, 270, 122, "VCF", "ENVELOPE");
-  ColumnBox(cr, 394, 71, "VCA", "EFFECT");
-  ColumnBox(cr, 467, 106, "ARPEGGIATOR", "ARP  /  KEY ASSIGN");
+  ColumnBox(cr, 394, 68, "VCA", "EFFECT");
+  ColumnBox(cr, 464, 109, "ARPEGGIATOR", "ARP  /  KEY ASSIGN");  // clear of the lamp at 468
   ColumnBox(cr, 576, 152, "PROGRAM", "", 79, 0, 187);
 
   // Knob scales.
@@ -714,8 +716,13 @@ void DrawMainPanel(ArtCanvas& canvas)
     const double ax = 542.5, y0 = 113 + 11 - 1.5 - 9;
     Arrow(cr, ax, y0, true);
     Arrow(cr, ax, y0 + 9, false);
-    Arrow(cr, ax - 2, y0 + 18, true);
-    Arrow(cr, ax + 2, y0 + 18, false);
+    // Up and down: a double-headed arrow 9 px tall.
+    const double cy = y0 + 18;
+    Arrow(cr, ax, cy - 3, true, 5);
+    Arrow(cr, ax, cy + 3, false, 5);
+    cairo_rectangle(cr, ax - 0.75, cy - 2, 1.5, 4);
+    ArtSetSource(cr, kLegend);
+    cairo_fill(cr);
   }
   // The program section.
   Label(cr, 616, 145.5, "BANK");
@@ -744,14 +751,14 @@ void EditKnob(cairo_t* cr, int x, int y, const char* label, double maxY = 1e9)
 {
   const double cx = x + kEditKnob / 2.0, cy = y + kEditKnob / 2.0;
   Scale(cr, cx, cy, kEditKnob * 0.53, kEditKnob * 0.62, 246, -312, 11, true, maxY);
-  if (label) Label(cr, cx, y + kEditKnob + 10, label, kLabelSize, kLabel, 54);
+  if (label) Label(cr, cx, y + kEditKnob + 12, label, kLabelSize, kLabel, 54);
 }
 
 void EditSelect(cairo_t* cr, int x, int y, const char* label, double start, double sweep, int n)
 {
   const double cx = x + kEditKnob / 2.0, cy = y + kEditKnob / 2.0;
   Scale(cr, cx, cy, kEditKnob * 0.50, kEditKnob * 0.60, start, sweep, n, false);
-  Label(cr, cx, y + kEditKnob + 10, label, kLabelSize, kLabel, 54);
+  Label(cr, cx, y + kEditKnob + 12, label, kLabelSize, kLabel, 54);
 }
 
 // Above the switch: the controller-assign boxes sit right under these switches.
@@ -778,7 +785,7 @@ void DrawEditPanel(ArtCanvas& canvas)
   EditKnob(cr, 224, 26, "PWM");
   EditKnob(cr, 281, 26, "PWM SPEED");
   Label(cr, 351, 66, "SUB OSC");
-  SlideLegends(cr, 344, 26, 15, 32, {"OFF", "-1", "-2"});
+  SlideLegends(cr, 344, 26, 15, 32, {"OFF", "-1", "-2"}, 0, 17, 8, -3);
   EditKnob(cr, 411, 26, "CUTOFF");
   EditKnob(cr, 468, 26, "RESONANCE");
   EditKnob(cr, 525, 26, "EG INT");
@@ -792,7 +799,8 @@ void DrawEditPanel(ArtCanvas& canvas)
   Legend(cr, 179, 24, "SAW", 2);
   Legend(cr, 185, 24, "PWM", 0);
   // Row 2.
-  Box(cr, 30, 90, 350, 72, "MODULATION GENERATOR");
+  // The titles start right of the lamps that sit on the boxes' top lines.
+  Box(cr, 30, 90, 350, 72, "MODULATION GENERATOR", false, false, 174);
   Box(cr, 400, 90, 222, 72, "ENVELOPE");
   Box(cr, 640, 90, 114, 72, "OUTPUT");
   EditSwitchLabel(cr, 68, 102, "KEY");
@@ -802,8 +810,8 @@ void DrawEditPanel(ArtCanvas& canvas)
   EditKnob(cr, 167, 102, "FREQ/TIMES");
   EditKnob(cr, 224, 102, "DELAY");
   EditKnob(cr, 281, 102, "DEPTH");
-  Label(cr, 351, 142, "DEST");
-  SlideLegends(cr, 344, 106, 15, 32, {"VCO", "VCF", "VCA"});
+  Label(cr, 356, 143, "DEST");
+  SlideLegends(cr, 344, 106, 15, 32, {"VCO", "VCF", "VCA"}, 2, 26, 8, -3);
   EditKnob(cr, 411, 102, "ATTACK");
   EditKnob(cr, 468, 102, "DECAY");
   EditKnob(cr, 525, 102, "SUSTAIN");
@@ -811,7 +819,7 @@ void DrawEditPanel(ArtCanvas& canvas)
   EditKnob(cr, 654, 102, "PAN");
   EditKnob(cr, 711, 102, "VOLUME");
   // Row 3.
-  Box(cr, 30, 166, 350, 72, "ARPEGGIATOR");
+  Box(cr, 30, 166, 350, 72, "ARPEGGIATOR", false, false, 174);
   Box(cr, 392, 166, 174, 72, "EFFECT");
   Box(cr, 584, 166, 170, 72, "CONTROL");
   EditSwitchLabel(cr, 40, 178, "ON");
@@ -821,11 +829,11 @@ void DrawEditPanel(ArtCanvas& canvas)
   Lcd(cr, 116, 186, 34, 13);
   EditKnob(cr, 167, 178, "SPEED/TIMES");
   Label(cr, 237, 218, "RANGE");
-  SlideLegends(cr, 230, 178, 15, 32, {"FULL", "2", "1"});
+  SlideLegends(cr, 230, 178, 15, 32, {"FULL", "2", "1"}, 0, 40, 8, -2);
   Label(cr, 294, 218, "MODE");
-  SlideLegends(cr, 287, 178, 15, 32, {"UP", "DN", "U/D"});
+  SlideLegends(cr, 287, 178, 15, 32, {"UP", "DN", "U/D"}, 0, 40, 8, -2);
   Label(cr, 351, 218, "LATCH");
-  SlideLegends(cr, 344, 181, 15, 21, {"ON", "OFF"});
+  SlideLegends(cr, 344, 181, 15, 21, {"ON", "OFF"}, 0, 17);
   EditSelect(cr, 405, 178, "MODE", 135, -90, 4);
   Legend(cr, 397, 177, "OFF", 0);
   Legend(cr, 442, 177, "ENS", 2);
