@@ -198,6 +198,16 @@ TEST_F(QrEdScreens, EveryPageFoldAndDialogMatchesItsRecordedSummary)
     w_.Pump();
     EXPECT_TRUE(in.ran);
   }
+  // Last, the mixer's meters, each fed a level of its own as the page feeds
+  // them (the bars then fall on the test clock while the screen settles).
+  const int meters[] = {10398, 10399, 10409, 10410, 10418, 10419, 10425, 10426, 10431, 10432};
+  for (int k = 0; k < 10; ++k) {
+    const WsHwnd m = w_.Find(meters[k]);
+    ASSERT_TRUE(m) << meters[k];
+    const GuiRange range = gui::GetRange(m);
+    gui::SetValue(m, range.min + (range.max - range.min) * (k + 4) / 14, true);
+  }
+  Record("mixer-meters", Area{514, 232, 282, 240, 2, 2});
 
   const char* update = std::getenv("QR_UPDATE_GOLDEN");
   if (update && std::string(update) == "1") {
