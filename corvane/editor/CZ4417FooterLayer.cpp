@@ -230,6 +230,8 @@ void CZ4417FooterLayer::OnIdle(int elapsedMs)
 void CZ4417FooterLayer::HideToolTipWhenInside()
 {
   if (!editor_) return;
+  // Nothing to hide: no pointer query on a tick of an editor at rest.
+  if (!editor_->IsToolTipWanted() && editor_->toolTipParameter == -1) return;
   CVruMouse* mouse = CVruMouse::GetInstance();
   if (mouse && mouse->GetCaptureTarget()) return;
   int sx = 0, sy = 0;

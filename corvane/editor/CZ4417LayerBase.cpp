@@ -258,6 +258,9 @@ void CZ4417PanelLayer::TrackControlMenu(int x, int y, int parameter)
 void CZ4417PanelLayer::HideToolTipWhenOutside()
 {
   if (!editor_) return;
+  // With no tip shown and none named there is nothing to hide: the pointer
+  // is not asked for on every tick of an editor that sits at rest.
+  if (!editor_->IsToolTipWanted() && editor_->toolTipParameter == -1) return;
   CVruMouse* mouse = CVruMouse::GetInstance();
   if (mouse && mouse->GetCaptureTarget()) return;
   int sx = 0, sy = 0;

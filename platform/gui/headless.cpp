@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <climits>
 #include <cstdint>
@@ -57,6 +58,7 @@ std::vector<std::shared_ptr<PlatHeadlessDragImageRecord>> gDragImages;
 int gCursorX = 0;
 int gCursorY = 0;
 bool gCursorKnown = false;
+std::atomic<int> gCursorQueries{0};
 
 // A drag image in memory: its record in the log, kept up to date.
 class HeadlessDragImage final : public PlatDragImage {
@@ -638,11 +640,14 @@ PlatNativeWindow* PlatHeadlessCreateTopLevel(const char*, int x, int y, int widt
 
 bool PlatHeadlessGetCursorPos(int* x, int* y)
 {
+  gCursorQueries.fetch_add(1);
   std::lock_guard<std::mutex> lock(gScriptMutex);
   *x = gCursorX;
   *y = gCursorY;
   return gCursorKnown;
 }
+
+int PlatHeadlessCursorQueries() { return gCursorQueries.load(); }
 
 PlatWindowHandle PlatHeadlessCreateHostWindow(int width, int height)
 {

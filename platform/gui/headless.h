@@ -61,6 +61,9 @@ bool PlatWritePng(const char* path, const uint32_t* pixels, int width, int heigh
 // The screenshot of a window or handle as PNG.
 bool PlatHeadlessSavePng(PlatWindowHandle handle, const char* path);
 PlatCursor PlatHeadlessCursor(PlatNativeWindow* window);
+// How often the pointer position has been asked for since the start (a
+// resting editor should not ask on its ticks).
+int PlatHeadlessCursorQueries();
 // The opacity the window was last given (255 until then).
 uint8_t PlatHeadlessOpacity(PlatNativeWindow* window);
 

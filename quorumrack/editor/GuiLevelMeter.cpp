@@ -9,19 +9,25 @@ void GuiLevelMeter::Rise(bool redraw)
     level_ = peak_ = v;
     return;
   }
+  // A meter fed the same resting value on every idle pass repaints nothing
+  // and runs no timer: only a level or a peak mark that moves is drawn, and
+  // a level at the bottom of the range has nowhere to fall.
   const bool rising = AtOrAbove(v, level_);
+  bool changed = false;
   if (rising) {
+    changed = v != level_;
     level_ = v;
     lastTick_ = WsGetTickCount();
-    WsSetTimer(hwnd_, kGuiMeterFallTimer, 50);
+    if (v != range_.min) WsSetTimer(hwnd_, kGuiMeterFallTimer, 50);
   }
   // A value equal to the peak restarts the hold: a steady level keeps its mark.
   const bool peaked = AtOrAbove(v, peak_);
   if (peaked) {
+    changed = changed || v != peak_;
     peak_ = v;
-    WsSetTimer(hwnd_, kGuiMeterHoldTimer, hold_);
+    if (v != range_.min) WsSetTimer(hwnd_, kGuiMeterHoldTimer, hold_);
   }
-  if (redraw && (rising || peaked)) Redraw();
+  if (redraw && changed) Redraw();
 }
 
 void GuiLevelMeter::Fall()
@@ -29,6 +35,7 @@ void GuiLevelMeter::Fall()
   const uint32_t now = WsGetTickCount();
   const uint32_t dt = now - lastTick_;
   lastTick_ = now;
+  const int32_t before = level_;
   const int64_t span = std::llabs(int64_t{range_.max} - range_.min);
   const int64_t step = span * dt / std::max<uint32_t>(release_, 1);
   if (range_.max >= range_.min) {
@@ -48,7 +55,7 @@ void GuiLevelMeter::Fall()
       level_ = static_cast<int32_t>(next);
     }
   }
-  Redraw();
+  if (level_ != before) Redraw();
 }
 
 bool GuiLevelMeter::ProcessWindowMessage(WsHwnd hwnd, uint32_t msg, WsWParam wParam, WsLParam lParam, WsResult& result,
@@ -73,9 +80,11 @@ bool GuiLevelMeter::ProcessWindowMessage(WsHwnd hwnd, uint32_t msg, WsWParam wPa
         return true;
       }
       if (wParam == kGuiMeterHoldTimer) {
-        peak_ = range_.min;
         WsKillTimer(hwnd, kGuiMeterHoldTimer);
-        Redraw();
+        if (peak_ != range_.min) {
+          peak_ = range_.min;
+          Redraw();
+        }
         result = 0;
         return true;
       }

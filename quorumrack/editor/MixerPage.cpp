@@ -148,6 +148,8 @@ void MixerPage::EngineChanged(uint32_t flags)
 {
   if (!hwnd_) return;
   if (flags & ChangeFlag::kSettings) StyleTip();
+  // The strips may have moved or changed under a resting pointer.
+  restKnown_ = false;
   Refresh();
 }
 
@@ -206,10 +208,14 @@ void MixerPage::UpdateTip()
   PlatRef<HostSettings> settings = PlatRef<HostSettings>::Adopt(raw);
   const bool on = IsFrameChainActive(hwnd_) && settings && settings->GetEnableMixerTip();
   bool hit = false;
+  WsHwnd capture = nullptr;
+  WsPoint pointer{0, 0};
   if (on) {
-    const WsHwnd capture = WsGetCapture();
-    WsPoint pointer;
+    capture = WsGetCapture();
     WsGetCursorPos(&pointer);
+    if (restKnown_ && !tip_.shown && tip_.shownId == -1 && capture == restCapture_ && pointer.x == restPointer_.x &&
+        pointer.y == restPointer_.y)
+      return;
     for (int r = 0; r < kMixerStripCount; ++r)
       for (int k = 0; k < 8 && kStrips[r].controls[k].id; ++k) {
         const MixerControl& c = kStrips[r].controls[k];
@@ -227,6 +233,11 @@ void MixerPage::UpdateTip()
         hit = true;
         break;  // the next strip
       }
+  }
+  restKnown_ = on && !hit;
+  if (restKnown_) {
+    restPointer_ = pointer;
+    restCapture_ = capture;
   }
   if (hit) return;
   if (tip_.shownId != -1) {

@@ -64,6 +64,12 @@ class MixerPage final : public EnginePage, public WsIdleHandler {
   const MixerControl* Record(uint32_t tag) const;
 
   TipWindow tip_;
+  // Where the pointer rested, over no control, at the last idle pass with
+  // no tip up: while it stays there nothing new can be hit, and the
+  // controls' places are not asked of the window system again.
+  WsPoint restPointer_{0, 0};
+  WsHwnd restCapture_ = nullptr;
+  bool restKnown_ = false;
   WsRect stripRects_[kMixerStripCount];
   bool idling_ = false;
 };

@@ -321,6 +321,32 @@ TEST_F(Panel, HoverShowsTheParameterAndTheCursor)
   EXPECT_FALSE(editor()->IsToolTipWanted());
 }
 
+TEST_F(Panel, APointerThatLeavesHidesTheTipAndAnEditorAtRestDoesNotAskForIt)
+{
+  for (int view : {0, 1}) {
+    I().View(view);
+    CZ4417PanelLayer* p = dynamic_cast<CZ4417PanelLayer*>(editor()->GetPanelLayer());
+    ASSERT_NE(p, nullptr);
+    // A tip up: every tick looks where the pointer is, and hides the tip once
+    // it has left the panel.
+    I().Move(300, 60);
+    p->ShowParameterToolTip(7);
+    Tick();
+    ASSERT_TRUE(editor()->IsToolTipWanted()) << "view " << view;
+    I().Move(900, 200);  // right of the editor's window
+    const int asked = PlatHeadlessCursorQueries();
+    Tick();
+    EXPECT_GT(PlatHeadlessCursorQueries(), asked);
+    EXPECT_FALSE(editor()->IsToolTipWanted()) << "view " << view;
+    EXPECT_EQ(editor()->toolTipParameter, -1);
+    // No tip: ticks of an editor nobody touches ask nothing of the window system.
+    Tick();
+    const int resting = PlatHeadlessCursorQueries();
+    Ticks(60);
+    EXPECT_EQ(PlatHeadlessCursorQueries(), resting) << "view " << view;
+  }
+}
+
 TEST_F(Panel, EditKnobsAndTheirParameters)
 {
   I().View(kCzViewEdit);

@@ -251,3 +251,28 @@ TEST_F(QrEdMixerTest, TipFlipsAwayFromTheFramesEdges)
 }
 
 }  // namespace
+
+TEST_F(QrEdMixerTest, ARestingPointerGetsTheTipOfAControlThatMovesUnderIt)
+{
+  HostSettings* raw = nullptr;
+  E()->GetSettings(&raw);
+  PlatRef<HostSettings> settings = PlatRef<HostSettings>::Adopt(raw);
+  settings->PutEnableMixerTip(true);
+  w_.Pump();
+  TipWindow& tip = mixer_->Tip();
+  // The pointer rests over the bare Master strip, where its fader will be
+  // once the master effects' strip folds and the section moves up by 66.
+  const WsHwnd fader = w_.Find(10428);
+  WsRect r;
+  WsGetClientRect(fader, &r);
+  QrEdMove(fader, r.Width() / 2, 10 - 66);
+  for (int i = 0; i < 3; ++i) w_.Editor()->idle();
+  EXPECT_FALSE(tip.shown);
+  E()->SetPanelOpen(0, false);
+  w_.Pump();
+  w_.Editor()->idle();
+  EXPECT_TRUE(tip.shown);
+  EXPECT_EQ(tip.shownId, 10428);
+  E()->SetPanelOpen(0, true);
+  w_.Pump();
+}

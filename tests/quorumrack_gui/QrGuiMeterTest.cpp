@@ -126,3 +126,38 @@ TEST_F(QrGuiMeterTest, ThePaintedBarShowsLevelAndPeakMark)
 }
 
 }  // namespace
+
+TEST_F(QrGuiMeterTest, ARestingValueRepaintsNothingAndRunsNoTimer)
+{
+  // Pages feed their meters on every idle pass; silence must cost nothing.
+  for (const GuiRange range : {GuiRange{0, 100, 0, 0, 0}, GuiRange{100, 0, 100, 100, 100}}) {
+    const WsHwnd m = Make("", range);
+    PlatNativeWindow* native = QrGuiNativeOf(m);
+    Feed(m, range.min);
+    world_.Advance(60);
+    const int rest = PlatHeadlessPresentCount(native);
+    for (int pass = 0; pass < 5; ++pass) {
+      Feed(m, range.min);
+      world_.Advance(60);
+    }
+    EXPECT_EQ(PlatHeadlessPresentCount(native), rest) << "min " << range.min;
+    // A real level still shows at once and repaints on its way down; once
+    // it has fallen and its peak mark has gone, the meter is quiet again.
+    Feed(m, range.max);
+    world_.Advance(10);
+    const int risen = PlatHeadlessPresentCount(native);
+    EXPECT_GT(risen, rest);
+    world_.Advance(200);
+    EXPECT_GT(PlatHeadlessPresentCount(native), risen);
+    EXPECT_NE(Meter(m)->Level(), range.max);
+    Feed(m, range.min);  // the value itself changes once
+    world_.Advance(2500);
+    EXPECT_EQ(Meter(m)->Peak(), range.min);
+    const int quiet = PlatHeadlessPresentCount(native);
+    for (int pass = 0; pass < 5; ++pass) {
+      Feed(m, range.min);
+      world_.Advance(60);
+    }
+    EXPECT_EQ(PlatHeadlessPresentCount(native), quiet) << "min " << range.min;
+  }
+}

@@ -4,6 +4,7 @@
 // About picture. Positions are the editor window's; the control strips of
 // the main panel carry the panel's picture under them (bg=main at=X,Y),
 // because that panel gives its controls no background of their own.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -31,6 +32,10 @@ const ArtColour kAccent(0xFFE0712Du);
 const ArtColour kAccentDark(0xFF9A3F14u);
 const ArtColour kLedRed(0xFFFF3A1Cu);
 const ArtColour kLedGreen(0xFF63FF5Au);
+
+// Every text on the panels has at least 7 px of capital height (the face's
+// capitals are 0.73 em).
+constexpr double kLabelSize = 9.6;
 
 constexpr double kPi = 3.14159265358979323846;
 double Rad(double degrees) { return degrees * kPi / 180.0; }
@@ -117,12 +122,13 @@ void Screw(cairo_t* cr, double x, double y)
 }
 
 // A section outline with its title cut into the top (or bottom) line.
+// titleX, when given, is where the title's gap in the line starts.
 void Box(cairo_t* cr, double x, double y, double w, double h, const std::string& title, bool titleBelow = false,
-         bool titleLeft = false)
+         bool titleLeft = false, double titleX = -1)
 {
-  const double size = 7.2;
+  const double size = kLabelSize;
   const double tw = title.empty() ? 0 : ArtTextWidth(cr, title, kArtSansCondensedBold, size) + 8;
-  const double tx = titleLeft ? x + 10 : x + (w - tw) / 2;
+  const double tx = titleX >= 0 ? titleX : titleLeft ? x + 10 : x + (w - tw) / 2;
   const double ly = titleBelow ? y + h : y;
   cairo_save(cr);
   cairo_set_line_width(cr, 1.0);
@@ -156,34 +162,47 @@ void Box(cairo_t* cr, double x, double y, double w, double h, const std::string&
   }
   cairo_stroke(cr);
   cairo_restore(cr);
-  if (!title.empty()) ArtText(cr, tx + tw / 2, ly + 2.6, title, kArtSansCondensedBold, size, kTitle, 1);
+  if (!title.empty()) ArtText(cr, tx + tw / 2, ly + 3.5, title, kArtSansCondensedBold, size, kTitle, 1);
 }
 
-// A label centred under its control; a text wider than maxWidth is set
-// smaller until it fits.
-void Label(cairo_t* cr, double cx, double baseline, const std::string& text, double size = 6.8,
+// A text wider than its room is set narrower, never smaller, down to 0.6
+// of its width.
+void FitText(cairo_t* cr, double x, double baseline, const std::string& text, ArtFace face, double size,
+             const ArtColour& colour, double maxWidth, int align = 1, double letterSpacing = 0.0)
+{
+  const double w = ArtTextWidth(cr, text, face, size, letterSpacing);
+  const double squeeze = w > maxWidth && w > 0 ? std::max(0.6, maxWidth / w) : 1.0;
+  cairo_save(cr);
+  cairo_translate(cr, x, baseline);
+  cairo_scale(cr, squeeze, 1.0);
+  ArtText(cr, 0, 0, text, face, size, colour, align, letterSpacing);
+  cairo_restore(cr);
+}
+
+// A label centred under its control, in at most maxWidth.
+void Label(cairo_t* cr, double cx, double baseline, const std::string& text, double size = kLabelSize,
            const ArtColour& colour = kLabel, double maxWidth = 100.0)
 {
+  size = std::max(size, kLabelSize);
   // Two lines when the text holds a '|'.
   const size_t bar = text.find('|');
   if (bar != std::string::npos) {
-    ArtText(cr, cx, baseline, text.substr(0, bar), kArtSansCondensedBold, size, colour, 1);
-    ArtText(cr, cx, baseline + size + 0.8, text.substr(bar + 1), kArtSansCondensedBold, size, colour, 1);
+    FitText(cr, cx, baseline, text.substr(0, bar), kArtSansCondensedBold, size, colour, maxWidth);
+    FitText(cr, cx, baseline + size + 0.8, text.substr(bar + 1), kArtSansCondensedBold, size, colour, maxWidth);
     return;
   }
-  const double w = ArtTextWidth(cr, text, kArtSansCondensedBold, size);
-  if (w > maxWidth) size *= maxWidth / w;
-  ArtText(cr, cx, baseline, text, kArtSansCondensedBold, size, colour, 1);
+  FitText(cr, cx, baseline, text, kArtSansCondensedBold, size, colour, maxWidth);
 }
 
-void Legend(cairo_t* cr, double x, double baseline, const std::string& text, int align = 1)
+void Legend(cairo_t* cr, double x, double baseline, const std::string& text, int align = 1, double maxWidth = 200.0)
 {
-  ArtText(cr, x, baseline, text, kArtSansCondensedBold, 5.6, kLegend, align, 0.1);
+  FitText(cr, x, baseline, text, kArtSansCondensedBold, kLabelSize, kLegend, maxWidth, align);
 }
 
 // The scale printed around a rotary control: ticks over its sweep.
+// Ticks that would reach below maxY are left out.
 void Scale(cairo_t* cr, double cx, double cy, double r0, double r1, double start, double sweep, int ticks,
-           bool majorEnds = true)
+           bool majorEnds = true, double maxY = 1e9)
 {
   cairo_save(cr);
   cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
@@ -193,6 +212,7 @@ void Scale(cairo_t* cr, double cx, double cy, double r0, double r1, double start
     double x0, y0, x1, y1;
     Polar(cx, cy, r0, a, &x0, &y0);
     Polar(cx, cy, major ? r1 + 0.8 : r1, a, &x1, &y1);
+    if (std::max(y0, y1) + 0.5 > maxY) continue;
     cairo_set_line_width(cr, major ? 1.0 : 0.7);
     cairo_set_source_rgba(cr, 0.86, 0.83, 0.76, major ? 0.85 : 0.55);
     cairo_move_to(cr, x0, y0);
@@ -432,8 +452,8 @@ void DrawPanelButton(cairo_t* cr, double x, double y, double w, double h, bool l
   cairo_set_line_width(cr, 0.8);
   cairo_stroke(cr);
   if (!caption.empty())
-    ArtText(cr, x + w / 2, cy + ch / 2 + 2.6, caption, kArtSansCondensedBold, 7.0,
-            pressed ? ArtColour(0xFFB8B2A6u) : ArtColour(0xFFEDE7DAu), 1);
+    FitText(cr, x + w / 2, cy + ch / 2 + 3.5, caption, kArtSansCondensedBold, kLabelSize,
+            pressed ? ArtColour(0xFFB8B2A6u) : ArtColour(0xFFEDE7DAu), w - 3);
 }
 
 // Draws the region of a picture under a strip's frame.
@@ -538,19 +558,75 @@ void KnobWithScale(cairo_t* cr, int x, int y, int size, const char* label, doubl
                    double start = 246, double sweep = -312, int ticks = 11, double labelWidth = 25)
 {
   const double cx = x + size / 2.0, cy = y + size / 2.0;
+  // The ticks stay within 2 px of the control, clear of the labels, the
+  // controller-assign boxes and the rule between the rows.
   if (select)
-    Scale(cr, cx, cy, size * 0.52, size * 0.62, start, sweep, ticks, false);
+    Scale(cr, cx, cy, size * 0.50, size * 0.58, start, sweep, ticks, false);
   else
-    Scale(cr, cx, cy, size * 0.53, size * 0.62, 246, -312, 11);
+    Scale(cr, cx, cy, size * 0.50, size * 0.58, 246, -312, 11);
   if (label) Label(cr, cx, labelY, label, 6.8, kLabel, labelWidth);
 }
 
-void SlideLegends(cairo_t* cr, int x, int y, int w, int h, const std::vector<std::string>& top_to_bottom)
+// The legends of a slide's positions, top to bottom, beside it (align 0:
+// to its right, 2: to its left) in at most maxWidth; rows at least minPitch
+// apart, centred on the slot moved by shift.
+void SlideLegends(cairo_t* cr, int x, int y, int w, int h, const std::vector<std::string>& top_to_bottom,
+                  int align = 0, double maxWidth = 40.0, double minPitch = 8.0, double shift = 0.0)
 {
   const int n = static_cast<int>(top_to_bottom.size());
+  const double pitch = n > 1 ? std::max(minPitch, (h - 8.0) / (n - 1)) : 0.0;
+  const double first = y + h / 2.0 + shift - pitch * (n - 1) / 2.0;
   for (int i = 0; i < n; ++i) {
-    const double ly = n > 1 ? y + 4 + (h - 8) * i / (n - 1.0) : y + h / 2.0;
-    Legend(cr, x + w + 2, ly + 2, top_to_bottom[static_cast<size_t>(i)], 0);
+    const double cy = first + pitch * i;
+    const double lx = align == 2 ? x - 2 : x + w + 2;
+    Legend(cr, lx, cy + 3.5, top_to_bottom[static_cast<size_t>(i)], align, maxWidth);
+  }
+}
+
+// A small filled triangle pointing up or down, centred at (cx, cy), s px
+// tall and wide.
+void Arrow(cairo_t* cr, double cx, double cy, bool up, double s = 7)
+{
+  const double d = up ? -1 : 1, r = s / 2;
+  cairo_move_to(cr, cx - r, cy - r * d);
+  cairo_line_to(cr, cx + r, cy - r * d);
+  cairo_line_to(cr, cx, cy + r * d);
+  cairo_close_path(cr);
+  ArtSetSource(cr, kLegend);
+  cairo_fill(cr);
+}
+
+// One column of the main panel: a section above (title in the top line) and
+// one below (title in the bottom line), parted by a thin rule.
+void ColumnBox(cairo_t* cr, double x, double w, const std::string& upper, const std::string& lower, double top = 79,
+               double divider = 146, double bottom = 203)
+{
+  const double tw1 = upper.empty() ? 0 : ArtTextWidth(cr, upper, kArtSansCondensedBold, kLabelSize) + 8;
+  const double tw2 = lower.empty() ? 0 : ArtTextWidth(cr, lower, kArtSansCondensedBold, kLabelSize) + 8;
+  const double tx1 = x + (w - tw1) / 2, tx2 = x + (w - tw2) / 2;
+  cairo_save(cr);
+  // The outline everywhere but where the titles sit.
+  cairo_new_path(cr);
+  cairo_rectangle(cr, x - 2, top - 2, w + 4, bottom - top + 4);
+  if (tw1 > 0) cairo_rectangle(cr, tx1, top - 4, tw1, 8);
+  if (tw2 > 0) cairo_rectangle(cr, tx2, bottom - 4, tw2, 8);
+  cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
+  cairo_clip(cr);
+  ArtRoundRect(cr, x + 0.5, top + 0.5, w - 1, bottom - top, 3.0);
+  cairo_set_line_width(cr, 1.0);
+  ArtSetSource(cr, kBoxLine);
+  cairo_stroke(cr);
+  cairo_restore(cr);
+  if (tw1 > 0) ArtText(cr, tx1 + tw1 / 2, top + 0.5 + 3.5, upper, kArtSansCondensedBold, kLabelSize, kTitle, 1);
+  if (tw2 > 0) ArtText(cr, tx2 + tw2 / 2, bottom + 0.5 + 3.5, lower, kArtSansCondensedBold, kLabelSize, kTitle, 1);
+  if (divider > 0) {
+    cairo_save(cr);
+    cairo_set_line_width(cr, 1.0);
+    ArtSetSource(cr, ArtColour(0x60BDB3A0u));
+    cairo_move_to(cr, x + 5, divider + 0.5);
+    cairo_line_to(cr, x + w - 5, divider + 0.5);
+    cairo_stroke(cr);
+    cairo_restore(cr);
   }
 }
 
@@ -570,10 +646,10 @@ void DrawMainPanel(ArtCanvas& canvas)
   ArtSetSource(cr, kAccentDark);
   cairo_fill(cr);
   Wordmark(cr, 44, 44, 28);
-  ArtText(cr, 46, 60, "PROGRAMMABLE  POLYPHONIC  SYNTHESIZER", kArtSansCondensedBold, 7.5, ArtColour(0xFFCFC6B4u), 0,
-          1.4);
+  ArtText(cr, 46, 61, "PROGRAMMABLE  POLYPHONIC  SYNTHESIZER", kArtSansCondensedBold, kLabelSize,
+          ArtColour(0xFFCFC6B4u), 0, 1.2);
   ArtText(cr, 734, 44, "6 VOICE", kArtSansCondensedBold, 13, ArtColour(0xFFE9E0CCu), 2, 1.0);
-  ArtText(cr, 734, 60, "ANALOGUE MODELLING", kArtSansCondensedBold, 7.5, ArtColour(0xFFA9A090u), 2, 1.2);
+  ArtText(cr, 734, 61, "ANALOGUE MODELLING", kArtSansCondensedBold, kLabelSize, ArtColour(0xFFA9A090u), 2, 1.2);
   // Little stripes in the accent colours, a nod to the period.
   for (int i = 0; i < 3; ++i) {
     cairo_rectangle(cr, 560 + i * 12, 30, 8, 18);
@@ -583,69 +659,75 @@ void DrawMainPanel(ArtCanvas& canvas)
   Screw(cr, 36, 10);
   Screw(cr, 742, 10);
 
-  // Upper row boxes (titles on top) and lower row boxes (titles below).
-  Box(cr, 32, 82, 80, 60, "MASTER");
-  Box(cr, 116, 82, 144, 60, "VCO");
-  Box(cr, 266, 82, 128, 60, "VCF");
-  Box(cr, 398, 82, 64, 60, "VCA");
-  Box(cr, 466, 82, 104, 60, "ARPEGGIATOR");
-  Box(cr, 576, 82, 152, 104, "PROGRAM");
-  Box(cr, 74, 146, 38, 46, "BEND", true);
-  Box(cr, 116, 146, 144, 46, "MODULATION", true);
-  Box(cr, 266, 146, 128, 46, "ENVELOPE", true);
-  Box(cr, 398, 146, 64, 46, "EFFECT", true);
-  Box(cr, 466, 146, 104, 46, "ARP / KEY ASSIGN", true);
+  // Five columns, each an upper and a lower section, and the program
+  // section. The controller-assign boxes sit over the bands just above each
+  // row of controls (y 95 and 175), so the labels go below the knobs of the
+  // upper row and below those boxes for the lower row, and nothing of the
+  // panel's print lies under a box.
+  ColumnBox(cr, 30, 83, "MASTER", "BEND");
+  ColumnBox(cr, 115, 153, "VCO", "MODULATION");
+  ColumnBox(cr, 270, 122, "VCF", "ENVELOPE");
+  ColumnBox(cr, 394, 68, "VCA", "EFFECT");
+  ColumnBox(cr, 464, 109, "ARPEGGIATOR", "ARP  /  KEY ASSIGN");  // clear of the lamp at 468
+  ColumnBox(cr, 576, 152, "PROGRAM", "", 79, 0, 187);
 
-  // Knobs of the upper row (labels under them) and their scales.
+  // Knob scales.
   const int r1 = 111, r2 = 151;
-  const double l1 = r1 + kKnobSize + 9.0, l2 = r2 + kKnobSize + 9.0;
-  KnobWithScale(cr, 43, r1, kKnobSize, "VOLUME", l1, false, 246, -312, 11, 34);
-  KnobWithScale(cr, 82, r1, kKnobSize, "TUNE", l1);
-  KnobWithScale(cr, 121, r1, kKnobSize, "OCT", l1, true, 135, -90, 3);
-  KnobWithScale(cr, 149, r1, kKnobSize, "WAVE", l1, true, 135, -90, 3);
-  KnobWithScale(cr, 180, r1, kKnobSize, "PWM", l1);
-  KnobWithScale(cr, 210, r1, kKnobSize, "SPEED", l1);
-  KnobWithScale(cr, 273, r1, kKnobSize, "CUTOFF", l1);
-  KnobWithScale(cr, 303, r1, kKnobSize, "RES", l1);
-  KnobWithScale(cr, 334, r1, kKnobSize, "EG INT", l1);
-  KnobWithScale(cr, 364, r1, kKnobSize, "KBD", l1);
-  KnobWithScale(cr, 434, r1, kKnobSize, "LEVEL", l1, true, 246, -312, 11);
-  KnobWithScale(cr, 473, r1, kKnobSize, "SPEED", l1);
-  // Lower row.
-  KnobWithScale(cr, 82, r2, kKnobSize, "RANGE", l2, false, 246, -312, 11, 30);
-  KnobWithScale(cr, 149, r2, kKnobSize, "FREQ", l2);
-  KnobWithScale(cr, 179, r2, kKnobSize, "DELAY", l2);
-  KnobWithScale(cr, 210, r2, kKnobSize, "DEPTH", l2);
-  KnobWithScale(cr, 273, r2, kKnobSize, "ATTACK", l2);
-  KnobWithScale(cr, 303, r2, kKnobSize, "DECAY", l2);
-  KnobWithScale(cr, 334, r2, kKnobSize, "SUSTAIN", l2);
-  KnobWithScale(cr, 364, r2, kKnobSize, "RELEASE", l2);
-  KnobWithScale(cr, 403, r2, kKnobSize, "MODE", l2, true, 135, -90, 4);
-  KnobWithScale(cr, 434, r2, kKnobSize, "SPEED", l2);
-  // Slide switches, their positions top to bottom.
-  SlideLegends(cr, 238, 113, 12, 22, {"OFF", "-1", "-2"});
-  Label(cr, 244, l1, "SUB", 6.8, kLabel, 20);
-  SlideLegends(cr, 408, 114, 12, 20, {"EG", "GT"});
-  Label(cr, 414, l1, "MODE");
-  SlideLegends(cr, 501, 113, 10, 22, {"F", "2", "1"});
-  Label(cr, 507, l1, "RNG", 6.8, kLabel, 20);
-  SlideLegends(cr, 525, 113, 10, 22, {"U", "D", "UD"});
-  Label(cr, 531, l1, "MODE", 6.8, kLabel, 21);
-  SlideLegends(cr, 548, 114, 10, 20, {"ON", ""});
-  Label(cr, 554, l1, "LATCH", 6.8, kLabel, 22);
-  SlideLegends(cr, 238, 153, 12, 22, {"VCO", "VCF", "VCA"});
-  Label(cr, 244, l2, "DEST", 6.8, kLabel, 20);
-  // Lamps, buttons of the lower arpeggiator row.
-  Label(cr, 132, l2, "SYNC");
-  Label(cr, 479, l2, "ARP");
-  Label(cr, 508, l2, "HOLD", 6.8, kLabel, 16);
-  Label(cr, 525, l2, "CHD", 6.8, kLabel, 16);
-  Label(cr, 543, l2, "UNI", 6.8, kLabel, 16);
-  Label(cr, 561, l2, "POLY", 6.8, kLabel, 16);
+  const double l1 = 143.5, l2 = 196;  // label baselines of the two rows
+  const struct {
+    int x, y;
+  } knobs[] = {{43, r1},  {82, r1},  {180, r1}, {210, r1}, {273, r1}, {303, r1}, {334, r1}, {364, r1}, {473, r1},
+               {82, r2},  {149, r2}, {179, r2}, {210, r2}, {273, r2}, {303, r2}, {334, r2}, {364, r2}, {434, r2}};
+  for (const auto& k : knobs) KnobWithScale(cr, k.x, k.y, kKnobSize, nullptr, 0);
+  KnobWithScale(cr, 121, r1, kKnobSize, nullptr, 0, true, 135, -90, 3);
+  KnobWithScale(cr, 149, r1, kKnobSize, nullptr, 0, true, 135, -90, 3);
+  KnobWithScale(cr, 434, r1, kKnobSize, nullptr, 0, true, 246, -312, 11);
+  KnobWithScale(cr, 403, r2, kKnobSize, nullptr, 0, true, 135, -90, 4);
+
+  // Upper row labels, each in the room between its neighbours.
+  struct Text {
+    double x;
+    const char* text;
+    double room;
+  };
+  const Text upper[] = {{54, "VOLUME", 38},  {93, "TUNE", 28},   {132, "OCT", 24},    {160, "WAVE", 26},
+                        {191, "PWM", 26},     {221, "RATE", 26},  {250, "SUB", 22},    {284, "CUTOFF", 27},
+                        {314, "RES", 26},     {345, "EG INT", 27}, {375, "KBD", 26},   {414, "MODE", 26},
+                        {445, "LEVEL", 26},   {484, "SPEED", 24}, {507, "RNG", 17},    {531, "MODE", 20},
+                        {556, "LATCH", 25}};
+  for (const Text& t : upper) Label(cr, t.x, l1, t.text, kLabelSize, kLabel, t.room);
+  const Text lower[] = {{93, "RANGE", 34},  {132, "SYNC", 24},  {160, "FREQ", 24},   {190, "DELAY", 26},
+                        {221, "DEPTH", 26},  {250, "DEST", 24},  {284, "ATK", 26},    {314, "DEC", 26},
+                        {345, "SUS", 26},    {375, "REL", 26},   {414, "MODE", 26},   {445, "SPEED", 26},
+                        {479, "ARP", 20},    {504, "HOLD", 22},  {525, "CHD", 15},    {543, "UNI", 15},
+                        {561, "POLY", 17}};
+  for (const Text& t : lower) Label(cr, t.x, l2, t.text, kLabelSize, kLabel, t.room);
+
+  // Slide legends, top to bottom. SUB OSC: off, an octave down, two down;
+  // VCA MODE: envelope or gate; ARP RANGE: full, two, one octave; ARP MODE:
+  // up, down, up and down; MG DEST: VCO, VCF, VCA.
+  // Three rows 9 px apart, raised a little: they end above the labels'
+  // row and the assignment boxes.
+  SlideLegends(cr, 238, 113, 12, 22, {"0", "-1", "-2"}, 0, 14, 9, -1.5);
+  SlideLegends(cr, 408, 114, 12, 20, {"EG", "GT"}, 2, 10);
+  SlideLegends(cr, 501, 113, 12, 22, {"F", "2", "1"}, 0, 10, 9, -1.5);
+  SlideLegends(cr, 238, 153, 12, 22, {"VCO", "VCF", "VCA"}, 0, 14, 9, -1.5);
+  {
+    const double ax = 542.5, y0 = 113 + 11 - 1.5 - 9;
+    Arrow(cr, ax, y0, true);
+    Arrow(cr, ax, y0 + 9, false);
+    // Up and down: a double-headed arrow 9 px tall.
+    const double cy = y0 + 18;
+    Arrow(cr, ax, cy - 3, true, 5);
+    Arrow(cr, ax, cy + 3, false, 5);
+    cairo_rectangle(cr, ax - 0.75, cy - 2, 1.5, 4);
+    ArtSetSource(cr, kLegend);
+    cairo_fill(cr);
+  }
   // The program section.
-  Label(cr, 615, 146, "BANK");
-  Label(cr, 709, 146, "WRITE");
-  Label(cr, 651, 184, "PROGRAM");
+  Label(cr, 616, 145.5, "BANK");
+  Label(cr, 709, 145.5, "WRITE");
+  Label(cr, 652, 184, "PROGRAM");
   // Wood cheeks.
   Wood(cr, 0, 0, 26, H, 5);
   Wood(cr, 752, 0, 40, H, 9);
@@ -656,7 +738,7 @@ void DrawMainPanel(ArtCanvas& canvas)
   Well(cr, 94, 212, 654, 160, 2);
   cairo_rectangle(cr, 97, 366, 648, 6);
   ArtFillVertical(cr, 366, 372, ArtColour(0xFF3A342Eu), ArtColour(0xFF0E0C0Au));
-  ArtText(cr, 740, 388, "DAXO", kArtSansCondensedBold, 9, ArtColour(0xFF9C9383u), 2, 2.0);
+  ArtText(cr, 740, 390, "DAXO", kArtSansCondensedBold, 10, ArtColour(0xFF9C9383u), 2, 2.0);
   ArtReduceTo256Colours(canvas);
 }
 
@@ -665,23 +747,24 @@ void DrawMainPanel(ArtCanvas& canvas)
 
 constexpr int kEditKnob = 28;
 
-void EditKnob(cairo_t* cr, int x, int y, const char* label)
+void EditKnob(cairo_t* cr, int x, int y, const char* label, double maxY = 1e9)
 {
   const double cx = x + kEditKnob / 2.0, cy = y + kEditKnob / 2.0;
-  Scale(cr, cx, cy, kEditKnob * 0.53, kEditKnob * 0.62, 246, -312, 11);
-  Label(cr, cx, y + kEditKnob + 8.5, label);
+  Scale(cr, cx, cy, kEditKnob * 0.53, kEditKnob * 0.62, 246, -312, 11, true, maxY);
+  if (label) Label(cr, cx, y + kEditKnob + 12, label, kLabelSize, kLabel, 54);
 }
 
 void EditSelect(cairo_t* cr, int x, int y, const char* label, double start, double sweep, int n)
 {
   const double cx = x + kEditKnob / 2.0, cy = y + kEditKnob / 2.0;
   Scale(cr, cx, cy, kEditKnob * 0.50, kEditKnob * 0.60, start, sweep, n, false);
-  Label(cr, cx, y + kEditKnob + 8.5, label);
+  Label(cr, cx, y + kEditKnob + 12, label, kLabelSize, kLabel, 54);
 }
 
+// Above the switch: the controller-assign boxes sit right under these switches.
 void EditSwitchLabel(cairo_t* cr, int x, int y, const char* label)
 {
-  Label(cr, x + 9, y + 22 + 8, label, 6.8, kLabel, 23);
+  Label(cr, x + 9, y - 2, label, kLabelSize, kLabel, 24);
 }
 
 void DrawEditPanel(ArtCanvas& canvas)
@@ -702,7 +785,7 @@ void DrawEditPanel(ArtCanvas& canvas)
   EditKnob(cr, 224, 26, "PWM");
   EditKnob(cr, 281, 26, "PWM SPEED");
   Label(cr, 351, 66, "SUB OSC");
-  SlideLegends(cr, 344, 26, 15, 32, {"OFF", "-1", "-2"});
+  SlideLegends(cr, 344, 26, 15, 32, {"OFF", "-1", "-2"}, 0, 17, 8, -3);
   EditKnob(cr, 411, 26, "CUTOFF");
   EditKnob(cr, 468, 26, "RESONANCE");
   EditKnob(cr, 525, 26, "EG INT");
@@ -710,12 +793,14 @@ void DrawEditPanel(ArtCanvas& canvas)
   Label(cr, 667, 66, "MODE");
   SlideLegends(cr, 660, 29, 15, 21, {"EG", "GATE"});
   EditSelect(cr, 711, 26, "LEVEL", 246, -312, 11);
-  Legend(cr, 108, 24, "16'", 1);
-  Legend(cr, 136, 24, "4'", 1);
-  Legend(cr, 166, 24, "SAW", 1);
-  Legend(cr, 196, 24, "PWM", 1);
+  // The ends of the two select knobs' sweeps, inside the box.
+  Legend(cr, 107, 24, "16'", 0);
+  Legend(cr, 131, 24, "4'", 0);
+  Legend(cr, 179, 24, "SAW", 2);
+  Legend(cr, 185, 24, "PWM", 0);
   // Row 2.
-  Box(cr, 30, 90, 350, 72, "MODULATION GENERATOR", false, true);
+  // The titles start right of the lamps that sit on the boxes' top lines.
+  Box(cr, 30, 90, 350, 72, "MODULATION GENERATOR", false, false, 174);
   Box(cr, 400, 90, 222, 72, "ENVELOPE");
   Box(cr, 640, 90, 114, 72, "OUTPUT");
   EditSwitchLabel(cr, 68, 102, "KEY");
@@ -725,8 +810,8 @@ void DrawEditPanel(ArtCanvas& canvas)
   EditKnob(cr, 167, 102, "FREQ/TIMES");
   EditKnob(cr, 224, 102, "DELAY");
   EditKnob(cr, 281, 102, "DEPTH");
-  Label(cr, 351, 142, "DEST");
-  SlideLegends(cr, 344, 106, 15, 32, {"VCO", "VCF", "VCA"});
+  Label(cr, 356, 143, "DEST");
+  SlideLegends(cr, 344, 106, 15, 32, {"VCO", "VCF", "VCA"}, 2, 26, 8, -3);
   EditKnob(cr, 411, 102, "ATTACK");
   EditKnob(cr, 468, 102, "DECAY");
   EditKnob(cr, 525, 102, "SUSTAIN");
@@ -734,7 +819,7 @@ void DrawEditPanel(ArtCanvas& canvas)
   EditKnob(cr, 654, 102, "PAN");
   EditKnob(cr, 711, 102, "VOLUME");
   // Row 3.
-  Box(cr, 30, 166, 350, 72, "ARPEGGIATOR", false, true);
+  Box(cr, 30, 166, 350, 72, "ARPEGGIATOR", false, false, 174);
   Box(cr, 392, 166, 174, 72, "EFFECT");
   Box(cr, 584, 166, 170, 72, "CONTROL");
   EditSwitchLabel(cr, 40, 178, "ON");
@@ -744,14 +829,14 @@ void DrawEditPanel(ArtCanvas& canvas)
   Lcd(cr, 116, 186, 34, 13);
   EditKnob(cr, 167, 178, "SPEED/TIMES");
   Label(cr, 237, 218, "RANGE");
-  SlideLegends(cr, 230, 178, 15, 32, {"FULL", "2", "1"});
+  SlideLegends(cr, 230, 178, 15, 32, {"FULL", "2", "1"}, 0, 40, 8, -2);
   Label(cr, 294, 218, "MODE");
-  SlideLegends(cr, 287, 178, 15, 32, {"UP", "DN", "U/D"});
+  SlideLegends(cr, 287, 178, 15, 32, {"UP", "DN", "U/D"}, 0, 40, 8, -2);
   Label(cr, 351, 218, "LATCH");
-  SlideLegends(cr, 344, 181, 15, 21, {"ON", "OFF"});
+  SlideLegends(cr, 344, 181, 15, 21, {"ON", "OFF"}, 0, 17);
   EditSelect(cr, 405, 178, "MODE", 135, -90, 4);
-  Legend(cr, 403, 176, "OFF", 1);
-  Legend(cr, 434, 176, "ENS", 1);
+  Legend(cr, 397, 177, "OFF", 0);
+  Legend(cr, 442, 177, "ENS", 2);
   EditKnob(cr, 477, 178, "SPREAD");
   EditKnob(cr, 534, 178, "SPEED");
   EditKnob(cr, 597, 178, "BEND");
@@ -772,17 +857,23 @@ void DrawEditPanel(ArtCanvas& canvas)
     EditKnob(cr, 281, y, "VCA GAIN");
     EditKnob(cr, 338, y, "MG DEPTH");
   }
-  Label(cr, 418, 298, "HOLD");
-  Label(cr, 442, 298, "CHD");
-  Label(cr, 466, 298, "UNI");
-  Label(cr, 490, 298, "POLY");
+  // Above the buttons and the unison knobs: their controller-assign boxes
+  // sit right under them.
+  Label(cr, 418, 264, "HOLD", kLabelSize, kLabel, 23);
+  Label(cr, 442, 264, "CHD", kLabelSize, kLabel, 23);
+  Label(cr, 466, 264, "UNI", kLabelSize, kLabel, 23);
+  Label(cr, 490, 264, "POLY", kLabelSize, kLabel, 23);
   Lcd(cr, 534, 256, 28, 29);
   Legend(cr, 529, 264, "U", 2);
   Legend(cr, 529, 280, "T", 2);
   Label(cr, 545, 296, "UNI/TOTAL");
-  EditKnob(cr, 597, 268, "DETUNE");
-  EditKnob(cr, 654, 268, "SPREAD");
-  EditKnob(cr, 711, 268, "ANALOG");
+  // Their assignment boxes start at y 295, just under the knobs.
+  EditKnob(cr, 597, 268, nullptr, 294);
+  EditKnob(cr, 654, 268, nullptr, 294);
+  EditKnob(cr, 711, 268, nullptr, 294);
+  Label(cr, 611, 264, "DETUNE", kLabelSize, kLabel, 54);
+  Label(cr, 668, 264, "SPREAD", kLabelSize, kLabel, 54);
+  Label(cr, 725, 264, "ANALOG", kLabelSize, kLabel, 54);
   ArtText(cr, 500, 352, "", kArtSans, 6, kLegend);
   ArtText(cr, 418, 370, "EDIT", kArtSansCondensedBold, 18, ArtColour(0x30FFFFFFu), 0, 3);
   Screw(cr, 386, 394);
@@ -810,7 +901,7 @@ void DrawGlobalPage(ArtCanvas& canvas)
   const char* sources[4] = {"MODULATION", "BREATH", "CC# 16", "CC# 17"};
   for (int i = 0; i < 4; ++i) {
     const int y = 115 + 49 * i;
-    ArtText(cr, 72, y - 4, sources[i], kArtSansCondensedBold, 6.6, kLabel, 0);
+    ArtText(cr, 72, y - 5, sources[i], kArtSansCondensedBold, kLabelSize, kLabel, 0);
     Lcd(cr, 70, y - 2, 124, 13);
     SlideLegends(cr, 216, y - 8, 15, 21, {"+-", "+"});
   }
@@ -825,11 +916,11 @@ void DrawGlobalPage(ArtCanvas& canvas)
   }
   // Tuning and scales.
   Box(cr, 500, 70, 256, 232, "TUNING");
-  ArtText(cr, 517, 109, "MASTER TUNE", kArtSansCondensedBold, 6.6, kLabel, 0);
+  ArtText(cr, 517, 108, "MASTER TUNE", kArtSansCondensedBold, kLabelSize, kLabel, 0);
   Lcd(cr, 515, 113, 76, 13);
-  ArtText(cr, 636, 109, "SCALE", kArtSansCondensedBold, 6.6, kLabel, 0);
+  ArtText(cr, 636, 108, "SCALE", kArtSansCondensedBold, kLabelSize, kLabel, 0);
   Lcd(cr, 634, 113, 76, 13);
-  ArtText(cr, 732, 109, "KEY", kArtSansCondensedBold, 6.6, kLabel, 1);
+  ArtText(cr, 732, 108, "KEY", kArtSansCondensedBold, kLabelSize, kLabel, 1);
   Lcd(cr, 724, 113, 16, 13);
   // One octave of keys carrying the note offsets.
   const double kx = 512, kw = 33.7, ky = 168, kh = 68;
@@ -845,10 +936,11 @@ void DrawGlobalPage(ArtCanvas& canvas)
     ArtFillVertical(cr, ky, ky + 44, ArtColour(0xFF1C1C1Fu), ArtColour(0xFF34343Au));
     Lcd(cr, bx - 2, 183, 22, 13);
   }
-  ArtText(cr, 628, 252, "CENT OFFSETS OF THE USER SCALES", kArtSansCondensedBold, 6.6, kLabel, 1);
-  Legend(cr, 628, 262, "double-click a note to type its offset; drag to change it", 1);
-  Legend(cr, 150, 318, "click a source to choose its controller", 1);
-  ArtText(cr, 740, 390, "DAXO", kArtSansCondensedBold, 9, ArtColour(0xFF9C9383u), 2, 2.0);
+  ArtText(cr, 628, 254, "CENT OFFSETS OF THE USER SCALES", kArtSansCondensedBold, kLabelSize, kLabel, 1);
+  Legend(cr, 628, 268, "double-click a note to type its offset;", 1, 240);
+  Legend(cr, 628, 280, "drag it up or down to change it", 1, 240);
+  Legend(cr, 150, 318, "click a source to choose its controller", 1, 220);
+  ArtText(cr, 740, 390, "DAXO", kArtSansCondensedBold, 10, ArtColour(0xFF9C9383u), 2, 2.0);
   ArtReduceTo256Colours(canvas);
 }
 
@@ -869,17 +961,17 @@ void DrawFooter(ArtCanvas& canvas)
   ArtSetSource(cr, ArtColour(0xFF000000u));
   cairo_fill(cr);
   // The program display with the step buttons.
-  ArtText(cr, 9, 16, "PROGRAM", kArtSansCondensedBold, 7.5, kLabel, 0, 1.0);
+  ArtText(cr, 9, 15, "PROGRAM", kArtSansCondensedBold, kLabelSize, kLabel, 0, 1.0);
   Wordmark(cr, 9, 31, 10);
   Lcd(cr, 46, 35, 126, 14);
   Legend(cr, 176, 45, "", 0);
-  ArtText(cr, 96, 28, "double-click to rename", kArtSans, 5.2, kLegend, 0);
+  ArtText(cr, 176, 46, "double-click to rename", kArtSansCondensedBold, kLabelSize, kLegend, 0);
   // The button bay.
   ArtRoundRect(cr, 466, 5, 300, 45, 3);
   ArtFillVertical(cr, 5, 50, ArtColour(0xFF0A0908u), ArtColour(0xFF141210u));
   ArtBevel(cr, 466, 5, 300, 45, ArtColour(0x60000000u), ArtColour(0x30FFFFFFu));
-  ArtText(cr, 456, 22, "VIEW", kArtSansCondensedBold, 6.6, kLegend, 2);
-  ArtText(cr, 456, 32, "PROGRAMS", kArtSansCondensedBold, 6.6, kLegend, 2);
+  ArtText(cr, 458, 24, "VIEW", kArtSansCondensedBold, kLabelSize, kLegend, 2);
+  ArtText(cr, 458, 36, "PROGRAMS", kArtSansCondensedBold, kLabelSize, kLegend, 2);
   ArtText(cr, 784, 45, "", kArtSans, 6, kLegend, 2);
 }
 
@@ -908,8 +1000,8 @@ void DrawFootButton(cairo_t* cr, double x, double y, double s, bool lit, bool pr
     ArtSetSource(cr, ArtColour(0xFF3A1C0Au));
     cairo_fill(cr);
   }
-  ArtText(cr, x + s / 2 - 0.5, y + 25 + off, caption, kArtSansCondensedBold, 7.4,
-          lit ? ArtColour(0xFFFFE1B8u) : (pressed ? ArtColour(0xFFAFA89Au) : ArtColour(0xFFEAE3D5u)), 1);
+  FitText(cr, x + s / 2 - 0.5, y + 26 + off, caption, kArtSansCondensedBold, kLabelSize,
+          lit ? ArtColour(0xFFFFE1B8u) : (pressed ? ArtColour(0xFFAFA89Au) : ArtColour(0xFFEAE3D5u)), s - 6);
 }
 
 // ---------------------------------------------------------------------------
@@ -1057,8 +1149,8 @@ bool RenderMenuButton(const ArtEntry& e, ArtCanvas& canvas, std::string* error)
     ArtRoundRect(cr, 1, y + 1, e.width - 3, fh - 3, fh / 2.0 - 1.5);
     ArtFillVertical(cr, y, y + fh, pressed ? ArtColour(0xFF8A3A14u) : ArtColour(0xFFE98A45u),
                     pressed ? ArtColour(0xFF5C240Au) : ArtColour(0xFFB5501Cu));
-    ArtText(cr, e.width / 2.0 - 0.5, y + fh / 2.0 + 2.4, e.caption, kArtSansCondensedBold, fh > 17 ? 8.0 : 7.0,
-            pressed ? ArtColour(0xFFEBCDB8u) : ArtColour(0xFFFFF6EAu), 1);
+    FitText(cr, e.width / 2.0 - 0.5, y + fh / 2.0 + 3.0, e.caption, kArtSansCondensedBold, fh > 17 ? 10.0 : kLabelSize,
+            pressed ? ArtColour(0xFFEBCDB8u) : ArtColour(0xFFFFF6EAu), e.width - 6);
   });
 }
 
@@ -1076,7 +1168,9 @@ bool RenderLogo(const ArtEntry& e, ArtCanvas& canvas, std::string* error)
     const double size = large ? 20 : 12.5;
     Wordmark(cr, e.width / 2.0 + (pressed ? 0.5 : 0),
              top + fh / 2.0 + size * 0.36 + (pressed ? 1 : 0) - (large ? 4 : 0), size, 1);
-    if (large) ArtText(cr, e.width / 2.0, top + fh - 6, "click for the program menu", kArtSans, 5.6, kLegend, 1);
+    if (large)
+      FitText(cr, e.width / 2.0, top + fh - 6, "click for the program menu", kArtSansCondensedBold, kLabelSize, kLegend,
+              e.width - 12);
     cairo_rectangle(cr, 4, top + fh - 3.5, e.width - 8, 1);
     ArtSetSource(cr, kAccent);
     cairo_fill(cr);
@@ -1097,8 +1191,8 @@ bool RenderListButton(const ArtEntry& e, ArtCanvas& canvas, std::string*)
     cairo_set_source_rgba(cr, lit ? 1.0 : 0.8, lit ? 0.62 : 0.76, lit ? 0.2 : 0.7, lit ? 0.95 : 0.55);
     cairo_set_line_width(cr, 1.0);
     cairo_stroke(cr);
-    ArtText(cr, e.width / 2.0, y + fh / 2.0 + 2.5 + (pressed ? 0.5 : 0), e.caption, kArtSansCondensedBold, 7.0,
-            lit ? ArtColour(0xFFFFB547u) : (pressed ? ArtColour(0xFFA8A196u) : ArtColour(0xFFF1EBDEu)), 1);
+    FitText(cr, e.width / 2.0, y + fh / 2.0 + 3.5 + (pressed ? 0.5 : 0), e.caption, kArtSansCondensedBold, kLabelSize,
+            lit ? ArtColour(0xFFFFB547u) : (pressed ? ArtColour(0xFFA8A196u) : ArtColour(0xFFF1EBDEu)), e.width - 4);
   }
   return true;
 }

@@ -48,6 +48,33 @@ void Module(ArtCanvas& c, int x, int y, int w, int h, unsigned seed, bool screws
   }
 }
 
+// An unused slot's blank panel: a plainer, darker plate than a module's,
+// screwed at its corners, with a band of vent slots across its middle.
+void BlankPlate(ArtCanvas& c, int x, int y, int w, int h, unsigned seed)
+{
+  cairo_t* cr = c.cr();
+  ArtFillRect(cr, x, y, w, h, ArtColour(0xFF050506u));
+  cairo_rectangle(cr, x + 1, y + 1, w - 2, h - 2);
+  ArtFillVertical(cr, y, y + h, kPanelDark.Scaled(1.25), kPanelDark.Scaled(0.95));
+  ArtBrushedTexture(cr, x + 1, y + 1, w - 2, h - 2, seed, 0.035);
+  ArtBevel(cr, x + 1.5, y + 1.5, w - 3, h - 3, kPanelEdge.Scaled(0.9), ArtColour(0xFF050506u));
+  Screw(cr, x + 8.5, y + 8.5, 2.4);
+  Screw(cr, x + w - 8.5, y + 8.5, 2.4);
+  Screw(cr, x + 8.5, y + h - 8.5, 2.4);
+  Screw(cr, x + w - 8.5, y + h - 8.5, 2.4);
+  const int slots = (w - 60) / 14;
+  const double sx = x + (w - (slots * 14 - 6)) / 2.0, sy = y + h / 2.0 - 9;
+  for (int k = 0; k < slots; ++k) {
+    ArtRoundRect(cr, sx + k * 14, sy, 8, 18, 4);
+    ArtSetSource(cr, ArtColour(0xFF060607u));
+    cairo_fill(cr);
+    ArtRoundRect(cr, sx + k * 14 + 0.5, sy + 0.5, 7, 17, 3.5);
+    cairo_set_source_rgba(cr, 1, 1, 1, 0.06);
+    cairo_set_line_width(cr, 1.0);
+    cairo_stroke(cr);
+  }
+}
+
 // A recessed LCD window.
 void LcdWindow(ArtCanvas& c, int x, int y, int w, int h)
 {
@@ -108,6 +135,21 @@ bool RenderPage(const ArtEntry& e, ArtCanvas& c, std::string*)
     Screw(cr, 12, y, 2.4);
     Screw(cr, e.width - 12, y, 2.4);
   }
+  // Blank plates where the pages' sections and hosted editors sit (window
+  // places, below the header): where a section is folded away or a hosted
+  // plug-in has no editor of its own, the rack shows an empty slot with its
+  // blank panel rather than a hole. One layout serves every page: the
+  // Performance page's sections (library, the two master effects, the
+  // controller and mixer) fill the synthesizer's bay of an Instrument or
+  // Combination page, and the insert effects' strip lies under the play
+  // section elsewhere.
+  BlankPlate(c, 4, 20, 792, 124, 41);
+  BlankPlate(c, 24, 148, 384, 80, 43);
+  BlankPlate(c, 412, 148, 384, 80, 47);
+  BlankPlate(c, 24, 232, 490, 240, 53);
+  BlankPlate(c, 514, 232, 282, 240, 59);
+  BlankPlate(c, 31, 475, 377, 80, 61);
+  BlankPlate(c, 412, 475, 384, 80, 67);
   return true;
 }
 
