@@ -15,7 +15,7 @@
 #include "corvane/plugin/CorvaneVst.h"
 #include "faderbank/FaderbankCurves.h"
 #include "faderbank/FaderbankEffect.h"
-#include "glideformer/numeric/GFNumeric.h"
+#include "paramvalues/ParamValues.h"
 #include "quorumrack/engine/QrHostError.h"
 #include "quorumrack/engine/QrMemoryStream.h"
 #include "quorumrack/engine/QrProgramStore.h"
