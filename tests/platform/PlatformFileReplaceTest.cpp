@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/VruFile.h"
 #include "platform/com/PlatFileStream.h"
 #include "platform/file_replace.h"
 #include "tests/support/TestSaveFailures.h"
@@ -113,6 +114,16 @@ TEST(PlatFileReplace, AFailureAtAnyStepLeavesTheOldFileAndNoTemporary)
     }
     EXPECT_EQ(savefail::ReadAll(path), old);
     EXPECT_EQ(savefail::FolderNames(dir.Path()), std::vector<std::string>{"old.fxp"});
+    // Through the framework's file object as the synthesizers save.
+    {
+      savefail::FailingDisk disk(c.failure, c.capacity);
+      CVruFile f;
+      ASSERT_TRUE(f.Open(path.c_str(), CVruFile::kWrite | CVruFile::kBinary));
+      f.Write(next.data(), next.size());
+      EXPECT_FALSE(f.Commit());
+    }
+    EXPECT_EQ(savefail::ReadAll(path), old);
+    EXPECT_EQ(savefail::FolderNames(dir.Path()), std::vector<std::string>{"old.fxp"});
   }
 }
 
@@ -166,6 +177,8 @@ TEST(PlatFileReplace, WhatIsNoWritablePlainFileIsRefusedAndLeftAlone)
     EXPECT_EQ(f.Write("x", 1), 0u);
     EXPECT_FALSE(f.Commit());
     EXPECT_NE(PlatReplaceFile(c.path.c_str(), "x", 1), kPlatOk);
+    CVruFile v;
+    EXPECT_FALSE(v.Open(c.path.c_str(), CVruFile::kWrite | CVruFile::kBinary));
   }
   PlatFileReplacement none;
   EXPECT_FALSE(none.Begin(nullptr));
