@@ -48,6 +48,67 @@ std::set<HeadlessWindow*>& World()
   return world;
 }
 
+// A window another thread is using right now. The thread that pumps a window
+// may destroy it (or its children) at any time, while the test side waits
+// for it, screenshots it or injects into it: the destructor waits until no
+// other thread holds the window, and a window is only taken while it is
+// still in the world, so nothing ever reads a freed window.
+struct Pin {
+  HeadlessWindow* window;
+  std::thread::id thread;
+};
+std::vector<Pin>& Pins()  // guarded by gWorldMutex
+{
+  static std::vector<Pin> pins;
+  return pins;
+}
+std::condition_variable gUnpinned;  // with gWorldMutex
+
+class WindowUse {
+ public:
+  explicit WindowUse(HeadlessWindow* window)
+  {
+    if (!window) return;
+    std::lock_guard<std::mutex> lock(gWorldMutex);
+    if (!World().count(window)) return;  // gone: never looked at
+    Pins().push_back(Pin{window, std::this_thread::get_id()});
+    window_ = window;
+  }
+  ~WindowUse()
+  {
+    if (!window_) return;
+    std::lock_guard<std::mutex> lock(gWorldMutex);
+    auto& pins = Pins();
+    const std::thread::id self = std::this_thread::get_id();
+    for (auto it = pins.begin(); it != pins.end(); ++it)
+      if (it->window == window_ && it->thread == self) {
+        pins.erase(it);
+        break;
+      }
+    gUnpinned.notify_all();
+  }
+  WindowUse(const WindowUse&) = delete;
+  WindowUse& operator=(const WindowUse&) = delete;
+  explicit operator bool() const { return window_ != nullptr; }
+
+ private:
+  HeadlessWindow* window_ = nullptr;
+};
+
+// Held by a thread other than the caller's; the caller holds gWorldMutex.
+bool HeldElsewhereLocked(const HeadlessWindow* window)
+{
+  const std::thread::id self = std::this_thread::get_id();
+  for (const Pin& p : Pins())
+    if (p.window == window && p.thread != self) return true;
+  return false;
+}
+
+// A handler may destroy the window it was called for; whoever delivered
+// then must not touch it again. The serial tells a new window at the same
+// address from the one that was.
+bool StillAlive(const HeadlessWindow* window, uint64_t serial);
+
 std::mutex gScriptMutex;
 std::deque<PlatHeadlessMenuAnswer> gMenuAnswers;
 std::vector<PlatHeadlessMenuRecord> gMenuLog;
@@ -126,13 +187,24 @@ class HeadlessWindow final : public PlatNativeWindow {
       kids = children_;
     }
     for (HeadlessWindow* kid : kids) delete kid;
-    std::lock_guard<std::mutex> lock(gWorldMutex);
+    {
+      // Nothing more is delivered; a test waiting for this window's pump
+      // stops waiting.
+      std::lock_guard<std::mutex> lock(mutex_);
+      dying_ = true;
+      pumped_ = false;
+      queue_.clear();
+      cv_.notify_all();
+      idleCv_.notify_all();
+    }
+    std::unique_lock<std::mutex> lock(gWorldMutex);
     World().erase(this);
     anchor_.magic = 0;  // a stale handle no longer looks like a window
     if (parent_) {
       auto& sib = parent_->children_;
       sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
     }
+    gUnpinned.wait(lock, [this] { return !HeldElsewhereLocked(this); });
   }
 
   PlatBackend Backend() const override { return PlatBackend::kHeadless; }
@@ -292,7 +364,7 @@ class HeadlessWindow final : public PlatNativeWindow {
     std::deque<Event> batch;
     batch.swap(queue_);
     lock.unlock();
-    for (const Event& e : batch) Deliver(e);
+    if (!DeliverAll(batch)) return;  // a handler destroyed the window
     if (timeoutMs == 0) {
       // A thread that pumps now and then (a window system's timer) never
       // waits here: having delivered everything, it counts as waiting until
@@ -331,6 +403,7 @@ class HeadlessWindow final : public PlatNativeWindow {
   void Inject(const Event& e)
   {
     std::unique_lock<std::mutex> lock(mutex_);
+    if (dying_) return;
     if (!pumped_ || pumpThread_ == std::this_thread::get_id()) {
       lock.unlock();
       Deliver(e);
@@ -345,11 +418,12 @@ class HeadlessWindow final : public PlatNativeWindow {
   void Sync(bool useTime, uint32_t minTime)
   {
     std::unique_lock<std::mutex> lock(mutex_);
+    if (dying_) return;
     if (!pumped_ || pumpThread_ == std::this_thread::get_id()) {
       std::deque<Event> batch;
       batch.swap(queue_);
       lock.unlock();
-      for (const Event& e : batch) Deliver(e);
+      DeliverAll(batch);
       return;
     }
     if (useTime) {
@@ -361,11 +435,11 @@ class HeadlessWindow final : public PlatNativeWindow {
       return waiting_ && queue_.empty() && !woken_ &&
              (!useTime || static_cast<int32_t>(seenTime_ - minTime) >= 0);
     });
-    if (!pumped_) {
+    if (!pumped_ && !dying_) {
       std::deque<Event> batch;
       batch.swap(queue_);
       lock.unlock();
-      for (const Event& e : batch) Deliver(e);
+      DeliverAll(batch);
     }
   }
 
@@ -397,8 +471,10 @@ class HeadlessWindow final : public PlatNativeWindow {
       std::lock_guard<std::mutex> lock(gWorldMutex);
       kids = children_;
     }
-    for (HeadlessWindow* kid : kids)
-      if (kid->visible_) kid->Compose(out, outW, outH, ox + kid->x_, oy + kid->y_);
+    for (HeadlessWindow* kid : kids) {
+      WindowUse use(kid);
+      if (use && kid->visible_) kid->Compose(out, outW, outH, ox + kid->x_, oy + kid->y_);
+    }
   }
 
   int Presents() const { return presents_.load(); }
@@ -427,6 +503,23 @@ class HeadlessWindow final : public PlatNativeWindow {
   }
 
  private:
+  friend bool StillAlive(const HeadlessWindow* window, uint64_t serial);
+
+  // False when a handler destroyed the window on the way; the rest is dropped.
+  bool DeliverAll(const std::deque<Event>& batch)
+  {
+    uint64_t serial;
+    {
+      std::lock_guard<std::mutex> lock(gWorldMutex);
+      serial = serial_;
+    }
+    for (const Event& e : batch) {
+      Deliver(e);
+      if (!StillAlive(this, serial)) return false;
+    }
+    return true;
+  }
+
   void Deliver(const Event& e)
   {
     PlatEventSink* sink = Sink();
@@ -470,10 +563,17 @@ class HeadlessWindow final : public PlatNativeWindow {
   bool woken_ = false;
   bool waiting_ = false;
   bool pumped_ = false;
+  bool dying_ = false;  // being destroyed: nothing is delivered or waited for
   std::thread::id pumpThread_;
   uint32_t seenTime_ = 0;
   PlatClickTracker clicks_;
 };
+
+bool StillAlive(const HeadlessWindow* window, uint64_t serial)
+{
+  std::lock_guard<std::mutex> lock(gWorldMutex);
+  return World().count(const_cast<HeadlessWindow*>(window)) && window->serial_ == serial;
+}
 
 HeadlessWindow* Find(PlatWindowHandle handle)
 {
@@ -488,7 +588,8 @@ PlatNativeWindow* HeadlessWindow::AnchorCreateChild(PlatHeadlessAnchor* parent, 
                                                     int h, PlatEventSink* sink)
 {
   HeadlessWindow* p = Find(parent);
-  if (!p || w < 0 || h < 0) return nullptr;
+  WindowUse use(p);
+  if (!use || w < 0 || h < 0) return nullptr;
   return new HeadlessWindow(p, false, x, y, w, h, true, sink);
 }
 
@@ -510,7 +611,8 @@ HeadlessWindow* AsHeadless(PlatNativeWindow* window)
 void InjectMouse(PlatNativeWindow* window, int button, int action, int x, int y, unsigned mods)
 {
   HeadlessWindow* w = AsHeadless(window);
-  if (!w) return;
+  WindowUse use(w);
+  if (!use) return;
   Event e;
   e.type = Event::kMouse;
   e.mouse = w->Clicks().Translate(button, action, x, y);
@@ -531,7 +633,8 @@ void InjectMouse(PlatNativeWindow* window, int button, int action, int x, int y,
 void InjectSimple(PlatNativeWindow* window, Event::Type type, int code, unsigned mods)
 {
   HeadlessWindow* w = AsHeadless(window);
-  if (!w) return;
+  WindowUse use(w);
+  if (!use) return;
   Event e;
   e.type = type;
   e.code = code;
@@ -661,7 +764,9 @@ PlatNativeWindow* PlatHeadlessWindowOf(PlatWindowHandle handle)
 std::vector<PlatNativeWindow*> PlatHeadlessChildren(PlatWindowHandle parent)
 {
   std::vector<PlatNativeWindow*> out;
-  if (HeadlessWindow* w = Find(parent))
+  HeadlessWindow* w = Find(parent);
+  WindowUse use(w);
+  if (use)
     for (HeadlessWindow* kid : w->Children()) out.push_back(kid);
   return out;
 }
@@ -700,7 +805,9 @@ void PlatHeadlessChar(PlatNativeWindow* w, int code, unsigned mods)
 }
 void PlatHeadlessExpose(PlatNativeWindow* window, const PlatRect* area)
 {
-  if (HeadlessWindow* w = AsHeadless(window)) w->Invalidate(area);
+  HeadlessWindow* w = AsHeadless(window);
+  WindowUse use(w);
+  if (use) w->Invalidate(area);
 }
 void PlatHeadlessDropFiles(PlatNativeWindow* w) { InjectSimple(w, Event::kDrop, 0, 0); }
 
@@ -727,22 +834,30 @@ void PlatHeadlessAdvance(uint32_t ms)
       std::lock_guard<std::mutex> lock(gWorldMutex);
       windows.assign(World().begin(), World().end());
     }
-    for (HeadlessWindow* w : windows)
-      if (w->Pumped()) w->Sync(true, now);
+    // One window at a time: waiting for a pump while holding another window
+    // would stall that pump's thread if it came to destroy the one held.
+    for (HeadlessWindow* w : windows) {
+      WindowUse use(w);
+      if (use && w->Pumped()) w->Sync(true, now);
+    }
   } while (ms > 0);
 }
 
 void PlatHeadlessSync(PlatNativeWindow* window)
 {
-  if (HeadlessWindow* w = AsHeadless(window)) w->Sync(false, 0);
+  HeadlessWindow* w = AsHeadless(window);
+  WindowUse use(w);
+  if (use) w->Sync(false, 0);
 }
 
-std::vector<uint32_t> PlatHeadlessScreenshot(PlatNativeWindow* window, int* width, int* height)
+namespace {
+
+std::vector<uint32_t> ScreenshotOf(HeadlessWindow* w, int* width, int* height)
 {
   std::vector<uint32_t> out;
-  HeadlessWindow* w = AsHeadless(window);
+  WindowUse use(w);
   int ww = 0, hh = 0;
-  if (w) {
+  if (use) {
     w->GetClientSize(&ww, &hh);
     out.assign(static_cast<size_t>(ww) * static_cast<size_t>(hh), 0xFF000000u);
     w->Compose(&out, ww, hh, 0, 0);
@@ -752,16 +867,25 @@ std::vector<uint32_t> PlatHeadlessScreenshot(PlatNativeWindow* window, int* widt
   return out;
 }
 
+}  // namespace
+
+std::vector<uint32_t> PlatHeadlessScreenshot(PlatNativeWindow* window, int* width, int* height)
+{
+  return ScreenshotOf(AsHeadless(window), width, height);
+}
+
 std::vector<uint32_t> PlatHeadlessScreenshot(PlatWindowHandle handle, int* width, int* height)
 {
-  return PlatHeadlessScreenshot(static_cast<PlatNativeWindow*>(Find(handle)), width, height);
+  return ScreenshotOf(Find(handle), width, height);
 }
 
 std::vector<uint32_t> PlatHeadlessScreenshotWithPopups(PlatWindowHandle handle, int* width, int* height)
 {
   int ww = 0, hh = 0;
   std::vector<uint32_t> out = PlatHeadlessScreenshot(handle, &ww, &hh);
-  if (HeadlessWindow* w = Find(handle)) {
+  HeadlessWindow* w = Find(handle);
+  WindowUse use(w);
+  if (use) {
     int ox = 0, oy = 0;
     w->ScreenOrigin(&ox, &oy);
     std::vector<HeadlessWindow*> tops;
@@ -769,8 +893,10 @@ std::vector<uint32_t> PlatHeadlessScreenshotWithPopups(PlatWindowHandle handle, 
       std::lock_guard<std::mutex> lock(gWorldMutex);
       tops = HeadlessWindow::ShownTopLevelsLocked();
     }
-    for (HeadlessWindow* top : tops)
-      if (top != w) top->ComposeAtScreen(&out, ww, hh, ox, oy);
+    for (HeadlessWindow* top : tops) {
+      WindowUse shown(top);
+      if (shown && top != w) top->ComposeAtScreen(&out, ww, hh, ox, oy);
+    }
   }
   if (width) *width = ww;
   if (height) *height = hh;
@@ -780,19 +906,22 @@ std::vector<uint32_t> PlatHeadlessScreenshotWithPopups(PlatWindowHandle handle, 
 int PlatHeadlessPresentCount(PlatNativeWindow* window)
 {
   HeadlessWindow* w = AsHeadless(window);
-  return w ? w->Presents() : 0;
+  WindowUse use(w);
+  return use ? w->Presents() : 0;
 }
 
 PlatCursor PlatHeadlessCursor(PlatNativeWindow* window)
 {
   HeadlessWindow* w = AsHeadless(window);
-  return w ? w->Cursor() : PlatCursor::kArrow;
+  WindowUse use(w);
+  return use ? w->Cursor() : PlatCursor::kArrow;
 }
 
 uint8_t PlatHeadlessOpacity(PlatNativeWindow* window)
 {
   HeadlessWindow* w = AsHeadless(window);
-  return w ? w->Opacity() : 255;
+  WindowUse use(w);
+  return use ? w->Opacity() : 255;
 }
 
 void PlatHeadlessPushMenuAnswer(const PlatHeadlessMenuAnswer& answer)
