@@ -1056,6 +1056,9 @@ PlatFileResult PlatHeadlessRunFileChooser(const PlatFileRequest& request)
     }
   }
   record.result = result;
+  // The filter's code belongs to the library that asked, which may be
+  // unloaded long before the log goes: the log keeps no code of it.
+  record.request.browseFilter = nullptr;
   std::lock_guard<std::mutex> lock(gScriptMutex);
   if (gFileLog.size() < 1000) gFileLog.push_back(std::move(record));
   return result;

@@ -1,7 +1,8 @@
 // nimbra-host editor on the products, as a user scripts it: sessions whose
-// windows come and go while the host waits for them end cleanly. Under the
-// address sanitizer this catches a freed window read by the host's window
-// layer; in release, the hang, abort or crash that used to end it.
+// windows come and go while the host waits for them, and file dialogs, end
+// cleanly. Under the address sanitizer these catch a freed window read by
+// the host's window layer and any of a library's code run after the library
+// was closed; in release, the hang, abort or crash either used to end in.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -25,6 +26,27 @@ hosttest::RunResult Session(const std::string& library, const std::string& name,
 }
 
 }  // namespace
+
+TEST(HostEditor, ACancelledFileDialogEndsTheSessionCleanly)
+{
+  struct Case {
+    const char* library;
+    const char* script;
+  };
+  const Case cases[] = {
+      // The program list's LOAD BANK button.
+      {"Corvane.so", "click 676 429\nwait 80\nfile cancel\nclick 470 188\nwait 80\n"},
+      // FILE, then LOAD ALL on the upper display.
+      {"Glideformer.so", "click 668 64\nwait 60\nfile cancel\nclick 546 64\nwait 60\n"},
+      // The controller section's map menu: Load Controller Map.
+      {"Quorumrack.so", "menu 41024\nfile cancel\nclick 107 256\nwait 100\n"},
+  };
+  for (const Case& c : cases) {
+    const hosttest::RunResult r = Session(c.library, std::string("dialog-") + c.library, c.script);
+    EXPECT_EQ(r.exitCode, 0) << c.library << "\n" << r.err;
+    EXPECT_NE(r.out.find("wrote "), std::string::npos) << c.library;
+  }
+}
 
 // Header buttons clicked back to back: each click switches the rack's page,
 // and its window thread destroys the old page's windows while the host is
