@@ -292,16 +292,19 @@ TEST_F(GfEdFiles, FailedSavesKeepTheOldFileAndSaySo)
 {
   struct Kind {
     const char* name;
-    void (CGFEditorBase::*save)();
+    bool bank;
     const char* message;
   };
   const Kind kinds[] = {
-      {"old.fxb", &CGFEditorBase::OpenSaveBankDialog, "Failed to save a bank file. | GLIDEFORMER"},
-      {"old.fxp", &CGFEditorBase::OpenSaveProgramDialog, "Failed to save a program file. | GLIDEFORMER"},
+      {"old.fxb", true, "Failed to save a bank file. | GLIDEFORMER"},
+      {"old.fxp", false, "Failed to save a program file. | GLIDEFORMER"},
   };
   auto save = [&](const Kind& k) {
     Choose(Path(k.name));
-    (editor_->*k.save)();
+    if (k.bank)
+      editor_->OpenSaveBankDialog();
+    else
+      editor_->OpenSaveProgramDialog();
   };
   int renames = 0;
   for (const Kind& k : kinds) {
