@@ -114,8 +114,14 @@ function(nimbra_add_plugin target)
   endforeach()
   set(map ${CMAKE_CURRENT_BINARY_DIR}/${target}-exports.map)
   file(CONFIGURE OUTPUT ${map} CONTENT "{\n  global:\n${exports}  local:\n    *;\n};\n")
-  target_link_options(${target} PRIVATE -Wl,--exclude-libs,ALL -Wl,--no-undefined -Wl,-z,defs
-    -Wl,--version-script=${map})
+  target_link_options(${target} PRIVATE -Wl,--exclude-libs,ALL -Wl,--version-script=${map})
+  # Every symbol a library needs is resolved when it is linked, so a missing
+  # one shows at build time, not in a host. Clang's sanitizers are the
+  # exception: their runtime is linked into the program that loads the
+  # library, never into the library itself.
+  if(NOT (CMAKE_CXX_COMPILER_ID MATCHES "Clang" AND "${CMAKE_CXX_FLAGS}" MATCHES "-fsanitize="))
+    target_link_options(${target} PRIVATE -Wl,--no-undefined -Wl,-z,defs)
+  endif()
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${map})
   # Tests that go over every product (whatever the products are) depend on this list.
   if(NOT P_TEST)

@@ -4,6 +4,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <new>
+
+#include "platform/file_replace.h"
+
+CVruFile::CVruFile() = default;
+
 CVruFile::~CVruFile()
 {
   if (stream_) std::fclose(stream_);
@@ -11,12 +17,17 @@ CVruFile::~CVruFile()
 
 bool CVruFile::Open(const char* name, int mode)
 {
-  if (stream_ || !name) return false;
+  if (IsOpen() || !name) return false;
   const char* m = nullptr;
   int flags = O_CLOEXEC | O_NONBLOCK;
   switch (mode & 3) {
     case kRead: m = "rb", flags |= O_RDONLY; break;
-    case kWrite: m = "wb", flags |= O_WRONLY | O_CREAT | O_TRUNC; break;
+    case kWrite: {
+      std::unique_ptr<PlatFileReplacement> replacement(new (std::nothrow) PlatFileReplacement());
+      if (!replacement || !replacement->Begin(name)) return false;
+      replacement_ = std::move(replacement);
+      return true;
+    }
     case kUpdate: m = "r+b", flags |= O_RDWR; break;
     default: return false;
   }
@@ -38,11 +49,25 @@ bool CVruFile::Open(const char* name, int mode)
 
 bool CVruFile::Close()
 {
+  if (replacement_) {
+    replacement_.reset();  // abandons what was written
+    return false;
+  }
   if (!stream_) return false;
   FILE* s = stream_;
   stream_ = nullptr;
   return std::fclose(s) == 0;
 }
+
+bool CVruFile::Commit()
+{
+  if (!replacement_) return Close();
+  const bool kept = replacement_->Commit();
+  replacement_.reset();
+  return kept;
+}
+
+bool CVruFile::IsOpen() const { return stream_ != nullptr || replacement_ != nullptr; }
 
 size_t CVruFile::Read(void* buffer, size_t size)
 {
@@ -51,11 +76,13 @@ size_t CVruFile::Read(void* buffer, size_t size)
 
 size_t CVruFile::Write(const void* buffer, size_t size)
 {
+  if (replacement_) return buffer ? replacement_->Write(buffer, size) : 0;
   return stream_ && buffer ? std::fwrite(buffer, 1, size, stream_) : 0;
 }
 
 long CVruFile::Size()
 {
+  if (replacement_) return static_cast<long>(replacement_->Written());
   if (!stream_) return -1;
   long here = std::ftell(stream_);
   if (here < 0 || std::fseek(stream_, 0, SEEK_END) != 0) return -1;

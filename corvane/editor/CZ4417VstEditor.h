@@ -188,6 +188,7 @@ class CZ4417VstEditor : public CVruVstEditor, public CVruFileDialogListener, pub
   // File handlers of the dialogs.
   void LoadBank(CVruFileDialog* dialog);
   void LoadProg(CVruFileDialog* dialog);
+  void ReportSaveFailure(const char* text);
   void SaveBank(CVruFileDialog* dialog);
   void SaveProg(CVruFileDialog* dialog);
   void LoadControllerMap(CVruFileDialog* dialog);

@@ -176,18 +176,28 @@ void CZ4417VstEditor::LoadProg(CVruFileDialog* dialog)
   }
 }
 
+// The file object writes beside the chosen file and only a whole, committed
+// file takes its place: a save that fails (a full disk, a size limit) leaves
+// the old file as it was, and the user is told.
+void CZ4417VstEditor::ReportSaveFailure(const char* text)
+{
+  char product[64] = {};
+  ProductString(product, sizeof product);
+  VruMessageBox(text, product);
+}
+
 void CZ4417VstEditor::SaveBank(CVruFileDialog* dialog)
 {
   CVruFile file;
   char path[kNameBuffer] = {};
   try {
     OpenChosen(dialog, file, kWriteBytes, path);
-    const bool saved = plugin_->SaveChunk(file, false);
-    if (!file.Close() || !saved) throw "Failed to save the file.";
+    if (!plugin_->SaveChunk(file, false) || !file.Commit()) throw "Failed to save the file.";
     CzPluginLock hold(plugin_);
     plugin_->RememberFilePath(path, false);
   } catch (const char* e) {
     VruTrace("CZ4417VstEditor::SaveBank() - %s", e);
+    ReportSaveFailure("Failed to save a bank file.");
   }
 }
 
@@ -197,10 +207,10 @@ void CZ4417VstEditor::SaveProg(CVruFileDialog* dialog)
   char path[kNameBuffer] = {};
   try {
     OpenChosen(dialog, file, kWriteBytes, path);
-    const bool saved = plugin_->SaveChunk(file, true);
-    if (!file.Close() || !saved) throw "Failed to save the file.";
+    if (!plugin_->SaveChunk(file, true) || !file.Commit()) throw "Failed to save the file.";
   } catch (const char* e) {
     VruTrace("CZ4417VstEditor::SaveProg() - %s", e);
+    ReportSaveFailure("Failed to save a program file.");
   }
 }
 
@@ -224,10 +234,10 @@ void CZ4417VstEditor::SaveControllerMap(CVruFileDialog* dialog)
   char path[kNameBuffer] = {};
   try {
     OpenChosen(dialog, file, kWriteBytes, path);
-    const bool saved = plugin_->SaveCCMapToFile(file);
-    if (!file.Close() || !saved) throw "Failed to save the file.";
+    if (!plugin_->SaveCCMapToFile(file) || !file.Commit()) throw "Failed to save the file.";
   } catch (const char* e) {
     VruTrace("CZ4417VstEditor::SaveControllerMap() - %s", e);
+    ReportSaveFailure("Failed to save a controller map.");
   }
 }
 

@@ -156,8 +156,9 @@ bool CZ4417Vst::SaveChunk(const char* path, bool isPreset)
   try {
     if (!path || !file.Open(path, CVruFile::kWrite | CVruFile::kBinary)) throw "Failed to open file.";
     if (!SaveChunk(file, isPreset)) throw "Failed to call SaveChunk().";
+    // Only a file that is whole on disk replaces the one that was there.
+    if (!file.Commit()) throw "Failed to write data to the file.";
     RememberFilePath(path, isPreset);
-    if (!file.Close()) throw "Failed to write data to the file.";
     return true;
   } catch (const char* e) {
     VruTrace("CZ4417Vst::SaveChunk() - %s", e);

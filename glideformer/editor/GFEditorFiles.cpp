@@ -2,12 +2,10 @@
 // importing SysEx dumps through the common file dialogs. The core reads and
 // writes the files; the editor opens them, hands them over and reports.
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
 #include <new>
-#include <string>
 
 #include "framework/VruFile.h"
 #include "framework/VruSystem.h"
@@ -195,23 +193,16 @@ bool ChosenPath(CVruFileDialog* dialog, char* path, int size, const char* operat
   return false;
 }
 
-// Writes through a temporary beside the target and renames it over the
-// target, so a failed save leaves the file that was there intact.
-bool SaveThroughTemporary(CGFCore* core, const char* path, bool isProgram)
+// The file object writes beside the target, and only the whole file,
+// committed, replaces it: a failed save leaves the file that was there.
+bool SaveWhole(CGFCore* core, const char* path, bool isProgram)
 {
-  std::string temp = std::string(path) + "." + std::to_string(static_cast<long>(getpid())) + ".tmp";
   CVruFile file;
-  if (!file.Open(temp.c_str(), 10)) {
+  if (!file.Open(path, 10)) {
     VruTrace("CGFEditorBase::Save() - %s", "Failed to open file.");
     return false;
   }
-  const bool saved = core->SaveChunk(&file, isProgram);
-  const bool closed = file.Close();
-  if (!saved || !closed || std::rename(temp.c_str(), path) != 0) {
-    std::remove(temp.c_str());
-    return false;
-  }
-  return true;
+  return core->SaveChunk(&file, isProgram) && file.Commit();
 }
 
 }  // namespace
@@ -243,7 +234,7 @@ void CGFEditorBase::SaveFile(CVruFileDialog* dialog, bool isProgram)
 {
   char path[kPathSize];
   if (!ChosenPath(dialog, path, sizeof path, isProgram ? "SaveProg" : "SaveBank")) return;
-  if (!SaveThroughTemporary(core_, path, isProgram))
+  if (!SaveWhole(core_, path, isProgram))
     ReportFileFailure(isProgram ? "Failed to save a program file." : "Failed to save a bank file.");
 }
 

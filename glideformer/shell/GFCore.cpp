@@ -2,7 +2,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <unistd.h>
 
 #include "framework/VruSystem.h"
 #include "glideformer/shell/GFEngines.h"
@@ -544,28 +543,14 @@ bool CGFCore::SaveChunk(CVruFile* file, bool isProgram)
 
 bool CGFCore::SaveChunk(const char* name, bool isProgram)
 {
-  // Written beside the target and renamed over it, so a failed save never
-  // destroys the file that was there.
-  // Room for any path the system takes: a temporary's name cut short would
-  // name some other file in the folder, which the rename would then carry
-  // over the target.
-  char temp[4096 + 32];
+  // The file object writes beside the target and only the whole file,
+  // committed, replaces it: a failed save never destroys the file that was
+  // there.
   try {
     if (!name || !*name) throw "Failed to open file.";
-    const int length = std::snprintf(temp, sizeof temp, "%s.%d.tmp", name, static_cast<int>(getpid()));
-    if (length < 0 || length >= static_cast<int>(sizeof temp)) throw "Failed to open file.";
     CVruFile file;
-    if (!file.Open(temp, 10)) throw "Failed to open file.";
-    const bool saved = SaveChunk(&file, isProgram);
-    const bool closed = file.Close();
-    if (!saved || !closed) {
-      std::remove(temp);
-      throw "Failed to call SaveChunk().";
-    }
-    if (std::rename(temp, name) != 0) {
-      std::remove(temp);
-      throw "Failed to open file.";
-    }
+    if (!file.Open(name, 10)) throw "Failed to open file.";
+    if (!SaveChunk(&file, isProgram) || !file.Commit()) throw "Failed to call SaveChunk().";
     RememberFileName(name, isProgram);
     return true;
   } catch (const char* e) {

@@ -1,5 +1,7 @@
 #include "platform/com/PlatFileStream.h"
 
+#include "platform/file_replace.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -160,28 +162,9 @@ PlatResult PlatOpenFileStream(const char* path, PlatFileStreamMode mode, PlatStr
 PlatResult PlatReplaceFile(const char* path, const void* data, size_t size)
 {
   if (!path || !*path) return kPlatInvalidArg;
-  std::string temp = std::string(path) + ".XXXXXX";
-  int fd = ::mkstemp(temp.data());
-  if (fd < 0) return kPlatAccessDenied;
-  const auto* p = static_cast<const unsigned char*>(data);
-  size_t done = 0;
-  bool ok = true;
-  while (done < size) {
-    ssize_t n = ::write(fd, p + done, size - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      ok = false;
-      break;
-    }
-    done += static_cast<size_t>(n);
-  }
-  ok = ::fchmod(fd, 0644) == 0 && ok;
-  ok = ::fsync(fd) == 0 && ok;
-  ok = ::close(fd) == 0 && ok;
-  if (!ok || std::rename(temp.c_str(), path) != 0) {
-    ::unlink(temp.c_str());
-    return kPlatFail;
-  }
+  PlatFileReplacement file;
+  if (!file.Begin(path)) return kPlatAccessDenied;
+  if (file.Write(data, size) != size || !file.Commit()) return kPlatFail;
   return kPlatOk;
 }
 

@@ -19,8 +19,9 @@ enum PlatFileStreamMode : uint32_t {
 PlatResult PlatOpenFileStream(const char* path, PlatFileStreamMode mode, PlatStream** out);
 
 // Writes the bytes to path so that the file is either the old one or the
-// whole new one: the bytes go to a temporary file beside it, which then
-// replaces it. A failure leaves the previous file as it was.
+// whole new one (PlatFileReplacement, platform/file_replace.h). A failure
+// leaves the previous file as it was: kPlatAccessDenied when nothing could
+// be started there, kPlatFail when writing or replacing failed.
 PlatResult PlatReplaceFile(const char* path, const void* data, size_t size);
 
 bool PlatFileExists(const char* path);

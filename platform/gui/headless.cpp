@@ -49,6 +49,67 @@ std::set<HeadlessWindow*>& World()
   return world;
 }
 
+// A window another thread is using right now. The thread that pumps a window
+// may destroy it (or its children) at any time, while the test side waits
+// for it, screenshots it or injects into it: the destructor waits until no
+// other thread holds the window, and a window is only taken while it is
+// still in the world, so nothing ever reads a freed window.
+struct Pin {
+  HeadlessWindow* window;
+  std::thread::id thread;
+};
+std::vector<Pin>& Pins()  // guarded by gWorldMutex
+{
+  static std::vector<Pin> pins;
+  return pins;
+}
+std::condition_variable gUnpinned;  // with gWorldMutex
+
+class WindowUse {
+ public:
+  explicit WindowUse(HeadlessWindow* window)
+  {
+    if (!window) return;
+    std::lock_guard<std::mutex> lock(gWorldMutex);
+    if (!World().count(window)) return;  // gone: never looked at
+    Pins().push_back(Pin{window, std::this_thread::get_id()});
+    window_ = window;
+  }
+  ~WindowUse()
+  {
+    if (!window_) return;
+    std::lock_guard<std::mutex> lock(gWorldMutex);
+    auto& pins = Pins();
+    const std::thread::id self = std::this_thread::get_id();
+    for (auto it = pins.begin(); it != pins.end(); ++it)
+      if (it->window == window_ && it->thread == self) {
+        pins.erase(it);
+        break;
+      }
+    gUnpinned.notify_all();
+  }
+  WindowUse(const WindowUse&) = delete;
+  WindowUse& operator=(const WindowUse&) = delete;
+  explicit operator bool() const { return window_ != nullptr; }
+
+ private:
+  HeadlessWindow* window_ = nullptr;
+};
+
+// Held by a thread other than the caller's; the caller holds gWorldMutex.
+bool HeldElsewhereLocked(const HeadlessWindow* window)
+{
+  const std::thread::id self = std::this_thread::get_id();
+  for (const Pin& p : Pins())
+    if (p.window == window && p.thread != self) return true;
+  return false;
+}
+
+// A handler may destroy the window it was called for; whoever delivered
+// then must not touch it again. The serial tells a new window at the same
+// address from the one that was.
+bool StillAlive(const HeadlessWindow* window, uint64_t serial);
+
 std::mutex gScriptMutex;
 std::deque<PlatHeadlessMenuAnswer> gMenuAnswers;
 std::vector<PlatHeadlessMenuRecord> gMenuLog;
@@ -128,13 +189,24 @@ class HeadlessWindow final : public PlatNativeWindow {
       kids = children_;
     }
     for (HeadlessWindow* kid : kids) delete kid;
-    std::lock_guard<std::mutex> lock(gWorldMutex);
+    {
+      // Nothing more is delivered; a test waiting for this window's pump
+      // stops waiting.
+      std::lock_guard<std::mutex> lock(mutex_);
+      dying_ = true;
+      pumped_ = false;
+      queue_.clear();
+      cv_.notify_all();
+      idleCv_.notify_all();
+    }
+    std::unique_lock<std::mutex> lock(gWorldMutex);
     World().erase(this);
     anchor_.magic = 0;  // a stale handle no longer looks like a window
     if (parent_) {
       auto& sib = parent_->children_;
       sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
     }
+    gUnpinned.wait(lock, [this] { return !HeldElsewhereLocked(this); });
   }
 
   PlatBackend Backend() const override { return PlatBackend::kHeadless; }
@@ -302,7 +374,7 @@ class HeadlessWindow final : public PlatNativeWindow {
     std::deque<Event> batch;
     batch.swap(queue_);
     lock.unlock();
-    for (const Event& e : batch) Deliver(e);
+    if (!DeliverAll(batch)) return;  // a handler destroyed the window
     if (timeoutMs == 0) {
       // A thread that pumps now and then (a window system's timer) never
       // waits here: having delivered everything, it counts as waiting until
@@ -341,6 +413,7 @@ class HeadlessWindow final : public PlatNativeWindow {
   void Inject(const Event& e)
   {
     std::unique_lock<std::mutex> lock(mutex_);
+    if (dying_) return;
     if (!pumped_ || pumpThread_ == std::this_thread::get_id()) {
       lock.unlock();
       Deliver(e);
@@ -355,11 +428,12 @@ class HeadlessWindow final : public PlatNativeWindow {
   void Sync(bool useTime, uint32_t minTime)
   {
     std::unique_lock<std::mutex> lock(mutex_);
+    if (dying_) return;
     if (!pumped_ || pumpThread_ == std::this_thread::get_id()) {
       std::deque<Event> batch;
       batch.swap(queue_);
       lock.unlock();
-      for (const Event& e : batch) Deliver(e);
+      DeliverAll(batch);
       return;
     }
     if (useTime) {
@@ -371,11 +445,11 @@ class HeadlessWindow final : public PlatNativeWindow {
       return waiting_ && queue_.empty() && !woken_ &&
              (!useTime || static_cast<int32_t>(seenTime_ - minTime) >= 0);
     });
-    if (!pumped_) {
+    if (!pumped_ && !dying_) {
       std::deque<Event> batch;
       batch.swap(queue_);
       lock.unlock();
-      for (const Event& e : batch) Deliver(e);
+      DeliverAll(batch);
     }
   }
 
@@ -407,8 +481,10 @@ class HeadlessWindow final : public PlatNativeWindow {
       std::lock_guard<std::mutex> lock(gWorldMutex);
       kids = children_;
     }
-    for (HeadlessWindow* kid : kids)
-      if (kid->visible_) kid->Compose(out, outW, outH, ox + kid->x_, oy + kid->y_);
+    for (HeadlessWindow* kid : kids) {
+      WindowUse use(kid);
+      if (use && kid->visible_) kid->Compose(out, outW, outH, ox + kid->x_, oy + kid->y_);
+    }
   }
 
   int Presents() const { return presents_.load(); }
@@ -437,6 +513,23 @@ class HeadlessWindow final : public PlatNativeWindow {
   }
 
  private:
+  friend bool StillAlive(const HeadlessWindow* window, uint64_t serial);
+
+  // False when a handler destroyed the window on the way; the rest is dropped.
+  bool DeliverAll(const std::deque<Event>& batch)
+  {
+    uint64_t serial;
+    {
+      std::lock_guard<std::mutex> lock(gWorldMutex);
+      serial = serial_;
+    }
+    for (const Event& e : batch) {
+      Deliver(e);
+      if (!StillAlive(this, serial)) return false;
+    }
+    return true;
+  }
+
   void Deliver(const Event& e)
   {
     PlatEventSink* sink = Sink();
@@ -480,10 +573,17 @@ class HeadlessWindow final : public PlatNativeWindow {
   bool woken_ = false;
   bool waiting_ = false;
   bool pumped_ = false;
+  bool dying_ = false;  // being destroyed: nothing is delivered or waited for
   std::thread::id pumpThread_;
   uint32_t seenTime_ = 0;
   PlatClickTracker clicks_;
 };
+
+bool StillAlive(const HeadlessWindow* window, uint64_t serial)
+{
+  std::lock_guard<std::mutex> lock(gWorldMutex);
+  return World().count(const_cast<HeadlessWindow*>(window)) && window->serial_ == serial;
+}
 
 HeadlessWindow* Find(PlatWindowHandle handle)
 {
@@ -498,7 +598,8 @@ PlatNativeWindow* HeadlessWindow::AnchorCreateChild(PlatHeadlessAnchor* parent, 
                                                     int h, PlatEventSink* sink)
 {
   HeadlessWindow* p = Find(parent);
-  if (!p || w < 0 || h < 0) return nullptr;
+  WindowUse use(p);
+  if (!use || w < 0 || h < 0) return nullptr;
   return new HeadlessWindow(p, false, x, y, w, h, true, sink);
 }
 
@@ -520,7 +621,8 @@ HeadlessWindow* AsHeadless(PlatNativeWindow* window)
 void InjectMouse(PlatNativeWindow* window, int button, int action, int x, int y, unsigned mods)
 {
   HeadlessWindow* w = AsHeadless(window);
-  if (!w) return;
+  WindowUse use(w);
+  if (!use) return;
   Event e;
   e.type = Event::kMouse;
   e.mouse = w->Clicks().Translate(button, action, x, y);
@@ -541,7 +643,8 @@ void InjectMouse(PlatNativeWindow* window, int button, int action, int x, int y,
 void InjectSimple(PlatNativeWindow* window, Event::Type type, int code, unsigned mods)
 {
   HeadlessWindow* w = AsHeadless(window);
-  if (!w) return;
+  WindowUse use(w);
+  if (!use) return;
   Event e;
   e.type = type;
   e.code = code;
@@ -674,7 +777,9 @@ PlatNativeWindow* PlatHeadlessWindowOf(PlatWindowHandle handle)
 std::vector<PlatNativeWindow*> PlatHeadlessChildren(PlatWindowHandle parent)
 {
   std::vector<PlatNativeWindow*> out;
-  if (HeadlessWindow* w = Find(parent))
+  HeadlessWindow* w = Find(parent);
+  WindowUse use(w);
+  if (use)
     for (HeadlessWindow* kid : w->Children()) out.push_back(kid);
   return out;
 }
@@ -713,7 +818,9 @@ void PlatHeadlessChar(PlatNativeWindow* w, int code, unsigned mods)
 }
 void PlatHeadlessExpose(PlatNativeWindow* window, const PlatRect* area)
 {
-  if (HeadlessWindow* w = AsHeadless(window)) w->Invalidate(area);
+  HeadlessWindow* w = AsHeadless(window);
+  WindowUse use(w);
+  if (use) w->Invalidate(area);
 }
 void PlatHeadlessDropFiles(PlatNativeWindow* w) { InjectSimple(w, Event::kDrop, 0, 0); }
 
@@ -740,22 +847,30 @@ void PlatHeadlessAdvance(uint32_t ms)
       std::lock_guard<std::mutex> lock(gWorldMutex);
       windows.assign(World().begin(), World().end());
     }
-    for (HeadlessWindow* w : windows)
-      if (w->Pumped()) w->Sync(true, now);
+    // One window at a time: waiting for a pump while holding another window
+    // would stall that pump's thread if it came to destroy the one held.
+    for (HeadlessWindow* w : windows) {
+      WindowUse use(w);
+      if (use && w->Pumped()) w->Sync(true, now);
+    }
   } while (ms > 0);
 }
 
 void PlatHeadlessSync(PlatNativeWindow* window)
 {
-  if (HeadlessWindow* w = AsHeadless(window)) w->Sync(false, 0);
+  HeadlessWindow* w = AsHeadless(window);
+  WindowUse use(w);
+  if (use) w->Sync(false, 0);
 }
 
-std::vector<uint32_t> PlatHeadlessScreenshot(PlatNativeWindow* window, int* width, int* height)
+namespace {
+
+std::vector<uint32_t> ScreenshotOf(HeadlessWindow* w, int* width, int* height)
 {
   std::vector<uint32_t> out;
-  HeadlessWindow* w = AsHeadless(window);
+  WindowUse use(w);
   int ww = 0, hh = 0;
-  if (w) {
+  if (use) {
     w->GetClientSize(&ww, &hh);
     out.assign(static_cast<size_t>(ww) * static_cast<size_t>(hh), 0xFF000000u);
     w->Compose(&out, ww, hh, 0, 0);
@@ -765,16 +880,25 @@ std::vector<uint32_t> PlatHeadlessScreenshot(PlatNativeWindow* window, int* widt
   return out;
 }
 
+}  // namespace
+
+std::vector<uint32_t> PlatHeadlessScreenshot(PlatNativeWindow* window, int* width, int* height)
+{
+  return ScreenshotOf(AsHeadless(window), width, height);
+}
+
 std::vector<uint32_t> PlatHeadlessScreenshot(PlatWindowHandle handle, int* width, int* height)
 {
-  return PlatHeadlessScreenshot(static_cast<PlatNativeWindow*>(Find(handle)), width, height);
+  return ScreenshotOf(Find(handle), width, height);
 }
 
 std::vector<uint32_t> PlatHeadlessScreenshotWithPopups(PlatWindowHandle handle, int* width, int* height)
 {
   int ww = 0, hh = 0;
   std::vector<uint32_t> out = PlatHeadlessScreenshot(handle, &ww, &hh);
-  if (HeadlessWindow* w = Find(handle)) {
+  HeadlessWindow* w = Find(handle);
+  WindowUse use(w);
+  if (use) {
     int ox = 0, oy = 0;
     w->ScreenOrigin(&ox, &oy);
     std::vector<HeadlessWindow*> tops;
@@ -782,8 +906,10 @@ std::vector<uint32_t> PlatHeadlessScreenshotWithPopups(PlatWindowHandle handle, 
       std::lock_guard<std::mutex> lock(gWorldMutex);
       tops = HeadlessWindow::ShownTopLevelsLocked();
     }
-    for (HeadlessWindow* top : tops)
-      if (top != w) top->ComposeAtScreen(&out, ww, hh, ox, oy);
+    for (HeadlessWindow* top : tops) {
+      WindowUse shown(top);
+      if (shown && top != w) top->ComposeAtScreen(&out, ww, hh, ox, oy);
+    }
   }
   if (width) *width = ww;
   if (height) *height = hh;
@@ -793,19 +919,22 @@ std::vector<uint32_t> PlatHeadlessScreenshotWithPopups(PlatWindowHandle handle, 
 int PlatHeadlessPresentCount(PlatNativeWindow* window)
 {
   HeadlessWindow* w = AsHeadless(window);
-  return w ? w->Presents() : 0;
+  WindowUse use(w);
+  return use ? w->Presents() : 0;
 }
 
 PlatCursor PlatHeadlessCursor(PlatNativeWindow* window)
 {
   HeadlessWindow* w = AsHeadless(window);
-  return w ? w->Cursor() : PlatCursor::kArrow;
+  WindowUse use(w);
+  return use ? w->Cursor() : PlatCursor::kArrow;
 }
 
 uint8_t PlatHeadlessOpacity(PlatNativeWindow* window)
 {
   HeadlessWindow* w = AsHeadless(window);
-  return w ? w->Opacity() : 255;
+  WindowUse use(w);
+  return use ? w->Opacity() : 255;
 }
 
 void PlatHeadlessPushMenuAnswer(const PlatHeadlessMenuAnswer& answer)
@@ -940,6 +1069,9 @@ PlatFileResult PlatHeadlessRunFileChooser(const PlatFileRequest& request)
     }
   }
   record.result = result;
+  // The filter's code belongs to the library that asked, which may be
+  // unloaded long before the log goes: the log keeps no code of it.
+  record.request.browseFilter = nullptr;
   std::lock_guard<std::mutex> lock(gScriptMutex);
   if (gFileLog.size() < 1000) gFileLog.push_back(std::move(record));
   return result;

@@ -117,7 +117,7 @@ struct PlatHeadlessFileListing {
   std::vector<PlatFolderEntry> entries;
 };
 struct PlatHeadlessFileRecord {
-  PlatFileRequest request;  // browse filter included
+  PlatFileRequest request;  // without its browse filter, whose code is the asking library's
   std::vector<PlatHeadlessFileListing> listings;
   PlatFileResult result;
 };

@@ -85,13 +85,29 @@ int ErrorHandler(Display* dpy, XErrorEvent* e)
   return 0;
 }
 
+std::atomic<bool> gHandlerInstalled{false};
+
 void InitOnce()
 {
   std::call_once(gInitOnce, [] {
     XInitThreads();
     gPreviousHandler = XSetErrorHandler(&ErrorHandler);
+    gHandlerInstalled.store(true);
   });
 }
+
+// Xlib keeps its error handler for the whole process, and this code goes
+// when the library is unloaded: the handler that was there before is put
+// back then, or the host's next X error would call into code that is gone.
+// (A handler someone installed after ours stays where it is.)
+struct ErrorHandlerRestorer {
+  ~ErrorHandlerRestorer()
+  {
+    if (!gHandlerInstalled.load()) return;
+    const XErrorHandler current = XSetErrorHandler(gPreviousHandler);
+    if (current != &ErrorHandler) XSetErrorHandler(current);
+  }
+} gErrorHandlerRestorer;
 
 void RememberDisplay(Display* dpy)
 {

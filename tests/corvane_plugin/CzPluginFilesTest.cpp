@@ -12,6 +12,7 @@
 #include "paramvalues/ParamValues.h"
 #include "platform/message_box.h"
 #include "tests/corvane_plugin/CzPluginFixture.h"
+#include "tests/support/TestSaveFailures.h"
 
 using cztest::Host;
 using cztest::Instance;
@@ -33,9 +34,7 @@ bool Save(Instance& in, const std::string& path, bool program)
 {
   CVruFile file;
   if (!file.Open(path.c_str(), CVruFile::kWrite | CVruFile::kBinary)) return false;
-  const bool ok = in.vst->SaveChunk(file, program);
-  file.Close();
-  return ok;
+  return in.vst->SaveChunk(file, program) && file.Commit();
 }
 
 bool Load(Instance& in, const std::string& path, bool program, bool testOnly = false)
@@ -227,6 +226,38 @@ TEST(CzPluginFiles, BankAndProgramFiles)
   EXPECT_STREQ(proposed, "Corvane_Brass_ Wide_");
 }
 
+// The path form saves whole or not at all: a file-size limit or a disk that
+// fills up leaves the bank that was there, and no path is remembered.
+TEST(CzPluginFiles, AFailedSaveKeepsTheOldFileAndRemembersNothing)
+{
+  TempDir dir;
+  Instance a;
+  const std::string path = dir.File("keep.fxb");
+  ASSERT_TRUE(Save(a, path, false));
+  const std::vector<uint8_t> old = cztest::ReadFile(path);
+  Edit(a);
+  char proposed[1024] = {};
+  const savefail::ChildResult child = savefail::RunWithFileSizeLimit(100 * 1024, [&] {
+    const bool saved = a.vst->SaveChunk(path.c_str(), false);
+    a.vst->GetDefaultFileName(proposed, sizeof proposed, false);
+    return std::string(saved ? "saved " : "refused ") + proposed;
+  });
+  ASSERT_TRUE(child.exited);
+  EXPECT_EQ(child.text, "refused ");
+  EXPECT_EQ(cztest::ReadFile(path), old);
+  for (savefail::Failure f : {savefail::Failure::kDiskFull, savefail::Failure::kRename}) {
+    savefail::FailingDisk disk(f, 4096);
+    EXPECT_FALSE(a.vst->SaveChunk(path.c_str(), false));
+    EXPECT_FALSE(a.vst->SaveChunk(dir.File("p.fxp").c_str(), true));
+  }
+  EXPECT_EQ(cztest::ReadFile(path), old);
+  a.vst->GetDefaultFileName(proposed, sizeof proposed, false);
+  EXPECT_STREQ(proposed, "");
+  EXPECT_EQ(savefail::FolderNames(dir.path()), std::vector<std::string>{"keep.fxb"});
+  ASSERT_TRUE(a.vst->SaveChunk(path.c_str(), false));
+  EXPECT_NE(cztest::ReadFile(path), old);
+}
+
 TEST(CzPluginFiles, FilesThatAreRefused)
 {
   TempDir dir;
@@ -295,6 +326,7 @@ TEST(CzPluginFiles, ControllerMapFiles)
     CVruFile file;
     ASSERT_TRUE(file.Open(dir.File("a.cmap").c_str(), CVruFile::kWrite | CVruFile::kBinary));
     ASSERT_TRUE(a.vst->SaveCCMapToFile(file));
+    ASSERT_TRUE(file.Commit());
   }
   std::vector<uint8_t> map = cztest::ReadFile(dir.File("a.cmap"));
   ASSERT_EQ(map.size(), 160u);

@@ -26,6 +26,8 @@
 #include "tests/support/TestClipboard.h"
 #include "tests/support/TestXvfb.h"
 
+#include <dlfcn.h>
+
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
@@ -402,6 +404,54 @@ TEST_F(GuiWinX11, AProgramOnThePrivateClipboardFormatCrossesToAnotherProcessAndB
   peer.Finish();
   unlink(path);
   delete window;
+}
+
+// Xlib keeps one error handler for the whole process. A plug-in whose X11
+// editor put its own there gives back the one it found before its library
+// goes: the host's next X error must not call into code that is gone.
+int gHostErrors = 0;
+int CountHostErrors(Display*, XErrorEvent*) { return ++gHostErrors, 0; }
+VstIntPtr Master(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void*, float)
+{
+  return opcode == audioMasterVersion ? 2400 : 0;
+}
+
+TEST_F(GuiWinX11, AnUnloadedPluginLeavesTheHostsErrorHandlerInPlace)
+{
+  Display* dpy = XOpenDisplay(display.c_str());
+  ASSERT_NE(dpy, nullptr);
+  const XErrorHandler before = XSetErrorHandler(&CountHostErrors);
+  const Window parent = XCreateSimpleWindow(dpy, DefaultRootWindow(dpy), 0, 0, 200, 200, 0, 0, 0);
+  XMapWindow(dpy, parent);
+  XSync(dpy, False);
+  void* library = dlopen(NIMBRA_SWATCH_PLUGIN, RTLD_NOW | RTLD_LOCAL);
+  ASSERT_NE(library, nullptr) << dlerror();
+  auto entry = reinterpret_cast<AEffect* (*)(audioMasterCallback)>(dlsym(library, "VSTPluginMain"));
+  ASSERT_NE(entry, nullptr);
+  AEffect* effect = entry(&Master);
+  ASSERT_NE(effect, nullptr);
+  ASSERT_EQ(effect->dispatcher(effect, effEditOpen, 0, 0, reinterpret_cast<void*>(static_cast<uintptr_t>(parent)), 0.0f), 1);
+  for (int i = 0; i < 5; ++i) {
+    effect->dispatcher(effect, effEditIdle, 0, 0, nullptr, 0.0f);
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  // While the editor lives, the plug-in's handler is the one Xlib calls.
+  const XErrorHandler during = XSetErrorHandler(&CountHostErrors);
+  XSetErrorHandler(during);
+  EXPECT_NE(during, &CountHostErrors);
+  effect->dispatcher(effect, effEditClose, 0, 0, nullptr, 0.0f);
+  effect->dispatcher(effect, effClose, 0, 0, nullptr, 0.0f);
+  ASSERT_EQ(dlclose(library), 0);
+  // Gone with it: the host's own handler is back and takes the host's errors.
+  const XErrorHandler after = XSetErrorHandler(&CountHostErrors);
+  EXPECT_EQ(after, &CountHostErrors);
+  XUnmapWindow(dpy, parent);
+  XDestroyWindow(dpy, parent);
+  XDestroyWindow(dpy, parent);  // no such window any more: an error
+  XSync(dpy, False);
+  EXPECT_EQ(gHostErrors, 1);
+  XSetErrorHandler(before);
+  XCloseDisplay(dpy);
 }
 
 }  // namespace

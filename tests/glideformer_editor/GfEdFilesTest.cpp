@@ -10,6 +10,7 @@
 
 #include "GfEdFixture.h"
 #include "glideformer/core/GFSysEx.h"
+#include "tests/support/TestSaveFailures.h"
 
 namespace {
 
@@ -282,4 +283,59 @@ TEST_F(GfEdFiles, EachImportChoiceHasItsTarget)
   EXPECT_EQ(imports[0].bank, waveBank >= 0 && waveBank < 3 ? waveBank : 0);
   EXPECT_EQ(imports[0].number, -1);
   EXPECT_TRUE(Messages().empty());
+}
+
+// A save that cannot be finished, under a file-size limit or on a disk that
+// fills up, keeps the file that was there and tells the user; with room
+// again the same save replaces it.
+TEST_F(GfEdFiles, FailedSavesKeepTheOldFileAndSaySo)
+{
+  struct Kind {
+    const char* name;
+    bool bank;
+    const char* message;
+  };
+  const Kind kinds[] = {
+      {"old.fxb", true, "Failed to save a bank file. | GLIDEFORMER"},
+      {"old.fxp", false, "Failed to save a program file. | GLIDEFORMER"},
+  };
+  auto save = [&](const Kind& k) {
+    Choose(Path(k.name));
+    if (k.bank)
+      editor_->OpenSaveBankDialog();
+    else
+      editor_->OpenSaveProgramDialog();
+  };
+  int renames = 0;
+  for (const Kind& k : kinds) {
+    SCOPED_TRACE(k.name);
+    save(k);
+    const std::vector<unsigned char> old = savefail::ReadAll(Path(k.name));
+    ASSERT_GT(old.size(), 40u);
+    // What a new save writes differs (the program file holds the name of
+    // the current performance).
+    core_->SetProgramName(++renames % 2 ? "Renamed A" : "Renamed B");
+    core_->SetProgram(renames, 0);
+    const savefail::ChildResult child = savefail::RunWithFileSizeLimit(old.size() * 2 / 5, [&] {
+      save(k);
+      std::string told;
+      for (const std::string& m : Messages()) told += m;
+      return told;
+    });
+    ASSERT_TRUE(child.exited);
+    EXPECT_EQ(child.text, k.message);
+    EXPECT_EQ(savefail::ReadAll(Path(k.name)), old);
+    {
+      savefail::FailingDisk disk(savefail::Failure::kDiskFull, old.size() / 2);
+      save(k);
+    }
+    EXPECT_EQ(Messages(), std::vector<std::string>{k.message});
+    EXPECT_EQ(savefail::ReadAll(Path(k.name)), old);
+    save(k);
+    EXPECT_TRUE(Messages().empty());
+    const std::vector<unsigned char> now = savefail::ReadAll(Path(k.name));
+    EXPECT_EQ(now.size(), old.size());
+    EXPECT_NE(now, old);
+  }
+  EXPECT_EQ(savefail::FolderNames(dir_), (std::vector<std::string>{"old.fxb", "old.fxp"}));
 }

@@ -26,6 +26,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/TestSaveFailures.h"
 #include "framework/VruFile.h"
 #include "glideformer/shell/GFCore.h"
 #include "glideformer/core/GFSynth.h"
@@ -709,6 +710,13 @@ TEST_F(GfShellFiles, AFailedSaveLeavesTheOldFileAlone)
     setrlimit(RLIMIT_FSIZE, &old);
     signal(SIGXFSZ, oldHandler);
     EXPECT_FALSE(saved);
+  }
+  EXPECT_EQ(ReadFile(target), bank_);
+
+  // A small disk that fills up half way, and one whose flush fails.
+  for (savefail::Failure f : {savefail::Failure::kDiskFull, savefail::Failure::kFlush}) {
+    savefail::FailingDisk disk(f, bank_.size() / 2);
+    EXPECT_FALSE(c.SaveChunk(target.c_str(), false));
   }
   EXPECT_EQ(ReadFile(target), bank_);
 

@@ -75,7 +75,7 @@ TEST(VruFile, ModesAndClosedFile)
   EXPECT_FALSE(f.Open(path.c_str(), 9));  // does not exist yet
   ASSERT_TRUE(f.Open(path.c_str(), 10));
   EXPECT_EQ(f.Write("abcdef", 6), 6u);
-  EXPECT_TRUE(f.Close());
+  EXPECT_TRUE(f.Commit());
   ASSERT_TRUE(f.Open(path.c_str(), 3 + 8));  // update an existing file
   EXPECT_EQ(f.Write("X", 1), 1u);
   EXPECT_TRUE(f.Close());
@@ -91,14 +91,36 @@ TEST(VruFile, ModesAndClosedFile)
   {
     CVruFile w;
     ASSERT_TRUE(w.Open(path.c_str(), 10));
-    w.Write("kept", 4);
-  }  // the destructor flushes and closes
+    w.Write("lost", 4);
+  }  // never committed: dropped, the file stays as it was
+  {
+    CVruFile w;
+    ASSERT_TRUE(w.Open(path.c_str(), 10));
+    w.Write("lost", 4);
+    EXPECT_FALSE(w.Close());  // closing without Commit drops the bytes too
+    EXPECT_FALSE(w.IsOpen());
+  }
+  {
+    CVruFile r;
+    ASSERT_TRUE(r.Open(path.c_str(), 9));
+    char buf[8] = {};
+    EXPECT_EQ(r.Read(buf, sizeof buf), 6u);
+    EXPECT_STREQ(buf, "Xbcdef");
+  }
+  {
+    CVruFile w;
+    ASSERT_TRUE(w.Open(path.c_str(), 10));
+    EXPECT_EQ(w.Write("kept", 4), 4u);
+    EXPECT_EQ(w.Size(), 4);
+    EXPECT_TRUE(w.Commit());
+    EXPECT_FALSE(w.IsOpen());
+  }
   CVruFile r;
   ASSERT_TRUE(r.Open(path.c_str(), 9));
   char buf[8] = {};
   EXPECT_EQ(r.Read(buf, sizeof buf), 4u);
   EXPECT_STREQ(buf, "kept");
-  r.Close();
+  EXPECT_TRUE(r.Commit());  // a file only read just closes
   std::remove(path.c_str());
 }
 

@@ -18,6 +18,7 @@
 #include "quorumrack/engine/QrPresetFile.h"
 #include "quorumrack/host/QrHostedPlugin.h"
 #include "tests/quorumrack_editor/QrEdFixture.h"
+#include "tests/support/TestSaveFailures.h"
 
 namespace {
 
@@ -668,6 +669,47 @@ TEST_F(QrEdProgramTest, BankAndProgramFilesSaveWholeAndLoadBack)
   QrEdClickCentre(w_.Find(ProgramPage::kFileCancel));
   w_.Pump();
   EXPECT_EQ(page_->LibraryMode(), ProgramPage::kNormal);
+}
+
+// A save that cannot be finished, under a file-size limit or on a disk that
+// fills up, beeps (the rack's way of saying a file command failed) and
+// keeps the file that was there, with nothing left beside it.
+TEST_F(QrEdProgramTest, SavesThatCannotBeFinishedBeepAndKeepTheOldFiles)
+{
+  QrEdClickCentre(w_.Find(ProgramPage::kFile));
+  struct Kind {
+    int button;
+    const char* name;
+  };
+  for (const Kind& k : {Kind{ProgramPage::kSaveBank, "kept.fxb"}, Kind{ProgramPage::kSaveProgram, "kept.fxp"}}) {
+    SCOPED_TRACE(k.name);
+    const std::string path = TempFile(k.name);
+    auto save = [&] {
+      const int beeps = WsBeepCount();
+      QrEdAnswerFile(path);
+      QrEdClickCentre(w_.Find(k.button));
+      w_.Pump();
+      return WsBeepCount() - beeps;
+    };
+    ASSERT_EQ(save(), 0);
+    const std::vector<unsigned char> old = savefail::ReadAll(path);
+    ASSERT_GT(old.size(), 1000u);
+    const std::vector<std::string> names = savefail::FolderNames(w_.Folder().File(""));
+    E()->SetProgramNameEx(k.name, false);  // what a new save writes differs
+    const savefail::ChildResult child =
+        savefail::RunWithFileSizeLimit(old.size() * 2 / 5, [&] { return std::to_string(save()); });
+    ASSERT_TRUE(child.exited);
+    EXPECT_EQ(child.text, "1");
+    EXPECT_EQ(savefail::ReadAll(path), old);
+    {
+      savefail::FailingDisk disk(savefail::Failure::kDiskFull, old.size() / 2);
+      EXPECT_EQ(save(), 1);
+    }
+    EXPECT_EQ(savefail::ReadAll(path), old);
+    EXPECT_EQ(savefail::FolderNames(w_.Folder().File("")), names);
+    EXPECT_EQ(save(), 0);
+    EXPECT_NE(savefail::ReadAll(path), old);
+  }
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "quorumrack/engine/QrSettings.h"
 #include "quorumrack/engine/QrXml.h"
 #include "tests/quorumrack_engine/QrDataTestUtil.h"
+#include "tests/support/TestSaveFailures.h"
 
 namespace {
 
@@ -96,6 +97,21 @@ TEST_F(QrDataSettings, SwitchesReadFromTheFile)
   EXPECT_FALSE(s->GetEnableTransparent());
   EXPECT_FALSE(s->GetEnableKeyEvents());
   EXPECT_TRUE(s->GetEnableGradient());
+}
+
+// The settings are saved when the last reference goes, with nobody there
+// to tell: a save that cannot be finished keeps the file that was there.
+TEST_F(QrDataSettings, ASaveThatCannotBeFinishedKeepsTheOldFile)
+{
+  Open();  // written from the built-in copy
+  const std::string old = Text();
+  ASSERT_FALSE(old.empty());
+  for (savefail::Failure f : {savefail::Failure::kDiskFull, savefail::Failure::kFlush}) {
+    savefail::FailingDisk disk(f, old.size() / 2);
+    Open()->PutEnableGradient(false);
+  }
+  EXPECT_EQ(Text(), old);
+  EXPECT_EQ(savefail::FolderNames(dir.Path()), std::vector<std::string>{"Quorumrack.so.settings"});
 }
 
 TEST_F(QrDataSettings, ControllerEntries)
