@@ -233,9 +233,10 @@ TEST_F(GfEdList, ItemsAreDrawnInTheBoxColoursOverThePanel)
   ASSERT_TRUE(l->PlaceOf(4, &x, &y));
   EXPECT_EQ(PixelAt(x, y), 0x3345A3u);  // the selected item's fill
   ASSERT_TRUE(l->PlaceOf(6, &x, &y));
-  // An item's corner: the box fill over the panel, the background page alone below.
+  // An item's corner: the box fill over the bare panel picture, which the
+  // list lays under its box so that no page below shows through its rows.
   const uint32_t under = panel[y * 792 + x] | 0xFF000000u;
-  EXPECT_EQ(PixelAt(x, y), VruBlendPixel(under, 0xC0000030u) & 0xFFFFFFu);
+  EXPECT_EQ(PixelAt(x, y), VruSourceOver(under, 0xC0000030u) & 0xFFFFFFu);
   EXPECT_EQ(owner_.Take(), std::vector<std::string>{});
   editor_->RequestCloseListLayer();
   Tick();
