@@ -210,3 +210,32 @@ TEST_F(GfEdPages, EveryScreenMatchesItsRecordedSummary)
 
   summaries_.Check(GF_PAGES_GOLDEN);
 }
+
+TEST_F(GfEdPages, AtRestNoPageDrawsAnything)
+{
+  // Once a page has been drawn, ticks with nothing changing put nothing on
+  // the screen: the editor draws only what changed.
+  PrepareWaveSeq();
+  const int modes[] = {kGFModeSelectPerf, kGFModeEditPerf, kGFModeEditFx, kGFModeGlobal, kGFModeEditWaveSeq};
+  for (int mode : modes) {
+    SwitchTo(mode);
+    Ticks(10);
+    const int before = PlatHeadlessPresentCount(window_);
+    Ticks(60);
+    EXPECT_EQ(PlatHeadlessPresentCount(window_), before) << "mode " << mode;
+  }
+  // The same with a list page open over the page and with the About page.
+  auto* seq = dynamic_cast<CGFLayerEditWaveSeq*>(lower());
+  ASSERT_NE(seq, nullptr);
+  ClickCtrl(seq, Ctrl(seq, "ewbt", 2));
+  Ticks(10);
+  ASSERT_NE(list(), nullptr);
+  int before = PlatHeadlessPresentCount(window_);
+  Ticks(60);
+  EXPECT_EQ(PlatHeadlessPresentCount(window_), before) << "wave list";
+  editor_->showAbout_ = true;
+  Ticks(10);
+  before = PlatHeadlessPresentCount(window_);
+  Ticks(60);
+  EXPECT_EQ(PlatHeadlessPresentCount(window_), before) << "About";
+}

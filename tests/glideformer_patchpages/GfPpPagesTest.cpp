@@ -124,3 +124,16 @@ TEST_F(GfPpPages, EveryPatchPageMatchesItsRecordedSummary)
 
   summaries_.Check(GF_PP_PAGES_GOLDEN);
 }
+
+TEST_F(GfPpPages, AtRestNoPatchPageDrawsAnything)
+{
+  // Once drawn, a patch page puts nothing on the screen while nothing
+  // changes: its graphs, its mix-envelope point and its fields stay as drawn.
+  for (int mode = kGFModeMixEnvPitch; mode <= kGFModeMixEnvModLfo2; ++mode) {
+    SwitchTo(mode);
+    Ticks(10);
+    const int before = PlatHeadlessPresentCount(window_);
+    Ticks(60);
+    EXPECT_EQ(PlatHeadlessPresentCount(window_), before) << "mode " << mode;
+  }
+}
