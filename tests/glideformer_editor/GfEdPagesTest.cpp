@@ -162,6 +162,13 @@ TEST_F(GfEdPages, EveryScreenMatchesItsRecordedSummary)
   Click(kGFLowerX + 190, kGFLowerY + 67 + 12 * 2, kVruMouseCtrl);
   Ticks(2);
   Shoot("waveseq-edit", true);
+  // A selected step (its row's speaker): the graph's numbers of the other
+  // steps in their own font.
+  ClickCtrl(seq, Ctrl(seq, "swsW", 3));
+  Ticks(2);
+  Shoot("waveseq-edit-step-selected");
+  ClickCtrl(seq, Ctrl(seq, "swsW", 3));
+  Ticks(2);
   ClickCtrl(seq, Ctrl(seq, "ewbt", 2));  // List
   Ticks(2);
   ASSERT_NE(list(), nullptr);
