@@ -250,6 +250,15 @@ TEST_F(GfEdPageTables, EffectPanelsDrawTheirLabelLinesWordForWord)
       ShowType(slot, l.type);
       ExpectLabelLine(lower(), l.row + 9 * slot, l.text);
     }
+  // The stereo delay's "Input Level:" has no field of its own: a dotted
+  // leader takes the row to its modulation fields. A label that has a field
+  // (the reverb's "Decay Time:") gets none.
+  for (int slot = 0; slot < 2; ++slot) {
+    ShowType(slot, 15);
+    EXPECT_EQ(GfEdReadLcd(lower(), 3 + 9 * slot, 50, 10, kGFBmpFontLabel), "??????????") << "slot " << slot + 1;
+    ShowType(slot, 1);
+    EXPECT_EQ(GfEdReadLcd(lower(), 4 + 9 * slot, 49, 2, kGFBmpFontLabel), "  ") << "slot " << slot + 1;
+  }
   // No Effect: one line in the middle of the block.
   ShowType(0, 0);
   EXPECT_EQ(GfEdReadLcd(lower(), 4, 47, 21, kGFBmpFontLabel), "NO EFFECT IS SELECTED");
