@@ -233,6 +233,7 @@ const Label kLabels[9] = {
 constexpr int kBmpDiagramSeries = 9;
 constexpr int kBmpDiagramParallel = 10;
 constexpr int kVocoderDelayGroup = 26;
+constexpr uint32_t kLeaderColour = 0xFF5A6A86u;  // the label font's ink, lighter
 
 int ClampInt(int v, int lo, int hi) { return v < lo ? lo : v > hi ? hi : v; }
 
@@ -625,7 +626,41 @@ void CGFLayerEditFx::DrawLabelBlock(int group, int slot)
 {
   const char* const* lines = GFFxPanelLabels(group);
   if (!lines) return;
-  for (int k = 0; k < 6; ++k) DrawLcdString(slot * 9 + 2 + k, 38, lines[k], 42, kGFBmpFontLabel, 0);
+  for (int k = 0; k < 6; ++k) {
+    DrawLcdString(slot * 9 + 2 + k, 38, lines[k], 42, kGFBmpFontLabel, 0);
+    DrawLabelLeaders(group, slot, k, lines[k]);
+  }
+}
+
+// A label whose blanks hold no field of the panel (the stereo and multi-tap
+// delays' "Input Level:", whose level is fixed and only its modulation has
+// fields) gets a dotted leader to the next label of its line, so the row
+// reads as the source and amount of that label rather than a missing value.
+void CGFLayerEditFx::DrawLabelLeaders(int group, int slot, int line, const char* text)
+{
+  const GFFxPanelSpec* spec = GFFxPanelSpecOf(group);
+  CVruOffscreenContext* ctx = GetOffscreenContext();
+  if (!spec || !ctx) return;
+  constexpr int kFirstColumn = 38, kColumns = 42;
+  const int row = 2 + line;
+  for (int c = 0; c < kColumns; ++c) {
+    if (text[c] != ':' || (c + 1 < kColumns && text[c + 1] != ' ')) continue;
+    int next = c + 1;
+    while (next < kColumns && text[next] == ' ') ++next;
+    if (next >= kColumns || next - c < 3) continue;
+    bool held = false;
+    for (int i = 0; i < spec->count && !held; ++i) {
+      const GFFxField& f = spec->fields[i];
+      const int first = f.column - kFirstColumn;
+      held = f.row == row && first <= next - 1 && first + f.columns - 1 >= c + 1;
+    }
+    if (held) continue;
+    // One dot every third pixel along the glyphs' baseline, clear of both labels.
+    const int x0 = 4 + 6 * (kFirstColumn + c + 1) + 2, x1 = 4 + 6 * (kFirstColumn + next) - 3;
+    const int y = 29 + 12 * (slot * 9 + row) + 6;
+    ctx->SetFillColor(kLeaderColour);
+    for (int x = x0; x <= x1; x += 3) ctx->FillRect(x, y, 1, 1);
+  }
 }
 
 void CGFLayerEditFx::DrawDiagram()

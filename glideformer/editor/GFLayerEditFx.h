@@ -77,6 +77,7 @@ class CGFLayerEditFx : public CGFLayerEditBase {
   void UpdateEditMenuButton(int button);
   void DrawLabels();
   void DrawLabelBlock(int group, int slot);
+  void DrawLabelLeaders(int group, int slot, int line, const char* text);
   void DrawDiagram();
   // Check marks and greyed items of the effect menu for a field.
   void CheckFxMenus(int field, int type);

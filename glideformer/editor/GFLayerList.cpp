@@ -190,8 +190,19 @@ bool CGFLayerList::CanSetTop(int index) { return index >= 0 && index < itemCount
 void CGFLayerList::OnTopChanged() {}
 void CGFLayerList::DrawReserved() {}
 
+// The box lies over the panel and the display pages. Its fill lets what is
+// under it show dimly, so under the box the list lays the bare panel picture
+// first: the box shows as the panel dimmed, and no line or text of the page
+// below runs through the rows.
+void CGFLayerList::DrawBackplate(CVruContext* context, int x, int y, int width, int height)
+{
+  context->ClearRect(x, y, width, height);
+  if (CVruBmp* panel = Bitmap(kGFBmpPanel)) context->DrawBitmap(x, y, width, height, panel, x, y);
+}
+
 void CGFLayerList::DrawBox(CVruContext* context)
 {
+  DrawBackplate(context, box_.x, box_.y, box_.width, box_.height);
   context->SetFillColor(boxFill_);
   context->FillRect(box_.x, box_.y, box_.width, box_.height);
 }
@@ -223,7 +234,7 @@ void CGFLayerList::DrawItem(CVruContext* context, int index, bool update)
   int x = 0, y = 0;
   if (!context || !PlaceOf(index, &x, &y)) return;
   const bool selected = index == selected_;
-  context->ClearRect(x, y, kPlaceWidth, kPlaceHeight);
+  DrawBackplate(context, x, y, kPlaceWidth, kPlaceHeight);
   context->SetFillColor(selected ? selectedFill_ : normalFill_);
   context->FillRect(x, y, kPlaceWidth, kPlaceHeight);
   if (index >= 0 && index < itemCount_) {

@@ -94,6 +94,8 @@ class CGFLayerList : public CGFLayerBase {
   bool SelectItem(int index);
   bool SetTopIndex(int index);
   void SetButtonValue(int button, int value);
+  // Lays the bare panel picture under (x, y, width, height) of the box.
+  void DrawBackplate(CVruContext* context, int x, int y, int width, int height);
 
   int GetKind() const { return kind_; }
   int GetBankCount() const { return bankCount_; }

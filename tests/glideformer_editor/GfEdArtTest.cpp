@@ -31,13 +31,14 @@ bool FramesDiffer(const CVruBmp& bmp, int frameHeight, int a, int b)
   return false;
 }
 
-// Alpha of the pixels of one glyph, lowest and highest.
-void GlyphAlpha(const CVruBmp& bmp, int code, int* lowest, int* highest)
+// Alpha of the pixels of one glyph (of its upper rows, when given), lowest
+// and highest.
+void GlyphAlpha(const CVruBmp& bmp, int code, int* lowest, int* highest, int rows = 0)
 {
   const int h = bmp.GetHeight() / 128, w = bmp.GetWidth();
   *lowest = 255;
   *highest = 0;
-  for (int y = 0; y < h; ++y)
+  for (int y = 0; y < (rows > 0 ? rows : h); ++y)
     for (int x = 0; x < w; ++x) {
       const int a = static_cast<int>(bmp.GetPixels()[(code * h + y) * w + x] >> 24);
       if (a < *lowest) *lowest = a;
@@ -99,7 +100,7 @@ TEST(GfEdArt, TheSizesThePagesRelyOn)
 TEST(GfEdArt, EveryFrameOfAStripIsItsOwnPicture)
 {
   for (const ArtEntry& e : Table()) {
-    if (e.frames < 2 || e.kind == "font") continue;
+    if (e.frames < 2 || e.kind == "font" || e.kind == "gf-font") continue;
     CVruBmp bmp;
     ASSERT_TRUE(bmp.LoadBitmapResource(static_cast<uint16_t>(e.id)));
     const int fh = e.FrameHeight();
@@ -120,7 +121,7 @@ TEST(GfEdArt, EveryFrameOfAStripIsItsOwnPicture)
 TEST(GfEdArt, FontsHaveTheirStylesAndSpecialGlyphs)
 {
   for (const ArtEntry& e : Table()) {
-    if (e.kind != "font") continue;
+    if (e.kind != "font" && e.kind != "gf-font") continue;
     CVruBmp bmp;
     ASSERT_TRUE(bmp.LoadBitmapResource(static_cast<uint16_t>(e.id)));
     const int h = bmp.GetHeight() / 128;
@@ -144,8 +145,14 @@ TEST(GfEdArt, FontsHaveTheirStylesAndSpecialGlyphs)
       GlyphAlpha(bmp, 'M', &lo, &hi);
       EXPECT_EQ(hi, 255) << e.id;
     } else if (style == "grid") {
+      // A shaded field over every row but the lowest, which stays free, so
+      // that a field never touches a line drawn under it.
+      GlyphAlpha(bmp, ' ', &lo, &hi, h - 1);
       EXPECT_GT(lo, 0) << e.id << ": the field's faint box";
       EXPECT_LT(hi, 0x80) << e.id;
+      int lowLo = 0, lowHi = 0;
+      GlyphAlpha(bmp, ' ', &lowLo, &lowHi);
+      EXPECT_EQ(lowLo, 0) << e.id << ": the free lowest row";
     } else if (style == "inverse") {
       EXPECT_GT(lo, 0xE0) << e.id << ": the box";
       GlyphAlpha(bmp, 'M', &lo, &hi);

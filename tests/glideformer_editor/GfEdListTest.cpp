@@ -134,6 +134,91 @@ TEST_F(GfEdList, WaveSequenceListsScrollByWholeColumns)
   EXPECT_EQ(static_cast<CVruCtrlScrollBar*>(Ctrl(l, "scro", 0))->GetMax(), 24);
 }
 
+TEST_F(GfEdList, EachKindHasTheBoxTitleAndGridOfItsConfiguration)
+{
+  // The five configurations as the lists are laid out: the box, the border
+  // and the item area (both relative to the box), rows of two columns, the
+  // title, and whether APPLY, OK and CANCEL show.
+  struct Config {
+    int kind, items;
+    GFListBox box, border, area;
+    int rows;
+    const char* title;
+    bool buttons;
+  };
+  const Config configs[] = {
+      {kGFListPatch, 36, {4, 73, 264, 286}, {2, 49, 260, 222}, {4, 52, 256, 216}, 18, "PATCH LIST", true},
+      {kGFListPatchWrite, 35, {512, 73, 264, 275}, {2, 49, 260, 222}, {4, 52, 256, 216}, 18, "WRITE PATCH", false},
+      {kGFListWave, 484, {4, 73, 264, 286}, {2, 25, 260, 234}, {4, 28, 256, 228}, 19, "WAVE LIST", true},
+      {kGFListWaveSeq, 516, {4, 73, 264, 286}, {2, 49, 260, 210}, {4, 52, 256, 204}, 17, "WAVESEQ/WAVE LIST", true},
+      {kGFListWaveSeqWrite, 32, {512, 73, 264, 250}, {2, 49, 260, 198}, {4, 52, 256, 192}, 16, "WRITE WAVESEQ",
+       false},
+  };
+  for (const Config& c : configs) {
+    SCOPED_TRACE(c.title);
+    CGFLayerList* l = OpenList(c.kind, 3, 0, c.items, 0);
+    ASSERT_NE(l, nullptr);
+    const GFListBox& box = l->GetBox();
+    EXPECT_EQ(box.x, c.box.x);
+    EXPECT_EQ(box.y, c.box.y);
+    EXPECT_EQ(box.width, c.box.width);
+    EXPECT_EQ(box.height, c.box.height);
+    const GFListBox& area = l->GetItemArea();
+    EXPECT_EQ(area.x, c.area.x);
+    EXPECT_EQ(area.y, c.area.y);
+    EXPECT_EQ(area.width, c.area.width);
+    EXPECT_EQ(area.height, c.area.height);
+    EXPECT_EQ(l->GetRows(), c.rows);
+    EXPECT_EQ(l->GetColumns(), 2);
+    EXPECT_STREQ(l->GetTitle(), c.title);
+    // The border: one pixel in the border pen around the grid.
+    Tick();
+    const int bx = box.x + c.border.x, by = box.y + c.border.y;
+    EXPECT_EQ(PixelAt(bx, by + 20), 0x3345A3u);
+    EXPECT_EQ(PixelAt(bx + c.border.width - 1, by + 20), 0x3345A3u);
+    EXPECT_EQ(PixelAt(bx + 40, by + c.border.height - 1), 0x3345A3u);
+    for (int b = 0; b < 3; ++b) {
+      EXPECT_EQ(l->GetButton(b)->IsShown(), c.buttons) << b;
+      if (c.buttons) {
+        EXPECT_EQ(l->GetButton(b)->GetRect().top, box.y + 273) << b;
+      }
+    }
+    if (c.buttons) {
+      EXPECT_EQ(l->GetButton(2)->GetRect().right, box.x + box.width - 2);
+    }
+    editor_->RequestCloseListLayer();
+    Tick();
+  }
+}
+
+TEST_F(GfEdList, TheWriteListsRowsHideThePageBelow)
+{
+  // The select page draws its names where the patch write list opens; under
+  // the list's rows only the bare panel shows, dimmed by the row's fill.
+  SwitchTo(kGFModeSelectPerf);
+  Tick();
+  const uint32_t* panel = CGFEditorBase::GetBitmaps()[kGFBmpPanel]->GetPixels();
+  CGFLayerList* l = OpenList(kGFListPatchWrite, 3, 0, 35, -1);
+  ASSERT_NE(l, nullptr);
+  Tick();
+  const std::vector<uint32_t> shot = Screenshot();
+  int drawnOver = 0;
+  for (int item : {18, 20, 25}) {
+    int x = 0, y = 0;
+    ASSERT_TRUE(l->PlaceOf(item, &x, &y));
+    for (int dx = 100; dx < 126; ++dx) {
+      // Past the item's text, at its right end.
+      const int px = x + dx, py = y + 1;
+      const uint32_t page = lower()->GetOffscreenContext()->GetBitmap()->GetPixels()[(py - kGFLowerY) * kGFLowerWidth +
+                                                                                       (px - kGFLowerX)];
+      if ((page >> 24) > 8) ++drawnOver;
+      EXPECT_EQ(shot[py * 792 + px] & 0xFFFFFFu, VruSourceOver(panel[py * 792 + px] | 0xFF000000u, 0xC0000030u) & 0xFFFFFFu)
+          << px << "," << py;
+    }
+  }
+  EXPECT_GT(drawnOver, 20) << "the page below draws nothing there: a test without its case";
+}
+
 TEST_F(GfEdList, GreyedBankButtonsSayNothing)
 {
   CGFLayerList* l = OpenList(kGFListPatch, 3, 0, 36, 0);
@@ -233,9 +318,10 @@ TEST_F(GfEdList, ItemsAreDrawnInTheBoxColoursOverThePanel)
   ASSERT_TRUE(l->PlaceOf(4, &x, &y));
   EXPECT_EQ(PixelAt(x, y), 0x3345A3u);  // the selected item's fill
   ASSERT_TRUE(l->PlaceOf(6, &x, &y));
-  // An item's corner: the box fill over the panel, the background page alone below.
+  // An item's corner: the box fill over the bare panel picture, which the
+  // list lays under its box so that no page below shows through its rows.
   const uint32_t under = panel[y * 792 + x] | 0xFF000000u;
-  EXPECT_EQ(PixelAt(x, y), VruBlendPixel(under, 0xC0000030u) & 0xFFFFFFu);
+  EXPECT_EQ(PixelAt(x, y), VruSourceOver(under, 0xC0000030u) & 0xFFFFFFu);
   EXPECT_EQ(owner_.Take(), std::vector<std::string>{});
   editor_->RequestCloseListLayer();
   Tick();

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "tools/artgen/ArtLcdGlyphs.h"
+
 namespace {
 
 // ---------------------------------------------------------------------------
@@ -110,8 +112,7 @@ bool RenderLed(const ArtEntry& e, ArtCanvas& canvas, std::string*)
       cairo_arc(cr, cx, cy, 5.5, 0, 2 * M_PI);
       ArtFillRadial(cr, cx, cy, 3.0, 5.5, ArtColour(0x80FFB040u), ArtColour(0x00FFB040u));
     }
-    ArtText(cr, 12, cy + 3.0, e.caption, kArtSansCondensedBold, 7.5,
-            lit ? ArtColour(0xFFFFE6B8u) : ArtColour(0xFFB4C0E0u));
+    ArtLcdText(cr, 12, std::floor(cy - 3.5), e.caption, lit ? ArtColour(0xFFFFE6B8u) : ArtColour(0xFFB4C0E0u));
   }
   return true;
 }
@@ -360,11 +361,11 @@ void ArtDrawKeycap(cairo_t* cr, double x, double y, double w, double h, ArtButto
     cairo_stroke(cr);
   }
   // The lamp at the left end: dark glass, amber while lit.
-  const double ledX = x + 3.0, ledY = y + h / 2.0 - 2.5 + (pressed ? 0.5 : 0);
-  ArtRoundRect(cr, ledX, ledY, 3.0, 5.0, 1.0);
+  const double ledX = x + 2.0, ledY = y + h / 2.0 - 2.5 + (pressed ? 0.5 : 0);
+  ArtRoundRect(cr, ledX, ledY, 2.0, 5.0, 0.8);
   if (state == kArtLit) {
     ArtFillVertical(cr, ledY, ledY + 5.0, ArtColour(0xFFFFE7A0u), ArtColour(0xFFFF9A18u));
-    ArtRoundRect(cr, ledX - 2.0, ledY - 2.0, 7.0, 9.0, 3.0);
+    ArtRoundRect(cr, ledX - 2.0, ledY - 2.0, 6.0, 9.0, 3.0);
     ArtSetSource(cr, ArtColour(0x40FFA020u));
     cairo_fill(cr);
   } else {
@@ -387,11 +388,10 @@ void ArtDrawKeycap(cairo_t* cr, double x, double y, double w, double h, ArtButto
     ArtSetSource(cr, text);
     cairo_fill(cr);
   }
-  const double cx = (x + 7.0 + right - 1.0) / 2.0 + (pressed ? 0.5 : 0);
-  const double baseline = y + h / 2.0 + 2.8 + (pressed ? 1.0 : 0);
-  double size = 7.5;
-  while (size > 5.5 && ArtTextWidth(cr, caption, kArtSansCondensedBold, size) > right - x - 10) size -= 0.5;
-  ArtText(cr, cx, baseline, caption, kArtSansCondensedBold, size, text, 1);
+  // The legend in the displays' dot-matrix face: capitals seven pixels high.
+  const double left = x + 5.0;
+  const double cx = std::floor((left + right - ArtLcdTextWidth(caption)) / 2.0);
+  ArtLcdText(cr, cx, std::floor(y + (h - 7.0) / 2.0) + (pressed ? 1 : 0), caption, text, 0);
   cairo_restore(cr);
 }
 
@@ -460,9 +460,8 @@ void ArtDrawSoftkey(cairo_t* cr, double x, double y, double w, double h, ArtButt
   } else if (glyph == "speaker") {
     ArtDrawSpeaker(cr, x + 2 + dx, y + 1 + dy, h - 2.0, text, state == kArtLit);
   } else {
-    double size = 7.5;
-    while (size > 5.5 && ArtTextWidth(cr, caption, kArtSansCondensedBold, size) > w - 4) size -= 0.5;
-    ArtText(cr, cx, y + h / 2.0 + 2.8 + dy, caption, kArtSansCondensedBold, size, text, 1);
+    ArtLcdText(cr, std::floor(x + (w - ArtLcdTextWidth(caption)) / 2.0), std::floor(y + (h - 7.0) / 2.0) + dy, caption,
+               text, 0);
   }
   cairo_restore(cr);
 }

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "glideformer/editor/GFKeyboardLayout.h"
+#include "tools/artgen/ArtLcdGlyphs.h"
 #include "tools/artgen/ArtWidgets.h"
 
 namespace {
@@ -23,6 +24,66 @@ constexpr int kUpperX = 277, kUpperY = 20, kUpperW = 487, kUpperGlassH = 37;
 constexpr int kLowerX = 277, kLowerY = 92, kLowerW = 487, kLowerH = 245;
 constexpr int kKeysX = 93, kKeysY = 370;
 constexpr double kStickX = 135.5, kStickY = 212.5;
+
+// ---------------------------------------------------------------------------
+// The display fonts: the dot-matrix face in 128 cells, in one of three styles.
+//   plain    the glyph in ink on nothing, so the glass shows; light inks take
+//            a dark shadow to the lower right (shadow=#AARRGGBB), so that
+//            they read on the pale glass as well as on the blue marks
+//   grid     a value: the glyph in ink in a shaded field on the display's dot
+//            grid, darker along its top edge, so that a value stands apart
+//            from the label it follows
+//   inverse  a box in the ink colour with the glyph cut out of it
+// scale=2 doubles every dot (the upper display's large fields).
+
+bool RenderGfFont(const ArtEntry& e, ArtCanvas& canvas, std::string* error)
+{
+  std::vector<ArtGlyph> glyphs;
+  ArtLcdGlyphs(&glyphs);
+  const int scale = e.IntOption("scale", 1);
+  const int cw = kArtLcdCellWidth * scale, ch = kArtLcdCellHeight * scale;
+  if (e.frames != 128 || cw != e.width || ch != e.FrameHeight()) {
+    *error = "font cells of " + std::to_string(cw) + "x" + std::to_string(ch) + " do not fit the size";
+    return false;
+  }
+  const std::string style = e.Option("style", "plain");
+  const uint32_t ink = 0xFF000000u | (e.ColourOption("ink", 0xFF000000u) & 0xFFFFFFu);
+  const uint32_t shadow = e.ColourOption("shadow", 0u);
+  for (int code = 0; code < 128; ++code) {
+    const ArtGlyph& g = glyphs[static_cast<size_t>(code)];
+    const int top = code * ch;
+    for (int y = 0; y < ch; ++y) {
+      for (int x = 0; x < cw; ++x) {
+        const int gx = x / scale, gy = y / scale;
+        const bool lit = g.Lit(gx, gy);
+        uint32_t px = 0;
+        if (style == "inverse") {
+          px = lit ? 0u : (0xF2000000u | (ink & 0xFFFFFFu));
+        } else if (style == "grid") {
+          if (lit) {
+            px = ink;
+          } else if (y < scale) {
+            px = 0x5A1A2A48u;  // the field's upper edge, in its shadow
+          } else if (y == ch - 1) {
+            px = 0;  // a free row under the field: it never touches a line below
+          } else {
+            const bool dot = (x % 2 == 0) && (y % 2 == 1);
+            px = dot ? 0x46203452u : 0x30203452u;
+          }
+        } else if (lit) {
+          px = ink;
+        } else if (shadow != 0u && (g.Lit(gx - 1, gy) || g.Lit(gx, gy - 1) || g.Lit(gx - 1, gy - 1))) {
+          px = shadow;
+        } else if (scale > 1 && x > 0 && y > 0 && g.Lit((x - 1) / scale, (y - 1) / scale)) {
+          // Large glyphs cast a faint shadow on the backplane.
+          px = 0x2A000000u | (ink & 0xFFFFFFu);
+        }
+        canvas.SetPixel(x, top + y, px);
+      }
+    }
+  }
+  return true;
+}
 
 // ---------------------------------------------------------------------------
 // The keyboard: one picture per combination of the three state bits.
@@ -253,24 +314,27 @@ bool RenderPanel(const ArtEntry& e, ArtCanvas& canvas, std::string* error)
   DrawScrew(cr, W - 8.5, 8.5);
 
   // Logo plate (the About page opens from it) and the instrument's name.
+  // Every label on the panel has capitals at least seven pixels high.
   ArtRoundRect(cr, 17.5, 15.5, 96, 35, 3);
   ArtFillVertical(cr, 15, 51, ArtColour(0xFF15171Au), ArtColour(0xFF08090Au));
   ArtRoundRect(cr, 17.5, 15.5, 96, 35, 3);
   cairo_set_line_width(cr, 1.0);
   cairo_set_source_rgba(cr, 0.75, 0.78, 0.82, 0.55);
   cairo_stroke(cr);
-  ArtText(cr, 65.5, 34.0, "GLIDEFORMER", kArtSansCondensedBold, 11.5, ArtColour(0xFFF4F6F8u), 1, 0.3);
-  cairo_rectangle(cr, 26, 39, 79, 1.2);
+  ArtText(cr, 65.5, 31.0, "GLIDEFORMER", kArtSansCondensedBold, 11.5, ArtColour(0xFFF4F6F8u), 1, 0.3);
+  cairo_rectangle(cr, 26, 34, 79, 1.2);
   ArtSetSource(cr, kAccent);
   cairo_fill(cr);
-  ArtText(cr, 65.5, 47.0, "DAXO", kArtSansBold, 6.5, kLabelDim, 1, 2.0);
-  ArtText(cr, 124, 28.5, "WAVE SEQUENCING", kArtSansCondensedBold, 9.5, kLabel, 0, 0.6);
-  ArtText(cr, 124, 41.5, "SYNTHESIZER", kArtSansCondensedBold, 9.5, kLabelDim, 0, 0.6);
+  ArtText(cr, 65.5, 46.0, "DAXO", kArtSansBold, 10, kLabelDim, 1, 2.5);
+  ArtText(cr, 124, 29.5, "WAVE SEQUENCING", kArtSansCondensedBold, 10.5, kLabel, 0, 0.6);
+  ArtText(cr, 124, 43.5, "SYNTHESIZER", kArtSansCondensedBold, 10.5, kLabelDim, 0, 0.6);
 
-  // Joystick section.
-  DrawSection(cr, 8, 58, 256, 288);
-  ArtText(cr, 18, 73, "VECTOR", kArtSansCondensedBold, 9, kLabel, 0, 1.0);
-  ArtText(cr, 256, 73, "DOUBLE-CLICK A PAD", kArtSansCondensedBold, 7.5, kLabelDim, 2);
+  // Joystick section. The full-window lists of patches, waves and wave
+  // sequences open over it (x 4..267, y 73..358), so the plate spans their
+  // box and its labels sit above it.
+  DrawSection(cr, 4, 56, 264, 303);
+  ArtText(cr, 14, 69, "VECTOR", kArtSansCondensedBold, 10, kLabel, 0, 1.0);
+  ArtText(cr, 258, 69, "DOUBLE-CLICK A PAD", kArtSansCondensedBold, 10, kLabelDim, 2);
   // The vector plane engraved around the well: the diamond through the four
   // pads, its corners mixes of two sources.
   cairo_set_line_width(cr, 1.0);
@@ -297,8 +361,10 @@ bool RenderPanel(const ArtEntry& e, ArtCanvas& canvas, std::string* error)
   DrawPad(cr, 192.5, 270.5, nullptr);
   DrawPad(cr, 77.5, 270.5, nullptr);
 
-  // The display window: both glasses and the mode buttons between them.
-  DrawRecess(cr, 268, 11, 505, 335, 5, ArtColour(0xFF0D0E10u));
+  // The display window: both glasses and the mode buttons between them. Its
+  // bezel reaches to the right of and below the lower glass far enough to
+  // hold the write lists, which open at x 512..775, y 73..347.
+  DrawRecess(cr, 270, 11, 512, 342, 5, ArtColour(0xFF0D0E10u));
   DrawGlass(cr, kUpperX, kUpperY, kUpperW, kUpperGlassH);
   // The button row under the upper glass.
   cairo_rectangle(cr, kUpperX, 57, kUpperW, 16);
@@ -308,30 +374,32 @@ bool RenderPanel(const ArtEntry& e, ArtCanvas& canvas, std::string* error)
   cairo_move_to(cr, kUpperX, 73.5);
   cairo_line_to(cr, kUpperX + kUpperW, 73.5);
   cairo_stroke(cr);
-  // Group labels under the mode buttons: the pages left, the rest right.
-  const double pageLabel = ArtTextWidth(cr, "PAGE", kArtSansCondensedBold, 7.5, 1.0);
-  const double storeLabel = ArtTextWidth(cr, "STORE  /  DISK  /  DEMO", kArtSansCondensedBold, 7.5, 0.6);
-  ArtText(cr, 281, 86, "PAGE", kArtSansCondensedBold, 7.5, kLabelDim, 0, 1.0);
+  // The page buttons' group label under them, left of where a write list
+  // may open; the rest of the strip stays plain, as a list covers it.
+  const double pageLabel = ArtTextWidth(cr, "PAGE", kArtSansCondensedBold, 10, 1.0);
+  ArtText(cr, 281, 87, "PAGE", kArtSansCondensedBold, 10, kLabelDim, 0, 1.0);
   cairo_move_to(cr, 281 + pageLabel + 6, 83.5);
   cairo_line_to(cr, 459, 83.5);
-  cairo_move_to(cr, 518, 83.5);
-  cairo_line_to(cr, 760 - storeLabel - 6, 83.5);
   cairo_set_source_rgba(cr, 0.55, 0.58, 0.63, 0.45);
   cairo_stroke(cr);
-  ArtText(cr, 760, 86, "STORE  /  DISK  /  DEMO", kArtSansCondensedBold, 7.5, kLabelDim, 2, 0.6);
   DrawGlass(cr, kLowerX, kLowerY, kLowerW, kLowerH);
+  // The bezel's wide right and lower edges: a fine inner line frames the
+  // glass, so the margin reads as the frame of the display.
+  ArtRoundRect(cr, 273.5, 88.5, kLowerW + 20, kLowerH + 19, 3);
+  cairo_set_source_rgba(cr, 1, 1, 1, 0.05);
+  cairo_stroke(cr);
 
-  // Wheels and keyboard.
-  cairo_move_to(cr, 12, 356.5);
+  // Wheels and keyboard, below the lists' lowest row (y 358).
+  cairo_move_to(cr, 272, 356.5);
   cairo_line_to(cr, 780, 356.5);
   cairo_set_source_rgba(cr, 0, 0, 0, 0.5);
   cairo_stroke(cr);
-  cairo_move_to(cr, 12, 357.5);
+  cairo_move_to(cr, 272, 357.5);
   cairo_line_to(cr, 780, 357.5);
   cairo_set_source_rgba(cr, 1, 1, 1, 0.06);
   cairo_stroke(cr);
-  ArtText(cr, 29.5, 368, "PITCH", kArtSansCondensedBold, 7.5, kLabel, 1, 0.2);
-  ArtText(cr, 64.5, 368, "MOD", kArtSansCondensedBold, 7.5, kLabel, 1, 0.4);
+  ArtText(cr, 29.5, 368.5, "PITCH", kArtSansCondensedBold, 9.6, kLabel, 1, 0.2);
+  ArtText(cr, 64.5, 368.5, "MOD", kArtSansCondensedBold, 9.6, kLabel, 1, 0.4);
   DrawRecess(cr, 17, 370, 25, 70, 3, ArtColour(0xFF070809u));
   DrawRecess(cr, 52, 370, 25, 70, 3, ArtColour(0xFF070809u));
   // The wheels' resting pictures (the wheel controls draw over them).
@@ -358,16 +426,21 @@ bool RenderZoneGraph(const ArtEntry& e, ArtCanvas& canvas, std::string*)
 {
   cairo_t* cr = canvas.cr();
   cairo_set_line_width(cr, 1.0);
-  // Part lanes (page x 22..398, y 167 + 6i).
+  // Part lanes (page x 22..398, y 167 + 6i). Their numbers stand in two
+  // columns, odd parts left and even parts right, each on a leader to its
+  // lane: lanes six pixels apart leave no room for seven-pixel digits in one.
   for (int i = 0; i < 8; ++i) {
     cairo_rectangle(cr, 17, 2 + 6 * i, 376, 3);
     cairo_set_source_rgba(cr, 0.08, 0.13, 0.23, 0.10);
     cairo_fill(cr);
-    char n[12];
-    std::snprintf(n, sizeof n, "%d", i + 1);
-    ArtText(cr, 9, 6 + 6 * i, n, kArtSansBold, 6, kInkSoft, 1);
+    const int x = i % 2 == 0 ? 0 : 7;
+    ArtLcdText(cr, x, 6 * i, std::to_string(i + 1), kInkSoft);
+    cairo_move_to(cr, x + 6, 3.5 + 6 * i);
+    cairo_line_to(cr, 16, 3.5 + 6 * i);
+    ArtSetSource(cr, kInkSoft.WithAlpha(0.45));
+    cairo_stroke(cr);
   }
-  // A keyboard of 128 keys under the lanes.
+  // A keyboard of 128 keys under the lanes, its octaves named below it.
   const double kx = 17, kw = 376.0 / 128.0, ky = 52, kh = 12;
   cairo_rectangle(cr, kx, ky, 376, kh);
   ArtSetSource(cr, ArtColour(0x80FFFFFFu));
@@ -382,30 +455,33 @@ bool RenderZoneGraph(const ArtEntry& e, ArtCanvas& canvas, std::string*)
     }
     if (pc == 0) {
       cairo_move_to(cr, std::floor(kx + k * kw) + 0.5, ky);
-      cairo_line_to(cr, std::floor(kx + k * kw) + 0.5, ky + kh + 3);
+      cairo_line_to(cr, std::floor(kx + k * kw) + 0.5, ky + kh + 2);
       ArtSetSource(cr, kInk.WithAlpha(0.8));
       cairo_stroke(cr);
-      char label[12];
-      std::snprintf(label, sizeof label, "C%d", k / 12 - 1);
-      ArtText(cr, kx + k * kw + 1, ky + kh + 10, label, kArtSansCondensedBold, 6.5, kInk, 0);
+      ArtLcdText(cr, std::floor(kx + k * kw) + 2, ky + kh + 3, "C" + std::to_string(k / 12 - 1), kInk);
     }
   }
   cairo_rectangle(cr, kx + 0.5, ky + 0.5, 375, kh - 1);
   ArtSetSource(cr, kInk.WithAlpha(0.8));
   cairo_stroke(cr);
-  // Velocity lanes (page x 422 + 6i, y 167..231) with marks 0, 64 and 127.
+  // Velocity lanes (page x 422 + 6i, y 167..231) with the marks 0, 64 and
+  // 127, named left of the lanes so no number lies under a bar.
   for (int i = 0; i < 8; ++i) {
     cairo_rectangle(cr, 417 + 6 * i, 2, 3, 64);
     cairo_set_source_rgba(cr, 0.08, 0.13, 0.23, 0.10);
     cairo_fill(cr);
   }
-  const struct { double y; const char* text; } marks[] = {{2, "127"}, {34, "64"}, {66, "0"}};
+  const struct {
+    double y;
+    double top;
+    const char* text;
+  } marks[] = {{2, 0, "127"}, {34, 31, "64"}, {66, 63, "0"}};
   for (const auto& m : marks) {
     cairo_move_to(cr, 414, m.y + 0.5);
     cairo_line_to(cr, 466, m.y + 0.5);
     ArtSetSource(cr, kInkSoft.WithAlpha(0.6));
     cairo_stroke(cr);
-    ArtText(cr, 472, m.y + 3, m.text, kArtSansCondensedBold, 6.5, kInk, 2);
+    ArtLcdText(cr, 412, m.top, m.text, kInk, 2);
   }
   (void)e;
   return true;
@@ -434,31 +510,20 @@ bool RenderRampGraph(const ArtEntry& e, ArtCanvas& canvas, std::string*)
 
 bool RenderMixEnvGraph(const ArtEntry& e, ArtCanvas& canvas, std::string*)
 {
+  // The page draws the graph itself in the square (6, 7) .. (109, 110) of
+  // this picture and clears it first; the picture names the oscillators of
+  // its corners in the margins around it, where the page's corner boxes take
+  // double clicks.
   cairo_t* cr = canvas.cr();
-  const double cx = e.width / 2.0, cy = e.height / 2.0, r = e.width / 2.0 - 9;
-  cairo_rectangle(cr, 0.5, 0.5, e.width - 1, e.height - 1);
-  ArtSetSource(cr, ArtColour(0x30FFFFFFu));
-  cairo_fill_preserve(cr);
-  ArtSetSource(cr, kInk.WithAlpha(0.8));
-  cairo_set_line_width(cr, 1.0);
-  cairo_stroke(cr);
-  cairo_move_to(cr, cx - r, cy);
-  cairo_line_to(cr, cx, cy - r);
-  cairo_line_to(cr, cx + r, cy);
-  cairo_line_to(cr, cx, cy + r);
-  cairo_close_path(cr);
-  ArtSetSource(cr, kInk.WithAlpha(0.55));
-  cairo_stroke(cr);
-  cairo_move_to(cr, cx - r, cy);
-  cairo_line_to(cr, cx + r, cy);
-  cairo_move_to(cr, cx, cy - r);
-  cairo_line_to(cr, cx, cy + r);
-  ArtSetSource(cr, kInk.WithAlpha(0.2));
-  cairo_stroke(cr);
-  ArtText(cr, 4, cy + 3, "A", kArtSansBold, 7.5, kInk, 0);
-  ArtText(cr, cx, 8.5, "B", kArtSansBold, 7.5, kInk, 1);
-  ArtText(cr, e.width - 4, cy + 3, "C", kArtSansBold, 7.5, kInk, 2);
-  ArtText(cr, cx, e.height - 2.5, "D", kArtSansBold, 7.5, kInk, 1);
+  // No frame of its own: the amount fields of the modulation pages end two
+  // pixels left of the picture, the graph's own frame lies six further in.
+  // A and C stand just above the horizontal axis, at the height where the
+  // modulation pages leave a gap between their amount fields.
+  const double cx = 6 + 52, cy = 7 + 52;
+  ArtLcdText(cr, 1, cy - 12, "A", kInk);
+  ArtLcdText(cr, cx - 2, 0, "B", kInk);
+  ArtLcdText(cr, e.width - 6, cy - 12, "C", kInk);
+  ArtLcdText(cr, cx - 2, 111, "D", kInk);
   return true;
 }
 
@@ -470,7 +535,7 @@ void Block(cairo_t* cr, double x, double y, double w, double h, const char* text
   ArtSetSource(cr, kInk);
   cairo_set_line_width(cr, 1.0);
   cairo_stroke(cr);
-  ArtText(cr, x + w / 2.0 + 0.5, y + h / 2.0 + 3.3, text, kArtSansCondensedBold, 8, kInk, 1);
+  ArtLcdText(cr, x + 1 + w / 2.0, y + 1 + (h - 7) / 2.0, text, kInk, 1);
 }
 
 void Arrow(cairo_t* cr, double x0, double y0, double x1, double y1)
@@ -493,13 +558,13 @@ bool RenderRouting(const ArtEntry& e, ArtCanvas& canvas, std::string*)
 {
   cairo_t* cr = canvas.cr();
   const bool series = e.Option("mode") == "series";
-  ArtText(cr, 4, 11, series ? "SERIES" : "PARALLEL", kArtSansCondensedBold, 8.5, kInk, 0, 0.8);
+  ArtLcdText(cr, 4, 3, series ? "SERIES" : "PARALLEL", kInk);
   Block(cr, 4, 24, 30, 16, "A/B");
   Block(cr, 4, 84, 30, 16, "C/D");
   Block(cr, 70, 24, 44, 16, "FX 1");
   Block(cr, 70, 84, 44, 16, "FX 2");
-  Block(cr, 160, 24, 50, 16, "OUT 1/2");
-  Block(cr, 160, 84, 50, 16, "OUT 3/4");
+  Block(cr, 158, 24, 52, 16, "OUT 1/2");
+  Block(cr, 158, 84, 52, 16, "OUT 3/4");
   Arrow(cr, 35, 32.5, 69, 32.5);
   if (series) {
     Arrow(cr, 115, 32.5, 126, 32.5);
@@ -511,38 +576,70 @@ bool RenderRouting(const ArtEntry& e, ArtCanvas& canvas, std::string*)
     Arrow(cr, 35, 92.5, 69, 92.5);
     Arrow(cr, 115, 92.5, 145, 92.5);
     Arrow(cr, 145, 92.5, 145, 40);
-    Arrow(cr, 145, 32.5, 159, 32.5);
+    Arrow(cr, 145, 32.5, 157, 32.5);
   } else {
     Arrow(cr, 35, 92.5, 69, 92.5);
-    Arrow(cr, 115, 32.5, 159, 32.5);
-    Arrow(cr, 115, 92.5, 159, 92.5);
+    Arrow(cr, 115, 32.5, 157, 32.5);
+    Arrow(cr, 115, 92.5, 157, 92.5);
   }
-  ArtText(cr, 136, 112, "MIX3 / MIX4", kArtSansCondensedBold, 7.5, kInkSoft, 1);
-  Arrow(cr, 136, 104, 158, 94);
+  // Mix3 and Mix4 set how much of buses C and D reach the outputs.
+  ArtLcdText(cr, 137, 112, "MIX3/MIX4", kInkSoft, 1);
+  Arrow(cr, 150, 110, 165, 102);
   return true;
 }
 
-// One octave of keys for the user scales: seven white, five black outlines.
+// One octave of keys for the user scales, drawn as a little keyboard: the
+// global page puts each note's offset on its key (white keys at picture
+// y 52, black keys at y 23, 18 pixels wide each), so every field gets a small
+// window of display glass to stand on.
+void FieldWindow(cairo_t* cr, double x, double y)
+{
+  ArtRoundRect(cr, x - 2.5, y - 2.5, 23, 14, 1.5);
+  ArtFillVertical(cr, y - 3, y + 11, ArtColour(0xFFC4D4DFu), ArtColour(0xFFD6E2EAu));
+  ArtRoundRect(cr, x - 2.5, y - 2.5, 23, 14, 1.5);
+  cairo_set_line_width(cr, 1.0);
+  cairo_set_source_rgba(cr, 0.02, 0.04, 0.08, 0.85);
+  cairo_stroke(cr);
+}
+
 bool RenderOctave(const ArtEntry& e, ArtCanvas& canvas, std::string*)
 {
   cairo_t* cr = canvas.cr();
-  const double ww = (e.width - 1) / 7.0, h = e.height - 1;
-  cairo_set_line_width(cr, 1.0);
+  const double W = e.width, H = e.height, ww = W / 7.0;
+  const int whiteFields[7] = {9, 42, 76, 110, 144, 177, 210};
+  const int blackFields[5] = {23, 62, 118, 161, 202};
+  // The key bed behind the keys.
+  cairo_rectangle(cr, 0, 0, W, H);
+  ArtSetSource(cr, ArtColour(0xFF14161Au));
+  cairo_fill(cr);
   for (int i = 0; i < 7; ++i) {
-    cairo_rectangle(cr, std::floor(i * ww) + 0.5, 0.5, std::floor(ww), h);
-    ArtSetSource(cr, ArtColour(0x55FFFFFFu));
-    cairo_fill_preserve(cr);
-    ArtSetSource(cr, kInk.WithAlpha(0.85));
-    cairo_stroke(cr);
+    const double x0 = std::floor(i * ww) + 1, x1 = std::floor((i + 1) * ww);
+    cairo_rectangle(cr, x0, 0, x1 - x0, H - 1);
+    ArtFillVertical(cr, 0, H, ArtColour(0xFFE6E3DCu), ArtColour(0xFFFBFAF6u));
+    // The front lip.
+    cairo_rectangle(cr, x0, H - 4, x1 - x0, 3);
+    ArtFillVertical(cr, H - 4, H - 1, ArtColour(0xFFD8D3C8u), ArtColour(0xFFA29E96u));
+    // Shade under the rail.
+    cairo_rectangle(cr, x0, 0, x1 - x0, 3);
+    ArtFillVertical(cr, 0, 3, ArtColour(0x80000000u), ArtColour(0x00000000u));
+    FieldWindow(cr, whiteFields[i], 52);
   }
-  const double blacks[5] = {1, 2, 4, 5, 6};
-  for (double b : blacks) {
-    const double x = std::floor(b * ww - ww * 0.32) + 0.5;
-    cairo_rectangle(cr, x, 0.5, std::floor(ww * 0.64), h * 0.58);
-    ArtSetSource(cr, ArtColour(0x38142448u));
-    cairo_fill_preserve(cr);
-    ArtSetSource(cr, kInk.WithAlpha(0.85));
-    cairo_stroke(cr);
+  for (int f : blackFields) {
+    const double x = f - 2.0, w = 22.0, h = 39.0;
+    cairo_rectangle(cr, x + 1.5, 0, w, h + 2);
+    cairo_set_source_rgba(cr, 0, 0, 0, 0.3);
+    cairo_fill(cr);
+    ArtRoundRect(cr, x, -2, w, h + 2, 1.5);
+    ArtSetSource(cr, ArtColour(0xFF050506u));
+    cairo_fill(cr);
+    ArtRoundRect(cr, x + 1, -1, w - 2, h - 4, 1.0);
+    ArtFillVertical(cr, 0, h, ArtColour(0xFF1B1B1Fu), ArtColour(0xFF2C2C33u));
+    cairo_rectangle(cr, x + 2, 1, 1.2, h - 8);
+    cairo_set_source_rgba(cr, 1, 1, 1, 0.2);
+    cairo_fill(cr);
+    cairo_rectangle(cr, x + 1, h - 5, w - 2, 4);
+    ArtFillVertical(cr, h - 5, h, ArtColour(0xFF55555Cu), ArtColour(0xFF2A2A2Fu));
+    FieldWindow(cr, f, 23);
   }
   return true;
 }
@@ -602,7 +699,7 @@ bool RenderAbout(const ArtEntry& e, ArtCanvas& canvas, std::string*)
     cairo_stroke(cr);
     char n[12];
     std::snprintf(n, sizeof n, "%d", s + 1);
-    ArtText(cr, x0 + stepW / 2, base + amp + 27, n, kArtSansBold, 8, ArtColour(c.r, c.g, c.b, 0.7), 1);
+    ArtText(cr, x0 + stepW / 2, base + amp + 28, n, kArtSansBold, 10, ArtColour(c.r, c.g, c.b, 0.75), 1);
   }
   cairo_restore(cr);
   ArtText(cr, W / 2, 62, "GLIDEFORMER", kArtSansBold, 40, ArtColour(0xFFF2F5F9u), 1, 2.5);
@@ -610,10 +707,10 @@ bool RenderAbout(const ArtEntry& e, ArtCanvas& canvas, std::string*)
   ArtSetSource(cr, ArtColour(0xFFFFAA33u));
   cairo_fill(cr);
   ArtText(cr, W / 2, 90, "WAVE SEQUENCING SYNTHESIZER", kArtSansCondensedBold, 12, ArtColour(0xFFB8C4D8u), 1, 2.0);
-  ArtText(cr, 30, 242, "32 VOICES   8 PARTS   484 WAVES   2 EFFECTS OF 56 TYPES", kArtSansCondensedBold, 9.5,
+  ArtText(cr, 30, 242, "32 VOICES   8 PARTS   484 WAVES   2 EFFECTS OF 56 TYPES", kArtSansCondensedBold, 10.5,
           ArtColour(0xFF8C9AB4u), 0, 0.8);
   ArtText(cr, 30, 282, "DAXO", kArtSansBold, 18, ArtColour(0xFFE8ECF2u), 0, 4.0);
-  ArtText(cr, W / 2, H - 18, "Click anywhere to close", kArtSans, 9, ArtColour(0xFF6C7890u), 1);
+  ArtText(cr, W / 2, H - 18, "Click anywhere to close", kArtSans, 10.5, ArtColour(0xFF7C88A0u), 1);
   ArtRoundRect(cr, 0.5, 0.5, W - 1, H - 1, 10);
   cairo_set_line_width(cr, 1.0);
   cairo_set_source_rgba(cr, 0.7, 0.78, 0.9, 0.35);
@@ -625,6 +722,7 @@ bool RenderAbout(const ArtEntry& e, ArtCanvas& canvas, std::string*)
 
 void ArtRegisterGlideformerKinds(ArtKinds* kinds)
 {
+  (*kinds)["gf-font"] = &RenderGfFont;
   (*kinds)["gf-panel"] = &RenderPanel;
   (*kinds)["gf-keyboard"] = &RenderKeyboard;
   (*kinds)["gf-zone-graph"] = &RenderZoneGraph;
