@@ -73,14 +73,10 @@ const int kEnv1Macros[11][9] = {
 };
 
 const GFEnvelopePanelSpec kAmpSpec = {
-    "CGFLayerEditPatchAmp::",
-    CGFLayerEditPatchAmp::kIdNumber,
-    CGFLayerEditPatchAmp::kIdMenu,
-    kAmpNumbers,
-    CGFLayerEditPatchAmp::kNumberCount,
-    kAmpMenus,
+    {"CGFLayerEditPatchAmp::", "CGFLayerEditPatchAmp::OnCreate() - %s", CGFLayerEditPatchAmp::kIdNumber,
+     CGFLayerEditPatchAmp::kIdMenu, kAmpNumbers, CGFLayerEditPatchAmp::kNumberCount, kAmpMenus,
+     CGFLayerEditPatchAmp::kMenuCount},
     kAmpMenuParams,
-    CGFLayerEditPatchAmp::kMenuCount,
     4,
     kAmpMacros,
     false,
@@ -88,14 +84,10 @@ const GFEnvelopePanelSpec kAmpSpec = {
     true,
 };
 const GFEnvelopePanelSpec kEnv1Spec = {
-    "CGFLayerEditPatchEnv1::",
-    CGFLayerEditPatchEnv1::kIdNumber,
-    CGFLayerEditPatchEnv1::kIdMenu,
-    kEnv1Numbers,
-    CGFLayerEditPatchEnv1::kNumberCount,
-    kEnv1Menus,
+    {"CGFLayerEditPatchEnv1::", "CGFLayerEditPatchEnv1::OnCreate() - %s", CGFLayerEditPatchEnv1::kIdNumber,
+     CGFLayerEditPatchEnv1::kIdMenu, kEnv1Numbers, CGFLayerEditPatchEnv1::kNumberCount, kEnv1Menus,
+     CGFLayerEditPatchEnv1::kMenuCount},
     kEnv1MenuParams,
-    CGFLayerEditPatchEnv1::kMenuCount,
     5,
     kEnv1Macros,
     true,
@@ -108,12 +100,9 @@ const GFEnvelopePanelSpec kEnv1Spec = {
 CGFLayerEditPatchAmp::CGFLayerEditPatchAmp() : CGFLayerEditPatchEnvelope(kAmpSpec) {}
 CGFLayerEditPatchEnv1::CGFLayerEditPatchEnv1() : CGFLayerEditPatchEnvelope(kEnv1Spec) {}
 
-CGFLayerEditPatchEnvelope::CGFLayerEditPatchEnvelope(const GFEnvelopePanelSpec& spec) : m_spec(spec) {}
-
-CGFLayerEditPatchEnvelope::~CGFLayerEditPatchEnvelope()
+CGFLayerEditPatchEnvelope::CGFLayerEditPatchEnvelope(const GFEnvelopePanelSpec& spec)
+    : CGFLayerEditPatchPanel(spec.fields), m_spec(spec)
 {
-  DestroyChrEdtTxtNumbers();
-  DestroyChrEdtTxtMenus();
 }
 
 void CGFLayerEditPatchEnvelope::GetMenuText(int menu, int value, char* buffer)
@@ -155,56 +144,6 @@ GFEnvelopeShape CGFLayerEditPatchEnvelope::Shape() const
 }
 
 // ---------------------------------------------------------------------------
-// Creation.
-
-bool CGFLayerEditPatchEnvelope::CreateChrEdtTxtNumbers()
-{
-  try {
-    MakeParamFields(m_apNumbers, m_spec.numbers, m_spec.numberCount, m_spec.numberId,
-                    "Failed to allocate ChrEdtTxt Numbers instance.", "Failed to create ChrEdtTxt Numbers.");
-    return true;
-  } catch (const char* e) {
-    VruTrace("%sCreateChrEdtTxtNumbers() - %s", m_spec.className, e);
-    return false;
-  }
-}
-
-bool CGFLayerEditPatchEnvelope::CreateChrEdtTxtMenus()
-{
-  try {
-    MakeFields(m_apMenus, m_spec.menus, m_spec.menuCount, m_spec.menuId, "Failed to allocate ChrEdtTxt Menus instance.",
-               "Failed to create ChrEdtTxt Menus.");
-    return true;
-  } catch (const char* e) {
-    VruTrace("%sCreateChrEdtTxtMenus() - %s", m_spec.className, e);
-    return false;
-  }
-}
-
-void CGFLayerEditPatchEnvelope::DestroyChrEdtTxtNumbers() { DestroyFields(m_apNumbers, kMaxNumbers); }
-void CGFLayerEditPatchEnvelope::DestroyChrEdtTxtMenus() { DestroyFields(m_apMenus, kMaxMenus); }
-
-bool CGFLayerEditPatchEnvelope::OnCreate()
-{
-  try {
-    if (!CGFLayerEditPatch::OnCreate()) throw "Failed to call CGFLayerEditPatch::OnCreate().";
-    if (!CreateChrEdtTxtNumbers()) throw "Failed to create ChrEdtTxt Numbers.";
-    if (!CreateChrEdtTxtMenus()) throw "Failed to create ChrEdtTxt Menus.";
-    return true;
-  } catch (const char* e) {
-    VruTrace("%sOnCreate() - %s", m_spec.className, e);
-    return false;
-  }
-}
-
-bool CGFLayerEditPatchEnvelope::OnDestroy()
-{
-  DestroyChrEdtTxtNumbers();
-  DestroyChrEdtTxtMenus();
-  return CGFLayerEditPatch::OnDestroy();
-}
-
-// ---------------------------------------------------------------------------
 // Drawing and refresh.
 
 void CGFLayerEditPatchEnvelope::DrawLabels()
@@ -241,19 +180,7 @@ void CGFLayerEditPatchEnvelope::DrawEnvelopeGraph() { GFDrawEnvelopeGraph(GetOff
 void CGFLayerEditPatchEnvelope::DoRefresh()
 {
   CGFLayerEditPatch::DoRefresh();
-  if (CurrentPatchRef().Valid()) {
-    int params[kMaxNumbers + kMaxMenus], values[kMaxNumbers + kMaxMenus];
-    const int n = m_spec.numberCount, m = m_spec.menuCount;
-    for (int i = 0; i < n; ++i) params[i] = m_spec.numbers[i].param;
-    for (int i = 0; i < m; ++i) params[n + i] = m_spec.menuParams[i];
-    ReadOscParams(params, n + m, values);
-    for (int i = 0; i < n; ++i) ShowParam(m_apNumbers[i], m_spec.numbers[i], values[i], true);
-    for (int i = 0; i < m; ++i) {
-      char text[kGFPatchTextSize];
-      GetMenuText(i, values[n + i], text);
-      ShowField(m_apMenus[i], values[n + i], text, true);
-    }
-  }
+  ShowFieldValues(m_spec.menuParams, &GetMenuText);
   SetEditPatchButtonValue(m_spec.tab, 1, true);
   DrawLabels();
   DrawEnvelopeGraph();
@@ -261,9 +188,7 @@ void CGFLayerEditPatchEnvelope::DoRefresh()
 
 void CGFLayerEditPatchEnvelope::OnIdle(int elapsedMs)
 {
-  CGFLayerEditPatch::OnIdle(elapsedMs);
-  TickFields(m_apNumbers, m_spec.numberCount, elapsedMs);
-  TickFields(m_apMenus, m_spec.menuCount, elapsedMs);
+  CGFLayerEditPatchPanel::OnIdle(elapsedMs);
   if (m_abPointDirty[0]) {
     m_abPointDirty[0] = false;
     DrawEnvelopeGraph();
@@ -289,49 +214,37 @@ void CGFLayerEditPatchEnvelope::ApplyMacro(int macro)
     const PatchRef ref = CurrentPatchRef();
     CGFCore::Guard guard(*core_);
     for (int i = 0; i < count; ++i)
-      synth_->setOscParameter(ref.bank, ref.number, m_iCurOsc, m_spec.numbers[kFirstLevelField + i].param, row[i]);
+      synth_->setOscParameter(ref.bank, ref.number, m_iCurOsc, m_fields.numbers[kFirstLevelField + i].param, row[i]);
   }
   for (int i = 0; i < count; ++i)
-    ShowParam(m_apNumbers[kFirstLevelField + i], m_spec.numbers[kFirstLevelField + i], row[i], false);
+    ShowParam(m_apNumbers[kFirstLevelField + i], m_fields.numbers[kFirstLevelField + i], row[i], false);
 }
 
 void CGFLayerEditPatchEnvelope::OnVruCtrlIntValueChanged(CVruCtrl* ctrl, int value)
 {
   CGFLayerEditPatch::OnVruCtrlIntValueChanged(ctrl, value);
-  const int i = FieldIndex(ctrl, m_spec.numberId, m_spec.numberCount);
+  const int i = NumberIndex(ctrl);
   if (i < 0 || !HasPatch()) return;
   const int point = PointOfField(i);
   if (point >= 0) m_abPointDirty[point] = true;
-  if (DragParam(m_apNumbers[i], m_spec.numbers[i], value) && point >= 0)
+  if (DragParam(m_apNumbers[i], m_fields.numbers[i], value) && point >= 0)
     SetMacroUser(m_spec.menuParams[0], m_apMenus[0]);
 }
 
 void CGFLayerEditPatchEnvelope::OnVruCtrlPtrValueChanged(CVruCtrl* ctrl, const void* value)
 {
   CGFLayerEditPatch::OnVruCtrlPtrValueChanged(ctrl, value);
-  const int i = FieldIndex(ctrl, m_spec.numberId, m_spec.numberCount);
-  const char* text = static_cast<const char*>(value);
-  if (i < 0 || !text) return;
-  TypeParam(m_apNumbers[i], m_spec.numbers[i], text);
-  const int point = PointOfField(i);
+  const int i = TypeNumber(ctrl, value);
+  const int point = i >= 0 ? PointOfField(i) : -1;
   if (point < 0) return;
   SetMacroUser(m_spec.menuParams[0], m_apMenus[0]);
   m_abPointDirty[point] = true;
 }
 
-bool CGFLayerEditPatchEnvelope::OnVruCtrlMouseLButtonDblClk(CVruCtrl* ctrl, int x, int y, unsigned flags)
-{
-  if (CGFLayerEditPatch::OnVruCtrlMouseLButtonDblClk(ctrl, x, y, flags)) return true;
-  const int i = FieldIndex(ctrl, m_spec.numberId, m_spec.numberCount);
-  if (i < 0 || !HasPatch() || !m_apNumbers[i]) return false;
-  m_apNumbers[i]->BeginEdit(nullptr);
-  return true;
-}
-
 bool CGFLayerEditPatchEnvelope::OnVruCtrlMouseLButtonDown(CVruCtrl* ctrl, int x, int y, unsigned flags)
 {
   if (CGFLayerEditPatch::OnVruCtrlMouseLButtonDown(ctrl, x, y, flags)) return true;
-  const int i = FieldIndex(ctrl, m_spec.menuId, m_spec.menuCount);
+  const int i = MenuIndex(ctrl);
   if (i < 0 || !HasPatch()) return false;
   CVruCtrlCharEditText* field = m_apMenus[i];
   if (!field) return true;
@@ -386,10 +299,10 @@ bool CGFLayerEditPatchEnvelope::OnVruMouseLButtonDblClk(CVruMouse* mouse, int x,
 void CGFLayerEditPatchEnvelope::SetValueFromGraph(bool horizontal, float coordinate, int min, int max, int field,
                                                   int param)
 {
-  if (field < 0 || field >= m_spec.numberCount) return;
+  if (field < 0 || field >= m_fields.numberCount) return;
   int v = GFEnvValueFromGraph(horizontal, coordinate);
   v = v < min ? min : (v > max ? max : v);
-  ShowParam(m_apNumbers[field], m_spec.numbers[field], v, false);
+  ShowParam(m_apNumbers[field], m_fields.numbers[field], v, false);
   SetOscParam(param, v);
   SetMacroUser(m_spec.menuParams[0], m_apMenus[0]);
 }
@@ -411,11 +324,11 @@ bool CGFLayerEditPatchEnvelope::OnVruMouseMove(CVruMouse*, int x, int y, unsigne
   m_drag.lastY = fy;
   if (GFEnvPointHasX(shape, k)) {
     const int field = TimeField(k);
-    SetValueFromGraph(true, m_drag.x[k], 0, 99, field, m_spec.numbers[field].param);
+    SetValueFromGraph(true, m_drag.x[k], 0, 99, field, m_fields.numbers[field].param);
   }
   if (GFEnvPointHasY(shape, k)) {
     const int field = LevelField(k);
-    SetValueFromGraph(false, m_drag.y[k], 0, 99, field, m_spec.numbers[field].param);
+    SetValueFromGraph(false, m_drag.y[k], 0, 99, field, m_fields.numbers[field].param);
   }
   m_abPointDirty[k] = true;
   return true;

@@ -5,18 +5,13 @@
 // points can be dragged. The amplifier envelope has four levels and falls to
 // 0 at its last point, and two amplitude modulation routes; envelope 1 has a
 // fifth level that it holds.
-#include "glideformer/patchpages/GFLayerEditPatch.h"
+#include "glideformer/patchpages/GFLayerEditPatchPanel.h"
 #include "glideformer/patchpages/GFPatchGraphs.h"
 
 // What tells the two envelope panels apart.
 struct GFEnvelopePanelSpec {
-  const char* className;  // in traces
-  int32_t numberId, menuId;
-  const GFParamField* numbers;
-  int numberCount;
-  const GFFieldLayout* menus;
-  const int* menuParams;  // menu 0 is the macro
-  int menuCount;
+  GFPanelFields fields;
+  const int* menuParams;      // menu 0 is the macro
   int levelCount;             // the level fields follow the three amounts
   const int (*macroRows)[9];  // levels, then times 1..4
   bool holdsLastLevel;
@@ -24,32 +19,22 @@ struct GFEnvelopePanelSpec {
   bool modulationLabels;  // the row of source and amount labels
 };
 
-class CGFLayerEditPatchEnvelope : public CGFLayerEditPatch {
+class CGFLayerEditPatchEnvelope : public CGFLayerEditPatchPanel {
  public:
   static constexpr int kFirstLevelField = 3;
-
-  ~CGFLayerEditPatchEnvelope() override;
 
   bool OnVruMouseLButtonDown(CVruMouse* mouse, int x, int y, unsigned flags) override;
   bool OnVruMouseLButtonDblClk(CVruMouse* mouse, int x, int y, unsigned flags) override;
   bool OnVruMouseLButtonUp(CVruMouse* mouse, int x, int y, unsigned flags) override;
   bool OnVruMouseMove(CVruMouse* mouse, int x, int y, unsigned flags) override;
-  bool OnCreate() override;
-  bool OnDestroy() override;
   void OnIdle(int elapsedMs) override;
   void DoRefresh() override;
   void OnVruCtrlIntValueChanged(CVruCtrl* ctrl, int value) override;
   void OnVruCtrlPtrValueChanged(CVruCtrl* ctrl, const void* value) override;
   bool OnVruCtrlMouseLButtonDown(CVruCtrl* ctrl, int x, int y, unsigned flags) override;
-  bool OnVruCtrlMouseLButtonDblClk(CVruCtrl* ctrl, int x, int y, unsigned flags) override;
 
   // Field 0 the macro text, other fields the source names.
   static void GetMenuText(int menu, int value, char* buffer);
-  CVruCtrlCharEditText* GetNumberField(int i) const
-  {
-    return i >= 0 && i < m_spec.numberCount ? m_apNumbers[i] : nullptr;
-  }
-  CVruCtrlCharEditText* GetMenuField(int i) const { return i >= 0 && i < m_spec.menuCount ? m_apMenus[i] : nullptr; }
   int GetDraggedPoint() const { return m_drag.point; }
   // The envelope as the level and time fields hold it.
   GFEnvelopeShape Shape() const;
@@ -58,15 +43,9 @@ class CGFLayerEditPatchEnvelope : public CGFLayerEditPatch {
   explicit CGFLayerEditPatchEnvelope(const GFEnvelopePanelSpec& spec);
 
  private:
-  static constexpr int kMaxNumbers = 13;
-  static constexpr int kMaxMenus = 3;
   int LevelField(int point) const;    // the level field of a point, or -1
   int TimeField(int point) const;     // the time field of a point, or -1
   int PointOfField(int field) const;  // the point a level or time field belongs to, or -1
-  bool CreateChrEdtTxtNumbers();
-  bool CreateChrEdtTxtMenus();
-  void DestroyChrEdtTxtNumbers();
-  void DestroyChrEdtTxtMenus();
   void DrawLabels();
   void DrawEnvelopeGraph();
   void SetValueFromGraph(bool horizontal, float coordinate, int min, int max, int field, int param);
@@ -74,8 +53,6 @@ class CGFLayerEditPatchEnvelope : public CGFLayerEditPatch {
   bool StartDrag(int x, int y, bool doubleClick);
 
   const GFEnvelopePanelSpec& m_spec;
-  CVruCtrlCharEditText* m_apNumbers[kMaxNumbers] = {};
-  CVruCtrlCharEditText* m_apMenus[kMaxMenus] = {};
   bool m_abPointDirty[5] = {};
   // The point being dragged (-1 none), the pointer's last position in the
   // point's drag frame, and each point's accumulated drag position.

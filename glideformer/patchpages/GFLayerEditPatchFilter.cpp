@@ -1,7 +1,5 @@
 #include "glideformer/patchpages/GFLayerEditPatchFilter.h"
 
-#include <new>
-
 #include "framework/VruSystem.h"
 #include "framework/gui/VruCtrlCharEditText.h"
 #include "framework/gui/VruPopupMenu.h"
@@ -39,16 +37,15 @@ const int kMacroRows[4][7] = {
 };
 const char* const kMacroItems[4] = {"BYPASS", "LOWPASS", "LOWPASS/LFO", "AFTERTOUCH SWEEP"};
 
+const GFPanelFields kFields = {
+    "CGFLayerEditPatchFilter::", "%s", CGFLayerEditPatchFilter::kIdNumber, CGFLayerEditPatchFilter::kIdMenu,
+    kNumbers, CGFLayerEditPatchFilter::kNumberCount, kMenus, CGFLayerEditPatchFilter::kMenuCount};
+
 }  // namespace
 
-CGFLayerEditPatchFilter::CGFLayerEditPatchFilter() = default;
+CGFLayerEditPatchFilter::CGFLayerEditPatchFilter() : CGFLayerEditPatchPanel(kFields) {}
 
-CGFLayerEditPatchFilter::~CGFLayerEditPatchFilter()
-{
-  DestroyCtrl(m_pMenuMacro);
-  DestroyChrEdtTxtNumbers();
-  DestroyChrEdtTxtMenus();
-}
+CGFLayerEditPatchFilter::~CGFLayerEditPatchFilter() { DestroyCtrl(m_pMenuMacro); }
 
 void CGFLayerEditPatchFilter::GetMenuText(int menu, int value, char* buffer)
 {
@@ -58,64 +55,17 @@ void CGFLayerEditPatchFilter::GetMenuText(int menu, int value, char* buffer)
     GetModSourceName(value, buffer, false);
 }
 
-bool CGFLayerEditPatchFilter::CreateChrEdtTxtNumbers()
-{
-  try {
-    MakeParamFields(m_apNumbers, kNumbers, kNumberCount, kIdNumber, "Failed to allocate ChrEdtTxt Numbers instance.",
-                    "Failed to create ChrEdtTxt Numbers.");
-    return true;
-  } catch (const char* e) {
-    VruTrace("CGFLayerEditPatchFilter::CreateChrEdtTxtNumbers() - %s", e);
-    return false;
-  }
-}
+bool CGFLayerEditPatchFilter::CreateMenuMacro() { return CreatePanelMenu("Macro", &m_pMenuMacro, kMacroItems, 4); }
 
-bool CGFLayerEditPatchFilter::CreateChrEdtTxtMenus()
+const char* CGFLayerEditPatchFilter::CreatePanelMenus()
 {
-  try {
-    MakeFields(m_apMenus, kMenus, kMenuCount, kIdMenu, "Failed to allocate ChrEdtTxt Menus instance.",
-               "Failed to create ChrEdtTxt Menus.");
-    return true;
-  } catch (const char* e) {
-    VruTrace("CGFLayerEditPatchFilter::CreateChrEdtTxtMenus() - %s", e);
-    return false;
-  }
-}
-
-bool CGFLayerEditPatchFilter::CreateMenuMacro()
-{
-  try {
-    m_pMenuMacro = MakeMenu(kMacroItems, 4, "Failed to allocate Menu Macro instance.", "Failed to create Menu Macro.");
-    return true;
-  } catch (const char* e) {
-    VruTrace("CGFLayerEditPatchFilter::CreateMenuMacro() - %s", e);
-    return false;
-  }
-}
-
-void CGFLayerEditPatchFilter::DestroyChrEdtTxtNumbers() { DestroyFields(m_apNumbers, kNumberCount); }
-void CGFLayerEditPatchFilter::DestroyChrEdtTxtMenus() { DestroyFields(m_apMenus, kMenuCount); }
-
-bool CGFLayerEditPatchFilter::OnCreate()
-{
-  try {
-    if (!CGFLayerEditPatch::OnCreate()) throw "Failed to call CGFLayerEditPatch::OnCreate().";
-    if (!CreateChrEdtTxtNumbers()) throw "Failed to create ChrEdtTxt Numbers.";
-    if (!CreateChrEdtTxtMenus()) throw "Failed to create ChrEdtTxt Menus.";
-    if (!CreateMenuMacro()) throw "Failed to create Menu Macro.";
-    return true;
-  } catch (const char* e) {
-    VruTrace("%s", e);
-    return false;
-  }
+  return CreateMenuMacro() ? nullptr : "Failed to create Menu Macro.";
 }
 
 bool CGFLayerEditPatchFilter::OnDestroy()
 {
   DestroyCtrl(m_pMenuMacro);
-  DestroyChrEdtTxtNumbers();
-  DestroyChrEdtTxtMenus();
-  return CGFLayerEditPatch::OnDestroy();
+  return CGFLayerEditPatchPanel::OnDestroy();
 }
 
 void CGFLayerEditPatchFilter::DrawLabels()
@@ -137,27 +87,9 @@ void CGFLayerEditPatchFilter::DrawLabels()
 void CGFLayerEditPatchFilter::DoRefresh()
 {
   CGFLayerEditPatch::DoRefresh();
-  if (CurrentPatchRef().Valid()) {
-    int params[kNumberCount + kMenuCount], values[kNumberCount + kMenuCount];
-    for (int i = 0; i < kNumberCount; ++i) params[i] = kNumbers[i].param;
-    for (int i = 0; i < kMenuCount; ++i) params[kNumberCount + i] = kMenuParams[i];
-    ReadOscParams(params, kNumberCount + kMenuCount, values);
-    for (int i = 0; i < kNumberCount; ++i) ShowParam(m_apNumbers[i], kNumbers[i], values[i], true);
-    for (int i = 0; i < kMenuCount; ++i) {
-      char text[kGFPatchTextSize];
-      GetMenuText(i, values[kNumberCount + i], text);
-      ShowField(m_apMenus[i], values[kNumberCount + i], text, true);
-    }
-  }
+  ShowFieldValues(kMenuParams, &GetMenuText);
   SetEditPatchButtonValue(kGFTabFilter, 1, true);
   DrawLabels();
-}
-
-void CGFLayerEditPatchFilter::OnIdle(int elapsedMs)
-{
-  CGFLayerEditPatch::OnIdle(elapsedMs);
-  TickFields(m_apNumbers, kNumberCount, elapsedMs);
-  TickFields(m_apMenus, kMenuCount, elapsedMs);
 }
 
 void CGFLayerEditPatchFilter::ApplyMacro(int macro)
@@ -180,29 +112,14 @@ void CGFLayerEditPatchFilter::ApplyMacro(int macro)
 void CGFLayerEditPatchFilter::OnVruCtrlIntValueChanged(CVruCtrl* ctrl, int value)
 {
   CGFLayerEditPatch::OnVruCtrlIntValueChanged(ctrl, value);
-  const int i = FieldIndex(ctrl, kIdNumber, kNumberCount);
-  if (i < 0 || !HasPatch()) return;
   // Every one of the five values is part of the macro.
-  if (DragParam(m_apNumbers[i], kNumbers[i], value)) SetMacroUser(kMacroParam, m_apMenus[kMacro]);
+  if (DragNumber(ctrl, value) >= 0) SetMacroUser(kMacroParam, m_apMenus[kMacro]);
 }
 
 void CGFLayerEditPatchFilter::OnVruCtrlPtrValueChanged(CVruCtrl* ctrl, const void* value)
 {
   CGFLayerEditPatch::OnVruCtrlPtrValueChanged(ctrl, value);
-  const int i = FieldIndex(ctrl, kIdNumber, kNumberCount);
-  const char* text = static_cast<const char*>(value);
-  if (i < 0 || !text) return;
-  TypeParam(m_apNumbers[i], kNumbers[i], text);
-  SetMacroUser(kMacroParam, m_apMenus[kMacro]);
-}
-
-bool CGFLayerEditPatchFilter::OnVruCtrlMouseLButtonDblClk(CVruCtrl* ctrl, int x, int y, unsigned flags)
-{
-  if (CGFLayerEditPatch::OnVruCtrlMouseLButtonDblClk(ctrl, x, y, flags)) return true;
-  const int i = FieldIndex(ctrl, kIdNumber, kNumberCount);
-  if (i < 0 || !HasPatch() || !m_apNumbers[i]) return false;
-  m_apNumbers[i]->BeginEdit(nullptr);
-  return true;
+  if (TypeNumber(ctrl, value) >= 0) SetMacroUser(kMacroParam, m_apMenus[kMacro]);
 }
 
 bool CGFLayerEditPatchFilter::OnVruCtrlMouseLButtonDown(CVruCtrl* ctrl, int x, int y, unsigned flags)
@@ -210,7 +127,7 @@ bool CGFLayerEditPatchFilter::OnVruCtrlMouseLButtonDown(CVruCtrl* ctrl, int x, i
   const bool consumed = CGFLayerEditPatch::OnVruCtrlMouseLButtonDown(ctrl, x, y, flags);
   RequestRefresh(false);
   if (consumed) return true;
-  const int i = FieldIndex(ctrl, kIdMenu, kMenuCount);
+  const int i = MenuIndex(ctrl);
   if (i < 0 || !HasPatch()) return false;
   CVruCtrlCharEditText* field = m_apMenus[i];
   if (!field) return true;

@@ -3,9 +3,9 @@
 // two filter modulation routes and the filter macro, four presets of all
 // seven values. Every press on the page leads to a full refresh at the next
 // tick.
-#include "glideformer/patchpages/GFLayerEditPatch.h"
+#include "glideformer/patchpages/GFLayerEditPatchPanel.h"
 
-class CGFLayerEditPatchFilter : public CGFLayerEditPatch {
+class CGFLayerEditPatchFilter : public CGFLayerEditPatchPanel {
  public:
   static constexpr int32_t kIdNumber = GFFourCC("tefo");
   static constexpr int32_t kIdMenu = GFFourCC("tefm");
@@ -17,31 +17,23 @@ class CGFLayerEditPatchFilter : public CGFLayerEditPatch {
   CGFLayerEditPatchFilter();
   ~CGFLayerEditPatchFilter() override;
 
-  bool OnCreate() override;
   bool OnDestroy() override;
-  void OnIdle(int elapsedMs) override;
   void DoRefresh() override;
   void OnVruCtrlIntValueChanged(CVruCtrl* ctrl, int value) override;
   void OnVruCtrlPtrValueChanged(CVruCtrl* ctrl, const void* value) override;
   bool OnVruCtrlMouseLButtonDown(CVruCtrl* ctrl, int x, int y, unsigned flags) override;
-  bool OnVruCtrlMouseLButtonDblClk(CVruCtrl* ctrl, int x, int y, unsigned flags) override;
 
   // Field 0 the filter macro's name, fields 1 and 2 the source names.
   static void GetMenuText(int menu, int value, char* buffer);
-  CVruCtrlCharEditText* GetNumberField(int i) const { return i >= 0 && i < kNumberCount ? m_apNumbers[i] : nullptr; }
-  CVruCtrlCharEditText* GetMenuField(int i) const { return i >= 0 && i < kMenuCount ? m_apMenus[i] : nullptr; }
   CVruPopupMenu* GetMacroMenu() const { return m_pMenuMacro; }
 
+ protected:
+  const char* CreatePanelMenus() override;
+
  private:
-  bool CreateChrEdtTxtNumbers();
-  bool CreateChrEdtTxtMenus();
   bool CreateMenuMacro();
-  void DestroyChrEdtTxtNumbers();
-  void DestroyChrEdtTxtMenus();
   void DrawLabels();
   void ApplyMacro(int macro);
 
-  CVruCtrlCharEditText* m_apNumbers[kNumberCount] = {};
-  CVruCtrlCharEditText* m_apMenus[kMenuCount] = {};
   CVruPopupMenu* m_pMenuMacro = nullptr;
 };

@@ -29,28 +29,22 @@ const GFFieldLayout kMenus[CGFLayerEditPatchLfo::kMenuCount] = {
 constexpr int kShapeSyncParam = 9;
 const int kMenuParams[CGFLayerEditPatchLfo::kMenuCount] = {kShapeSyncParam, kShapeSyncParam, 12, 10};
 
+const GFPanelFields kLfo1Fields = {
+    "CGFLayerEditPatchLfo1::", "%s", CGFLayerEditPatchLfo1::kIdNumber, CGFLayerEditPatchLfo1::kIdMenu,
+    kNumbers, CGFLayerEditPatchLfo::kNumberCount, kMenus, CGFLayerEditPatchLfo::kMenuCount};
+const GFPanelFields kLfo2Fields = {
+    "CGFLayerEditPatchLfo2::", "%s", CGFLayerEditPatchLfo2::kIdNumber, CGFLayerEditPatchLfo2::kIdMenu,
+    kNumbers, CGFLayerEditPatchLfo::kNumberCount, kMenus, CGFLayerEditPatchLfo::kMenuCount};
+
 }  // namespace
 
-CGFLayerEditPatchLfo::CGFLayerEditPatchLfo(int offset, int32_t numberId, int32_t menuId, int tab, const char* className)
-    : m_iOffset(offset), m_numberId(numberId), m_menuId(menuId), m_iTab(tab), m_pszClass(className)
+CGFLayerEditPatchLfo::CGFLayerEditPatchLfo(const GFPanelFields& fields, int offset, int tab)
+    : CGFLayerEditPatchPanel(fields), m_iOffset(offset), m_iTab(tab)
 {
 }
 
-CGFLayerEditPatchLfo::~CGFLayerEditPatchLfo()
-{
-  DestroyChrEdtTxtNumbers();
-  DestroyChrEdtTxtMenus();
-}
-
-CGFLayerEditPatchLfo1::CGFLayerEditPatchLfo1()
-    : CGFLayerEditPatchLfo(0, kIdNumber, kIdMenu, kGFTabLfo1, "CGFLayerEditPatchLfo1::")
-{
-}
-
-CGFLayerEditPatchLfo2::CGFLayerEditPatchLfo2()
-    : CGFLayerEditPatchLfo(9, kIdNumber, kIdMenu, kGFTabLfo2, "CGFLayerEditPatchLfo2::")
-{
-}
+CGFLayerEditPatchLfo1::CGFLayerEditPatchLfo1() : CGFLayerEditPatchLfo(kLfo1Fields, 0, kGFTabLfo1) {}
+CGFLayerEditPatchLfo2::CGFLayerEditPatchLfo2() : CGFLayerEditPatchLfo(kLfo2Fields, 9, kGFTabLfo2) {}
 
 void CGFLayerEditPatchLfo::GetMenuText(int menu, int value, char* buffer)
 {
@@ -68,53 +62,6 @@ void CGFLayerEditPatchLfo::GetMenuText(int menu, int value, char* buffer)
     default:
       break;
   }
-}
-
-bool CGFLayerEditPatchLfo::CreateChrEdtTxtNumbers()
-{
-  try {
-    MakeParamFields(m_apNumbers, kNumbers, kNumberCount, m_numberId, "Failed to allocate ChrEdtTxt Numbers instance.",
-                    "Failed to create ChrEdtTxt Numbers.");
-    return true;
-  } catch (const char* e) {
-    VruTrace("%sCreateChrEdtTxtNumbers() - %s", m_pszClass, e);
-    return false;
-  }
-}
-
-bool CGFLayerEditPatchLfo::CreateChrEdtTxtMenus()
-{
-  try {
-    MakeFields(m_apMenus, kMenus, kMenuCount, m_menuId, "Failed to allocate ChrEdtTxt Menus instance.",
-               "Failed to create ChrEdtTxt Menus.");
-    return true;
-  } catch (const char* e) {
-    VruTrace("%sCreateChrEdtTxtMenus() - %s", m_pszClass, e);
-    return false;
-  }
-}
-
-void CGFLayerEditPatchLfo::DestroyChrEdtTxtNumbers() { DestroyFields(m_apNumbers, kNumberCount); }
-void CGFLayerEditPatchLfo::DestroyChrEdtTxtMenus() { DestroyFields(m_apMenus, kMenuCount); }
-
-bool CGFLayerEditPatchLfo::OnCreate()
-{
-  try {
-    if (!CGFLayerEditPatch::OnCreate()) throw "Failed to call CGFLayerEditPatch::OnCreate().";
-    if (!CreateChrEdtTxtNumbers()) throw "Failed to create ChrEdtTxt Numbers.";
-    if (!CreateChrEdtTxtMenus()) throw "Failed to create ChrEdtTxt Menus.";
-    return true;
-  } catch (const char* e) {
-    VruTrace("%s", e);
-    return false;
-  }
-}
-
-bool CGFLayerEditPatchLfo::OnDestroy()
-{
-  DestroyChrEdtTxtNumbers();
-  DestroyChrEdtTxtMenus();
-  return CGFLayerEditPatch::OnDestroy();
 }
 
 void CGFLayerEditPatchLfo::DrawLabels()
@@ -160,13 +107,6 @@ void CGFLayerEditPatchLfo::DoRefresh()
   DrawLabels();
 }
 
-void CGFLayerEditPatchLfo::OnIdle(int elapsedMs)
-{
-  CGFLayerEditPatch::OnIdle(elapsedMs);
-  TickFields(m_apNumbers, kNumberCount, elapsedMs);
-  TickFields(m_apMenus, kMenuCount, elapsedMs);
-}
-
 void CGFLayerEditPatchLfo::SetSync(int on)
 {
   const int p = GetOscParam(Param(kShapeSyncParam));
@@ -193,28 +133,19 @@ void CGFLayerEditPatchLfo::ToggleSync()
 void CGFLayerEditPatchLfo::OnVruCtrlIntValueChanged(CVruCtrl* ctrl, int value)
 {
   CGFLayerEditPatch::OnVruCtrlIntValueChanged(ctrl, value);
-  const int i = FieldIndex(ctrl, m_numberId, kNumberCount);
-  if (i < 0 || !HasPatch()) return;
-  GFParamField spec = kNumbers[i];
-  spec.param = Param(spec.param);
-  DragParam(m_apNumbers[i], spec, value);
+  DragNumber(ctrl, value, m_iOffset);
 }
 
 void CGFLayerEditPatchLfo::OnVruCtrlPtrValueChanged(CVruCtrl* ctrl, const void* value)
 {
   CGFLayerEditPatch::OnVruCtrlPtrValueChanged(ctrl, value);
-  const int i = FieldIndex(ctrl, m_numberId, kNumberCount);
-  const char* text = static_cast<const char*>(value);
-  if (i < 0 || !text) return;
-  GFParamField spec = kNumbers[i];
-  spec.param = Param(spec.param);
-  TypeParam(m_apNumbers[i], spec, text);
+  TypeNumber(ctrl, value, m_iOffset);
 }
 
 bool CGFLayerEditPatchLfo::OnVruCtrlMouseLButtonDown(CVruCtrl* ctrl, int x, int y, unsigned flags)
 {
   if (CGFLayerEditPatch::OnVruCtrlMouseLButtonDown(ctrl, x, y, flags)) return true;
-  const int i = FieldIndex(ctrl, m_menuId, kMenuCount);
+  const int i = MenuIndex(ctrl);
   if (i < 0 || !HasPatch()) return false;
   if (i == kSync) {
     ToggleSync();
@@ -239,14 +170,8 @@ bool CGFLayerEditPatchLfo::OnVruCtrlMouseLButtonDown(CVruCtrl* ctrl, int x, int 
 
 bool CGFLayerEditPatchLfo::OnVruCtrlMouseLButtonDblClk(CVruCtrl* ctrl, int x, int y, unsigned flags)
 {
-  const bool consumed = CGFLayerEditPatch::OnVruCtrlMouseLButtonDblClk(ctrl, x, y, flags);
-  if (consumed || !HasPatch()) return consumed;
-  const int n = FieldIndex(ctrl, m_numberId, kNumberCount);
-  if (n >= 0) {
-    if (m_apNumbers[n]) m_apNumbers[n]->BeginEdit(nullptr);
-    return true;
-  }
+  if (CGFLayerEditPatchPanel::OnVruCtrlMouseLButtonDblClk(ctrl, x, y, flags)) return true;
   // Each click of a double click on Sync toggles it.
-  if (FieldIndex(ctrl, m_menuId, kMenuCount) == kSync) ToggleSync();
-  return consumed;
+  if (MenuIndex(ctrl) == kSync && HasPatch()) ToggleSync();
+  return false;
 }

@@ -4,20 +4,15 @@
 // modulating the depth, one the rate). Both are one panel on two parameter
 // blocks; every LFO-2 parameter is the LFO-1 one plus 9. Shape and key sync
 // share one parameter: bits 0 to 6 the shape, bit 7 the sync.
-#include "glideformer/patchpages/GFLayerEditPatch.h"
+#include "glideformer/patchpages/GFLayerEditPatchPanel.h"
 
-class CGFLayerEditPatchLfo : public CGFLayerEditPatch {
+class CGFLayerEditPatchLfo : public CGFLayerEditPatchPanel {
  public:
   static constexpr int kNumberCount = 6;
   static constexpr int kMenuCount = 4;
   enum Number : int { kRate, kDelay, kInitAmount, kFadeIn, kDepthAmount, kRateAmount };
   enum Menu : int { kShape, kSync, kDepthSource, kRateSource };
 
-  ~CGFLayerEditPatchLfo() override;
-
-  bool OnCreate() override;
-  bool OnDestroy() override;
-  void OnIdle(int elapsedMs) override;
   void DoRefresh() override;
   void OnVruCtrlIntValueChanged(CVruCtrl* ctrl, int value) override;
   void OnVruCtrlPtrValueChanged(CVruCtrl* ctrl, const void* value) override;
@@ -26,20 +21,14 @@ class CGFLayerEditPatchLfo : public CGFLayerEditPatch {
 
   // Field 0 the shape, 1 the sync, 2 and 3 the source names.
   static void GetMenuText(int menu, int value, char* buffer);
-  int32_t GetNumberId() const { return m_numberId; }
-  int32_t GetMenuId() const { return m_menuId; }
-  CVruCtrlCharEditText* GetNumberField(int i) const { return i >= 0 && i < kNumberCount ? m_apNumbers[i] : nullptr; }
-  CVruCtrlCharEditText* GetMenuField(int i) const { return i >= 0 && i < kMenuCount ? m_apMenus[i] : nullptr; }
+  int32_t GetNumberId() const { return m_fields.numberId; }
+  int32_t GetMenuId() const { return m_fields.menuId; }
 
  protected:
-  // offset 0 for LFO 1, 9 for LFO 2; className names the panel in traces.
-  CGFLayerEditPatchLfo(int offset, int32_t numberId, int32_t menuId, int tab, const char* className);
+  // offset 0 for LFO 1, 9 for LFO 2.
+  CGFLayerEditPatchLfo(const GFPanelFields& fields, int offset, int tab);
 
  private:
-  bool CreateChrEdtTxtNumbers();
-  bool CreateChrEdtTxtMenus();
-  void DestroyChrEdtTxtNumbers();
-  void DestroyChrEdtTxtMenus();
   void DrawLabels();
   void SetSync(int on);
   void SetShape(int shape);
@@ -47,12 +36,7 @@ class CGFLayerEditPatchLfo : public CGFLayerEditPatch {
   int Param(int lfo1Param) const { return lfo1Param + m_iOffset; }
 
   const int m_iOffset;
-  const int32_t m_numberId;
-  const int32_t m_menuId;
   const int m_iTab;
-  const char* const m_pszClass;
-  CVruCtrlCharEditText* m_apNumbers[kNumberCount] = {};
-  CVruCtrlCharEditText* m_apMenus[kMenuCount] = {};
 };
 
 class CGFLayerEditPatchLfo1 : public CGFLayerEditPatchLfo {

@@ -1,7 +1,5 @@
 #include "glideformer/patchpages/GFLayerEditPatchPan.h"
 
-#include <new>
-
 #include "framework/VruSystem.h"
 #include "framework/gui/VruCtrlCharEditText.h"
 #include "framework/gui/VruPopupMenu.h"
@@ -28,16 +26,15 @@ const GFFieldLayout kMenus[CGFLayerEditPatchPan::kMenuCount] = {
 const int kMacroRows[4][2] = {{0, 0}, {0, 127}, {127, 0}, {127, 127}};
 const char* const kMacroItems[4] = {"OFF", "KEYBOARD PAN", "VELOCITY PAN", "KEYBOARD + VELOCITY"};
 
+const GFPanelFields kFields = {
+    "CGFLayerEditPatchPan::", "%s", CGFLayerEditPatchPan::kIdNumber, CGFLayerEditPatchPan::kIdMenu,
+    kNumbers, CGFLayerEditPatchPan::kNumberCount, kMenus, CGFLayerEditPatchPan::kMenuCount};
+
 }  // namespace
 
-CGFLayerEditPatchPan::CGFLayerEditPatchPan() = default;
+CGFLayerEditPatchPan::CGFLayerEditPatchPan() : CGFLayerEditPatchPanel(kFields) {}
 
-CGFLayerEditPatchPan::~CGFLayerEditPatchPan()
-{
-  DestroyCtrl(m_pMenuMacro);
-  DestroyChrEdtTxtNumbers();
-  DestroyChrEdtTxtMenus();
-}
+CGFLayerEditPatchPan::~CGFLayerEditPatchPan() { DestroyCtrl(m_pMenuMacro); }
 
 void CGFLayerEditPatchPan::GetMenuText(int menu, int value, char* buffer)
 {
@@ -47,64 +44,17 @@ void CGFLayerEditPatchPan::GetMenuText(int menu, int value, char* buffer)
     GetPanMacroName(value, buffer, kGFPatchTextSize);
 }
 
-bool CGFLayerEditPatchPan::CreateChrEdtTxtNumbers()
-{
-  try {
-    MakeParamFields(m_apNumbers, kNumbers, kNumberCount, kIdNumber, "Failed to allocate ChrEdtTxt Numbers instance.",
-                    "Failed to create ChrEdtTxt Numbers.");
-    return true;
-  } catch (const char* e) {
-    VruTrace("CGFLayerEditPatchPan::CreateChrEdtTxtNumbers() - %s", e);
-    return false;
-  }
-}
+bool CGFLayerEditPatchPan::CreateMenuMacro() { return CreatePanelMenu("Macro", &m_pMenuMacro, kMacroItems, 4); }
 
-bool CGFLayerEditPatchPan::CreateChrEdtTxtMenus()
+const char* CGFLayerEditPatchPan::CreatePanelMenus()
 {
-  try {
-    MakeFields(m_apMenus, kMenus, kMenuCount, kIdMenu, "Failed to allocate ChrEdtTxt Menus instance.",
-               "Failed to create ChrEdtTxt Menus.");
-    return true;
-  } catch (const char* e) {
-    VruTrace("CGFLayerEditPatchPan::CreateChrEdtTxtMenus() - %s", e);
-    return false;
-  }
-}
-
-bool CGFLayerEditPatchPan::CreateMenuMacro()
-{
-  try {
-    m_pMenuMacro = MakeMenu(kMacroItems, 4, "Failed to allocate Menu Macro instance.", "Failed to create Menu Macro.");
-    return true;
-  } catch (const char* e) {
-    VruTrace("CGFLayerEditPatchPan::CreateMenuMacro() - %s", e);
-    return false;
-  }
-}
-
-void CGFLayerEditPatchPan::DestroyChrEdtTxtNumbers() { DestroyFields(m_apNumbers, kNumberCount); }
-void CGFLayerEditPatchPan::DestroyChrEdtTxtMenus() { DestroyFields(m_apMenus, kMenuCount); }
-
-bool CGFLayerEditPatchPan::OnCreate()
-{
-  try {
-    if (!CGFLayerEditPatch::OnCreate()) throw "Failed to call CGFLayerEditPatch::OnCreate().";
-    if (!CreateChrEdtTxtNumbers()) throw "Failed to create ChrEdtTxt Numbers.";
-    if (!CreateChrEdtTxtMenus()) throw "Failed to create ChrEdtTxt Menus.";
-    if (!CreateMenuMacro()) throw "Failed to create Menu Macro.";
-    return true;
-  } catch (const char* e) {
-    VruTrace("%s", e);
-    return false;
-  }
+  return CreateMenuMacro() ? nullptr : "Failed to create Menu Macro.";
 }
 
 bool CGFLayerEditPatchPan::OnDestroy()
 {
   DestroyCtrl(m_pMenuMacro);
-  DestroyChrEdtTxtNumbers();
-  DestroyChrEdtTxtMenus();
-  return CGFLayerEditPatch::OnDestroy();
+  return CGFLayerEditPatchPanel::OnDestroy();
 }
 
 void CGFLayerEditPatchPan::DrawLabels()
@@ -144,13 +94,6 @@ void CGFLayerEditPatchPan::DoRefresh()
   DrawLabels();
 }
 
-void CGFLayerEditPatchPan::OnIdle(int elapsedMs)
-{
-  CGFLayerEditPatch::OnIdle(elapsedMs);
-  TickFields(m_apNumbers, kNumberCount, elapsedMs);
-  TickFields(m_apMenus, kMenuCount, elapsedMs);
-}
-
 void CGFLayerEditPatchPan::SetBusBit(int bus, int on)
 {
   // The four low bits are four switches; the other bits are kept.
@@ -170,19 +113,13 @@ void CGFLayerEditPatchPan::ApplyMacro(int macro)
 void CGFLayerEditPatchPan::OnVruCtrlIntValueChanged(CVruCtrl* ctrl, int value)
 {
   CGFLayerEditPatch::OnVruCtrlIntValueChanged(ctrl, value);
-  const int i = FieldIndex(ctrl, kIdNumber, kNumberCount);
-  if (i < 0 || !HasPatch()) return;
-  if (DragParam(m_apNumbers[i], kNumbers[i], value)) SetMacroUser(kMacroParam, m_apMenus[kMacro]);
+  if (DragNumber(ctrl, value) >= 0) SetMacroUser(kMacroParam, m_apMenus[kMacro]);
 }
 
 void CGFLayerEditPatchPan::OnVruCtrlPtrValueChanged(CVruCtrl* ctrl, const void* value)
 {
   CGFLayerEditPatch::OnVruCtrlPtrValueChanged(ctrl, value);
-  const int i = FieldIndex(ctrl, kIdNumber, kNumberCount);
-  const char* text = static_cast<const char*>(value);
-  if (i < 0 || !text) return;
-  TypeParam(m_apNumbers[i], kNumbers[i], text);
-  SetMacroUser(kMacroParam, m_apMenus[kMacro]);
+  if (TypeNumber(ctrl, value) >= 0) SetMacroUser(kMacroParam, m_apMenus[kMacro]);
 }
 
 void CGFLayerEditPatchPan::ToggleBus(int bus)
@@ -200,7 +137,7 @@ void CGFLayerEditPatchPan::ToggleBus(int bus)
 bool CGFLayerEditPatchPan::OnVruCtrlMouseLButtonDown(CVruCtrl* ctrl, int x, int y, unsigned flags)
 {
   if (CGFLayerEditPatch::OnVruCtrlMouseLButtonDown(ctrl, x, y, flags)) return true;
-  const int i = FieldIndex(ctrl, kIdMenu, kMenuCount);
+  const int i = MenuIndex(ctrl);
   if (i < 0 || !HasPatch()) return false;
   if (i != kMacro) {
     ToggleBus(i);
@@ -223,17 +160,11 @@ bool CGFLayerEditPatchPan::OnVruCtrlMouseLButtonDown(CVruCtrl* ctrl, int x, int 
 
 bool CGFLayerEditPatchPan::OnVruCtrlMouseLButtonDblClk(CVruCtrl* ctrl, int x, int y, unsigned flags)
 {
-  const bool consumed = CGFLayerEditPatch::OnVruCtrlMouseLButtonDblClk(ctrl, x, y, flags);
-  if (consumed || !HasPatch()) return consumed;
-  const int n = FieldIndex(ctrl, kIdNumber, kNumberCount);
-  if (n >= 0) {
-    if (m_apNumbers[n]) m_apNumbers[n]->BeginEdit(nullptr);
-    return true;
-  }
+  if (CGFLayerEditPatchPanel::OnVruCtrlMouseLButtonDblClk(ctrl, x, y, flags)) return true;
   // Each click of a double click on a bus toggles it.
-  const int m = FieldIndex(ctrl, kIdMenu, kMenuCount);
-  if (m >= kBusA && m <= kBusD) ToggleBus(m);
-  return consumed;
+  const int m = MenuIndex(ctrl);
+  if (m >= kBusA && m <= kBusD && HasPatch()) ToggleBus(m);
+  return false;
 }
 
 bool CGFLayerEditPatchPan::OnVruMouseLButtonDblClk(CVruMouse*, int x, int y, unsigned)

@@ -3,9 +3,9 @@
 // the current oscillator feeds, how far the played key and the velocity move
 // it between buses A and B, and the pan macro, four presets of those amounts.
 // A double click on the "FX-BUS" label opens the effect edit page.
-#include "glideformer/patchpages/GFLayerEditPatch.h"
+#include "glideformer/patchpages/GFLayerEditPatchPanel.h"
 
-class CGFLayerEditPatchPan : public CGFLayerEditPatch {
+class CGFLayerEditPatchPan : public CGFLayerEditPatchPanel {
  public:
   static constexpr int32_t kIdNumber = GFFourCC("tePo");
   static constexpr int32_t kIdMenu = GFFourCC("tePm");
@@ -18,9 +18,7 @@ class CGFLayerEditPatchPan : public CGFLayerEditPatch {
   ~CGFLayerEditPatchPan() override;
 
   bool OnVruMouseLButtonDblClk(CVruMouse* mouse, int x, int y, unsigned flags) override;
-  bool OnCreate() override;
   bool OnDestroy() override;
-  void OnIdle(int elapsedMs) override;
   void DoRefresh() override;
   void OnVruCtrlIntValueChanged(CVruCtrl* ctrl, int value) override;
   void OnVruCtrlPtrValueChanged(CVruCtrl* ctrl, const void* value) override;
@@ -29,22 +27,17 @@ class CGFLayerEditPatchPan : public CGFLayerEditPatch {
 
   // Fields 0 to 3 "OFF" / "ON", field 4 the pan macro's name.
   static void GetMenuText(int menu, int value, char* buffer);
-  CVruCtrlCharEditText* GetNumberField(int i) const { return i >= 0 && i < kNumberCount ? m_apNumbers[i] : nullptr; }
-  CVruCtrlCharEditText* GetMenuField(int i) const { return i >= 0 && i < kMenuCount ? m_apMenus[i] : nullptr; }
   CVruPopupMenu* GetMacroMenu() const { return m_pMenuMacro; }
 
+ protected:
+  const char* CreatePanelMenus() override;
+
  private:
-  bool CreateChrEdtTxtNumbers();
-  bool CreateChrEdtTxtMenus();
   bool CreateMenuMacro();
-  void DestroyChrEdtTxtNumbers();
-  void DestroyChrEdtTxtMenus();
   void DrawLabels();
   void SetBusBit(int bus, int on);
   void ApplyMacro(int macro);
   void ToggleBus(int bus);
 
-  CVruCtrlCharEditText* m_apNumbers[kNumberCount] = {};
-  CVruCtrlCharEditText* m_apMenus[kMenuCount] = {};
   CVruPopupMenu* m_pMenuMacro = nullptr;
 };

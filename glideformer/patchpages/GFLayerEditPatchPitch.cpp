@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <cstdio>
-#include <new>
 
 #include "framework/VruSystem.h"
 #include "framework/gui/VruBmp.h"
@@ -29,16 +28,13 @@ const GFParamField kNumbers[CGFLayerEditPatchPitch::kNumberCount] = {
     {{184, 197, 4, -1279, 1279, 10, kF, kS}, 71, -127, 127, kGFTextSigned, 4},  // Velocity Amt
 };
 
-struct MenuField {
-  GFFieldLayout layout;
-  int param;
+const GFFieldLayout kMenus[CGFLayerEditPatchPitch::kMenuCount] = {
+    {136, 161, 16, 0, 1, 1, kF, kS},      // Macro
+    {346, 185, 15, 0, 1, 1, kF, kS},      // Source1
+    {346, 209, 15, 0, 1, 1, kF, kS},      // Source2
+    {172, 209, 6, -19, 129, 10, kF, kS},  // Bend Range
 };
-const MenuField kMenus[CGFLayerEditPatchPitch::kMenuCount] = {
-    {{136, 161, 16, 0, 1, 1, kF, kS}, kMacroParam},  // Macro
-    {{346, 185, 15, 0, 1, 1, kF, kS}, 47},           // Source1
-    {{346, 209, 15, 0, 1, 1, kF, kS}, 49},           // Source2
-    {{172, 209, 6, -19, 129, 10, kF, kS}, 46},       // Bend Range
-};
+const int kMenuParams[CGFLayerEditPatchPitch::kMenuCount] = {kMacroParam, 47, 49, 46};
 
 // The presets: amounts 1 and 2, ramp amount and time, velocity amount
 // (parameters 48, 50, 69, 70, 71), then sources 1 and 2 and the bend range
@@ -58,16 +54,18 @@ const char* const kMacroItems[7] = {"DEFAULT",         "ENVELOPE 1 BEND", "DESCE
 
 constexpr int kBmpRampBackground = 7;
 
+const GFPanelFields kFields = {
+    "CGFLayerEditPatchPitch::", "%s", CGFLayerEditPatchPitch::kIdNumber, CGFLayerEditPatchPitch::kIdMenu,
+    kNumbers, CGFLayerEditPatchPitch::kNumberCount, kMenus, CGFLayerEditPatchPitch::kMenuCount};
+
 }  // namespace
 
-CGFLayerEditPatchPitch::CGFLayerEditPatchPitch() = default;
+CGFLayerEditPatchPitch::CGFLayerEditPatchPitch() : CGFLayerEditPatchPanel(kFields) {}
 
 CGFLayerEditPatchPitch::~CGFLayerEditPatchPitch()
 {
   DestroyCtrl(m_pMenuBendRange);
   DestroyCtrl(m_pMenuMacro);
-  DestroyChrEdtTxtNumbers();
-  DestroyChrEdtTxtMenus();
 }
 
 void CGFLayerEditPatchPitch::GetMenuText(int menu, int value, char* buffer)
@@ -91,83 +89,28 @@ void CGFLayerEditPatchPitch::GetMenuText(int menu, int value, char* buffer)
 // ---------------------------------------------------------------------------
 // Creation.
 
-bool CGFLayerEditPatchPitch::CreateChrEdtTxtNumbers()
-{
-  try {
-    MakeParamFields(m_apNumbers, kNumbers, kNumberCount, kIdNumber, "Failed to allocate ChrEdtTxt Numbers instance.",
-                    "Failed to create ChrEdtTxt Numbers.");
-    return true;
-  } catch (const char* e) {
-    VruTrace("CGFLayerEditPatchPitch::CreateChrEdtTxtNumbers() - %s", e);
-    return false;
-  }
-}
-
-bool CGFLayerEditPatchPitch::CreateChrEdtTxtMenus()
-{
-  try {
-    GFFieldLayout layout[kMenuCount];
-    for (int i = 0; i < kMenuCount; ++i) layout[i] = kMenus[i].layout;
-    MakeFields(m_apMenus, layout, kMenuCount, kIdMenu, "Failed to allocate ChrEdtTxt Menus instance.",
-               "Failed to create ChrEdtTxt Menus.");
-    return true;
-  } catch (const char* e) {
-    VruTrace("CGFLayerEditPatchPitch::CreateChrEdtTxtMenus() - %s", e);
-    return false;
-  }
-}
-
-bool CGFLayerEditPatchPitch::CreateMenuMacro()
-{
-  try {
-    m_pMenuMacro = MakeMenu(kMacroItems, 7, "Failed to allocate Menu Macro instance.", "Failed to create Menu Macro.");
-    return true;
-  } catch (const char* e) {
-    VruTrace("CGFLayerEditPatchPitch::CreateMenuMacro() - %s", e);
-    return false;
-  }
-}
+bool CGFLayerEditPatchPitch::CreateMenuMacro() { return CreatePanelMenu("Macro", &m_pMenuMacro, kMacroItems, 7); }
 
 bool CGFLayerEditPatchPitch::CreateMenuBendRange()
 {
-  try {
-    // Item k stands for the bend range k - 1.
-    static const char* const kItems[14] = {"GLOBAL", "OFF", "1", "2", "3",  "4",  "5",
-                                           "6",      "7",   "8", "9", "10", "11", "12"};
-    m_pMenuBendRange =
-        MakeMenu(kItems, 14, "Failed to allocate Menu BendRange instance.", "Failed to create Menu BendRange.");
-    return true;
-  } catch (const char* e) {
-    VruTrace("CGFLayerEditPatchPitch::CreateMenuBendRange() - %s", e);
-    return false;
-  }
+  // Item k stands for the bend range k - 1.
+  static const char* const kItems[14] = {"GLOBAL", "OFF", "1", "2", "3",  "4",  "5",
+                                         "6",      "7",   "8", "9", "10", "11", "12"};
+  return CreatePanelMenu("BendRange", &m_pMenuBendRange, kItems, 14);
 }
 
-void CGFLayerEditPatchPitch::DestroyChrEdtTxtNumbers() { DestroyFields(m_apNumbers, kNumberCount); }
-void CGFLayerEditPatchPitch::DestroyChrEdtTxtMenus() { DestroyFields(m_apMenus, kMenuCount); }
-
-bool CGFLayerEditPatchPitch::OnCreate()
+const char* CGFLayerEditPatchPitch::CreatePanelMenus()
 {
-  try {
-    if (!CGFLayerEditPatch::OnCreate()) throw "Failed to call CGFLayerEditPatch::OnCreate().";
-    if (!CreateChrEdtTxtNumbers()) throw "Failed to create ChrEdtTxt Numbers.";
-    if (!CreateChrEdtTxtMenus()) throw "Failed to create ChrEdtTxt Menus.";
-    if (!CreateMenuMacro()) throw "Failed to create Menu Macro.";
-    if (!CreateMenuBendRange()) throw "Failed to create Menu BendRange.";
-    return true;
-  } catch (const char* e) {
-    VruTrace("%s", e);
-    return false;
-  }
+  if (!CreateMenuMacro()) return "Failed to create Menu Macro.";
+  if (!CreateMenuBendRange()) return "Failed to create Menu BendRange.";
+  return nullptr;
 }
 
 bool CGFLayerEditPatchPitch::OnDestroy()
 {
   DestroyCtrl(m_pMenuBendRange);
   DestroyCtrl(m_pMenuMacro);
-  DestroyChrEdtTxtNumbers();
-  DestroyChrEdtTxtMenus();
-  return CGFLayerEditPatch::OnDestroy();
+  return CGFLayerEditPatchPanel::OnDestroy();
 }
 
 // ---------------------------------------------------------------------------
@@ -201,20 +144,7 @@ void CGFLayerEditPatchPitch::DrawRampGraph()
 void CGFLayerEditPatchPitch::DoRefresh()
 {
   CGFLayerEditPatch::DoRefresh();
-  if (CurrentPatchRef().Valid()) {
-    int params[kNumberCount], values[kNumberCount];
-    for (int i = 0; i < kNumberCount; ++i) params[i] = kNumbers[i].param;
-    ReadOscParams(params, kNumberCount, values);
-    for (int i = 0; i < kNumberCount; ++i) ShowParam(m_apNumbers[i], kNumbers[i], values[i], true);
-    int menuParams[kMenuCount], menuValues[kMenuCount];
-    for (int i = 0; i < kMenuCount; ++i) menuParams[i] = kMenus[i].param;
-    ReadOscParams(menuParams, kMenuCount, menuValues);
-    for (int i = 0; i < kMenuCount; ++i) {
-      char text[kGFPatchTextSize];
-      GetMenuText(i, menuValues[i], text);
-      ShowField(m_apMenus[i], menuValues[i], text, true);
-    }
-  }
+  ShowFieldValues(kMenuParams, &GetMenuText);
   SetEditPatchButtonValue(kGFTabPitch, 1, true);
   DrawLabels();
   if (CVruOffscreenContext* ctx = GetOffscreenContext())
@@ -224,9 +154,7 @@ void CGFLayerEditPatchPitch::DoRefresh()
 
 void CGFLayerEditPatchPitch::OnIdle(int elapsedMs)
 {
-  CGFLayerEditPatch::OnIdle(elapsedMs);
-  TickFields(m_apNumbers, kNumberCount, elapsedMs);
-  TickFields(m_apMenus, kMenuCount, elapsedMs);
+  CGFLayerEditPatchPanel::OnIdle(elapsedMs);
   if (m_bRampAmountDirty) {
     m_bRampAmountDirty = false;
     DrawRampGraph();
@@ -264,9 +192,8 @@ void CGFLayerEditPatchPitch::ApplyMacro(int macro)
 void CGFLayerEditPatchPitch::OnVruCtrlIntValueChanged(CVruCtrl* ctrl, int value)
 {
   CGFLayerEditPatch::OnVruCtrlIntValueChanged(ctrl, value);
-  const int i = FieldIndex(ctrl, kIdNumber, kNumberCount);
-  if (i < 0 || !HasPatch()) return;
-  if (!DragParam(m_apNumbers[i], kNumbers[i], value)) return;
+  const int i = DragNumber(ctrl, value);
+  if (i < 0) return;
   if (i == kRampAmount) m_bRampAmountDirty = true;
   if (i == kRampTime) m_bRampTimeDirty = true;
   if (i >= kAmount1) SetMacroUser(kMacroParam, m_apMenus[kMacro]);
@@ -275,7 +202,7 @@ void CGFLayerEditPatchPitch::OnVruCtrlIntValueChanged(CVruCtrl* ctrl, int value)
 void CGFLayerEditPatchPitch::OnVruCtrlPtrValueChanged(CVruCtrl* ctrl, const void* value)
 {
   CGFLayerEditPatch::OnVruCtrlPtrValueChanged(ctrl, value);
-  const int i = FieldIndex(ctrl, kIdNumber, kNumberCount);
+  const int i = NumberIndex(ctrl);
   const char* text = static_cast<const char*>(value);
   if (i < 0 || !text) return;
   CVruCtrlCharEditText* field = m_apNumbers[i];
@@ -304,15 +231,6 @@ void CGFLayerEditPatchPitch::OnVruCtrlPtrValueChanged(CVruCtrl* ctrl, const void
   if (i >= kAmount1) SetMacroUser(kMacroParam, m_apMenus[kMacro]);
 }
 
-bool CGFLayerEditPatchPitch::OnVruCtrlMouseLButtonDblClk(CVruCtrl* ctrl, int x, int y, unsigned flags)
-{
-  if (CGFLayerEditPatch::OnVruCtrlMouseLButtonDblClk(ctrl, x, y, flags)) return true;
-  const int i = FieldIndex(ctrl, kIdNumber, kNumberCount);
-  if (i < 0 || !HasPatch() || !m_apNumbers[i]) return false;
-  m_apNumbers[i]->BeginEdit(nullptr);
-  return true;
-}
-
 bool CGFLayerEditPatchPitch::OpenMenu(int menu)
 {
   CVruCtrlCharEditText* field = m_apMenus[menu];
@@ -325,7 +243,7 @@ bool CGFLayerEditPatchPitch::OpenMenu(int menu)
   const int chosen = TrackFieldMenu(popup, field);
   if (chosen < 0 || chosen == current + offset) return true;
   const int value = chosen - offset;
-  SetOscParam(kMenus[menu].param, value);
+  SetOscParam(kMenuParams[menu], value);
   char text[kGFPatchTextSize];
   GetMenuText(menu, value, text);
   ShowField(field, value, text, false);
@@ -342,7 +260,7 @@ bool CGFLayerEditPatchPitch::OpenMenu(int menu)
 bool CGFLayerEditPatchPitch::OnVruCtrlMouseLButtonDown(CVruCtrl* ctrl, int x, int y, unsigned flags)
 {
   if (CGFLayerEditPatch::OnVruCtrlMouseLButtonDown(ctrl, x, y, flags)) return true;
-  const int i = FieldIndex(ctrl, kIdMenu, kMenuCount);
+  const int i = MenuIndex(ctrl);
   if (i < 0 || !HasPatch()) return false;
   return OpenMenu(i);
 }

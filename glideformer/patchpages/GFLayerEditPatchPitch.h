@@ -4,9 +4,9 @@
 // glides back to the played pitch, drawn as a graph with two handles that can
 // be dragged), the velocity amount, the bend range and the pitch macro, seven
 // presets of the modulation, ramp, velocity and bend settings.
-#include "glideformer/patchpages/GFLayerEditPatch.h"
+#include "glideformer/patchpages/GFLayerEditPatchPanel.h"
 
-class CGFLayerEditPatchPitch : public CGFLayerEditPatch {
+class CGFLayerEditPatchPitch : public CGFLayerEditPatchPanel {
  public:
   static constexpr int32_t kIdNumber = GFFourCC("tepo");
   static constexpr int32_t kIdMenu = GFFourCC("tepm");
@@ -22,37 +22,30 @@ class CGFLayerEditPatchPitch : public CGFLayerEditPatch {
   bool OnVruMouseLButtonDblClk(CVruMouse* mouse, int x, int y, unsigned flags) override;
   bool OnVruMouseLButtonUp(CVruMouse* mouse, int x, int y, unsigned flags) override;
   bool OnVruMouseMove(CVruMouse* mouse, int x, int y, unsigned flags) override;
-  bool OnCreate() override;
   bool OnDestroy() override;
   void OnIdle(int elapsedMs) override;
   void DoRefresh() override;
   void OnVruCtrlIntValueChanged(CVruCtrl* ctrl, int value) override;
   void OnVruCtrlPtrValueChanged(CVruCtrl* ctrl, const void* value) override;
   bool OnVruCtrlMouseLButtonDown(CVruCtrl* ctrl, int x, int y, unsigned flags) override;
-  bool OnVruCtrlMouseLButtonDblClk(CVruCtrl* ctrl, int x, int y, unsigned flags) override;
 
   // The text of a menu field's value: 0 macro, 1 and 2 source, 3 bend range.
   static void GetMenuText(int menu, int value, char* buffer);
-  CVruCtrlCharEditText* GetNumberField(int i) const { return i >= 0 && i < kNumberCount ? m_apNumbers[i] : nullptr; }
-  CVruCtrlCharEditText* GetMenuField(int i) const { return i >= 0 && i < kMenuCount ? m_apMenus[i] : nullptr; }
   CVruPopupMenu* GetMacroMenu() const { return m_pMenuMacro; }
   CVruPopupMenu* GetBendRangeMenu() const { return m_pMenuBendRange; }
 
+ protected:
+  const char* CreatePanelMenus() override;
+
  private:
-  bool CreateChrEdtTxtNumbers();
-  bool CreateChrEdtTxtMenus();
   bool CreateMenuMacro();
   bool CreateMenuBendRange();
-  void DestroyChrEdtTxtNumbers();
-  void DestroyChrEdtTxtMenus();
   void DrawLabels();
   void DrawRampGraph();
   void ApplyMacro(int macro);
   bool OpenMenu(int menu);
   bool StartRampDrag(int x, int y, bool timeFirst);
 
-  CVruCtrlCharEditText* m_apNumbers[kNumberCount] = {};
-  CVruCtrlCharEditText* m_apMenus[kMenuCount] = {};
   CVruPopupMenu* m_pMenuMacro = nullptr;
   CVruPopupMenu* m_pMenuBendRange = nullptr;
   bool m_bRampAmountDirty = false;
