@@ -9,11 +9,6 @@
 #include "framework/gui/VruCtrlCharEditText.h"
 #include "framework/gui/VruPopupMenu.h"
 #include "glideformer/core/GFSynth.h"
-#include "glideformer/patchpages/GFLayerEditPatchAmp.h"
-#include "glideformer/patchpages/GFLayerEditPatchFilter.h"
-#include "glideformer/patchpages/GFLayerEditPatchLfo.h"
-#include "glideformer/patchpages/GFLayerEditPatchPan.h"
-#include "glideformer/patchpages/GFLayerEditPatchPitch.h"
 #include "glideformer/patchpages/GFPatchGraphs.h"
 #include "glideformer/patchpages/GFPatchTexts.h"
 #include "glideformer/shell/GFCore.h"
@@ -28,7 +23,7 @@ constexpr int kXParam = 4, kYParam = 9, kRepeatsParam = 14, kLoopParam = 15;
 
 }  // namespace
 
-CGFEditPatchMixEnvBase::CGFEditPatchMixEnvBase(const GFMixEnvPageSpec& spec) : m_spec(spec) {}
+CGFEditPatchMixEnvBase::CGFEditPatchMixEnvBase(const GFMixEnvPageSpec& spec) : CGFEditPatchMixIn(spec) {}
 
 CGFEditPatchMixEnvBase::~CGFEditPatchMixEnvBase() = default;
 
@@ -81,38 +76,24 @@ bool CGFEditPatchMixEnvBase::CreatePointButtons()
 
 bool CGFEditPatchMixEnvBase::CreateChrEdtTxtNumbers()
 {
-  CGFLayerEditPatch* page = GetLayer();
-  try {
-    GFFieldLayout layout[kNumberCount];
-    for (int osc = 0; osc < 4; ++osc)
-      for (int p = 0; p < kPointCount; ++p)
-        layout[osc * 5 + p] = {244 + 24 * p, 65 + 12 * osc, 3, 0, 1009, 10, kGFBmpFontLabel, kGFBmpFontSelected};
-    for (int t = 0; t < 4; ++t)
-      layout[kTimesField + t] = {274 + 24 * t, 113, 2, 0, 999, 10, kGFBmpFontField, kGFBmpFontSelected};
-    page->MakeFields(m_pChrEdtTxtNumbers, layout, kNumberCount, m_spec.numberId,
-                     "Failed to allocate ChrEdtTxt Numbers instance.", "Failed to create ChrEdtTxt Numbers.");
-    return true;
-  } catch (const char* e) {
-    VruTrace("%s::CreateChrEdtTxtNumbers() - %s", m_spec.className, e);
-    return false;
-  }
+  GFFieldLayout layout[kNumberCount];
+  for (int osc = 0; osc < 4; ++osc)
+    for (int p = 0; p < kPointCount; ++p)
+      layout[osc * 5 + p] = {244 + 24 * p, 65 + 12 * osc, 3, 0, 1009, 10, kGFBmpFontLabel, kGFBmpFontSelected};
+  for (int t = 0; t < 4; ++t)
+    layout[kTimesField + t] = {274 + 24 * t, 113, 2, 0, 999, 10, kGFBmpFontField, kGFBmpFontSelected};
+  return GetLayer()->CreateFieldGroup(m_pChrEdtTxtNumbers, layout, kNumberCount, m_spec.numberId, "Numbers",
+                                      "%s::CreateChrEdtTxtNumbers() - %s", m_spec.className);
 }
 
 bool CGFEditPatchMixEnvBase::CreateChrEdtTxtMenus()
 {
-  CGFLayerEditPatch* page = GetLayer();
-  try {
-    const GFFieldLayout layout[kMenuCount] = {
-        {250, 125, 5, 0, 1, 1, kGFBmpFontField, kGFBmpFontSelected},      // Loop
-        {340, 125, 3, 0, 1279, 10, kGFBmpFontField, kGFBmpFontSelected},  // Repeats
-    };
-    page->MakeFields(m_pChrEdtTxtMenus, layout, kMenuCount, m_spec.menuId,
-                     "Failed to allocate ChrEdtTxt Menus instance.", "Failed to create ChrEdtTxt Menus.");
-    return true;
-  } catch (const char* e) {
-    VruTrace(" %s::CreateChrEdtTxtMenus() - %s", m_spec.className, e);
-    return false;
-  }
+  const GFFieldLayout layout[kMenuCount] = {
+      {250, 125, 5, 0, 1, 1, kGFBmpFontField, kGFBmpFontSelected},      // Loop
+      {340, 125, 3, 0, 1279, 10, kGFBmpFontField, kGFBmpFontSelected},  // Repeats
+  };
+  return GetLayer()->CreateFieldGroup(m_pChrEdtTxtMenus, layout, kMenuCount, m_spec.menuId, "Menus",
+                                      " %s::CreateChrEdtTxtMenus() - %s", m_spec.className);
 }
 
 void CGFEditPatchMixEnvBase::DestroyPointButtons()
@@ -359,9 +340,9 @@ void CGFEditPatchMixEnvBase::EditorPtrValueChanged(CVruCtrl* ctrl, const void* v
   }
 }
 
-bool CGFEditPatchMixEnvBase::EditorCtrlDblClk(CVruCtrl* ctrl, bool panelAnswer)
+bool CGFEditPatchMixEnvBase::EditorCtrlDblClk(CVruCtrl* ctrl)
 {
-  if (!Editable()) return panelAnswer;
+  if (!Editable()) return false;
   if (!ctrl) return true;
   const int sub = ctrl->GetId2();
   CVruCtrlCharEditText* field = nullptr;
@@ -536,154 +517,3 @@ void CGFEditPatchMixEnvBase::Navigate(int mode, bool leavingPatchPages)
   if (leavingPatchPages) page->SetMixEnvPoint(-1);
   page->RequestMode(mode);
 }
-
-// ---------------------------------------------------------------------------
-// The pages.
-
-template <class Panel>
-CGFLayerEditPatchMixEnvPage<Panel>::CGFLayerEditPatchMixEnvPage(const GFMixEnvPageSpec& spec)
-    : CGFEditPatchMixEnvBase(spec)
-{
-}
-
-template <class Panel>
-CGFLayerEditPatchMixEnvPage<Panel>::~CGFLayerEditPatchMixEnvPage()
-{
-  DestroyEditor();
-}
-
-template <class Panel>
-bool CGFLayerEditPatchMixEnvPage<Panel>::OnCreate()
-{
-  const char* failure = nullptr;
-  if (!Panel::OnCreate())
-    failure = GetSpec().panelFailure;
-  else if (!CGFEditPatchMixEnvBase::OnCreate())
-    failure = "Failed to call CGFEditPatchMixEnvBase::OnCreate().";
-  else
-    failure = CreateEditor();
-  if (!failure) return true;
-  VruTrace("%s::OnCreate() - %s", GetSpec().className, failure);
-  return false;
-}
-
-template <class Panel>
-bool CGFLayerEditPatchMixEnvPage<Panel>::OnDestroy()
-{
-  DestroyEditor();
-  CGFEditPatchMixEnvBase::OnDestroy();
-  Panel::OnDestroy();
-  return true;
-}
-
-template <class Panel>
-void CGFLayerEditPatchMixEnvPage<Panel>::OnIdle(int elapsedMs)
-{
-  Panel::OnIdle(elapsedMs);
-  CGFEditPatchMixEnvBase::OnIdle(elapsedMs);
-  IdleEditor(elapsedMs);
-}
-
-template <class Panel>
-void CGFLayerEditPatchMixEnvPage<Panel>::DoRefresh()
-{
-  Panel::DoRefresh();
-  CGFEditPatchMixEnvBase::DoRefresh();
-  RefreshEditor();
-}
-
-template <class Panel>
-bool CGFLayerEditPatchMixEnvPage<Panel>::OnVruMouseLButtonDown(CVruMouse* mouse, int x, int y, unsigned flags)
-{
-  if (Panel::OnVruMouseLButtonDown(mouse, x, y, flags)) return true;
-  return EditorPress(x, y);
-}
-
-template <class Panel>
-bool CGFLayerEditPatchMixEnvPage<Panel>::OnVruMouseLButtonDblClk(CVruMouse* mouse, int x, int y, unsigned flags)
-{
-  if (Panel::OnVruMouseLButtonDblClk(mouse, x, y, flags)) return true;
-  return EditorDblClk(x, y);
-}
-
-template <class Panel>
-bool CGFLayerEditPatchMixEnvPage<Panel>::OnVruMouseLButtonUp(CVruMouse* mouse, int x, int y, unsigned flags)
-{
-  if (Panel::OnVruMouseLButtonUp(mouse, x, y, flags)) return true;
-  return EditorRelease();
-}
-
-template <class Panel>
-bool CGFLayerEditPatchMixEnvPage<Panel>::OnVruMouseMove(CVruMouse* mouse, int x, int y, unsigned flags)
-{
-  if (Panel::OnVruMouseMove(mouse, x, y, flags)) return true;
-  return EditorMove(x, y, flags);
-}
-
-template <class Panel>
-void CGFLayerEditPatchMixEnvPage<Panel>::OnEditMenuPerform(int)
-{
-  Navigate(kGFModeEditPerf, true);
-}
-
-template <class Panel>
-void CGFLayerEditPatchMixEnvPage<Panel>::OnEditMenuEffects(int)
-{
-  Navigate(kGFModeEditFx, true);
-}
-
-template <class Panel>
-void CGFLayerEditPatchMixEnvPage<Panel>::OnEditMenuWaveSeq(int)
-{
-  Navigate(kGFModeEditWaveSeq, true);
-}
-
-template <class Panel>
-void CGFLayerEditPatchMixEnvPage<Panel>::OnMixEnvModButton(int)
-{
-  Navigate(GetSpec().mode + 7, false);
-}
-
-template <class Panel>
-void CGFLayerEditPatchMixEnvPage<Panel>::OnTabButton(int tab, int)
-{
-  if (tab == GetSpec().ownTab) return;
-  Navigate(kGFModeMixEnvPitch + tab, false);
-}
-
-template <class Panel>
-void CGFLayerEditPatchMixEnvPage<Panel>::OnVruCtrlIntValueChanged(CVruCtrl* ctrl, int value)
-{
-  Panel::OnVruCtrlIntValueChanged(ctrl, value);
-  EditorIntValueChanged(ctrl, value);
-}
-
-template <class Panel>
-void CGFLayerEditPatchMixEnvPage<Panel>::OnVruCtrlPtrValueChanged(CVruCtrl* ctrl, const void* value)
-{
-  Panel::OnVruCtrlPtrValueChanged(ctrl, value);
-  EditorPtrValueChanged(ctrl, value);
-}
-
-template <class Panel>
-bool CGFLayerEditPatchMixEnvPage<Panel>::OnVruCtrlMouseLButtonDown(CVruCtrl* ctrl, int x, int y, unsigned flags)
-{
-  if (Panel::OnVruCtrlMouseLButtonDown(ctrl, x, y, flags)) return true;
-  return EditorCtrlPress(ctrl);
-}
-
-template <class Panel>
-bool CGFLayerEditPatchMixEnvPage<Panel>::OnVruCtrlMouseLButtonDblClk(CVruCtrl* ctrl, int x, int y, unsigned flags)
-{
-  const bool panel = Panel::OnVruCtrlMouseLButtonDblClk(ctrl, x, y, flags);
-  if (panel) return true;
-  return EditorCtrlDblClk(ctrl, panel);
-}
-
-template class CGFLayerEditPatchMixEnvPage<CGFLayerEditPatchPitch>;
-template class CGFLayerEditPatchMixEnvPage<CGFLayerEditPatchFilter>;
-template class CGFLayerEditPatchMixEnvPage<CGFLayerEditPatchAmp>;
-template class CGFLayerEditPatchMixEnvPage<CGFLayerEditPatchPan>;
-template class CGFLayerEditPatchMixEnvPage<CGFLayerEditPatchEnv1>;
-template class CGFLayerEditPatchMixEnvPage<CGFLayerEditPatchLfo1>;
-template class CGFLayerEditPatchMixEnvPage<CGFLayerEditPatchLfo2>;

@@ -7,9 +7,8 @@
 // with its menu and the repeats field.
 //
 // CGFEditPatchMixEnvBase is the mix-in that every mix-envelope page carries
-// beside its panel; CGFLayerEditPatchMixEnvPage joins a panel with it. In
-// every handler the page asks its panel first and then the editor.
-#include "glideformer/patchpages/GFLayerEditPatch.h"
+// beside its panel; CGFLayerEditPatchMixEnvPage joins a panel with it.
+#include "glideformer/patchpages/GFEditPatchMixPage.h"
 
 class CVruCtrlButton;
 class CVruCtrlCharEditText;
@@ -23,8 +22,10 @@ struct GFMixEnvPageSpec {
   const char* panelFailure;  // "Failed to call CGFLayerEditPatchFilter::OnCreate()."
 };
 
-class CGFEditPatchMixEnvBase {
+class CGFEditPatchMixEnvBase : public CGFEditPatchMixIn<GFMixEnvPageSpec> {
  public:
+  static constexpr const char* kOnCreateFailure = "Failed to call CGFEditPatchMixEnvBase::OnCreate().";
+  static constexpr int kFirstMode = kGFModeMixEnvPitch;
   static constexpr int kPointCount = 5;
   static constexpr int kMixFieldCount = 20;  // oscillator x 5 + point
   static constexpr int kNumberCount = 24;    // the mix fields, then Times 1 to 4
@@ -32,18 +33,9 @@ class CGFEditPatchMixEnvBase {
   enum Menu : int { kLoop = 0, kRepeats = 1 };
 
   explicit CGFEditPatchMixEnvBase(const GFMixEnvPageSpec& spec);
-  virtual ~CGFEditPatchMixEnvBase();
-  CGFEditPatchMixEnvBase(const CGFEditPatchMixEnvBase&) = delete;
-  CGFEditPatchMixEnvBase& operator=(const CGFEditPatchMixEnvBase&) = delete;
+  ~CGFEditPatchMixEnvBase() override;
 
-  // The mix-in's own operations; the page overrides them with its own and
-  // calls these defaults by name.
-  virtual bool OnCreate() { return true; }
-  virtual bool OnDestroy() { return true; }
-  virtual void OnIdle(int) {}
-  virtual void DoRefresh() {}
-  virtual CGFLayerEditPatch* GetLayer() = 0;
-  virtual void OnVruCtrlIntValueChanged(CVruCtrl*, int) {}
+  // The rest of the mix-in's table.
   virtual void OnVruCtrlPtrValueChanged(CVruCtrl*, const void*) {}
   virtual bool OnVruCtrlMouseLButtonDown(CVruCtrl*, int, int, unsigned) { return true; }
   virtual bool OnVruCtrlMouseLButtonDblClk(CVruCtrl*, int, int, unsigned) { return true; }
@@ -54,7 +46,6 @@ class CGFEditPatchMixEnvBase {
   // Selects (button value 0) or deselects (1) point p.
   void OnPointButton(int point, int value);
 
-  const GFMixEnvPageSpec& GetSpec() const { return m_spec; }
   CVruCtrlCharEditText* GetMixField(int osc, int point) const;
   CVruCtrlCharEditText* GetTimeField(int time) const
   {
@@ -73,14 +64,14 @@ class CGFEditPatchMixEnvBase {
   void EditorIntValueChanged(CVruCtrl* ctrl, int value);
   void EditorPtrValueChanged(CVruCtrl* ctrl, const void* value);
   bool EditorCtrlPress(CVruCtrl* ctrl);
-  bool EditorCtrlDblClk(CVruCtrl* ctrl, bool panelAnswer);
+  bool EditorCtrlDblClk(CVruCtrl* ctrl);
   bool EditorPress(int x, int y);
   bool EditorDblClk(int x, int y);
   bool EditorMove(int x, int y, unsigned flags);
   bool EditorRelease();
   // Ends typing, clears the selected point when leaving the patch pages, and
   // asks for the mode.
-  void Navigate(int mode, bool leavingPatchPages);
+  void Navigate(int mode, bool leavingPatchPages = false);
 
  private:
   bool CreatePointButtons();
@@ -101,7 +92,6 @@ class CGFEditPatchMixEnvBase {
   bool Editable();
   void ReadPoints(int xs[5], int ys[5]);
 
-  const GFMixEnvPageSpec& m_spec;
   CVruCtrlCharEditText* m_pChrEdtTxtNumbers[kNumberCount] = {};
   CVruCtrlCharEditText* m_pChrEdtTxtMenus[kMenuCount] = {};
   CVruCtrlButton* m_pPointButtons[kPointCount] = {};
@@ -117,29 +107,21 @@ class CGFEditPatchMixEnvBase {
   float m_fDragPos[kPointCount][2] = {};
 };
 
-// A mix-envelope page: a panel and the mix-envelope editor.
-template <class Panel>
-class CGFLayerEditPatchMixEnvPage : public Panel, public CGFEditPatchMixEnvBase {
+// A mix-envelope page: a panel, the mix-envelope editor and the page's
+// record. Leaving the patch pages clears the selected point; the MIXENVMOD
+// button leads to the page's modulation sibling.
+template <class Panel, const GFMixEnvPageSpec& Spec>
+class CGFLayerEditPatchMixEnvPage : public CGFLayerEditPatchMixPage<Panel, CGFEditPatchMixEnvBase> {
  public:
-  explicit CGFLayerEditPatchMixEnvPage(const GFMixEnvPageSpec& spec);
-  ~CGFLayerEditPatchMixEnvPage() override;
+  static constexpr int kMode = Spec.mode;
+  static constexpr int32_t kIdPointButton = Spec.pointId;
+  static constexpr int32_t kIdNumber = Spec.numberId;
+  static constexpr int32_t kIdMenu = Spec.menuId;
 
-  bool OnVruMouseLButtonDown(CVruMouse* mouse, int x, int y, unsigned flags) override;
-  bool OnVruMouseLButtonDblClk(CVruMouse* mouse, int x, int y, unsigned flags) override;
-  bool OnVruMouseLButtonUp(CVruMouse* mouse, int x, int y, unsigned flags) override;
-  bool OnVruMouseMove(CVruMouse* mouse, int x, int y, unsigned flags) override;
-  bool OnCreate() override;
-  bool OnDestroy() override;
-  void OnIdle(int elapsedMs) override;
-  void DoRefresh() override;
-  void OnEditMenuPerform(int value) override;
-  void OnEditMenuEffects(int value) override;
-  void OnEditMenuWaveSeq(int value) override;
-  void OnMixEnvModButton(int value) override;
-  void OnTabButton(int tab, int value) override;
-  CGFLayerEditPatch* GetLayer() override { return this; }
-  void OnVruCtrlIntValueChanged(CVruCtrl* ctrl, int value) override;
-  void OnVruCtrlPtrValueChanged(CVruCtrl* ctrl, const void* value) override;
-  bool OnVruCtrlMouseLButtonDown(CVruCtrl* ctrl, int x, int y, unsigned flags) override;
-  bool OnVruCtrlMouseLButtonDblClk(CVruCtrl* ctrl, int x, int y, unsigned flags) override;
+  CGFLayerEditPatchMixEnvPage() : CGFLayerEditPatchMixPage<Panel, CGFEditPatchMixEnvBase>(Spec) {}
+
+  void OnEditMenuPerform(int) override { this->Navigate(kGFModeEditPerf, true); }
+  void OnEditMenuEffects(int) override { this->Navigate(kGFModeEditFx, true); }
+  void OnEditMenuWaveSeq(int) override { this->Navigate(kGFModeEditWaveSeq, true); }
+  void OnMixEnvModButton(int) override { this->Navigate(kMode + 7); }
 };

@@ -6,11 +6,6 @@
 #include "framework/gui/VruCtrlCharEditText.h"
 #include "framework/gui/VruPopupMenu.h"
 #include "glideformer/core/GFSynth.h"
-#include "glideformer/patchpages/GFLayerEditPatchAmp.h"
-#include "glideformer/patchpages/GFLayerEditPatchFilter.h"
-#include "glideformer/patchpages/GFLayerEditPatchLfo.h"
-#include "glideformer/patchpages/GFLayerEditPatchPan.h"
-#include "glideformer/patchpages/GFLayerEditPatchPitch.h"
 #include "glideformer/patchpages/GFPatchGraphs.h"
 #include "glideformer/patchpages/GFPatchTexts.h"
 #include "glideformer/shell/GFCore.h"
@@ -25,7 +20,7 @@ const char* const kRowLabels[4] = {
 
 }  // namespace
 
-CGFEditPatchMixEnvModBase::CGFEditPatchMixEnvModBase(const GFMixEnvModPageSpec& spec) : m_spec(spec) {}
+CGFEditPatchMixEnvModBase::CGFEditPatchMixEnvModBase(const GFMixEnvModPageSpec& spec) : CGFEditPatchMixIn(spec) {}
 CGFEditPatchMixEnvModBase::~CGFEditPatchMixEnvModBase() = default;
 
 // ---------------------------------------------------------------------------
@@ -33,31 +28,19 @@ CGFEditPatchMixEnvModBase::~CGFEditPatchMixEnvModBase() = default;
 
 bool CGFEditPatchMixEnvModBase::CreateChrEdtTxtNumbers()
 {
-  try {
-    GFFieldLayout layout[kRowCount];
-    for (int r = 0; r < kRowCount; ++r)
-      layout[r] = {328, kRowY[r], 6, -1279, 1279, 10, kGFBmpFontField, kGFBmpFontSelected};
-    GetLayer()->MakeFields(m_pChrEdtTxtNumbers, layout, kRowCount, m_spec.amountId,
-                           "Failed to allocate ChrEdtTxt Numbers instance.", "Failed to create ChrEdtTxt Numbers.");
-    return true;
-  } catch (const char* e) {
-    VruTrace("%s::CreateChrEdtTxtNumbers() - %s", m_spec.className, e);
-    return false;
-  }
+  GFFieldLayout layout[kRowCount];
+  for (int r = 0; r < kRowCount; ++r)
+    layout[r] = {328, kRowY[r], 6, -1279, 1279, 10, kGFBmpFontField, kGFBmpFontSelected};
+  return GetLayer()->CreateFieldGroup(m_pChrEdtTxtNumbers, layout, kRowCount, m_spec.amountId, "Numbers",
+                                      "%s::CreateChrEdtTxtNumbers() - %s", m_spec.className);
 }
 
 bool CGFEditPatchMixEnvModBase::CreateChrEdtTxtMenus()
 {
-  try {
-    GFFieldLayout layout[kRowCount];
-    for (int r = 0; r < kRowCount; ++r) layout[r] = {226, kRowY[r], 15, 0, 1, 1, kGFBmpFontField, kGFBmpFontSelected};
-    GetLayer()->MakeFields(m_pChrEdtTxtMenus, layout, kRowCount, m_spec.sourceId,
-                           "Failed to allocate ChrEdtTxt Menus instance.", "Failed to create ChrEdtTxt Menus.");
-    return true;
-  } catch (const char* e) {
-    VruTrace("%s::CreateChrEdtTxtMenus() - %s", m_spec.className, e);
-    return false;
-  }
+  GFFieldLayout layout[kRowCount];
+  for (int r = 0; r < kRowCount; ++r) layout[r] = {226, kRowY[r], 15, 0, 1, 1, kGFBmpFontField, kGFBmpFontSelected};
+  return GetLayer()->CreateFieldGroup(m_pChrEdtTxtMenus, layout, kRowCount, m_spec.sourceId, "Menus",
+                                      "%s::CreateChrEdtTxtMenus() - %s", m_spec.className);
 }
 
 void CGFEditPatchMixEnvModBase::DestroyChrEdtTxtNumbers()
@@ -288,137 +271,3 @@ void CGFEditPatchMixEnvModBase::Navigate(int mode)
   page->EndAllTextEdits();
   page->RequestMode(mode);
 }
-
-// ---------------------------------------------------------------------------
-// The pages.
-
-template <class Panel>
-CGFLayerEditPatchMixEnvModPage<Panel>::CGFLayerEditPatchMixEnvModPage(const GFMixEnvModPageSpec& spec)
-    : CGFEditPatchMixEnvModBase(spec)
-{
-}
-
-template <class Panel>
-CGFLayerEditPatchMixEnvModPage<Panel>::~CGFLayerEditPatchMixEnvModPage()
-{
-  DestroyEditor();
-}
-
-template <class Panel>
-bool CGFLayerEditPatchMixEnvModPage<Panel>::OnCreate()
-{
-  const char* failure = nullptr;
-  if (!Panel::OnCreate())
-    failure = GetSpec().panelFailure;
-  else if (!CGFEditPatchMixEnvModBase::OnCreate())
-    failure = "Failed to call CGFEditPatchMixEnvModBase::OnCreate().";
-  else
-    failure = CreateEditor();
-  if (!failure) return true;
-  VruTrace("%s::OnCreate() - %s", GetSpec().className, failure);
-  return false;
-}
-
-template <class Panel>
-bool CGFLayerEditPatchMixEnvModPage<Panel>::OnDestroy()
-{
-  DestroyEditor();
-  CGFEditPatchMixEnvModBase::OnDestroy();
-  Panel::OnDestroy();
-  return true;
-}
-
-template <class Panel>
-void CGFLayerEditPatchMixEnvModPage<Panel>::OnIdle(int elapsedMs)
-{
-  Panel::OnIdle(elapsedMs);
-  CGFEditPatchMixEnvModBase::OnIdle(elapsedMs);
-  IdleEditor(elapsedMs);
-}
-
-template <class Panel>
-void CGFLayerEditPatchMixEnvModPage<Panel>::DoRefresh()
-{
-  Panel::DoRefresh();
-  CGFEditPatchMixEnvModBase::DoRefresh();
-  RefreshEditor();
-}
-
-template <class Panel>
-bool CGFLayerEditPatchMixEnvModPage<Panel>::OnVruMouseLButtonDown(CVruMouse* mouse, int x, int y, unsigned flags)
-{
-  if (Panel::OnVruMouseLButtonDown(mouse, x, y, flags)) return true;
-  return EditorPress(x, y);
-}
-
-template <class Panel>
-bool CGFLayerEditPatchMixEnvModPage<Panel>::OnVruMouseLButtonDblClk(CVruMouse* mouse, int x, int y, unsigned flags)
-{
-  if (Panel::OnVruMouseLButtonDblClk(mouse, x, y, flags)) return true;
-  return EditorDblClk(x, y);
-}
-
-template <class Panel>
-bool CGFLayerEditPatchMixEnvModPage<Panel>::OnVruMouseLButtonUp(CVruMouse* mouse, int x, int y, unsigned flags)
-{
-  if (Panel::OnVruMouseLButtonUp(mouse, x, y, flags)) return true;
-  return EditorRelease();
-}
-
-template <class Panel>
-bool CGFLayerEditPatchMixEnvModPage<Panel>::OnVruMouseMove(CVruMouse* mouse, int x, int y, unsigned flags)
-{
-  if (Panel::OnVruMouseMove(mouse, x, y, flags)) return true;
-  return EditorMove(x, y, flags);
-}
-
-template <class Panel>
-void CGFLayerEditPatchMixEnvModPage<Panel>::OnMixEnvButton(int)
-{
-  Navigate(GetSpec().mode - 7);
-}
-
-template <class Panel>
-void CGFLayerEditPatchMixEnvModPage<Panel>::OnTabButton(int tab, int)
-{
-  if (tab == GetSpec().ownTab) return;
-  Navigate(kGFModeMixEnvModPitch + tab);
-}
-
-template <class Panel>
-void CGFLayerEditPatchMixEnvModPage<Panel>::OnVruCtrlIntValueChanged(CVruCtrl* ctrl, int value)
-{
-  Panel::OnVruCtrlIntValueChanged(ctrl, value);
-  EditorIntValueChanged(ctrl, value);
-}
-
-template <class Panel>
-void CGFLayerEditPatchMixEnvModPage<Panel>::OnVruCtrlPtrValueChanged(CVruCtrl* ctrl, const void* value)
-{
-  Panel::OnVruCtrlPtrValueChanged(ctrl, value);
-  EditorPtrValueChanged(ctrl, value);
-}
-
-template <class Panel>
-bool CGFLayerEditPatchMixEnvModPage<Panel>::OnVruCtrlMouseLButtonDown(CVruCtrl* ctrl, int x, int y, unsigned flags)
-{
-  if (Panel::OnVruCtrlMouseLButtonDown(ctrl, x, y, flags)) return true;
-  return EditorCtrlPress(ctrl);
-}
-
-template <class Panel>
-bool CGFLayerEditPatchMixEnvModPage<Panel>::OnVruCtrlMouseLButtonDblClk(CVruCtrl* ctrl, int x, int y, unsigned flags)
-{
-  if (Panel::OnVruCtrlMouseLButtonDblClk(ctrl, x, y, flags)) return true;
-  // A double click that starts typing is taken: passed on, it would reach
-  // the pages below, whose presses end typing.
-  return EditorCtrlDblClk(ctrl);
-}
-
-template class CGFLayerEditPatchMixEnvModPage<CGFLayerEditPatchPitch>;
-template class CGFLayerEditPatchMixEnvModPage<CGFLayerEditPatchFilter>;
-template class CGFLayerEditPatchMixEnvModPage<CGFLayerEditPatchAmp>;
-template class CGFLayerEditPatchMixEnvModPage<CGFLayerEditPatchPan>;
-template class CGFLayerEditPatchMixEnvModPage<CGFLayerEditPatchEnv1>;
-template class CGFLayerEditPatchMixEnvModPage<CGFLayerEditPatchLfo1>;
-template class CGFLayerEditPatchMixEnvModPage<CGFLayerEditPatchLfo2>;

@@ -7,8 +7,8 @@
 //
 // CGFEditPatchMixEnvModBase is the mix-in that every modulation page
 // carries beside its panel; CGFLayerEditPatchMixEnvModPage joins a panel
-// with it. In every handler the page asks its panel first.
-#include "glideformer/patchpages/GFLayerEditPatch.h"
+// with it.
+#include "glideformer/patchpages/GFEditPatchMixPage.h"
 
 class CVruCtrlCharEditText;
 
@@ -22,25 +22,15 @@ struct GFMixEnvModPageSpec {
   bool pressOnlyGrabs;       // envelope-1 page: a press only grabs a bar, a double click sets it
 };
 
-class CGFEditPatchMixEnvModBase {
+class CGFEditPatchMixEnvModBase : public CGFEditPatchMixIn<GFMixEnvModPageSpec> {
  public:
+  static constexpr const char* kOnCreateFailure = "Failed to call CGFEditPatchMixEnvModBase::OnCreate().";
+  static constexpr int kFirstMode = kGFModeMixEnvModPitch;
   static constexpr int kRowCount = 4;  // X1, X2, Y1, Y2
 
   explicit CGFEditPatchMixEnvModBase(const GFMixEnvModPageSpec& spec);
-  virtual ~CGFEditPatchMixEnvModBase();
-  CGFEditPatchMixEnvModBase(const CGFEditPatchMixEnvModBase&) = delete;
-  CGFEditPatchMixEnvModBase& operator=(const CGFEditPatchMixEnvModBase&) = delete;
+  ~CGFEditPatchMixEnvModBase() override;
 
-  // The mix-in's own operations; the page overrides them and calls these
-  // defaults by name.
-  virtual bool OnCreate() { return true; }
-  virtual bool OnDestroy() { return true; }
-  virtual void OnIdle(int) {}
-  virtual void DoRefresh() {}
-  virtual CGFLayerEditPatch* GetLayer() = 0;
-  virtual void OnVruCtrlIntValueChanged(CVruCtrl*, int) {}
-
-  const GFMixEnvModPageSpec& GetSpec() const { return m_spec; }
   CVruCtrlCharEditText* GetAmountField(int row) const
   {
     return row >= 0 && row < kRowCount ? m_pChrEdtTxtNumbers[row] : nullptr;
@@ -78,7 +68,6 @@ class CGFEditPatchMixEnvModBase {
   void GrabBar(int row, int x, int y, bool setAmount);
   bool GraphUsable();
 
-  const GFMixEnvModPageSpec& m_spec;
   CVruCtrlCharEditText* m_pChrEdtTxtNumbers[kRowCount] = {};
   CVruCtrlCharEditText* m_pChrEdtTxtMenus[kRowCount] = {};
 
@@ -89,26 +78,17 @@ class CGFEditPatchMixEnvModBase {
   float m_fDragPos[kRowCount] = {};
 };
 
-// A mix-envelope modulation page: a panel and the modulation editor.
-template <class Panel>
-class CGFLayerEditPatchMixEnvModPage : public Panel, public CGFEditPatchMixEnvModBase {
+// A mix-envelope modulation page: a panel, the modulation editor and the
+// page's record. The MIXENV button leads back to the page's mix-envelope
+// sibling; the edit-menu buttons keep the patch page's handling.
+template <class Panel, const GFMixEnvModPageSpec& Spec>
+class CGFLayerEditPatchMixEnvModPage : public CGFLayerEditPatchMixPage<Panel, CGFEditPatchMixEnvModBase> {
  public:
-  explicit CGFLayerEditPatchMixEnvModPage(const GFMixEnvModPageSpec& spec);
-  ~CGFLayerEditPatchMixEnvModPage() override;
+  static constexpr int kMode = Spec.mode;
+  static constexpr int32_t kIdAmount = Spec.amountId;
+  static constexpr int32_t kIdSource = Spec.sourceId;
 
-  bool OnVruMouseLButtonDown(CVruMouse* mouse, int x, int y, unsigned flags) override;
-  bool OnVruMouseLButtonDblClk(CVruMouse* mouse, int x, int y, unsigned flags) override;
-  bool OnVruMouseLButtonUp(CVruMouse* mouse, int x, int y, unsigned flags) override;
-  bool OnVruMouseMove(CVruMouse* mouse, int x, int y, unsigned flags) override;
-  bool OnCreate() override;
-  bool OnDestroy() override;
-  void OnIdle(int elapsedMs) override;
-  void DoRefresh() override;
-  void OnMixEnvButton(int value) override;
-  void OnTabButton(int tab, int value) override;
-  CGFLayerEditPatch* GetLayer() override { return this; }
-  void OnVruCtrlIntValueChanged(CVruCtrl* ctrl, int value) override;
-  void OnVruCtrlPtrValueChanged(CVruCtrl* ctrl, const void* value) override;
-  bool OnVruCtrlMouseLButtonDown(CVruCtrl* ctrl, int x, int y, unsigned flags) override;
-  bool OnVruCtrlMouseLButtonDblClk(CVruCtrl* ctrl, int x, int y, unsigned flags) override;
+  CGFLayerEditPatchMixEnvModPage() : CGFLayerEditPatchMixPage<Panel, CGFEditPatchMixEnvModBase>(Spec) {}
+
+  void OnMixEnvButton(int) override { this->Navigate(kMode - 7); }
 };

@@ -134,14 +134,19 @@ void CGFLayerEditPatch::MakeFields(CVruCtrlCharEditText** fields, const GFFieldL
   }
 }
 
-void CGFLayerEditPatch::MakeParamFields(CVruCtrlCharEditText** fields, const GFParamField* specs, int count, int32_t id,
-                                        const char* allocText, const char* createText)
+bool CGFLayerEditPatch::CreateFieldGroup(CVruCtrlCharEditText** fields, const GFFieldLayout* layout, int count,
+                                         int32_t id, const char* group, const char* trace, const char* owner)
 {
-  constexpr int kMaxFields = 32;
-  GFFieldLayout layout[kMaxFields];
-  if (count > kMaxFields) throw createText;
-  for (int i = 0; i < count; ++i) layout[i] = specs[i].layout;
-  MakeFields(fields, layout, count, id, allocText, createText);
+  char allocText[64], createText[64];
+  std::snprintf(allocText, sizeof allocText, "Failed to allocate ChrEdtTxt %s instance.", group);
+  std::snprintf(createText, sizeof createText, "Failed to create ChrEdtTxt %s.", group);
+  try {
+    MakeFields(fields, layout, count, id, allocText, createText);
+    return true;
+  } catch (const char* e) {
+    VruTrace(trace, owner, e);
+    return false;
+  }
 }
 
 void CGFLayerEditPatch::FormatParam(const GFParamField& spec, int v, char* buffer)

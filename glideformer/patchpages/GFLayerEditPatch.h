@@ -221,14 +221,18 @@ class CGFLayerEditPatch : public CGFLayerEditBase, public CGFLayerListListener {
   // cannot be made. Fields made before stay in their slots.
   void MakeFields(CVruCtrlCharEditText** fields, const GFFieldLayout* layout, int count, int32_t id,
                   const char* allocText, const char* createText);
+  // MakeFields for a group named `group` in its failure texts ("Failed to
+  // allocate ChrEdtTxt <group> instance.", "Failed to create ChrEdtTxt
+  // <group>."); a failure is caught, traced with trace (a format taking
+  // owner, then the message) and gives false.
+  bool CreateFieldGroup(CVruCtrlCharEditText** fields, const GFFieldLayout* layout, int count, int32_t id,
+                        const char* group, const char* trace, const char* owner);
   static void DestroyFields(CVruCtrlCharEditText** fields, int count);
   static void TickFields(CVruCtrlCharEditText** fields, int count, int elapsedMs);
   static void EndFields(CVruCtrlCharEditText** fields, int count);
-  // Panel number fields: made from their records; shown (value v x 10 and
-  // its text); a dragged value written when it differs from the stored one
-  // (true then); typed text written through the numeric entry.
-  void MakeParamFields(CVruCtrlCharEditText** fields, const GFParamField* specs, int count, int32_t id,
-                       const char* allocText, const char* createText);
+  // Panel number fields: shown (value v x 10 and its text); a dragged value
+  // written when it differs from the stored one (true then); typed text
+  // written through the numeric entry.
   static void FormatParam(const GFParamField& spec, int v, char* buffer);
   static void ShowParam(CVruCtrlCharEditText* field, const GFParamField& spec, int v, bool force);
   bool DragParam(CVruCtrlCharEditText* field, const GFParamField& spec, int reported);

@@ -73,9 +73,8 @@ const int kEnv1Macros[11][9] = {
 };
 
 const GFEnvelopePanelSpec kAmpSpec = {
-    {"CGFLayerEditPatchAmp::", "CGFLayerEditPatchAmp::OnCreate() - %s", CGFLayerEditPatchAmp::kIdNumber,
-     CGFLayerEditPatchAmp::kIdMenu, kAmpNumbers, CGFLayerEditPatchAmp::kNumberCount, kAmpMenus,
-     CGFLayerEditPatchAmp::kMenuCount},
+    GFPanelFieldsOf("CGFLayerEditPatchAmp::", "CGFLayerEditPatchAmp::OnCreate() - %s",
+                    CGFLayerEditPatchAmp::kIdNumber, CGFLayerEditPatchAmp::kIdMenu, kAmpNumbers, kAmpMenus),
     kAmpMenuParams,
     4,
     kAmpMacros,
@@ -84,9 +83,8 @@ const GFEnvelopePanelSpec kAmpSpec = {
     true,
 };
 const GFEnvelopePanelSpec kEnv1Spec = {
-    {"CGFLayerEditPatchEnv1::", "CGFLayerEditPatchEnv1::OnCreate() - %s", CGFLayerEditPatchEnv1::kIdNumber,
-     CGFLayerEditPatchEnv1::kIdMenu, kEnv1Numbers, CGFLayerEditPatchEnv1::kNumberCount, kEnv1Menus,
-     CGFLayerEditPatchEnv1::kMenuCount},
+    GFPanelFieldsOf("CGFLayerEditPatchEnv1::", "CGFLayerEditPatchEnv1::OnCreate() - %s",
+                    CGFLayerEditPatchEnv1::kIdNumber, CGFLayerEditPatchEnv1::kIdMenu, kEnv1Numbers, kEnv1Menus),
     kEnv1MenuParams,
     5,
     kEnv1Macros,

@@ -37,9 +37,8 @@ const int kMacroRows[4][7] = {
 };
 const char* const kMacroItems[4] = {"BYPASS", "LOWPASS", "LOWPASS/LFO", "AFTERTOUCH SWEEP"};
 
-const GFPanelFields kFields = {
-    "CGFLayerEditPatchFilter::", "%s", CGFLayerEditPatchFilter::kIdNumber, CGFLayerEditPatchFilter::kIdMenu,
-    kNumbers, CGFLayerEditPatchFilter::kNumberCount, kMenus, CGFLayerEditPatchFilter::kMenuCount};
+const GFPanelFields kFields = GFPanelFieldsOf("CGFLayerEditPatchFilter::", "%s", CGFLayerEditPatchFilter::kIdNumber,
+                                               CGFLayerEditPatchFilter::kIdMenu, kNumbers, kMenus);
 
 }  // namespace
 

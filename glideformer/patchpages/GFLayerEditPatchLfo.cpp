@@ -29,12 +29,10 @@ const GFFieldLayout kMenus[CGFLayerEditPatchLfo::kMenuCount] = {
 constexpr int kShapeSyncParam = 9;
 const int kMenuParams[CGFLayerEditPatchLfo::kMenuCount] = {kShapeSyncParam, kShapeSyncParam, 12, 10};
 
-const GFPanelFields kLfo1Fields = {
-    "CGFLayerEditPatchLfo1::", "%s", CGFLayerEditPatchLfo1::kIdNumber, CGFLayerEditPatchLfo1::kIdMenu,
-    kNumbers, CGFLayerEditPatchLfo::kNumberCount, kMenus, CGFLayerEditPatchLfo::kMenuCount};
-const GFPanelFields kLfo2Fields = {
-    "CGFLayerEditPatchLfo2::", "%s", CGFLayerEditPatchLfo2::kIdNumber, CGFLayerEditPatchLfo2::kIdMenu,
-    kNumbers, CGFLayerEditPatchLfo::kNumberCount, kMenus, CGFLayerEditPatchLfo::kMenuCount};
+const GFPanelFields kLfo1Fields = GFPanelFieldsOf("CGFLayerEditPatchLfo1::", "%s", CGFLayerEditPatchLfo1::kIdNumber,
+                                                   CGFLayerEditPatchLfo1::kIdMenu, kNumbers, kMenus);
+const GFPanelFields kLfo2Fields = GFPanelFieldsOf("CGFLayerEditPatchLfo2::", "%s", CGFLayerEditPatchLfo2::kIdNumber,
+                                                   CGFLayerEditPatchLfo2::kIdMenu, kNumbers, kMenus);
 
 }  // namespace
 

@@ -26,9 +26,8 @@ const GFFieldLayout kMenus[CGFLayerEditPatchPan::kMenuCount] = {
 const int kMacroRows[4][2] = {{0, 0}, {0, 127}, {127, 0}, {127, 127}};
 const char* const kMacroItems[4] = {"OFF", "KEYBOARD PAN", "VELOCITY PAN", "KEYBOARD + VELOCITY"};
 
-const GFPanelFields kFields = {
-    "CGFLayerEditPatchPan::", "%s", CGFLayerEditPatchPan::kIdNumber, CGFLayerEditPatchPan::kIdMenu,
-    kNumbers, CGFLayerEditPatchPan::kNumberCount, kMenus, CGFLayerEditPatchPan::kMenuCount};
+const GFPanelFields kFields = GFPanelFieldsOf("CGFLayerEditPatchPan::", "%s", CGFLayerEditPatchPan::kIdNumber,
+                                               CGFLayerEditPatchPan::kIdMenu, kNumbers, kMenus);
 
 }  // namespace
 

@@ -18,28 +18,16 @@ CGFLayerEditPatchPanel::~CGFLayerEditPatchPanel()
 
 bool CGFLayerEditPatchPanel::CreateChrEdtTxtNumbers()
 {
-  try {
-    if (m_fields.numberCount > kMaxNumbers) throw "Failed to create ChrEdtTxt Numbers.";
-    MakeParamFields(m_apNumbers, m_fields.numbers, m_fields.numberCount, m_fields.numberId,
-                    "Failed to allocate ChrEdtTxt Numbers instance.", "Failed to create ChrEdtTxt Numbers.");
-    return true;
-  } catch (const char* e) {
-    VruTrace("%sCreateChrEdtTxtNumbers() - %s", m_fields.className, e);
-    return false;
-  }
+  GFFieldLayout layout[kMaxNumbers];
+  for (int i = 0; i < m_fields.numberCount; ++i) layout[i] = m_fields.numbers[i].layout;
+  return CreateFieldGroup(m_apNumbers, layout, m_fields.numberCount, m_fields.numberId, "Numbers",
+                          "%sCreateChrEdtTxtNumbers() - %s", m_fields.className);
 }
 
 bool CGFLayerEditPatchPanel::CreateChrEdtTxtMenus()
 {
-  try {
-    if (m_fields.menuCount > kMaxMenus) throw "Failed to create ChrEdtTxt Menus.";
-    MakeFields(m_apMenus, m_fields.menus, m_fields.menuCount, m_fields.menuId,
-               "Failed to allocate ChrEdtTxt Menus instance.", "Failed to create ChrEdtTxt Menus.");
-    return true;
-  } catch (const char* e) {
-    VruTrace("%sCreateChrEdtTxtMenus() - %s", m_fields.className, e);
-    return false;
-  }
+  return CreateFieldGroup(m_apMenus, m_fields.menus, m_fields.menuCount, m_fields.menuId, "Menus",
+                          "%sCreateChrEdtTxtMenus() - %s", m_fields.className);
 }
 
 bool CGFLayerEditPatchPanel::CreatePanelMenu(const char* name, CVruPopupMenu** menu, const char* const* items,

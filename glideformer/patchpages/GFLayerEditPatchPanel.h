@@ -7,6 +7,10 @@
 // panel's own.
 #include "glideformer/patchpages/GFLayerEditPatch.h"
 
+// The most fields a panel has of each kind.
+constexpr int kGFPanelMaxNumbers = 13;
+constexpr int kGFPanelMaxMenus = 5;
+
 // The fields of one panel: the records they are made from, the ids they
 // report with and the names its traces carry.
 struct GFPanelFields {
@@ -19,10 +23,19 @@ struct GFPanelFields {
   int menuCount;
 };
 
+template <int kNumbers, int kMenus>
+constexpr GFPanelFields GFPanelFieldsOf(const char* className, const char* onCreateTrace, int32_t numberId,
+                                        int32_t menuId, const GFParamField (&numbers)[kNumbers],
+                                        const GFFieldLayout (&menus)[kMenus])
+{
+  static_assert(kNumbers <= kGFPanelMaxNumbers && kMenus <= kGFPanelMaxMenus, "a panel's fields outgrow the base");
+  return {className, onCreateTrace, numberId, menuId, numbers, kNumbers, menus, kMenus};
+}
+
 class CGFLayerEditPatchPanel : public CGFLayerEditPatch {
  public:
-  static constexpr int kMaxNumbers = 13;
-  static constexpr int kMaxMenus = 5;
+  static constexpr int kMaxNumbers = kGFPanelMaxNumbers;
+  static constexpr int kMaxMenus = kGFPanelMaxMenus;
 
   ~CGFLayerEditPatchPanel() override;
 

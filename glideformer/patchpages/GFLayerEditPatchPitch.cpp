@@ -54,9 +54,8 @@ const char* const kMacroItems[7] = {"DEFAULT",         "ENVELOPE 1 BEND", "DESCE
 
 constexpr int kBmpRampBackground = 7;
 
-const GFPanelFields kFields = {
-    "CGFLayerEditPatchPitch::", "%s", CGFLayerEditPatchPitch::kIdNumber, CGFLayerEditPatchPitch::kIdMenu,
-    kNumbers, CGFLayerEditPatchPitch::kNumberCount, kMenus, CGFLayerEditPatchPitch::kMenuCount};
+const GFPanelFields kFields = GFPanelFieldsOf("CGFLayerEditPatchPitch::", "%s", CGFLayerEditPatchPitch::kIdNumber,
+                                               CGFLayerEditPatchPitch::kIdMenu, kNumbers, kMenus);
 
 }  // namespace
 
