@@ -221,13 +221,10 @@ const FieldSpec kMenuFields[7] = {
 // The performance effect parameter each menu field shows.
 const int kMenuParams[7] = {0, 3, 4, 5, 6, 1, 2};
 
-struct Label {
-  int row, column;
-  const char* text;
-};
-const Label kLabels[9] = {
-    {0, 2, "Routing:"}, {0, 37, "EFFECT1"}, {2, 2, "Mix3:"},    {3, 2, "Mix4:"},   {4, 2, "MixMod3:"},
-    {4, 21, "Amt3:"},   {5, 2, "MixMod4:"}, {5, 21, "Amt4:"},   {9, 37, "EFFECT2"},
+const GFLcdLabel kLabels[9] = {
+    {0, 2, "Routing:", kGFBmpFontLabel}, {0, 37, "EFFECT1", kGFBmpFontLabel}, {2, 2, "Mix3:", kGFBmpFontLabel},
+    {3, 2, "Mix4:", kGFBmpFontLabel},    {4, 2, "MixMod3:", kGFBmpFontLabel}, {4, 21, "Amt3:", kGFBmpFontLabel},
+    {5, 2, "MixMod4:", kGFBmpFontLabel}, {5, 21, "Amt4:", kGFBmpFontLabel},   {9, 37, "EFFECT2", kGFBmpFontLabel},
 };
 
 constexpr int kBmpDiagramSeries = 9;
@@ -618,8 +615,7 @@ void CGFLayerEditFx::UpdateEditMenuButton(int button)
 
 void CGFLayerEditFx::DrawLabels()
 {
-  for (const Label& l : kLabels)
-    DrawLcdString(l.row, l.column, l.text, static_cast<int>(std::strlen(l.text)), kGFBmpFontLabel, 0);
+  DrawLcdLabels(kLabels);
 }
 
 void CGFLayerEditFx::DrawLabelBlock(int group, int slot)

@@ -144,12 +144,7 @@ void CGFLayerEditPerf::DrawStaticTexts()
     ctx->MoveTo(198, 29);
     ctx->LineTo(198, 149);
   }
-  struct Label {
-    int row, column;
-    const char* text;
-    int font;
-  };
-  const Label labels[] = {
+  static const GFLcdLabel kLabels[] = {
       {1, 34, "Part Level:", kGFBmpFontLabel},   {1, 54, "Sustain:", kGFBmpFontLabel},
       {2, 34, "Delay:", kGFBmpFontLabel},        {2, 54, "Voice Mode:", kGFBmpFontLabel},
       {3, 34, "Transpose:", kGFBmpFontLabel},    {3, 54, "Key Priority:", kGFBmpFontLabel},
@@ -159,8 +154,7 @@ void CGFLayerEditPerf::DrawStaticTexts()
       {8, 54, "Velocity Hi:", kGFBmpFontLabel},  {9, 34, "Key Low:", kGFBmpFontLabel},
       {9, 54, "Velocity Low:", kGFBmpFontLabel},
   };
-  for (const Label& l : labels)
-    DrawLcdString(l.row, l.column, l.text, static_cast<int>(std::strlen(l.text)), l.font, 0);
+  DrawLcdLabels(kLabels);
   if (CVruOffscreenContext* ctx = GetOffscreenContext()) {
     if (CVruBmp* title = Bitmap(kGFBmpFontWhite)) {
       ctx->DrawCharString(4, 154, "Key Zones", 9, title, 0, 0);

@@ -56,31 +56,25 @@ const FieldSpec kFields[CGFLayerGlobal::kFieldCount] = {
     {142, 221, 3, 0, 1, 1, kFont},           // Output 3/4
 };
 
-struct Label {
-  int row, column;
-  const char* text;
-  int length;  // -1: the text's own
-  int font;
-};
-const Label kLabels[] = {
-    {0, 3, "MIDI Controller", -1, kHeadingFont},
-    {1, 3, "MIDI Controller 1:                       Polarity 1:", -1, kLabelFont},
-    {2, 3, "MIDI Controller 2:                       Polarity 2:", -1, kLabelFont},
-    {3, 3, "Joystick", -1, kHeadingFont},
-    {4, 3, "Joystick-X:", -1, kLabelFont},
-    {5, 3, "Joystick-Y:", -1, kLabelFont},
-    {5, 3, "                                         Polarity:", 51, kLabelFont},
-    {7, 3, "MIDI Filter", -1, kHeadingFont},
-    {8, 3, "Control Change:", -1, kLabelFont},
-    {9, 3, "Program Change:", -1, kLabelFont},
-    {10, 3, "Aftertouch:", -1, kLabelFont},
-    {12, 3, "Pitch Bend Range:", -1, kHeadingFont},
-    {14, 3, "Wave Sequence Sync:", -1, kHeadingFont},
-    {16, 3, "Output 3/4:", -1, kHeadingFont},
-    {7, 37, "Tuning", -1, kHeadingFont},
-    {8, 37, "Master Tune:", -1, kLabelFont},
-    {9, 37, "Transpose:", -1, kLabelFont},
-    {10, 37, "Scale:", -1, kLabelFont},
+const GFLcdLabel kLabels[] = {
+    {0, 3, "MIDI Controller", kHeadingFont},
+    {1, 3, "MIDI Controller 1:                       Polarity 1:", kLabelFont},
+    {2, 3, "MIDI Controller 2:                       Polarity 2:", kLabelFont},
+    {3, 3, "Joystick", kHeadingFont},
+    {4, 3, "Joystick-X:", kLabelFont},
+    {5, 3, "Joystick-Y:", kLabelFont},
+    {5, 3, "                                         Polarity:", kLabelFont},
+    {7, 3, "MIDI Filter", kHeadingFont},
+    {8, 3, "Control Change:", kLabelFont},
+    {9, 3, "Program Change:", kLabelFont},
+    {10, 3, "Aftertouch:", kLabelFont},
+    {12, 3, "Pitch Bend Range:", kHeadingFont},
+    {14, 3, "Wave Sequence Sync:", kHeadingFont},
+    {16, 3, "Output 3/4:", kHeadingFont},
+    {7, 37, "Tuning", kHeadingFont},
+    {8, 37, "Master Tune:", kLabelFont},
+    {9, 37, "Transpose:", kLabelFont},
+    {10, 37, "Scale:", kLabelFont},
 };
 
 constexpr int kBmpKeyboard = 11;
@@ -281,9 +275,7 @@ void CGFLayerGlobal::DestroyMenus()
 
 void CGFLayerGlobal::DrawLabels()
 {
-  for (const Label& l : kLabels)
-    DrawLcdString(l.row, l.column, l.text, l.length < 0 ? static_cast<int>(std::strlen(l.text)) : l.length, l.font,
-                  0);
+  DrawLcdLabels(kLabels);
   CVruBmp* keyboard = Bitmap(kBmpKeyboard);
   CVruOffscreenContext* ctx = GetOffscreenContext();
   if (keyboard && ctx)

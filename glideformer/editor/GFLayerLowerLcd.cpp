@@ -190,6 +190,14 @@ void CGFLayerLowerLcd::DrawLcdString(int row, int column, const char* text, int 
   ctx->DrawCharString(column * 6 + 4, row * 12 + 29 + yOffset, text, length, font, 0, 0);
 }
 
+void CGFLayerLowerLcd::DrawLcdLabels(const GFLcdLabel* labels, int count)
+{
+  for (int i = 0; i < count; ++i) {
+    const GFLcdLabel& l = labels[i];
+    DrawLcdString(l.row, l.column, l.text, static_cast<int>(std::strlen(l.text)), l.bitmap, l.yOffset);
+  }
+}
+
 bool CGFLayerLowerLcd::CreateBankButtonRow(CVruCtrlButton** buttons, int32_t id1, int x, int y)
 {
   for (int b = 0; b < kGFBankCount; ++b) {

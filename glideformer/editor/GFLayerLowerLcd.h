@@ -6,8 +6,19 @@
 // the empty display of a mode without a page of its own.
 #include "glideformer/editor/GFLayerBase.h"
 
+#include <cstddef>
+
 class CVruPopupMenu;
 class CVruCtrlButton;
+
+// A text a page puts on the display: its row and column, the font's bitmap
+// index and how many pixels it stands lower (or higher when negative).
+struct GFLcdLabel {
+  int row, column;
+  const char* text;
+  int bitmap;
+  int yOffset = 0;
+};
 
 class CGFLayerLowerLcd : public CGFLayerBase {
  public:
@@ -31,6 +42,13 @@ class CGFLayerLowerLcd : public CGFLayerBase {
   virtual void OnLowerHook();
   // Text on the display's grid: column pitch 6, row pitch 12 pixels.
   virtual void DrawLcdString(int row, int column, const char* text, int length, int bitmap, int yOffset);
+  // Each label's whole text, in order.
+  void DrawLcdLabels(const GFLcdLabel* labels, int count);
+  template <size_t kCount>
+  void DrawLcdLabels(const GFLcdLabel (&labels)[kCount])
+  {
+    DrawLcdLabels(labels, static_cast<int>(kCount));
+  }
   virtual CVruPopupMenu* GetMenuSourceCmn() { return menus_[0]; }
   virtual CVruPopupMenu* GetMenuLoopCmn() { return menus_[1]; }
   virtual CVruPopupMenu* GetMenuRepeatsCmn() { return menus_[2]; }

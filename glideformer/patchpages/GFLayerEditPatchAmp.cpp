@@ -146,12 +146,7 @@ GFEnvelopeShape CGFLayerEditPatchEnvelope::Shape() const
 
 void CGFLayerEditPatchEnvelope::DrawLabels()
 {
-  struct Label {
-    int row, column;
-    const char* text;
-    int bitmap, yOffset;
-  };
-  static const Label kLabels[] = {
+  static const GFLcdLabel kLabels[] = {
       {15, 1, "Macro:", kGFBmpFontLabel, 0},        {11, 1, "VelEnvAmt:", kGFBmpFontLabel, 0},
       {12, 1, "AttackVelMod:", kGFBmpFontLabel, 0}, {15, 22, "Level 0:", kGFBmpFontLabel, -1},
       {15, 36, "1:", kGFBmpFontLabel, -1},          {15, 44, "2:", kGFBmpFontLabel, -1},
@@ -160,17 +155,16 @@ void CGFLayerEditPatchEnvelope::DrawLabels()
       {16, 44, "2:", kGFBmpFontLabel, -1},          {16, 52, "3:", kGFBmpFontLabel, -1},
       {16, 60, "4:", kGFBmpFontLabel, -1},
   };
-  static const Label kModulation[] = {
+  static const GFLcdLabel kModulation[] = {
       {17, 1, "Source1:", kGFBmpFontBlue, -1},
       {17, 26, "Amount:", kGFBmpFontBlue, -1},
       {17, 41, "Source2:", kGFBmpFontBlue, -1},
       {17, 66, "Amount:", kGFBmpFontBlue, -1},
   };
-  for (const Label& l : kLabels) DrawLcdString(l.row, l.column, l.text, 16, l.bitmap, l.yOffset);
+  DrawLcdLabels(kLabels);
   // The fifth level of envelope 1.
   if (m_spec.levelCount == 5) DrawLcdString(15, 60, "4:", 2, kGFBmpFontLabel, -1);
-  if (m_spec.modulationLabels)
-    for (const Label& l : kModulation) DrawLcdString(l.row, l.column, l.text, 16, l.bitmap, l.yOffset);
+  if (m_spec.modulationLabels) DrawLcdLabels(kModulation);
 }
 
 void CGFLayerEditPatchEnvelope::DrawEnvelopeGraph() { GFDrawEnvelopeGraph(GetOffscreenContext(), HasPatch(), Shape()); }

@@ -69,18 +69,13 @@ bool CGFLayerEditPatchFilter::OnDestroy()
 
 void CGFLayerEditPatchFilter::DrawLabels()
 {
-  struct Label {
-    int row, column;
-    const char* text;
-    int bitmap;
-  };
-  static const Label kLabels[] = {
+  static const GFLcdLabel kLabels[] = {
       {11, 1, "Macro:", kGFBmpFontLabel},        {12, 27, "Source1:", kGFBmpFontBlue},
       {12, 44, "Amount:", kGFBmpFontBlue},       {12, 2, "Cutoff:", kGFBmpFontLabel},
       {13, 2, "KBD Tracking:", kGFBmpFontLabel}, {14, 27, "Source2:", kGFBmpFontBlue},
       {14, 44, "Amount:", kGFBmpFontBlue},       {14, 2, "Exciter:", kGFBmpFontLabel},
   };
-  for (const Label& l : kLabels) DrawLcdString(l.row, l.column, l.text, 24, l.bitmap, 0);
+  DrawLcdLabels(kLabels);
 }
 
 void CGFLayerEditPatchFilter::DoRefresh()

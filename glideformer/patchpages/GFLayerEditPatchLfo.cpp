@@ -64,12 +64,7 @@ void CGFLayerEditPatchLfo::GetMenuText(int menu, int value, char* buffer)
 
 void CGFLayerEditPatchLfo::DrawLabels()
 {
-  struct Label {
-    int row, column;
-    const char* text;
-    int bitmap;
-  };
-  static const Label kLabels[] = {
+  static const GFLcdLabel kLabels[] = {
       {11, 1, "Rate:", kGFBmpFontLabel},
       {11, 24, "Depth Mod Source: Amount:", kGFBmpFontBlue},
       {12, 1, "Shape:", kGFBmpFontLabel},
@@ -79,7 +74,7 @@ void CGFLayerEditPatchLfo::DrawLabels()
       {15, 1, "Sync:", kGFBmpFontLabel},
       {16, 1, "Fade-in:", kGFBmpFontLabel},
   };
-  for (const Label& l : kLabels) DrawLcdString(l.row, l.column, l.text, 32, l.bitmap, 0);
+  DrawLcdLabels(kLabels);
 }
 
 void CGFLayerEditPatchLfo::DoRefresh()

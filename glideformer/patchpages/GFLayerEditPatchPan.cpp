@@ -58,18 +58,13 @@ bool CGFLayerEditPatchPan::OnDestroy()
 
 void CGFLayerEditPatchPan::DrawLabels()
 {
-  struct Label {
-    int row, column;
-    const char* text;
-    int bitmap;
-  };
-  static const Label kLabels[] = {
+  static const GFLcdLabel kLabels[] = {
       {11, 1, "FX-BUS        A-B Pan", 19},          {12, 1, "BUS-A:", kGFBmpFontLabel},
       {12, 15, "Macro:", kGFBmpFontLabel},           {13, 1, "BUS-B:", kGFBmpFontLabel},
       {13, 16, "Velocity Amount:", kGFBmpFontLabel}, {14, 1, "BUS-C:", kGFBmpFontLabel},
       {14, 16, "Keyboard Amount:", kGFBmpFontLabel}, {15, 1, "BUS-D:", kGFBmpFontLabel},
   };
-  for (const Label& l : kLabels) DrawLcdString(l.row, l.column, l.text, 24, l.bitmap, 0);
+  DrawLcdLabels(kLabels);
 }
 
 void CGFLayerEditPatchPan::DoRefresh()

@@ -117,12 +117,7 @@ bool CGFLayerEditPatchPitch::OnDestroy()
 
 void CGFLayerEditPatchPitch::DrawLabels()
 {
-  struct Label {
-    int row, column;
-    const char* text;
-    int bitmap;
-  };
-  static const Label kLabels[] = {
+  static const GFLcdLabel kLabels[] = {
       {11, 1, "Semi:", kGFBmpFontLabel},          {11, 15, "Macro:", kGFBmpFontLabel},
       {12, 16, "Ramp Amount:", kGFBmpFontLabel},  {12, 1, "Fine:", kGFBmpFontLabel},
       {12, 56, "Source1:", kGFBmpFontBlue},       {12, 72, "Amount:", kGFBmpFontBlue},
@@ -130,7 +125,7 @@ void CGFLayerEditPatchPitch::DrawLabels()
       {14, 56, "Source2:", kGFBmpFontBlue},       {14, 72, "Amount:", kGFBmpFontBlue},
       {14, 16, "Velocity Amt:", kGFBmpFontLabel}, {15, 16, "Bend Range:", kGFBmpFontLabel},
   };
-  for (const Label& l : kLabels) DrawLcdString(l.row, l.column, l.text, 24, l.bitmap, 0);
+  DrawLcdLabels(kLabels);
 }
 
 void CGFLayerEditPatchPitch::DrawRampGraph()

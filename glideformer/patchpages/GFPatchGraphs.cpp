@@ -10,6 +10,22 @@ constexpr uint32_t kAxisPen = 0xFF6E7CC4u;
 constexpr uint32_t kFramePen = 0xFF3345A3u;
 constexpr uint32_t kBlack = 0xFF000000u;
 
+// The box of the mix-envelope and modulation graphs, which share their
+// place: cleared, with its two centre axes and its frame.
+static_assert(kGFMixGraphX == kGFModGraphX && kGFMixGraphY == kGFModGraphY && kGFMixGraphSize == kGFModGraphSize);
+void DrawVectorPlane(CVruContext* ctx)
+{
+  ctx->EraseRect(kGFMixGraphX, kGFMixGraphY, kGFMixGraphSize, kGFMixGraphSize);
+  ctx->SetPenWidth(1.0f);
+  ctx->SetPenColor(kAxisPen);
+  ctx->MoveTo(372, 80);
+  ctx->LineTo(475, 80);
+  ctx->MoveTo(423, 29);
+  ctx->LineTo(423, 132);
+  ctx->SetPenColor(kFramePen);
+  ctx->DrawRect(kGFMixGraphX, kGFMixGraphY, kGFMixGraphSize, kGFMixGraphSize);
+}
+
 int Clamp(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
 bool Within(int v, int centre, int radius) { return v >= centre - radius && v <= centre + radius; }
 
@@ -255,15 +271,7 @@ void GFMixCornerPosition(int corner, float* fx, float* fy)
 void GFDrawMixEnvGraph(CVruContext* ctx, int structure, const int xs[5], const int ys[5], int highlight)
 {
   if (!ctx) return;
-  ctx->EraseRect(kGFMixGraphX, kGFMixGraphY, kGFMixGraphSize, kGFMixGraphSize);
-  ctx->SetPenWidth(1.0f);
-  ctx->SetPenColor(kAxisPen);
-  ctx->MoveTo(372, 80);
-  ctx->LineTo(475, 80);
-  ctx->MoveTo(423, 29);
-  ctx->LineTo(423, 132);
-  ctx->SetPenColor(kFramePen);
-  ctx->DrawRect(kGFMixGraphX, kGFMixGraphY, kGFMixGraphSize, kGFMixGraphSize);
+  DrawVectorPlane(ctx);
   if (structure != 1 && structure != 2) return;
   int px[5], py[5];
   for (int p = 0; p < 5; ++p) {
@@ -340,15 +348,7 @@ int GFModAmountFromGraph(int row, float coordinate)
 void GFDrawModGraph(CVruContext* ctx, bool hasPatch, int structure, const int amounts[4], CVruBmp* letterFont)
 {
   if (!ctx) return;
-  ctx->EraseRect(kGFModGraphX, kGFModGraphY, kGFModGraphSize, kGFModGraphSize);
-  ctx->SetPenWidth(1.0f);
-  ctx->SetPenColor(kAxisPen);
-  ctx->MoveTo(372, 80);
-  ctx->LineTo(475, 80);
-  ctx->MoveTo(423, 29);
-  ctx->LineTo(423, 132);
-  ctx->SetPenColor(kFramePen);
-  ctx->DrawRect(kGFModGraphX, kGFModGraphY, kGFModGraphSize, kGFModGraphSize);
+  DrawVectorPlane(ctx);
   if (hasPatch && (structure == 1 || structure == 2)) {
     // Each bar pair shows the amount's size on both sides; the side its
     // sign points to takes the stronger colour.
