@@ -269,6 +269,18 @@ void CGFLayerUpperLcd::ShowButton(int index, bool shown)
   }
 }
 
+void CGFLayerUpperLcd::ShowButtons(std::initializer_list<int> indices, bool shown)
+{
+  for (int index : indices) ShowButton(index, shown);
+}
+
+void CGFLayerUpperLcd::EnableProgramChanges(bool enable)
+{
+  if (!core_ || !synth_) return;
+  CGFCore::Guard guard(*core_);
+  synth_->EnableProgramChange(enable);
+}
+
 void CGFLayerUpperLcd::SetButton(int index, int value)
 {
   if (CVruCtrlButton* button = GetModeButton(index)) button->SetValue(value, true);
@@ -344,62 +356,55 @@ void CGFLayerUpperLcd::DoRefresh()
     title_->SetText(CGFEditorBase::GetModeTitle(GetMode()), false);
     title_->Redraw(true, false);
   }
-  int bank = 0, number = 0;
-  float volume = 0.0f;
-  bool unchanged = true;
-  char name[16] = {};
-  if (core_ && synth_) {
-    CGFCore::Guard guard(*core_);
-    bank = core_->GetBank();
-    number = core_->GetProgram();
-    synth_->getPerfNameWithEdits(bank, number, name, 0);
-    volume = synth_->GetMasterVolume();
-    unchanged = synth_->isPerfEditUnchanged();
-  }
+  const PerfState perf = ReadPerfState();
   if (targetToRam1_) {
     targetToRam1_ = false;
     NotifyPerfBankChanged(0);
     NotifyPerfNoChanged(FieldValue(kGFFieldNumber) / 10);
     if (fields_[kGFFieldBank]) fields_[kGFFieldBank]->SetText(kBankNames[0], false);
   } else if (fields_[kGFFieldBank]) {
-    fields_[kGFFieldBank]->SetValue(bank, false);
-    fields_[kGFFieldBank]->SetText(BankName(bank), false);
+    fields_[kGFFieldBank]->SetValue(perf.bank, false);
+    fields_[kGFFieldBank]->SetText(BankName(perf.bank), false);
   }
-  SetStepField(kGFFieldNumber, number, false);
-  std::memcpy(perfName_, name, sizeof perfName_);
-  perfName_[15] = '\0';
-  char shown[16];
-  std::memcpy(shown, perfName_, sizeof shown);
-  TrimName(shown, 15);
-  if (fields_[kGFFieldName]) fields_[kGFFieldName]->SetText(shown, false);
-  SetStepField(kGFFieldVolume, GFNormalToIndex(volume, 100, 0), false);
-  if (fields_[kGFFieldModified]) fields_[kGFFieldModified]->SetText(unchanged ? " " : "*", false);
+  SetStepField(kGFFieldNumber, perf.number, false);
+  ShowPerfName(perf.name, false);
+  SetStepField(kGFFieldVolume, GFNormalToIndex(perf.volume, 100, 0), false);
+  if (fields_[kGFFieldModified]) fields_[kGFFieldModified]->SetText(perf.unchanged ? " " : "*", false);
   for (CVruCtrlCharEditText* field : fields_)
     if (field) field->Redraw(true, false);
   ctx->DrawCharString(382, 5, "Master Volume:", 14, Bitmap(kGFBmpFontBlue), 0, 0);
 }
 
-void CGFLayerUpperLcd::RefreshPerfFields()
+CGFLayerUpperLcd::PerfState CGFLayerUpperLcd::ReadPerfState()
 {
-  int bank = 0, number = 0;
-  float volume = 0.0f;
-  char name[16] = {};
-  if (core_ && synth_) {
-    CGFCore::Guard guard(*core_);
-    bank = core_->GetBank();
-    number = core_->GetProgram();
-    synth_->getPerfNameWithEdits(bank, number, name, 0);
-    volume = synth_->GetMasterVolume();
-  }
-  SetBankField(bank);
-  SetNumberField(number);
+  PerfState perf;
+  if (!core_ || !synth_) return perf;
+  CGFCore::Guard guard(*core_);
+  perf.bank = core_->GetBank();
+  perf.number = core_->GetProgram();
+  synth_->getPerfNameWithEdits(perf.bank, perf.number, perf.name, 0);
+  perf.volume = synth_->GetMasterVolume();
+  perf.unchanged = synth_->isPerfEditUnchanged();
+  return perf;
+}
+
+void CGFLayerUpperLcd::ShowPerfName(const char* name, bool redraw)
+{
   std::memcpy(perfName_, name, sizeof perfName_);
   perfName_[15] = '\0';
   char shown[16];
   std::memcpy(shown, perfName_, sizeof shown);
   TrimName(shown, 15);
-  if (fields_[kGFFieldName]) fields_[kGFFieldName]->SetText(shown, true);
-  SetVolumeField(GFNormalToIndex(volume, 100, 0));
+  if (fields_[kGFFieldName]) fields_[kGFFieldName]->SetText(shown, redraw);
+}
+
+void CGFLayerUpperLcd::RefreshPerfFields()
+{
+  const PerfState perf = ReadPerfState();
+  SetBankField(perf.bank);
+  SetNumberField(perf.number);
+  ShowPerfName(perf.name, true);
+  SetVolumeField(GFNormalToIndex(perf.volume, 100, 0));
 }
 
 void CGFLayerUpperLcd::OnIdle(int elapsedMs)
@@ -637,10 +642,7 @@ void CGFLayerUpperLcd::ModeButtonEditProc(int)
 {
   const int mode = GetMode();
   if (mode == kGFModeSelectPerfWrite) {
-    writeFromPerfEdit_ = false;
-    writeMode_ = false;
-    LeaveWriteMode();
-    EnableRomBankItems(true);
+    AbandonPerfWrite();
   }
   const bool onEditPage = mode == kGFModeEditPerf || (mode >= kGFModeMixEnvPitch && mode <= kGFModeEditWaveSeq);
   if (!onEditPage) RequestMode(GetEditMenuMode());
@@ -650,10 +652,7 @@ void CGFLayerUpperLcd::ModeButtonGlobalProc(int)
 {
   const int mode = GetMode();
   if (mode == kGFModeSelectPerfWrite) {
-    writeFromPerfEdit_ = false;
-    writeMode_ = false;
-    LeaveWriteMode();
-    EnableRomBankItems(true);
+    AbandonPerfWrite();
   } else if (IsPatchPage(mode) && writeMode_) {
     writeMode_ = false;
     LeaveWriteMode();
@@ -661,19 +660,29 @@ void CGFLayerUpperLcd::ModeButtonGlobalProc(int)
   RequestMode(kGFModeGlobal);
 }
 
+void CGFLayerUpperLcd::ReturnFromPerfWrite()
+{
+  RequestMode(writeFromPerfEdit_ ? kGFModeEditPerf : kGFModeSelectPerf);
+  writeFromPerfEdit_ = false;
+  EnableRomBankItems(true);
+}
+
+void CGFLayerUpperLcd::AbandonPerfWrite()
+{
+  writeFromPerfEdit_ = false;
+  writeMode_ = false;
+  LeaveWriteMode();
+  EnableRomBankItems(true);
+}
+
 void CGFLayerUpperLcd::EnterWriteMode()
 {
   SetButton(kGFButtonWrite, 1);
   writeMode_ = true;
-  ShowButton(kGFButtonFile, false);
-  ShowButton(kGFButtonPreview, false);
-  ShowButton(kGFButtonOk, true);
-  ShowButton(kGFButtonCancel, true);
+  ShowButtons({kGFButtonFile, kGFButtonPreview}, false);
+  ShowButtons({kGFButtonOk, kGFButtonCancel}, true);
   // MIDI program changes must not change the performance meanwhile.
-  if (core_ && synth_) {
-    CGFCore::Guard guard(*core_);
-    synth_->EnableProgramChange(false);
-  }
+  EnableProgramChanges(false);
   RequestRefresh(false);
 }
 
@@ -703,13 +712,8 @@ void CGFLayerUpperLcd::ModeButtonFileProc(int value)
   if (value != 0) return;
   SetButton(kGFButtonFile, 1);
   writeMode_ = false;
-  ShowButton(kGFButtonWrite, false);
-  ShowButton(kGFButtonFile, false);
-  ShowButton(kGFButtonPreview, false);
-  ShowButton(kGFButtonLoadAll, true);
-  ShowButton(kGFButtonSaveAll, true);
-  ShowButton(kGFButtonImport, true);
-  ShowButton(kGFButtonCancel, true);
+  ShowButtons({kGFButtonWrite, kGFButtonFile, kGFButtonPreview}, false);
+  ShowButtons({kGFButtonLoadAll, kGFButtonSaveAll, kGFButtonImport, kGFButtonCancel}, true);
   SetUpperLcdFlag(true);
   RequestRefresh(false);
 }
@@ -729,61 +733,41 @@ void CGFLayerUpperLcd::ModeButtonPreviewProc(int value)
   }
 }
 
-void CGFLayerUpperLcd::ModeButtonLoadAllProc(int)
+void CGFLayerUpperLcd::RunFileDialog(void (CGFEditorBase::*dialog)(), bool changesSound)
 {
-  if (editor_) editor_->OpenLoadBankDialog();
+  if (editor_) (editor_->*dialog)();
   LeaveFileMode();
-  if (editor_) editor_->RequestRefreshAll(false);
+  // What a load or an import brings in shows on every page; a save changes
+  // nothing but this display's buttons.
+  if (!changesSound)
+    RequestRefresh(false);
+  else if (editor_)
+    editor_->RequestRefreshAll(false);
 }
 
-void CGFLayerUpperLcd::ModeButtonSaveAllProc(int)
-{
-  if (editor_) editor_->OpenSaveBankDialog();
-  LeaveFileMode();
-  RequestRefresh(false);
-}
-
-void CGFLayerUpperLcd::ModeButtonImportProc(int)
-{
-  if (editor_) editor_->OpenImportSyxDialog();
-  LeaveFileMode();
-  if (editor_) editor_->RequestRefreshAll(false);
-}
-
-void CGFLayerUpperLcd::ModeButtonSaveProgramProc(int)
-{
-  if (editor_) editor_->OpenSaveProgramDialog();
-  LeaveFileMode();
-  RequestRefresh(false);
-}
+void CGFLayerUpperLcd::ModeButtonLoadAllProc(int) { RunFileDialog(&CGFEditorBase::OpenLoadBankDialog, true); }
+void CGFLayerUpperLcd::ModeButtonSaveAllProc(int) { RunFileDialog(&CGFEditorBase::OpenSaveBankDialog, false); }
+void CGFLayerUpperLcd::ModeButtonImportProc(int) { RunFileDialog(&CGFEditorBase::OpenImportSyxDialog, true); }
+void CGFLayerUpperLcd::ModeButtonSaveProgramProc(int) { RunFileDialog(&CGFEditorBase::OpenSaveProgramDialog, false); }
 
 void CGFLayerUpperLcd::LeaveWriteMode()
 {
   SetButton(kGFButtonWrite, 0);
-  ShowButton(kGFButtonOk, false);
-  ShowButton(kGFButtonCancel, false);
-  ShowButton(kGFButtonFile, true);
-  ShowButton(kGFButtonPreview, true);
-  if (core_ && synth_) {
-    CGFCore::Guard guard(*core_);
-    synth_->EnableProgramChange(true);
-  }
+  ShowButtons({kGFButtonOk, kGFButtonCancel}, false);
+  ShowButtons({kGFButtonFile, kGFButtonPreview}, true);
+  EnableProgramChanges(true);
 }
 
 void CGFLayerUpperLcd::LeaveFileMode()
 {
   SetButton(kGFButtonFile, 0);
-  ShowButton(kGFButtonLoadAll, false);
-  ShowButton(kGFButtonSaveAll, false);
-  ShowButton(kGFButtonImport, false);
-  ShowButton(kGFButtonCancel, false);
+  ShowButtons({kGFButtonLoadAll, kGFButtonSaveAll, kGFButtonImport, kGFButtonCancel}, false);
   SetUpperLcdFlag(false);
   const int mode = GetMode();
   const bool write = mode == kGFModeSelectPerf || (mode >= kGFModeEditPerf && mode <= kGFModeMixEnvModLfo2) ||
                      mode == kGFModeEditWaveSeq;
   ShowButton(kGFButtonWrite, write);
-  ShowButton(kGFButtonFile, true);
-  ShowButton(kGFButtonPreview, true);
+  ShowButtons({kGFButtonFile, kGFButtonPreview}, true);
 }
 
 // The list a write on a patch or wave-sequence page waits for: asked for,
@@ -798,8 +782,6 @@ bool CGFLayerUpperLcd::WaitingForList() const
 void CGFLayerUpperLcd::ModeButtonOkProc(int)
 {
   const int mode = GetMode();
-  char product[32] = {};
-  if (core_) core_->GetProductString(product, sizeof product);
   if (mode == kGFModeSelectPerfWrite) {
     const int bank = FieldValue(kGFFieldBank), number = FieldValue(kGFFieldNumber) / 10;
     bool ok = false;
@@ -811,15 +793,9 @@ void CGFLayerUpperLcd::ModeButtonOkProc(int)
     if (ok) {
       GFSelectPerformance(core_, bank, number);
     } else {
-      ShowMessage("Failed to write the performance.", product);
+      ShowWriteFailure("Failed to write the performance.");
     }
-    if (writeFromPerfEdit_) {
-      writeFromPerfEdit_ = false;
-      RequestMode(kGFModeEditPerf);
-    } else {
-      RequestMode(kGFModeSelectPerf);
-    }
-    EnableRomBankItems(true);
+    ReturnFromPerfWrite();
   } else if (IsPatchPage(mode) || mode == kGFModeEditWaveSeq) {
     // The list opens at the tick after WRITE; until then there is no target.
     CGFLayerList* list = editor_ ? editor_->GetListPage() : nullptr;
@@ -840,6 +816,13 @@ void CGFLayerUpperLcd::ModeButtonOkProc(int)
   RequestRefresh(false);
 }
 
+void CGFLayerUpperLcd::ShowWriteFailure(const char* text)
+{
+  char product[32] = {};
+  if (core_) core_->GetProductString(product, sizeof product);
+  ShowMessage(text, product);
+}
+
 void CGFLayerUpperLcd::WritePatchTo(int bank, int number)
 {
   bool ok = false;
@@ -852,11 +835,7 @@ void CGFLayerUpperLcd::WritePatchTo(int bank, int number)
       synth_->setPartParameter(b, p, GetCurrentPart(), 1, number);
     }
   }
-  if (!ok) {
-    char product[32] = {};
-    if (core_) core_->GetProductString(product, sizeof product);
-    ShowMessage("Failed to write the patch.", product);
-  }
+  if (!ok) ShowWriteFailure("Failed to write the patch.");
   if (editor_) editor_->RequestRefreshAll(false);
 }
 
@@ -876,11 +855,7 @@ void CGFLayerUpperLcd::WriteWaveSeqTo(int bank, int number)
         synth_->setOscParameter(patchBank, patch, osc, 3, number);
     }
   }
-  if (!ok) {
-    char product[32] = {};
-    if (core_) core_->GetProductString(product, sizeof product);
-    ShowMessage("Failed to write the wave sequence.", product);
-  }
+  if (!ok) ShowWriteFailure("Failed to write the wave sequence.");
   if (editor_) editor_->RequestRefreshAll(false);
 }
 
@@ -896,13 +871,7 @@ void CGFLayerUpperLcd::CancelWrite(bool listClosing)
   const int mode = GetMode();
   if (mode == kGFModeSelectPerfWrite) {
     writeMode_ = false;
-    if (writeFromPerfEdit_) {
-      writeFromPerfEdit_ = false;
-      RequestMode(kGFModeEditPerf);
-    } else {
-      RequestMode(kGFModeSelectPerf);
-    }
-    EnableRomBankItems(true);
+    ReturnFromPerfWrite();
   } else if (IsPatchPage(mode) || mode == kGFModeEditWaveSeq) {
     // The list asked for opens at the next tick; a CANCEL before it is ignored.
     if (!listClosing && WaitingForList()) return;
@@ -920,22 +889,27 @@ void CGFLayerUpperLcd::CancelWrite(bool listClosing)
 // ---------------------------------------------------------------------------
 // The write lists.
 
+// The list of the RAM banks' items to write into; a ROM bank starts it at RAM1.
+void CGFLayerUpperLcd::RequestWriteList(int kind, int bank, int number, int count)
+{
+  GFListRequest request;
+  request.owner = this;
+  request.kind = kind;
+  request.bankCount = kGFUserBankCount;
+  request.bank = bank >= kGFUserBankCount ? 0 : bank;
+  request.itemCount = count;
+  request.selected = number;
+  request.buttons[0] = request.buttons[1] = request.buttons[2] = 3;
+  if (editor_) editor_->RequestListLayer(request);
+}
+
 void CGFLayerUpperLcd::OpenPatchWriteList(int bank, int number)
 {
   int patchBank = 0, patch = 0;
   CurrentPatch(&patchBank, &patch);
   if (bank == -1) bank = patchBank;
   if (number == -1) number = patch;
-  if (bank >= kGFUserBankCount) bank = 0;
-  GFListRequest request;
-  request.owner = this;
-  request.kind = kGFListPatchWrite;
-  request.bankCount = kGFUserBankCount;
-  request.bank = bank;
-  request.itemCount = 35;
-  request.selected = number;
-  request.buttons[0] = request.buttons[1] = request.buttons[2] = 3;
-  if (editor_) editor_->RequestListLayer(request);
+  RequestWriteList(kGFListPatchWrite, bank, number, 35);
 }
 
 void CGFLayerUpperLcd::OpenWaveSeqWriteList(int bank, int number)
@@ -950,16 +924,7 @@ void CGFLayerUpperLcd::OpenWaveSeqWriteList(int bank, int number)
   }
   if (bank == -1) bank = waveBank;
   if (number == -1) number = wave;
-  if (bank >= kGFUserBankCount) bank = 0;
-  GFListRequest request;
-  request.owner = this;
-  request.kind = kGFListWaveSeqWrite;
-  request.bankCount = kGFUserBankCount;
-  request.bank = bank;
-  request.itemCount = 32;
-  request.selected = number;
-  request.buttons[0] = request.buttons[1] = request.buttons[2] = 3;
-  if (editor_) editor_->RequestListLayer(request);
+  RequestWriteList(kGFListWaveSeqWrite, bank, number, 32);
 }
 
 void CGFLayerUpperLcd::OnLayerListBankButton(CGFLayerList* list, int bank)

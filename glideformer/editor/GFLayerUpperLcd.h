@@ -7,6 +7,8 @@
 // mode (bank load and save, SysEx import) and the demo-song preview, and it
 // edits the plug-in's one host parameter, the master volume, through the
 // host's automation.
+#include <initializer_list>
+
 #include "glideformer/editor/GFLayerBase.h"
 #include "glideformer/editor/GFLayerList.h"
 
@@ -96,6 +98,16 @@ class CGFLayerUpperLcd : public CGFLayerBase, public CGFLayerListListener {
   void HandleBankChanged(int bank) override;
 
  private:
+  // The performance the core plays, read at once under its lock.
+  struct PerfState {
+    int bank = 0, number = 0;
+    float volume = 0.0f;
+    bool unchanged = true;
+    char name[16] = {};
+  };
+  PerfState ReadPerfState();
+  // Keeps the performance's name and shows it without its trailing blanks.
+  void ShowPerfName(const char* name, bool redraw);
   bool CreateModeButtons();
   void DestroyModeButtons();
   bool CreateUpperChrEdtTxt();
@@ -103,6 +115,8 @@ class CGFLayerUpperLcd : public CGFLayerBase, public CGFLayerListListener {
   bool CreateMenuUpperLcd();
   bool CreateMenuPreview();
   void ShowButton(int index, bool shown);
+  void ShowButtons(std::initializer_list<int> indices, bool shown);
+  void EnableProgramChanges(bool enable);
   void SetButton(int index, int value);
   void RefreshPerfFields();
   void SetStepField(int index, int step, bool redraw);
@@ -114,6 +128,15 @@ class CGFLayerUpperLcd : public CGFLayerBase, public CGFLayerListListener {
   void TrackBankMenu();
   void LeaveWriteMode();
   void LeaveFileMode();
+  // Opens a file dialog of the editor and leaves file mode; changesSound
+  // refreshes every page after it.
+  void RunFileDialog(void (CGFEditorBase::*dialog)(), bool changesSound);
+  // Leaving the performance write page: back where WRITE came from, or
+  // dropped by another mode button.
+  void ReturnFromPerfWrite();
+  void AbandonPerfWrite();
+  void ShowWriteFailure(const char* text);
+  void RequestWriteList(int kind, int bank, int number, int count);
   void EnableRomBankItems(bool enable);
   void EnterWriteMode();
   void OpenPatchWriteList(int bank, int number);
