@@ -111,34 +111,117 @@ int GFSelectPerfHitTest(int x, int y)
 }
 
 // ---------------------------------------------------------------------------
-// Performance select.
+// What both pages share.
 
-CGFLayerSelectPerf::CGFLayerSelectPerf() = default;
-CGFLayerSelectPerf::~CGFLayerSelectPerf() = default;
+CGFLayerSelectPerfBase::CGFLayerSelectPerfBase(const char* className) : className_(className) {}
+CGFLayerSelectPerfBase::~CGFLayerSelectPerfBase() = default;
 
-bool CGFLayerSelectPerf::OnCreate()
+bool CGFLayerSelectPerfBase::OnCreate()
 {
   try {
     if (!CGFLayerLowerLcd::OnCreate()) throw "Failed to call CGFLayerLowerLcd::OnCreate().";
     if (!CreateBankButtonRow(bankButtons_, kIdBankButton, 4, 3)) {
-      VruTrace("CGFLayerSelectPerf::CreateBankButtons() - %s", "Failed to create bank button.");
+      VruTrace("%s::CreateBankButtons() - %s", className_, "Failed to create bank button.");
       throw "Failed to create Bank buttons.";
     }
-    currentNumber_ = CoreProgram();
+    mark_ = CoreProgram();
     SetBankIndex2ShowOnly(CoreBank());
     return true;
   } catch (const char* e) {
-    VruTrace("CGFLayerSelectPerf::OnCreate() - %s", e);
+    VruTrace("%s::OnCreate() - %s", className_, e);
     return false;
   }
 }
 
-bool CGFLayerSelectPerf::OnDestroy()
+bool CGFLayerSelectPerfBase::OnDestroy()
 {
   RemoveAllCtrls();
   DestroyBankButtonRow(bankButtons_);
   return CGFLayerLowerLcd::OnDestroy();
 }
+
+void CGFLayerSelectPerfBase::SetThingsAsProgramHasChanged(int value)
+{
+  newMark_ = value;
+  markChanged_ = true;
+}
+
+void CGFLayerSelectPerfBase::HandleProgramChanged(int program)
+{
+  CGFLayerLowerLcd::HandleProgramChanged(program);
+  markChanged_ = true;
+  newMark_ = program;
+  ResetSelections();
+}
+
+void CGFLayerSelectPerfBase::HandleProgramNameChanged()
+{
+  CGFLayerLowerLcd::HandleProgramNameChanged();
+  nameChanged_ = true;
+}
+
+void CGFLayerSelectPerfBase::HandleBankChanged(int bank)
+{
+  CGFLayerLowerLcd::HandleBankChanged(bank);
+  bankChanged_ = true;
+  ShowBank(bank);
+}
+
+void CGFLayerSelectPerfBase::DrawNamePlace(int number, bool update)
+{
+  char text[20];
+  ReadName(this, GetBankIndex2ShowOnly(), number, text);
+  DrawNameText(this, number, text, false, update);
+}
+
+void CGFLayerSelectPerfBase::RelayGrid(bool mark, bool buttons)
+{
+  const int shown = GetBankIndex2ShowOnly();
+  ClearGrid(this);
+  DrawAllNames(this, shown, true);
+  if (mark) Highlight(this, shown, mark_, true);
+  if (buttons) ShowBankButtons(shown);
+  DrawSeparators(this);
+}
+
+void CGFLayerSelectPerfBase::DrawNames()
+{
+  const int shown = GetBankIndex2ShowOnly();
+  if (shown == CoreBank() && !relay_ && !bankChanged_) {
+    Highlight(this, shown, mark_, true);
+    if (prevMark_ != mark_) DrawNamePlace(prevMark_, true);
+    return;
+  }
+  RelayGrid(MarksRelaidGrid(shown), false);
+  relay_ = false;
+  bankChanged_ = false;
+}
+
+void CGFLayerSelectPerfBase::OnIdle(int elapsedMs)
+{
+  const int shown = GetBankIndex2ShowOnly();
+  if (relay_) {
+    relay_ = false;
+    RelayGrid(shown == MarkBank(), true);
+  }
+  if (nameChanged_) {
+    nameChanged_ = false;
+    DrawNamePlace(mark_, true);
+    Highlight(this, shown, mark_, true);
+  }
+  if (markChanged_) {
+    markChanged_ = false;
+    prevMark_ = mark_;
+    mark_ = newMark_;
+    DrawNames();
+  }
+  TickBankButtonRow(bankButtons_, elapsedMs);
+}
+
+// ---------------------------------------------------------------------------
+// Performance select.
+
+CGFLayerSelectPerf::CGFLayerSelectPerf() : CGFLayerSelectPerfBase("CGFLayerSelectPerf") {}
 
 bool CGFLayerSelectPerf::OnVruMouseLButtonDown(CVruMouse*, int x, int y, unsigned)
 {
@@ -146,7 +229,7 @@ bool CGFLayerSelectPerf::OnVruMouseLButtonDown(CVruMouse*, int x, int y, unsigne
   if (n < 0) return false;
   if (!core_) return true;
   const int shown = GetBankIndex2ShowOnly();
-  if (shown == CoreBank() && n == currentNumber_) return true;
+  if (shown == CoreBank() && n == mark_) return true;
   // The bank is named each time: a bank chosen by MIDI meanwhile must not
   // send the click into the bank selected before.
   GFSelectPerformance(core_, shown, n);
@@ -169,44 +252,21 @@ void CGFLayerSelectPerf::OnVruCtrlIntValueChanged(CVruCtrl* ctrl, int)
 void CGFLayerSelectPerf::ShowBank(int bank, int)
 {
   if (bank == GetBankIndex2ShowOnly()) return;
-  fullRedraw_ = true;
+  relay_ = true;
   SetBankIndex2ShowOnly(bank);
-}
-
-void CGFLayerSelectPerf::SetThingsAsProgramHasChanged(int value)
-{
-  newNumber_ = value;
-  programChanged_ = true;
 }
 
 void CGFLayerSelectPerf::HandleProgramChanged(int program)
 {
   const int bank = CoreBank();
   if (GetBankIndex2ShowOnly() != bank) ShowBank(bank);
-  CGFLayerLowerLcd::HandleProgramChanged(program);
-  programChanged_ = true;
-  newNumber_ = program;
-  ResetSelections();
+  CGFLayerSelectPerfBase::HandleProgramChanged(program);
 }
 
-void CGFLayerSelectPerf::HandleProgramNameChanged()
+void CGFLayerSelectPerf::ShowBankButtons(int shown)
 {
-  CGFLayerLowerLcd::HandleProgramNameChanged();
-  nameChanged_ = true;
-}
-
-void CGFLayerSelectPerf::HandleBankChanged(int bank)
-{
-  CGFLayerLowerLcd::HandleBankChanged(bank);
-  bankChanged_ = true;
-  ShowBank(bank);
-}
-
-void CGFLayerSelectPerf::DrawNamePlace(int number, bool update)
-{
-  char text[20];
-  ReadName(this, GetBankIndex2ShowOnly(), number, text);
-  DrawNameText(this, number, text, false, update);
+  for (int b = 0; b < kGFBankCount; ++b)
+    if (bankButtons_[b]) bankButtons_[b]->SetValue(b == shown ? 1 : 0, true);
 }
 
 void CGFLayerSelectPerf::DoRefresh()
@@ -215,7 +275,7 @@ void CGFLayerSelectPerf::DoRefresh()
   const int shown = GetBankIndex2ShowOnly();
   DrawSeparators(this);
   DrawAllNames(this, shown, false);
-  if (shown == CoreBank()) Highlight(this, shown, currentNumber_, false);
+  if (shown == CoreBank()) Highlight(this, shown, mark_, false);
   for (int b = 0; b < kGFBankCount; ++b) {
     if (!bankButtons_[b]) continue;
     bankButtons_[b]->SetValue(b == shown ? 1 : 0, false);
@@ -223,78 +283,10 @@ void CGFLayerSelectPerf::DoRefresh()
   }
 }
 
-void CGFLayerSelectPerf::DrawNames()
-{
-  const int shown = GetBankIndex2ShowOnly();
-  const bool onCoreBank = shown == CoreBank();
-  if (onCoreBank && !fullRedraw_ && !bankChanged_) {
-    Highlight(this, shown, currentNumber_, true);
-    if (prevNumber_ != currentNumber_) DrawNamePlace(prevNumber_, true);
-    return;
-  }
-  ClearGrid(this);
-  DrawAllNames(this, shown, true);
-  if (onCoreBank) Highlight(this, shown, currentNumber_, true);
-  DrawSeparators(this);
-  fullRedraw_ = false;
-  bankChanged_ = false;
-}
-
-void CGFLayerSelectPerf::OnIdle(int elapsedMs)
-{
-  const int shown = GetBankIndex2ShowOnly();
-  if (fullRedraw_) {
-    fullRedraw_ = false;
-    ClearGrid(this);
-    DrawAllNames(this, shown, true);
-    if (shown == CoreBank()) Highlight(this, shown, currentNumber_, true);
-    for (int b = 0; b < kGFBankCount; ++b)
-      if (bankButtons_[b]) bankButtons_[b]->SetValue(b == shown ? 1 : 0, true);
-    DrawSeparators(this);
-  }
-  if (nameChanged_) {
-    nameChanged_ = false;
-    DrawNamePlace(currentNumber_, true);
-    Highlight(this, shown, currentNumber_, true);
-  }
-  if (programChanged_) {
-    programChanged_ = false;
-    prevNumber_ = currentNumber_;
-    currentNumber_ = newNumber_;
-    DrawNames();
-  }
-  TickBankButtonRow(bankButtons_, elapsedMs);
-}
-
 // ---------------------------------------------------------------------------
 // Performance select, write mode.
 
-CGFLayerSelectPerfWrite::CGFLayerSelectPerfWrite() = default;
-CGFLayerSelectPerfWrite::~CGFLayerSelectPerfWrite() = default;
-
-bool CGFLayerSelectPerfWrite::OnCreate()
-{
-  try {
-    if (!CGFLayerLowerLcd::OnCreate()) throw "Failed to call CGFLayerLowerLcd::OnCreate().";
-    if (!CreateBankButtonRow(bankButtons_, kIdBankButton, 4, 3)) {
-      VruTrace("CGFLayerSelectPerfWrite::CreateBankButtons() - %s", "Failed to create bank button.");
-      throw "Failed to create Bank buttons.";
-    }
-    targetNumber_ = CoreProgram();
-    SetBankIndex2ShowOnly(CoreBank());
-    return true;
-  } catch (const char* e) {
-    VruTrace("CGFLayerSelectPerfWrite::OnCreate() - %s", e);
-    return false;
-  }
-}
-
-bool CGFLayerSelectPerfWrite::OnDestroy()
-{
-  RemoveAllCtrls();
-  DestroyBankButtonRow(bankButtons_);
-  return CGFLayerLowerLcd::OnDestroy();
-}
+CGFLayerSelectPerfWrite::CGFLayerSelectPerfWrite() : CGFLayerSelectPerfBase("CGFLayerSelectPerfWrite") {}
 
 bool CGFLayerSelectPerfWrite::OnVruMouseLButtonDown(CVruMouse*, int x, int y, unsigned)
 {
@@ -302,7 +294,7 @@ bool CGFLayerSelectPerfWrite::OnVruMouseLButtonDown(CVruMouse*, int x, int y, un
   if (n < 0) return false;
   const int shown = GetBankIndex2ShowOnly();
   if (shown == targetBank_) {
-    if (n != targetNumber_) NotifyPerfNoChanged(n);
+    if (n != mark_) NotifyPerfNoChanged(n);
   } else {
     NotifyPerfBankChanged(shown);
     NotifyPerfNoChanged(n);
@@ -325,21 +317,15 @@ void CGFLayerSelectPerfWrite::ShowBank(int bank, int)
 {
   const int shown = GetBankIndex2ShowOnly();
   if (bank == shown) return;
-  bankShownChanged_ = true;
+  relay_ = true;
   prevBankShown_ = shown;
   SetBankIndex2ShowOnly(bank);
 }
 
-void CGFLayerSelectPerfWrite::SetThingsAsProgramHasChanged(int value)
-{
-  newTarget_ = value;
-  targetChanged_ = true;
-}
-
 void CGFLayerSelectPerfWrite::OnPerfNoChanged(int number)
 {
-  targetChanged_ = true;
-  newTarget_ = number;
+  markChanged_ = true;
+  newMark_ = number;
   targetBank_ = GetBankIndex2ShowOnly();
 }
 
@@ -349,32 +335,11 @@ void CGFLayerSelectPerfWrite::OnPerfBankChanged(int bank)
   ShowBank(bank);
 }
 
-void CGFLayerSelectPerfWrite::HandleProgramChanged(int program)
+void CGFLayerSelectPerfWrite::ShowBankButtons(int shown)
 {
-  CGFLayerLowerLcd::HandleProgramChanged(program);
-  targetChanged_ = true;
-  newTarget_ = program;
-  ResetSelections();
-}
-
-void CGFLayerSelectPerfWrite::HandleProgramNameChanged()
-{
-  CGFLayerLowerLcd::HandleProgramNameChanged();
-  nameChanged_ = true;
-}
-
-void CGFLayerSelectPerfWrite::HandleBankChanged(int bank)
-{
-  CGFLayerLowerLcd::HandleBankChanged(bank);
-  bankChanged_ = true;
-  ShowBank(bank);
-}
-
-void CGFLayerSelectPerfWrite::DrawNamePlace(int number, bool update)
-{
-  char text[20];
-  ReadName(this, GetBankIndex2ShowOnly(), number, text);
-  DrawNameText(this, number, text, false, update);
+  if (CVruCtrlButton* old = GetBankButton(prevBankShown_))
+    old->SetValue(prevBankShown_ < kGFUserBankCount ? 0 : 2, true);
+  if (CVruCtrlButton* now = GetBankButton(shown)) now->SetValue(1, true);
 }
 
 void CGFLayerSelectPerfWrite::DoRefresh()
@@ -392,48 +357,5 @@ void CGFLayerSelectPerfWrite::DoRefresh()
     targetBank_ = shown;
   }
   DrawAllNames(this, shown, false);
-  Highlight(this, shown, targetNumber_, false);
-}
-
-void CGFLayerSelectPerfWrite::DrawNames()
-{
-  const int shown = GetBankIndex2ShowOnly();
-  if (shown == CoreBank() && !bankShownChanged_ && !bankChanged_) {
-    Highlight(this, shown, targetNumber_, true);
-    if (prevTarget_ != targetNumber_) DrawNamePlace(prevTarget_, true);
-    return;
-  }
-  ClearGrid(this);
-  DrawAllNames(this, shown, true);
-  Highlight(this, shown, targetNumber_, true);
-  DrawSeparators(this);
-  bankShownChanged_ = false;
-  bankChanged_ = false;
-}
-
-void CGFLayerSelectPerfWrite::OnIdle(int elapsedMs)
-{
-  const int shown = GetBankIndex2ShowOnly();
-  if (bankShownChanged_) {
-    bankShownChanged_ = false;
-    ClearGrid(this);
-    DrawAllNames(this, shown, true);
-    if (shown == targetBank_) Highlight(this, shown, targetNumber_, true);
-    if (CVruCtrlButton* old = GetBankButton(prevBankShown_))
-      old->SetValue(prevBankShown_ < kGFUserBankCount ? 0 : 2, true);
-    if (CVruCtrlButton* now = GetBankButton(shown)) now->SetValue(1, true);
-    DrawSeparators(this);
-  }
-  if (nameChanged_) {
-    nameChanged_ = false;
-    DrawNamePlace(targetNumber_, true);
-    Highlight(this, shown, targetNumber_, true);
-  }
-  if (targetChanged_) {
-    targetChanged_ = false;
-    prevTarget_ = targetNumber_;
-    targetNumber_ = newTarget_;
-    DrawNames();
-  }
-  TickBankButtonRow(bankButtons_, elapsedMs);
+  Highlight(this, shown, mark_, false);
 }
