@@ -149,6 +149,7 @@ void CGFLayerEditBase::HandleBankChanged(int bank)
 // ---------------------------------------------------------------------------
 // Edit-menu buttons.
 
+void CGFLayerEditBase::EndTypingBeforeLeaving() {}
 void CGFLayerEditBase::OnEditMenuPerform(int) {}
 void CGFLayerEditBase::OnEditMenuPatch(int) {}
 void CGFLayerEditBase::OnEditMenuEffects(int) {}
@@ -174,30 +175,28 @@ void CGFLayerEditBase::OnEditMenuButton(int button, int value)
 {
   const int remembered = GetEditMenuMode();
   const bool usable = value == kGFEditMenuAvailable || value == kGFEditMenuCurrent;
+  // A page button runs its handler and becomes the remembered edit mode; one
+  // that cannot be used now keeps the mode remembered before.
+  auto open = [&](bool can, void (CGFLayerEditBase::*handler)(int), int mode) {
+    if (!can) {
+      SetEditMenuMode(remembered);
+      return;
+    }
+    (this->*handler)(value);
+    SetEditMenuMode(mode);
+  };
   switch (button) {
     case kGFEditMenuPerform:
-      OnEditMenuPerform(value);
-      SetEditMenuMode(kGFModeEditPerf);
+      open(true, &CGFLayerEditBase::OnEditMenuPerform, kGFModeEditPerf);
       return;
     case kGFEditMenuPatch:
-      if (usable && IsPatchEditable()) {
-        OnEditMenuPatch(value);
-        SetEditMenuMode(kGFModeLastPatch);
-      } else {
-        SetEditMenuMode(remembered);
-      }
+      open(usable && IsPatchEditable(), &CGFLayerEditBase::OnEditMenuPatch, kGFModeLastPatch);
       return;
     case kGFEditMenuEffects:
-      OnEditMenuEffects(value);
-      SetEditMenuMode(kGFModeEditFx);
+      open(true, &CGFLayerEditBase::OnEditMenuEffects, kGFModeEditFx);
       return;
     case kGFEditMenuWaveSeq:
-      if (usable && IsWaveSeqEditable()) {
-        OnEditMenuWaveSeq(value);
-        SetEditMenuMode(kGFModeEditWaveSeq);
-      } else {
-        SetEditMenuMode(remembered);
-      }
+      open(usable && IsWaveSeqEditable(), &CGFLayerEditBase::OnEditMenuWaveSeq, kGFModeEditWaveSeq);
       return;
     case kGFEditMenuBack: {
       CVruCtrlButton* back = GetEditMenuButton(kGFEditMenuBack);
@@ -221,6 +220,23 @@ void CGFLayerEditBase::OnEditMenuButton(int button, int value)
     default:
       SetEditMenuMode(remembered);
       return;
+  }
+}
+
+void CGFLayerEditBase::LeaveFor(int mode)
+{
+  EndTypingBeforeLeaving();
+  RequestMode(mode);
+}
+
+void CGFLayerEditBase::UpdatePatchButton(bool hasPatch)
+{
+  if (!hasPatch) {
+    SetPatchEditable(false);
+    SetEditMenuButtonValue(kGFEditMenuPatch, kGFEditMenuUnavailable, true);
+  } else if (!IsPatchEditable()) {
+    SetEditMenuButtonValue(kGFEditMenuPatch, kGFEditMenuAvailable, true);
+    SetPatchEditable(true);
   }
 }
 
@@ -318,15 +334,20 @@ void CGFLayerEditBase::ShowNumber(CVruCtrlCharEditText* field, int v, int width,
   field->SetText(text, true);
 }
 
+template <class Write>
+bool CGFLayerEditBase::WriteToSynth(Write write)
+{
+  if (!core_ || !synth_) return false;
+  CGFCore::Guard guard(*core_);
+  return write(*synth_);
+}
+
 void CGFLayerEditBase::EnterEditNo4Part(const char* text, int min, int max, int part, int param,
                                         CVruCtrlCharEditText* field, int width, bool useFormatter)
 {
   const int v = ClampTyped(ParseTypedInt(text), min, max);
-  bool ok = false;
-  if (core_ && synth_) {
-    CGFCore::Guard guard(*core_);
-    ok = synth_->setPartParameter(core_->GetBank(), core_->GetProgram(), part, param, v);
-  }
+  const bool ok = WriteToSynth(
+      [&](CGFSynth& synth) { return synth.setPartParameter(core_->GetBank(), core_->GetProgram(), part, param, v); });
   if (!ok) VruTrace("CGFLayerEditBase::EnterEditNo4Part   setPartParameter == FALSE");
   ShowNumber(field, v, width, useFormatter);
 }
@@ -337,11 +358,7 @@ void CGFLayerEditBase::EnterEditNo4Osc(const char* text, int min, int max, int o
   const int v = ClampTyped(ParseTypedInt(text), min, max);
   int bank = -1, patch = -1;
   GetCurrentPatch(&bank, &patch);
-  bool ok = false;
-  if (core_ && synth_) {
-    CGFCore::Guard guard(*core_);
-    ok = synth_->setOscParameter(bank, patch, osc, param, v);
-  }
+  const bool ok = WriteToSynth([&](CGFSynth& synth) { return synth.setOscParameter(bank, patch, osc, param, v); });
   if (!ok) VruTrace("CGFLayerEditBase::EnterEditNo4Osc  setOscParameter == false");
   ShowNumber(field, v, width, useFormatter);
 }
@@ -352,10 +369,7 @@ void CGFLayerEditBase::EnterEditNo4Patch(const char* text, int min, int max, int
   const int v = ClampTyped(ParseTypedInt(text), min, max);
   int bank = -1, patch = -1;
   GetCurrentPatch(&bank, &patch);
-  if (core_ && synth_) {
-    CGFCore::Guard guard(*core_);
-    synth_->setPatchParameter(bank, patch, param, v);
-  }
+  WriteToSynth([&](CGFSynth& synth) { return synth.setPatchParameter(bank, patch, param, v); });
   ShowNumber(field, v, width, useFormatter);
 }
 
@@ -366,11 +380,8 @@ void CGFLayerEditBase::EnterEditNo4WaveSeqStep(const char* text, int min, int ma
   int bank = -1, seq = -1;
   GetCurrentWaveSeq(&bank, &seq);
   ShowNumber(field, v, width, useFormatter);
-  bool ok = false;
-  if (core_ && synth_) {
-    CGFCore::Guard guard(*core_);
-    ok = synth_->setWaveSeqStepParameter(bank, seq, step, param, v);
-  }
+  const bool ok =
+      WriteToSynth([&](CGFSynth& synth) { return synth.setWaveSeqStepParameter(bank, seq, step, param, v); });
   if (!ok) VruTrace("FALSE in setWaveSeqStepParameter in CGFLayerEditBase::EnterEditNo4WaveSeqStep");
 }
 
@@ -382,11 +393,8 @@ void CGFLayerEditBase::EnterEditNo4WaveSeqParam(const char* text, int min, int m
   int bank = -1, seq = -1;
   GetCurrentWaveSeq(&bank, &seq);
   ShowNumber(field, v, width, useFormatter);
-  bool ok = false;
-  if (core_ && synth_) {
-    CGFCore::Guard guard(*core_);
-    ok = synth_->setWaveSeqParameter(bank, seq, param, storedOneLower ? v - 1 : v);
-  }
+  const bool ok = WriteToSynth(
+      [&](CGFSynth& synth) { return synth.setWaveSeqParameter(bank, seq, param, storedOneLower ? v - 1 : v); });
   if (!ok) VruTrace("FALSE in setWaveSeqParameter in CGFLayerEditBase::EnterEditNo4WaveSeqParam");
 }
 
@@ -394,10 +402,7 @@ void CGFLayerEditBase::EnterEditTxt4Patch(const char* text, int value, int param
 {
   int bank = -1, patch = -1;
   GetCurrentPatch(&bank, &patch);
-  if (core_ && synth_) {
-    CGFCore::Guard guard(*core_);
-    synth_->setPatchParameter(bank, patch, param, value);
-  }
+  WriteToSynth([&](CGFSynth& synth) { return synth.setPatchParameter(bank, patch, param, value); });
   if (!field) return;
   field->SetValue(value * 10, true);
   field->SetText(text ? text : "", true);

@@ -49,6 +49,9 @@ class CGFLayerEditBase : public CGFLayerLowerLcd {
   virtual void OnEditMenuPatch(int value);
   virtual void OnEditMenuEffects(int value);
   virtual void OnEditMenuWaveSeq(int value);
+  // Ends typing in the page's fields before an edit-menu button leaves it;
+  // nothing here.
+  virtual void EndTypingBeforeLeaving();
 
   // Edit-menu buttons 0..3 go to the editor; Back only when the previous page
   // was an edit page. Derived pages that override this call it first.
@@ -114,8 +117,17 @@ class CGFLayerEditBase : public CGFLayerLowerLcd {
   bool CreateMenuBankCmn();
   // Shows v in a number field: value v x 10 and its text, both redrawn.
   void ShowNumber(CVruCtrlCharEditText* field, int v, int width, bool useFormatter);
+  // An edit-menu button's way out: typing ends, then the mode is asked for.
+  void LeaveFor(int mode);
+  // The PATCH button follows whether the current part plays a patch, and so
+  // does the editor's patch-editable flag.
+  void UpdatePatchButton(bool hasPatch);
 
  private:
+  // Runs write(synthesizer) under the core lock: its answer, false without a core.
+  template <class Write>
+  bool WriteToSynth(Write write);
+
   CVruCtrlButton* editMenuButtons_[kGFEditMenuCount] = {};
   CVruPopupMenu* bankMenu_ = nullptr;
 };

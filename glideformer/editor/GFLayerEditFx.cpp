@@ -574,13 +574,7 @@ void CGFLayerEditFx::UpdateEditMenuButton(int button)
   const int patch = CurrentPatchNumber();
   switch (button) {
     case kGFEditMenuPatch:
-      if (patch == -1) {
-        SetPatchEditable(false);
-        SetEditMenuButtonValue(button, kGFEditMenuUnavailable, true);
-      } else if (!IsPatchEditable()) {
-        SetEditMenuButtonValue(button, kGFEditMenuAvailable, true);
-        SetPatchEditable(true);
-      }
+      UpdatePatchButton(patch != -1);
       break;
     case kGFEditMenuEffects:
       SetEditMenuButtonValue(button, kGFEditMenuCurrent, true);
@@ -697,23 +691,10 @@ void CGFLayerEditFx::EndAllEdits()
     if (field) field->EndEdit();
 }
 
-void CGFLayerEditFx::OnEditMenuPerform(int)
-{
-  EndAllEdits();
-  RequestMode(kGFModeEditPerf);
-}
-
-void CGFLayerEditFx::OnEditMenuPatch(int)
-{
-  EndAllEdits();
-  RequestMode(kGFModeLastPatch);
-}
-
-void CGFLayerEditFx::OnEditMenuWaveSeq(int)
-{
-  EndAllEdits();
-  RequestMode(kGFModeEditWaveSeq);
-}
+void CGFLayerEditFx::EndTypingBeforeLeaving() { EndAllEdits(); }
+void CGFLayerEditFx::OnEditMenuPerform(int) { LeaveFor(kGFModeEditPerf); }
+void CGFLayerEditFx::OnEditMenuPatch(int) { LeaveFor(kGFModeLastPatch); }
+void CGFLayerEditFx::OnEditMenuWaveSeq(int) { LeaveFor(kGFModeEditWaveSeq); }
 
 // ---------------------------------------------------------------------------
 // Controls.

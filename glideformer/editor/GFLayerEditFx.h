@@ -36,6 +36,7 @@ class CGFLayerEditFx : public CGFLayerEditBase {
   bool OnDestroy() override;
   void OnIdle(int elapsedMs) override;
   void DoRefresh() override;
+  void EndTypingBeforeLeaving() override;
   void OnEditMenuPerform(int value) override;
   void OnEditMenuPatch(int value) override;
   void OnEditMenuWaveSeq(int value) override;

@@ -259,15 +259,7 @@ void CGFLayerEditPerf::UpdateEditMenuButton(int button)
   const int n = PartParam(currentPart_, 1);
   switch (button) {
     case kGFEditMenuPerform: SetEditMenuButtonValue(button, kGFEditMenuCurrent, true); break;
-    case kGFEditMenuPatch:
-      if (n == -1) {
-        SetPatchEditable(false);
-        SetEditMenuButtonValue(button, kGFEditMenuUnavailable, true);
-      } else if (!IsPatchEditable()) {
-        SetEditMenuButtonValue(button, kGFEditMenuAvailable, true);
-        SetPatchEditable(true);
-      }
-      break;
+    case kGFEditMenuPatch: UpdatePatchButton(n != -1); break;
     case kGFEditMenuWaveSeq:
       // The wave-sequence page is reached from the patch pages only.
       SetWaveSeqEditable(false);
@@ -289,23 +281,10 @@ void CGFLayerEditPerf::UpdateEditMenuButton(int button)
   }
 }
 
-void CGFLayerEditPerf::OnEditMenuPatch(int)
-{
-  EndAllTextEdits();
-  RequestMode(kGFModeLastPatch);
-}
-
-void CGFLayerEditPerf::OnEditMenuEffects(int)
-{
-  EndAllTextEdits();
-  RequestMode(kGFModeEditFx);
-}
-
-void CGFLayerEditPerf::OnEditMenuWaveSeq(int)
-{
-  EndAllTextEdits();
-  RequestMode(kGFModeEditWaveSeq);
-}
+void CGFLayerEditPerf::EndTypingBeforeLeaving() { EndAllTextEdits(); }
+void CGFLayerEditPerf::OnEditMenuPatch(int) { LeaveFor(kGFModeLastPatch); }
+void CGFLayerEditPerf::OnEditMenuEffects(int) { LeaveFor(kGFModeEditFx); }
+void CGFLayerEditPerf::OnEditMenuWaveSeq(int) { LeaveFor(kGFModeEditWaveSeq); }
 
 void CGFLayerEditPerf::GoToPatchPage()
 {

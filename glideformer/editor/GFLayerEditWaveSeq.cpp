@@ -428,23 +428,10 @@ void CGFLayerEditWaveSeq::EndAllTextEdits()
     if (f) f->EndEdit();
 }
 
-void CGFLayerEditWaveSeq::OnEditMenuPerform(int)
-{
-  EndAllTextEdits();
-  RequestMode(kGFModeEditPerf);
-}
-
-void CGFLayerEditWaveSeq::OnEditMenuPatch(int)
-{
-  EndAllTextEdits();
-  RequestMode(kGFModeLastPatch);
-}
-
-void CGFLayerEditWaveSeq::OnEditMenuEffects(int)
-{
-  EndAllTextEdits();
-  RequestMode(kGFModeEditFx);
-}
+void CGFLayerEditWaveSeq::EndTypingBeforeLeaving() { EndAllTextEdits(); }
+void CGFLayerEditWaveSeq::OnEditMenuPerform(int) { LeaveFor(kGFModeEditPerf); }
+void CGFLayerEditWaveSeq::OnEditMenuPatch(int) { LeaveFor(kGFModeLastPatch); }
+void CGFLayerEditWaveSeq::OnEditMenuEffects(int) { LeaveFor(kGFModeEditFx); }
 
 void CGFLayerEditWaveSeq::OnWaveSeqParamModified(int, int, bool modified)
 {

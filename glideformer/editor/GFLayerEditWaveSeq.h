@@ -75,6 +75,7 @@ class CGFLayerEditWaveSeq : public CGFLayerEditBase, public CGFLayerListListener
   void OnIdle(int elapsedMs) override;
   void DoRefresh() override;
   void OnWaveListModeChanged(int mode) override;
+  void EndTypingBeforeLeaving() override;
   void OnEditMenuPerform(int value) override;
   void OnEditMenuPatch(int value) override;
   void OnEditMenuEffects(int value) override;

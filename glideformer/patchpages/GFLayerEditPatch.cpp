@@ -886,23 +886,10 @@ void CGFLayerEditPatch::EndAllTextEdits()
     if (auto* field = dynamic_cast<CVruCtrlCharEditText*>(GetCtrl(i))) field->EndEdit();
 }
 
-void CGFLayerEditPatch::OnEditMenuPerform(int)
-{
-  EndEditAll();
-  RequestMode(kGFModeEditPerf);
-}
-
-void CGFLayerEditPatch::OnEditMenuEffects(int)
-{
-  EndEditAll();
-  RequestMode(kGFModeEditFx);
-}
-
-void CGFLayerEditPatch::OnEditMenuWaveSeq(int)
-{
-  EndEditAll();
-  RequestMode(kGFModeEditWaveSeq);
-}
+void CGFLayerEditPatch::EndTypingBeforeLeaving() { EndEditAll(); }
+void CGFLayerEditPatch::OnEditMenuPerform(int) { LeaveFor(kGFModeEditPerf); }
+void CGFLayerEditPatch::OnEditMenuEffects(int) { LeaveFor(kGFModeEditFx); }
+void CGFLayerEditPatch::OnEditMenuWaveSeq(int) { LeaveFor(kGFModeEditWaveSeq); }
 
 void CGFLayerEditPatch::OnMixEnvButton(int) {}
 void CGFLayerEditPatch::OnMixEnvModButton(int) {}

@@ -119,6 +119,7 @@ class CGFLayerEditPatch : public CGFLayerEditBase, public CGFLayerListListener {
   void OnPatchParamModified(int part, int bank, int number, bool modified) override;
   void OnIdle(int elapsedMs) override;
   void DoRefresh() override;
+  void EndTypingBeforeLeaving() override;
   void OnEditMenuPerform(int value) override;
   void OnEditMenuEffects(int value) override;
   void OnEditMenuWaveSeq(int value) override;
