@@ -174,12 +174,36 @@ void CGFEditorBase::RequestMode(CGFLayerBase*, int mode) { requestedMode_ = mode
 // ---------------------------------------------------------------------------
 // Pages.
 
-void CGFEditorBase::DestroyPage(CVruWindowLayer* page)
+void CGFEditorBase::DestroyPageNow(CVruWindowLayer* page)
 {
   if (!page) return;
   if (CVruWindow* window = page->GetWindow()) window->RemoveLayer(page, false);
   page->Destroy();
   delete page;
+}
+
+template <class Page>
+void CGFEditorBase::ClosePage(Page*& page)
+{
+  const VruRect rect = page->GetRect();
+  DestroyPage(page);
+  if (CVruWindow* window = GetWindow()) window->UpdateRect(&rect, false);
+}
+
+template <class Page, class Create, class Setup>
+Page* CGFEditorBase::MakePage(Page* page, const char* allocText, const char* createText, Create create, Setup setup)
+{
+  if (!page) throw allocText;
+  page->SetEditor(this);
+  if (!create(page)) {
+    delete page;
+    throw createText;
+  }
+  page->SetRequestSink(this);
+  setup(page);
+  page->Show(false);
+  page->RequestRefresh(false);
+  return page;
 }
 
 bool CGFEditorBase::Initialize()
@@ -195,11 +219,8 @@ bool CGFEditorBase::Initialize()
   if (!error) return true;
   ShowMessageBox(error, "Error");
   DestroyPage(lower_);
-  lower_ = nullptr;
   DestroyPage(upper_);
-  upper_ = nullptr;
   DestroyPage(back_);
-  back_ = nullptr;
   return false;
 }
 
@@ -207,33 +228,21 @@ void CGFEditorBase::Uninitialize()
 {
   pendingListKind_ = kGFListNone;
   DestroyPage(list_);
-  list_ = nullptr;
   DestroyPage(about_);
-  about_ = nullptr;
   DestroyPage(lower_);
-  lower_ = nullptr;
   DestroyPage(upper_);
-  upper_ = nullptr;
   DestroyPage(back_);
-  back_ = nullptr;
 }
 
 bool CGFEditorBase::CreateBackLayer()
 {
   try {
-    CVruWindow* window = GetWindow();
-    back_ = new (std::nothrow) CGFLayerBack();
-    if (!back_) throw "Failed to create background layer.";
-    back_->SetEditor(this);
-    if (!back_->Create(window, core_, gBitmaps)) throw "Failed to create background layer.";
-    back_->SetRequestSink(this);
-    back_->Show(false);
-    back_->RequestRefresh(false);
+    back_ = MakePage(
+        new (std::nothrow) CGFLayerBack(), "Failed to create background layer.", "Failed to create background layer.",
+        [&](CGFLayerBack* page) { return page->Create(GetWindow(), core_, gBitmaps); }, [](CGFLayerBack*) {});
     return true;
   } catch (const char* e) {
     VruTrace("CGFEditorBase::CreateBackLayer() - %s", e);
-    delete back_;
-    back_ = nullptr;
     return false;
   }
 }
@@ -241,41 +250,32 @@ bool CGFEditorBase::CreateBackLayer()
 bool CGFEditorBase::CreateUpperLcdLayer()
 {
   try {
-    upper_ = new (std::nothrow) CGFLayerUpperLcd();
-    if (!upper_) throw "Failed to create upper LCD layer.";
-    upper_->SetEditor(this);
-    if (!upper_->Create(kGFUpperX, kGFUpperY, GetWindow(), core_, gBitmaps)) throw "Failed to create upper LCD layer.";
-    upper_->SetRequestSink(this);
-    upper_->SetMode(mode_);
-    upper_->Show(false);
-    upper_->RequestRefresh(false);
+    upper_ = MakePage(
+        new (std::nothrow) CGFLayerUpperLcd(), "Failed to create upper LCD layer.", "Failed to create upper LCD layer.",
+        [&](CGFLayerUpperLcd* page) { return page->Create(kGFUpperX, kGFUpperY, GetWindow(), core_, gBitmaps); },
+        [&](CGFLayerUpperLcd* page) { page->SetMode(mode_); });
     return true;
   } catch (const char* e) {
     VruTrace("CGFEditorBase::CreateUpperLcdLayer() - %s", e);
-    delete upper_;
-    upper_ = nullptr;
     return false;
   }
 }
 
 bool CGFEditorBase::CreateLowerLcdLayer(int mode)
 {
-  CGFLayerLowerLcd* page = nullptr;
   try {
     CGFLayerLowerLcd* old = lower_;
     GFLowerPageCreator creator = mode >= 0 && mode < kGFModeCount ? creators_[mode] : nullptr;
-    page = creator ? creator() : new (std::nothrow) CGFLayerLowerLcd();
-    if (!page) throw "Failed to create lower LCD layer.";
-    page->SetEditor(this);
-    if (!page->Create(kGFLowerX, kGFLowerY, GetWindow(), core_, gBitmaps)) throw "Failed to create lower LCD layer.";
-    // The new page listens to the core before the old one leaves it.
-    lower_ = page;
-    page = nullptr;
-    DestroyPage(old);
-    lower_->SetRequestSink(this);
-    lower_->SetEditor(this);
-    lower_->Show(false);
-    lower_->RequestRefresh(false);
+    MakePage(
+        creator ? creator() : new (std::nothrow) CGFLayerLowerLcd(), "Failed to create lower LCD layer.",
+        "Failed to create lower LCD layer.",
+        [&](CGFLayerLowerLcd* page) { return page->Create(kGFLowerX, kGFLowerY, GetWindow(), core_, gBitmaps); },
+        [&](CGFLayerLowerLcd* page) {
+          // The new page listens to the core before the old one leaves it.
+          lower_ = page;
+          DestroyPage(old);
+          page->SetEditor(this);
+        });
     // A list or the About page stays above the new page.
     if (CVruWindow* window = GetWindow()) {
       if (list_) window->MoveLayer(list_, 0, false);
@@ -284,7 +284,6 @@ bool CGFEditorBase::CreateLowerLcdLayer(int mode)
     return true;
   } catch (const char* e) {
     VruTrace("CGFEditorBase::CreateLowerLcdLayer() - %s", e);
-    delete page;
     return false;
   }
 }
@@ -308,25 +307,16 @@ void CGFEditorBase::CheckAboutLayer()
 {
   if (!about_ && showAbout_) {
     try {
-      about_ = new (std::nothrow) CGFLayerAbout();
-      if (!about_) throw "Out of memory for about layer.";
-      about_->SetEditor(this);
-      if (!about_->Create(0, 0, GetWindow(), core_, gBitmaps)) throw "Failed to create about layer.";
-      about_->SetRequestSink(this);
-      about_->Show(false);
-      about_->RequestRefresh(false);
+      about_ = MakePage(
+          new (std::nothrow) CGFLayerAbout(), "Out of memory for about layer.", "Failed to create about layer.",
+          [&](CGFLayerAbout* page) { return page->Create(0, 0, GetWindow(), core_, gBitmaps); }, [](CGFLayerAbout*) {});
     } catch (const char* e) {
       VruTrace("CGFEditorBase::CheckAboutLayer() - %s", e);
-      delete about_;
-      about_ = nullptr;
       // Asked once: the logo can be clicked again.
       showAbout_ = false;
     }
   } else if (about_ && !showAbout_) {
-    const VruRect rect = about_->GetRect();
-    DestroyPage(about_);
-    about_ = nullptr;
-    if (CVruWindow* window = GetWindow()) window->UpdateRect(&rect, false);
+    ClosePage(about_);
   }
 }
 
@@ -335,17 +325,14 @@ void CGFEditorBase::CloseListLayer()
   if (!list_ || list_->GetKind() == pendingListKind_) return;
   if (list_->GetKind() == kGFListWave && list_->GetWaveListModeField() == kGFWaveListInsert)
     SetWaveListMode(kGFWaveListReplace);
-  const VruRect rect = list_->GetRect();
-  DestroyPage(list_);
-  list_ = nullptr;
-  if (CVruWindow* window = GetWindow()) window->UpdateRect(&rect, false);
+  ClosePage(list_);
 }
 
 bool CGFEditorBase::OpenListLayer()
 {
   if (list_ || pendingListKind_ < kGFListPatch || pendingListKind_ > kGFListWaveSeqWrite) return false;
-  CGFLayerList* page = nullptr;
   try {
+    CGFLayerList* page = nullptr;
     switch (pendingListKind_) {
       case kGFListPatch: page = new (std::nothrow) CGFLayerListPatch(); break;
       case kGFListPatchWrite: page = new (std::nothrow) CGFLayerListPatchWrite(); break;
@@ -353,26 +340,23 @@ bool CGFEditorBase::OpenListLayer()
       case kGFListWaveSeq: page = new (std::nothrow) CGFLayerListWaveSeq(); break;
       default: page = new (std::nothrow) CGFLayerListWaveSeqWrite(); break;
     }
-    if (!page) throw "Out of memory.";
-    page->SetEditor(this);
-    if (!page->Create(0, 0, GetWindow(), core_, gBitmaps, listRequest_.owner)) throw "Failed to create layer.";
-    list_ = page;
-    page = nullptr;
-    list_->SetRequestSink(this);
-    list_->SetBankCount(listRequest_.bankCount);
-    list_->SetItemCount(listRequest_.itemCount);
-    list_->SetBank(listRequest_.bank);
-    list_->SelectItem(listRequest_.selected);
-    for (int b = 0; b < 3; ++b) list_->SetButtonValue(b, listRequest_.buttons[b]);
-    if (list_->GetKind() == kGFListWave) list_->SetWaveListMode(waveListMode_);
-    list_->Show(false);
-    list_->RequestRefresh(false);
+    MakePage(
+        page, "Out of memory.", "Failed to create layer.",
+        [&](CGFLayerList* list) { return list->Create(0, 0, GetWindow(), core_, gBitmaps, listRequest_.owner); },
+        [&](CGFLayerList* list) {
+          list_ = list;
+          list->SetBankCount(listRequest_.bankCount);
+          list->SetItemCount(listRequest_.itemCount);
+          list->SetBank(listRequest_.bank);
+          list->SelectItem(listRequest_.selected);
+          for (int b = 0; b < 3; ++b) list->SetButtonValue(b, listRequest_.buttons[b]);
+          if (list->GetKind() == kGFListWave) list->SetWaveListMode(waveListMode_);
+        });
     if (about_)
       if (CVruWindow* window = GetWindow()) window->MoveLayer(about_, 0, false);
     return true;
   } catch (const char* e) {
     VruTrace("CGFEditorBase::OpenListLayer() - %s", e);
-    delete page;
     // The request is spent: no new attempt on every tick.
     pendingListKind_ = kGFListNone;
     return false;

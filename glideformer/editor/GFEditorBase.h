@@ -175,7 +175,25 @@ class CGFEditorBase : public CGFEditorLink, public CVruFileDialogListener {
   bool CreateBackLayer();
   bool CreateUpperLcdLayer();
   bool CreateLowerLcdLayer(int mode);
-  void DestroyPage(CVruWindowLayer* page);
+  // Takes a page off the window and deletes it; the pointer is cleared.
+  template <class Page>
+  void DestroyPage(Page*& page)
+  {
+    DestroyPageNow(page);
+    page = nullptr;
+  }
+  void DestroyPageNow(CVruWindowLayer* page);
+  // Destroys a page above the others and has the window draw again what it
+  // covered.
+  template <class Page>
+  void ClosePage(Page*& page);
+  // A page of the window made ready: it gets the editor, create(page) puts
+  // it on the window, then it sends its requests here, setup(page) gives it
+  // what it shows, and it is shown, due for a refresh at the next tick.
+  // Throws allocText for a null page and createText when create fails (the
+  // page is deleted then).
+  template <class Page, class Create, class Setup>
+  Page* MakePage(Page* page, const char* allocText, const char* createText, Create create, Setup setup);
   void SwitchMode();
   void CheckAboutLayer();
   void CloseListLayer();
