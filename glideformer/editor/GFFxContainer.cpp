@@ -8,6 +8,7 @@
 #include "framework/VruSystem.h"
 #include "framework/gui/VruPopupMenu.h"
 #include "glideformer/core/GFSynth.h"
+#include "glideformer/editor/GFEditFields.h"
 #include "glideformer/editor/GFLayerEditFx.h"
 #include "glideformer/shell/GFCore.h"
 
@@ -47,20 +48,13 @@ const char* const kSrcItems[15] = {"NONE", "WHEEL", "AT",     "VEL",   "KEY",   
                                    "FSWTOG", "PEDAL", "MIDI 1", "MIDI 2", "WH+AT", "JOY-X", "JOY-Y"};
 const char* const kBusItems[4] = {"A", "B", "C", "D"};
 
-// Fills a new menu; null (traced by the caller) when it cannot be made.
+// A new menu of the items; null, with the failure traced behind where,
+// when it cannot be made.
 CVruPopupMenu* MakeMenu(const char* const* items, int count, const char* allocFailure, const char* createFailure,
                         const char* where)
 {
   try {
-    auto* menu = new (std::nothrow) CVruPopupMenu();
-    if (!menu) throw allocFailure;
-    if (!menu->Create(0)) {
-      delete menu;
-      throw createFailure;
-    }
-    for (int i = 0; i < count; ++i) menu->InsertItem(i, i + 1, items[i]);
-    menu->EnableAllItems(true);
-    return menu;
+    return GFMakeMenu(items, count, allocFailure, createFailure);
   } catch (const char* e) {
     VruTrace("%s - %s", where, e);
     return nullptr;

@@ -7,6 +7,7 @@
 #include "framework/VruSystem.h"
 #include "framework/gui/VruCtrlCharEditText.h"
 #include "framework/gui/VruPopupMenu.h"
+#include "glideformer/editor/GFEditFields.h"
 #include "glideformer/editor/GFLayerEditBase.h"
 #include "glideformer/editor/GFLayerEditFx.h"
 
@@ -1133,13 +1134,14 @@ void CGFFxContainerDelayDistortion::TitleText(char* buffer)
               type == 43 ? " Distortion (CH B)" : type == 44 ? " Overdrive (CH B) " : " error            ");
 }
 
-CGFFxContainerStereoComp::~CGFFxContainerStereoComp()
+CGFFxContainerStereoComp::~CGFFxContainerStereoComp() { DestroyMenuSource(); }
+
+void CGFFxContainerStereoComp::DestroyMenuSource()
 {
-  if (menuSource_) {
-    menuSource_->Destroy();
-    delete menuSource_;
-    menuSource_ = nullptr;
-  }
+  if (!menuSource_) return;
+  menuSource_->Destroy();
+  delete menuSource_;
+  menuSource_ = nullptr;
 }
 
 bool CGFFxContainerStereoComp::OnCreate()
@@ -1156,26 +1158,15 @@ bool CGFFxContainerStereoComp::OnCreate()
 
 bool CGFFxContainerStereoComp::OnDestroy()
 {
-  if (menuSource_) {
-    menuSource_->Destroy();
-    delete menuSource_;
-    menuSource_ = nullptr;
-  }
+  DestroyMenuSource();
   return CGFFxPanel::OnDestroy();
 }
 
 bool CGFFxContainerStereoComp::CreateMenuSource()
 {
   try {
-    menuSource_ = new (std::nothrow) CVruPopupMenu();
-    if (!menuSource_) throw "Failed to allocate Menu CmnSrc instance.";
-    if (!menuSource_->Create(0)) {
-      delete menuSource_;
-      menuSource_ = nullptr;
-      throw "Failed to create Menu CmnSrc.";
-    }
-    for (int i = 0; i < 7; ++i) menuSource_->InsertItem(i, i + 1, kCompSourceItems[i]);
-    menuSource_->EnableAllItems(true);
+    menuSource_ =
+        GFMakeMenu(kCompSourceItems, 7, "Failed to allocate Menu CmnSrc instance.", "Failed to create Menu CmnSrc.");
     return true;
   } catch (const char* e) {
     VruTrace("CGFFxContainerStereoComp::CreateMenuSource() - %s", e);

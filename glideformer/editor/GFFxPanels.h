@@ -168,6 +168,7 @@ class CGFFxContainerStereoComp : public CGFFxPanel {
 
  private:
   bool CreateMenuSource();
+  void DestroyMenuSource();
   CVruPopupMenu* menuSource_ = nullptr;
 };
 

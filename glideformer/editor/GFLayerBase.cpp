@@ -9,6 +9,7 @@
 #include "framework/gui/VruPopupMenu.h"
 #include "framework/gui/VruWindow.h"
 #include "glideformer/core/GFSynth.h"
+#include "glideformer/editor/GFEditFields.h"
 #include "glideformer/editor/GFEditorBase.h"
 #include "glideformer/shell/GFCore.h"
 
@@ -488,16 +489,9 @@ int CGFLayerBase::TrackMenuCommand(CVruPopupMenu* menu, int x, int y)
 
 CVruCtrlButton* CGFLayerBase::MakeButton(const CVruCtrlButtonParam& param, int32_t id1, int32_t id2, bool shown)
 {
-  auto* button = new (std::nothrow) CVruCtrlButton();
-  if (!button) return nullptr;
-  if (!button->Create(&param, id1, id2) || !AddCtrl(button, false)) {
-    delete button;
+  try {
+    return GFAddButton(this, param, id1, id2, "", "", shown);
+  } catch (const char*) {
     return nullptr;
   }
-  if (shown)
-    button->Show(false);
-  else
-    button->Hide(false);
-  button->SetListener(this);
-  return button;
 }

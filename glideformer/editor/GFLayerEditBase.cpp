@@ -11,6 +11,7 @@
 #include "framework/gui/VruCtrlCharEditText.h"
 #include "framework/gui/VruPopupMenu.h"
 #include "glideformer/core/GFSynth.h"
+#include "glideformer/editor/GFEditFields.h"
 #include "glideformer/shell/GFCore.h"
 
 namespace {
@@ -83,15 +84,9 @@ bool CGFLayerEditBase::CreateEditMenuButtons()
       param.y = kEditMenuY;
       param.bitmap = Bitmap(kEditMenu[i].bitmap);
       param.count = 3;
-      auto* button = new (std::nothrow) CVruCtrlButton();
-      if (!button) throw "Failed to allocate edit menu button instance.";
-      if (!button->Create(&param, kIdEditMenuButton, i) || !AddCtrl(button, false)) {
-        delete button;
-        throw "Failed to create edit menu button.";
-      }
-      button->Show(false);
-      button->SetListener(this);
-      editMenuButtons_[i] = button;
+      editMenuButtons_[i] = GFAddButton(this, param, kIdEditMenuButton, i,
+                                        "Failed to allocate edit menu button instance.",
+                                        "Failed to create edit menu button.");
     }
     return true;
   } catch (const char* e) {
@@ -108,11 +103,8 @@ void CGFLayerEditBase::DestroyEditMenuButtons()
 bool CGFLayerEditBase::CreateMenuBankCmn()
 {
   try {
-    bankMenu_ = new (std::nothrow) CVruPopupMenu();
-    if (!bankMenu_) throw "Failed to allocate Menu BankCmn instance.";
-    if (!bankMenu_->Create(0)) throw "Failed to create Menu BankCmn.";
-    for (int i = 0; i < kGFBankCount; ++i) bankMenu_->InsertItem(i, i + 1, kBankNames[i]);
-    bankMenu_->EnableAllItems(true);
+    bankMenu_ = GFMakeMenu(kBankNames, kGFBankCount, "Failed to allocate Menu BankCmn instance.",
+                           "Failed to create Menu BankCmn.");
     return true;
   } catch (const char* e) {
     VruTrace("CGFLayerEditBase::CreateMenuBankCmn() - %s", e);

@@ -9,6 +9,7 @@
 #include "framework/gui/VruKey.h"
 #include "framework/gui/VruPopupMenu.h"
 #include "glideformer/core/GFSynth.h"
+#include "glideformer/editor/GFEditFields.h"
 #include "glideformer/editor/GFEditorBase.h"
 #include "glideformer/editor/GFFxContainer.h"
 #include "glideformer/editor/GFFxPanels.h"
@@ -335,28 +336,10 @@ bool CGFLayerEditFx::OnDestroy()
 namespace {
 CVruCtrlCharEditText* MakeField(CGFLayerEditFx* page, const FieldSpec& s, int32_t id1, int32_t id2)
 {
-  auto* field = new (std::nothrow) CVruCtrlCharEditText();
-  if (!field) return nullptr;
-  CVruCtrlCharEditTextParam param;
-  param.x = s.x;
-  param.y = s.y;
-  param.charBitmap = page->Bitmap(s.font);
-  param.glyphWidth = 0;
-  param.glyphHeight = 0;
-  param.lines = 1;
-  param.columns = s.columns;
-  param.minimum = s.min;
-  param.maximum = s.max;
-  param.step = s.step;
-  param.selectedCharBitmap = page->Bitmap(kGFBmpFontSelected);
-  if (!field->Create(&param, id1, id2) || !page->AddCtrl(field, false)) {
-    delete field;
-    return nullptr;
-  }
+  CVruCtrlCharEditText* field =
+      GFMakeField(page, {s.x, s.y, s.columns, s.font, kGFBmpFontSelected, s.min, s.max, s.step}, id1, id2);
   // Numbers may be typed longer than the field shows; they are clamped after.
-  field->SetMaxLength(16);
-  field->Show(false);
-  field->SetListener(page);
+  if (field) field->SetMaxLength(16);
   return field;
 }
 }  // namespace
@@ -388,11 +371,8 @@ bool CGFLayerEditFx::CreateChrEdtTxtMenus()
 bool CGFLayerEditFx::CreateMenuMixMod()
 {
   try {
-    mixModMenu_ = new (std::nothrow) CVruPopupMenu();
-    if (!mixModMenu_) throw "Failed to allocate Menu MixMod instance.";
-    if (!mixModMenu_->Create(0)) throw "Failed to create Menu MixMod.";
-    for (int i = 0; i < 15; ++i) mixModMenu_->InsertItem(i, i + 1, kMixModSources[i]);
-    mixModMenu_->EnableAllItems(true);
+    mixModMenu_ =
+        GFMakeMenu(kMixModSources, 15, "Failed to allocate Menu MixMod instance.", "Failed to create Menu MixMod.");
     return true;
   } catch (const char* e) {
     VruTrace("CGFLayerEditFx::CreateMenuMixMod() - %s", e);
@@ -416,9 +396,8 @@ bool CGFLayerEditFx::CreateMenuFxMenusId()
 {
   try {
     for (int m = 0; m < 27; ++m) {
-      fxMenus_[m] = new (std::nothrow) CVruPopupMenu();
-      if (!fxMenus_[m]) throw "Failed to allocate Menu FxMenus instance.";
-      if (!fxMenus_[m]->Create(0)) throw "Failed to create Menu FxMenus.";
+      fxMenus_[m] =
+          GFMakeMenu(nullptr, 0, "Failed to allocate Menu FxMenus instance.", "Failed to create Menu FxMenus.");
       FillFxMenu(m);
     }
     for (int g = 1; g < 27; ++g)

@@ -134,19 +134,13 @@ bool CGFLayerEditPerf::CreateRowFields(CVruCtrlCharEditText** fields, const char
 
 bool CGFLayerEditPerf::CreateMenu(CVruPopupMenu** menu, const char* name, const char* const* items, int count)
 {
-  *menu = new (std::nothrow) CVruPopupMenu();
-  const char* failure = nullptr;
-  if (!*menu)
-    failure = "Failed to allocate Menu instance.";
-  else if (!(*menu)->Create(0))
-    failure = "Failed to create Menu.";
-  if (failure) {
-    VruTrace("CGFLayerEditPerf::CreateMenu%s() - %s", name, failure);
+  try {
+    *menu = GFMakeMenu(items, count, "Failed to allocate Menu instance.", "Failed to create Menu.");
+    return true;
+  } catch (const char* e) {
+    VruTrace("CGFLayerEditPerf::CreateMenu%s() - %s", name, e);
     return false;
   }
-  for (int i = 0; i < count; ++i) (*menu)->InsertItem(i, i + 1, items[i]);
-  (*menu)->EnableAllItems(true);
-  return true;
 }
 
 bool CGFLayerEditPerf::OnCreate()

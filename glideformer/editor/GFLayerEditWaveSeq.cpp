@@ -320,20 +320,15 @@ bool CGFLayerEditWaveSeq::CreateEditWavSeqButtons()
 
 bool CGFLayerEditWaveSeq::CreateMenuInsertDelete()
 {
-  stepMenu_ = new (std::nothrow) CVruPopupMenu();
-  const char* failure = nullptr;
-  if (!stepMenu_)
-    failure = "Failed to allocate Menu InsertDelete instance.";
-  else if (!stepMenu_->Create(0))
-    failure = "Failed to create Menu InsertDelete.";
-  if (failure) {
-    VruTrace("CGFLayerEditWaveSeq::CreateMenuInsertDelete() - %s", failure);
+  try {
+    static const char* const kItems[2] = {"INSERT", "DELETE"};
+    stepMenu_ = GFMakeMenu(kItems, 2, "Failed to allocate Menu InsertDelete instance.",
+                           "Failed to create Menu InsertDelete.");
+    return true;
+  } catch (const char* e) {
+    VruTrace("CGFLayerEditWaveSeq::CreateMenuInsertDelete() - %s", e);
     return false;
   }
-  stepMenu_->InsertItem(0, 1, "INSERT");
-  stepMenu_->InsertItem(1, 2, "DELETE");
-  stepMenu_->EnableAllItems(true);
-  return true;
 }
 
 bool CGFLayerEditWaveSeq::OnCreate()

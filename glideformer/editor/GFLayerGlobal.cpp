@@ -9,6 +9,7 @@
 #include "framework/gui/VruCtrlCharEditText.h"
 #include "framework/gui/VruPopupMenu.h"
 #include "glideformer/core/GFSynth.h"
+#include "glideformer/editor/GFEditFields.h"
 #include "glideformer/editor/GFLayerEditBase.h"
 #include "glideformer/shell/GFCore.h"
 
@@ -184,29 +185,11 @@ bool CGFLayerGlobal::CreateControls()
   try {
     for (int i = 0; i < kFieldCount; ++i) {
       const FieldSpec& s = kFields[i];
-      auto* field = new (std::nothrow) CVruCtrlCharEditText();
-      if (!field) throw "Failed to allocate memory for Global Layer CharEditText.";
-      CVruCtrlCharEditTextParam param;
-      param.x = s.x;
-      param.y = s.y;
-      param.charBitmap = Bitmap(s.font);
-      param.glyphWidth = 0;
-      param.glyphHeight = 0;
-      param.lines = 1;
-      param.columns = s.columns;
-      param.minimum = s.min;
-      param.maximum = s.max;
-      param.step = s.step;
-      param.selectedCharBitmap = Bitmap(kGFBmpFontSelected);
-      if (!field->Create(&param, kIdField, i) || !AddCtrl(field, false)) {
-        delete field;
-        throw "Failed to create Global Layer CharEditText.";
-      }
+      fields_[i] = GFAddField(this, {s.x, s.y, s.columns, s.font, kGFBmpFontSelected, s.min, s.max, s.step}, kIdField,
+                              i, "Failed to allocate memory for Global Layer CharEditText.",
+                              "Failed to create Global Layer CharEditText.");
       // Numbers may be typed longer than the field shows; they are clamped after.
-      field->SetMaxLength(16);
-      field->Show(false);
-      field->SetListener(this);
-      fields_[i] = field;
+      fields_[i]->SetMaxLength(16);
     }
     return true;
   } catch (const char* e) {
@@ -224,9 +207,8 @@ void CGFLayerGlobal::DestroyControls()
 bool CGFLayerGlobal::CreateMenus()
 {
   try {
-    controllerMenu_ = new (std::nothrow) CVruPopupMenu();
-    if (!controllerMenu_) throw "Out of memory for control change menu.";
-    if (!controllerMenu_->Create(0)) throw "Failed to create control change menu.";
+    controllerMenu_ =
+        GFMakeMenu(nullptr, 0, "Out of memory for control change menu.", "Failed to create control change menu.");
     controllerMenu_->InsertItem(0, 1, "OFF");
     for (int n = 1; n <= 95; ++n) {
       char name[32];
@@ -235,9 +217,7 @@ bool CGFLayerGlobal::CreateMenus()
     }
     controllerMenu_->EnableAllItems(true);
 
-    pitchBendMenu_ = new (std::nothrow) CVruPopupMenu();
-    if (!pitchBendMenu_) throw "Out of memory for pitch bend menu.";
-    if (!pitchBendMenu_->Create(0)) throw "Failed to create pitch bend menu.";
+    pitchBendMenu_ = GFMakeMenu(nullptr, 0, "Out of memory for pitch bend menu.", "Failed to create pitch bend menu.");
     pitchBendMenu_->InsertItem(0, 1, "OFF");
     for (int n = 1; n <= 12; ++n) {
       char text[12];
@@ -246,9 +226,7 @@ bool CGFLayerGlobal::CreateMenus()
     }
     pitchBendMenu_->EnableAllItems(true);
 
-    userScaleMenu_ = new (std::nothrow) CVruPopupMenu();
-    if (!userScaleMenu_) throw "Out of memory for user scale menu.";
-    if (!userScaleMenu_->Create(0)) throw "Failed to create user scale menu.";
+    userScaleMenu_ = GFMakeMenu(nullptr, 0, "Out of memory for user scale menu.", "Failed to create user scale menu.");
     for (int n = 0; n < 12; ++n) {
       char text[20];
       std::snprintf(text, sizeof text, "USER %d", n + 1);

@@ -7,6 +7,7 @@
 #include "framework/VruSystem.h"
 #include "framework/gui/VruCtrlButton.h"
 #include "framework/gui/VruPopupMenu.h"
+#include "glideformer/editor/GFEditFields.h"
 #include "glideformer/shell/GFCore.h"
 
 namespace {
@@ -125,20 +126,15 @@ bool CGFLayerLowerLcd::CreateMenus()
 {
   for (int m = 0; m < 6; ++m) {
     const MenuSpec& spec = kMenus[m];
-    char text[96];
-    menus_[m] = new (std::nothrow) CVruPopupMenu();
-    if (!menus_[m]) {
-      std::snprintf(text, sizeof text, "Failed to allocate Menu %s instance.", spec.name);
-      VruTrace("CGFLayerLowerLcd::OnCreate() - %s", text);
+    char allocText[96], createText[96];
+    std::snprintf(allocText, sizeof allocText, "Failed to allocate Menu %s instance.", spec.name);
+    std::snprintf(createText, sizeof createText, "Failed to create Menu %s.", spec.name);
+    try {
+      menus_[m] = GFMakeMenu(spec.items, spec.count, allocText, createText);
+    } catch (const char* e) {
+      VruTrace("CGFLayerLowerLcd::OnCreate() - %s", e);
       return false;
     }
-    if (!menus_[m]->Create(0)) {
-      std::snprintf(text, sizeof text, "Failed to create Menu %s.", spec.name);
-      VruTrace("CGFLayerLowerLcd::OnCreate() - %s", text);
-      return false;
-    }
-    for (int i = 0; i < spec.count; ++i) menus_[m]->InsertItem(i, i + 1, spec.items[i]);
-    menus_[m]->EnableAllItems(true);
   }
   return true;
 }

@@ -11,6 +11,7 @@
 #include "framework/gui/VruCtrlCharStaticText.h"
 #include "framework/gui/VruPopupMenu.h"
 #include "glideformer/core/GFSynth.h"
+#include "glideformer/editor/GFEditFields.h"
 #include "glideformer/editor/GFEditorBase.h"
 #include "paramvalues/ParamValues.h"
 #include "glideformer/shell/GFCore.h"
@@ -34,15 +35,12 @@ const ButtonSpec kButtons[kGFModeButtonCount] = {
     {363, kGFBmpUpperOk, 3, false},   {424, kGFBmpUpperCancel, 3, false},
 };
 
-struct FieldSpec {
-  int x, y, columns, minimum, maximum, step, normal, selected;
-};
-const FieldSpec kFields[5] = {
-    {12, 17, 5, 0, 1, 1, kGFBmpFontLarge, kGFBmpFontLarge},
-    {84, 17, 2, 0, 499, 10, kGFBmpFontLarge, kGFBmpFontLargeSelected},
-    {132, 17, 15, 0, 1, 1, kGFBmpFontLarge, kGFBmpFontLargeSelected},
-    {472, 5, 2, 0, 999, 10, kGFBmpFontField, kGFBmpFontSelected},
-    {312, 17, 1, 0, 1, 1, kGFBmpFontLarge, kGFBmpFontLarge},
+const GFFieldSpec kFields[5] = {
+    {12, 17, 5, kGFBmpFontLarge, kGFBmpFontLarge, 0, 1, 1},
+    {84, 17, 2, kGFBmpFontLarge, kGFBmpFontLargeSelected, 0, 499, 10},
+    {132, 17, 15, kGFBmpFontLarge, kGFBmpFontLargeSelected, 0, 1, 1},
+    {472, 5, 2, kGFBmpFontField, kGFBmpFontSelected, 0, 999, 10},
+    {312, 17, 1, kGFBmpFontLarge, kGFBmpFontLarge, 0, 1, 1},
 };
 
 const char kBankNames[kGFBankCount][8] = {"RAM1  ", "RAM2  ", "RAM3  ", "ROM4  ", "ROM5  ", "ROM6  ",
@@ -125,27 +123,10 @@ bool CGFLayerUpperLcd::CreateUpperChrEdtTxt()
 {
   try {
     for (int i = 0; i < 5; ++i) {
-      const FieldSpec& s = kFields[i];
-      fields_[i] = new (std::nothrow) CVruCtrlCharEditText();
-      if (!fields_[i]) throw "Failed to allocate UpperChrEdtTxt instance.";
-      CVruCtrlCharEditTextParam param;
-      param.x = s.x;
-      param.y = s.y;
-      param.charBitmap = Bitmap(s.normal);
-      param.glyphWidth = 0;
-      param.glyphHeight = 0;
-      param.lines = 1;
-      param.columns = s.columns;
-      param.minimum = s.minimum;
-      param.maximum = s.maximum;
-      param.step = s.step;
-      param.selectedCharBitmap = Bitmap(s.selected);
-      if (!fields_[i]->Create(&param, kIdField, i) || !AddCtrl(fields_[i], false))
-        throw "Failed to create UpperChrEdtTxt.";
+      fields_[i] = GFAddField(this, kFields[i], kIdField, i, "Failed to allocate UpperChrEdtTxt instance.",
+                              "Failed to create UpperChrEdtTxt.");
       // Numbers may be typed longer than the field shows; they are limited after.
       if (i == kGFFieldNumber || i == kGFFieldVolume) fields_[i]->SetMaxLength(8);
-      fields_[i]->Show(false);
-      fields_[i]->SetListener(this);
     }
     return true;
   } catch (const char* e) {
@@ -162,11 +143,8 @@ void CGFLayerUpperLcd::DestroyUpperChrEdtTxt()
 bool CGFLayerUpperLcd::CreateMenuUpperLcd()
 {
   try {
-    bankMenu_ = new (std::nothrow) CVruPopupMenu();
-    if (!bankMenu_) throw "Failed to allocate Menu UpperLcd instance.";
-    if (!bankMenu_->Create(0)) throw "Failed to create Menu UpperLcd.";
-    for (int i = 0; i < kGFBankCount; ++i) bankMenu_->InsertItem(i, i + 1, kBankMenuItems[i]);
-    bankMenu_->EnableAllItems(true);
+    bankMenu_ = GFMakeMenu(kBankMenuItems, kGFBankCount, "Failed to allocate Menu UpperLcd instance.",
+                           "Failed to create Menu UpperLcd.");
     return true;
   } catch (const char* e) {
     VruTrace("CGFLayerUpperLcd::CreateMenuUpperLcd() - %s", e);
@@ -177,9 +155,8 @@ bool CGFLayerUpperLcd::CreateMenuUpperLcd()
 bool CGFLayerUpperLcd::CreateMenuPreview()
 {
   try {
-    previewMenu_ = new (std::nothrow) CVruPopupMenu();
-    if (!previewMenu_) throw "Failed to allocate Menu Preview instance.";
-    if (!previewMenu_->Create(0)) throw "Failed to create Menu Preview.";
+    previewMenu_ =
+        GFMakeMenu(nullptr, 0, "Failed to allocate Menu Preview instance.", "Failed to create Menu Preview.");
     for (int i = 0; i < CGFCore::kNumSongs; ++i) {
       char name[18] = {};
       if (core_) core_->GetPreviewSongName(i, name, sizeof name);
@@ -197,8 +174,6 @@ bool CGFLayerUpperLcd::OnCreate()
 {
   try {
     if (!CreateModeButtons()) throw "Failed to create mode buttons.";
-    title_ = new (std::nothrow) CVruCtrlCharStaticText();
-    if (!title_) throw "Failed to allocate CharStaticText instance.";
     CVruCtrlCharStaticTextParam param;
     param.x = 4;
     param.y = 5;
@@ -207,9 +182,8 @@ bool CGFLayerUpperLcd::OnCreate()
     param.glyphHeight = 0;
     param.lines = 1;
     param.columns = 31;
-    if (!title_->Create(&param, kIdTitle, 0) || !AddCtrl(title_, false)) throw "Failed to create CharStaticText.";
-    title_->Show(false);
-    title_->SetListener(this);
+    title_ = GFAddCtrl(this, new (std::nothrow) CVruCtrlCharStaticText(), param, kIdTitle, 0, true,
+                       "Failed to allocate CharStaticText instance.", "Failed to create CharStaticText.");
     if (!CreateUpperChrEdtTxt()) throw "Failed to create UpperChrEdtTxt.";
     if (!CreateMenuUpperLcd()) throw "Failed to create MenuUpperLcd.";
     if (!CreateMenuPreview()) throw "Failed to create MenuPreview.";

@@ -50,22 +50,13 @@ bool CGFEditPatchMixEnvBase::CreatePointButtons()
   CGFLayerEditPatch* page = GetLayer();
   try {
     for (int p = 0; p < kPointCount; ++p) {
-      auto* button = new (std::nothrow) CVruCtrlButton();
-      if (!button) throw "Failed to allocate memory for Point buttons.";
       CVruCtrlButtonParam param;
       param.x = 241 + 24 * p;
       param.y = 51;
       param.bitmap = page->Bitmap(kBmpPointButton + p);
-      param.overlay = nullptr;
       param.count = 2;
-      if (!button->Create(&param, m_spec.pointId, p) || !page->AddCtrl(button, false)) {
-        delete button;
-        throw "Failed to create Point buttons.";
-      }
-      button->SetId2(p);
-      button->Show(false);
-      button->SetListener(page);
-      m_pPointButtons[p] = button;
+      m_pPointButtons[p] = GFAddButton(page, param, m_spec.pointId, p, "Failed to allocate memory for Point buttons.",
+                                       "Failed to create Point buttons.");
     }
     return true;
   } catch (const char* e) {

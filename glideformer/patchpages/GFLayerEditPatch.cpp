@@ -90,47 +90,14 @@ void CGFLayerEditPatch::DestroyControls()
   for (CVruCtrlButton*& b : m_apEditPatchButton) DestroyCtrl(b);
 }
 
-CVruPopupMenu* CGFLayerEditPatch::MakeMenu(const char* const* items, int count, const char* allocText,
-                                           const char* createText)
-{
-  auto* menu = new (std::nothrow) CVruPopupMenu();
-  if (!menu) throw allocText;
-  if (!menu->Create(0)) {
-    delete menu;
-    throw createText;
-  }
-  for (int i = 0; i < count; ++i) menu->InsertItem(i, i + 1, items[i]);
-  menu->EnableAllItems(true);
-  return menu;
-}
-
 void CGFLayerEditPatch::MakeFields(CVruCtrlCharEditText** fields, const GFFieldLayout* layout, int count, int32_t id,
                                    const char* allocText, const char* createText)
 {
   for (int i = 0; i < count; ++i) {
     const GFFieldLayout& l = layout[i];
-    auto* field = new (std::nothrow) CVruCtrlCharEditText();
-    if (!field) throw allocText;
-    CVruCtrlCharEditTextParam param;
-    param.x = l.x;
-    param.y = l.y;
-    param.charBitmap = Bitmap(l.bitmap);
-    param.glyphWidth = 0;
-    param.glyphHeight = 0;
-    param.lines = 1;
-    param.columns = l.columns;
-    param.minimum = l.minimum;
-    param.maximum = l.maximum;
-    param.step = l.step;
-    param.selectedCharBitmap = Bitmap(l.selectedBitmap);
-    param.colour = kFieldColour;
-    if (!field->Create(&param, id, i) || !AddCtrl(field, false)) {
-      delete field;
-      throw createText;
-    }
-    field->Show(false);
-    field->SetListener(this);
-    fields[i] = field;
+    const GFFieldSpec spec = {l.x, l.y, l.columns, l.bitmap, l.selectedBitmap,
+                              l.minimum, l.maximum, l.step, kFieldColour};
+    fields[i] = GFAddField(this, spec, id, i, allocText, createText);
   }
 }
 
@@ -358,15 +325,8 @@ CVruCtrlButton* CGFLayerEditPatch::NewButton(int x, int y, int bitmap, int count
   param.y = y;
   param.bitmap = Bitmap(bitmap);
   param.count = count;
-  auto* button = new (std::nothrow) CVruCtrlButton();
-  if (!button) throw allocText;
-  if (!button->Create(&param, id, 0) || !AddCtrl(button, false)) {
-    delete button;
-    throw createText;
-  }
+  CVruCtrlButton* button = GFAddButton(this, param, id, 0, allocText, createText);
   button->SetIndex(index);
-  button->Show(false);
-  button->SetListener(this);
   return button;
 }
 
@@ -404,22 +364,10 @@ bool CGFLayerEditPatch::CreateEditPatchButtons()
 bool CGFLayerEditPatch::CreateSwitch()
 {
   try {
-    for (int i = 0; i < kRowCount; ++i) {
-      auto* s = new (std::nothrow) CVruCtrlSwitch();
-      if (!s) throw "Failed to allocate Switch Speaker instance.";
-      CVruCtrlSwitchParam param;
-      param.x = 4;
-      param.y = kRowBarY + kRowPitch * i;
-      param.bitmap = Bitmap(kBmpSpeaker);
-      param.count = 6;
-      if (!s->Create(&param, kIdSpeaker, i) || !AddCtrl(s, false)) {
-        delete s;
-        throw "Failed to create Switch Speaker.";
-      }
-      s->Show(false);
-      s->SetListener(this);
-      m_apSwitchSpeaker[i] = s;
-    }
+    for (int i = 0; i < kRowCount; ++i)
+      m_apSwitchSpeaker[i] =
+          GFAddSwitch(this, 4, kRowBarY + kRowPitch * i, kBmpSpeaker, 6, kIdSpeaker, i,
+                      "Failed to allocate Switch Speaker instance.", "Failed to create Switch Speaker.");
     return true;
   } catch (const char* e) {
     VruTrace("CGFLayerEditPatch::CreateSwitch() - %s", e);
@@ -500,7 +448,7 @@ bool CGFLayerEditPatch::CreateMenuPatchPart()
   try {
     static const char* const kParts[8] = {"1", "2", "3", "4", "5", "6", "7", "8"};
     m_pMenuPatchPart =
-        MakeMenu(kParts, 8, "Failed to allocate Menu PatchPart instance.", "Failed to create Menu PatchPart.");
+        GFMakeMenu(kParts, 8, "Failed to allocate Menu PatchPart instance.", "Failed to create Menu PatchPart.");
     return true;
   } catch (const char* e) {
     VruTrace("CGFLayerEditPatch::CreateMenuPatchPart() - %s", e);

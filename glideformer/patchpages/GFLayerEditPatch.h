@@ -15,6 +15,7 @@
 // for controls that are not its own.
 #include <cstdint>
 
+#include "glideformer/editor/GFEditFields.h"
 #include "glideformer/editor/GFLayerEditBase.h"
 #include "glideformer/editor/GFLayerList.h"
 
@@ -62,14 +63,6 @@ struct GFParamField {
   int text;  // GFFieldText
   int width;
 };
-
-constexpr int32_t GFFourCC(const char (&id)[5])
-{
-  return static_cast<int32_t>((static_cast<uint32_t>(static_cast<unsigned char>(id[0])) << 24) |
-                              (static_cast<uint32_t>(static_cast<unsigned char>(id[1])) << 16) |
-                              (static_cast<uint32_t>(static_cast<unsigned char>(id[2])) << 8) |
-                              static_cast<uint32_t>(static_cast<unsigned char>(id[3])));
-}
 
 class CGFLayerEditPatch : public CGFLayerEditBase, public CGFLayerListListener {
  public:
@@ -249,9 +242,6 @@ class CGFLayerEditPatch : public CGFLayerEditBase, public CGFLayerListListener {
   static void ShowField(CVruCtrlCharEditText* field, int value, const char* text, bool force);
   // The text of a value shown as kind in width characters.
   static void FormatField(int kind, int width, int v, char* buffer);
-  // A popup menu of count items with command ids 1..count, all enabled;
-  // throws allocText or createText.
-  static CVruPopupMenu* MakeMenu(const char* const* items, int count, const char* allocText, const char* createText);
   // Releases the key focus when a control holds it (typing ends).
   static void ReleaseKeyFocus();
 

@@ -37,7 +37,7 @@ bool CGFLayerEditPatchPanel::CreatePanelMenu(const char* name, CVruPopupMenu** m
   std::snprintf(allocText, sizeof allocText, "Failed to allocate Menu %s instance.", name);
   std::snprintf(createText, sizeof createText, "Failed to create Menu %s.", name);
   try {
-    *menu = MakeMenu(items, count, allocText, createText);
+    *menu = GFMakeMenu(items, count, allocText, createText);
     return true;
   } catch (const char* e) {
     VruTrace("%sCreateMenu%s() - %s", m_fields.className, name, e);
