@@ -1100,38 +1100,42 @@ GF_FX_PANEL_CTOR(CGFFxContainerSmallVocoder, kPanelSmallVocoder)
 GF_FX_PANEL_CTOR(CGFFxContainerSteVocDly, kPanelSteVocDly)
 #undef GF_FX_PANEL_CTOR
 
+int CGFFxPanel::ShownType() const { return owner_ ? owner_->GetShownFxType(effect_) : -1; }
+
+const char* CGFFxPanel::VariantTitle(int first, const char* firstTitle, const char* secondTitle,
+                                     const char* other) const
+{
+  const int type = ShownType();
+  return type == first ? firstTitle : type == first + 1 ? secondTitle : other;
+}
+
 void CGFFxContainerReverbEq::BeforeRefresh()
 {
   // The larger halls leave less room for pre-delay.
-  const int type = owner_ ? owner_->GetShownFxType(effect_) : -1;
+  const int type = ShownType();
   preDelayOffset_ = type == 2 ? -25 : type == 3 ? -210 : 0;
   SetFieldMax(0, 400 + preDelayOffset_);
 }
 
 void CGFFxContainerDelayReverb::BeforeRefresh()
 {
-  const int type = owner_ ? owner_->GetShownFxType(effect_) : -1;
-  preDelayOffset_ = type == 40 ? 100 : 0;
+  preDelayOffset_ = ShownType() == 40 ? 100 : 0;
   SetFieldMax(4, 150 + preDelayOffset_);
 }
 
 void CGFFxContainerChorusDelayEq::TitleText(char* buffer)
 {
-  const int type = owner_ ? owner_->GetShownFxType(effect_) : -1;
-  std::strcpy(buffer, type == 37 ? "Chorus " : type == 38 ? "Flanger" : "error  ");
+  std::strcpy(buffer, VariantTitle(37, "Chorus ", "Flanger", "error  "));
 }
 
 void CGFFxContainerDelayChorus::TitleText(char* buffer)
 {
-  const int type = owner_ ? owner_->GetShownFxType(effect_) : -1;
-  std::strcpy(buffer, type == 41 ? " Chorus (CH B) " : type == 42 ? " Flanger (CH B)" : "error          ");
+  std::strcpy(buffer, VariantTitle(41, " Chorus (CH B) ", " Flanger (CH B)", "error          "));
 }
 
 void CGFFxContainerDelayDistortion::TitleText(char* buffer)
 {
-  const int type = owner_ ? owner_->GetShownFxType(effect_) : -1;
-  std::strcpy(buffer,
-              type == 43 ? " Distortion (CH B)" : type == 44 ? " Overdrive (CH B) " : " error            ");
+  std::strcpy(buffer, VariantTitle(43, " Distortion (CH B)", " Overdrive (CH B) ", " error            "));
 }
 
 CGFFxContainerStereoComp::~CGFFxContainerStereoComp() { DestroyMenuSource(); }

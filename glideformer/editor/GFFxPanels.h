@@ -89,6 +89,11 @@ class CGFFxPanel : public CGFFxContainer {
   virtual void BeforeRefresh() {}
   // The text of a title field.
   virtual void TitleText(char* buffer);
+  // The effect type the panel's slot shows (-1 without a page).
+  int ShownType() const;
+  // The title of a panel shared by two neighbouring types, first and
+  // first + 1; other for any other type.
+  const char* VariantTitle(int first, const char* firstTitle, const char* secondTitle, const char* other) const;
   // The menu of a menu field.
   virtual CVruPopupMenu* MenuOf(const GFFxField& field);
   // Limits field i to 0..max (dragging and typing).

@@ -342,30 +342,32 @@ CVruCtrlCharEditText* MakeField(CGFLayerEditFx* page, const FieldSpec& s, int32_
   if (field) field->SetMaxLength(16);
   return field;
 }
-}  // namespace
 
-bool CGFLayerEditFx::CreateChrEdtTxtNumbers()
+// A group of fields in index order; the first that cannot be made is traced.
+bool MakeFields(CGFLayerEditFx* page, CVruCtrlCharEditText** fields, const FieldSpec* specs, int count, int32_t id,
+                const char* trace, const char* failure)
 {
-  for (int i = 0; i < 2; ++i) {
-    numbers_[i] = MakeField(this, kNumberFields[i], kIdNumber, i);
-    if (!numbers_[i]) {
-      VruTrace("CGFLayerEditFx::CreateChrEdtTxtNumbers() - %s", "Failed to create ChrEdtTxt Numbers.");
+  for (int i = 0; i < count; ++i) {
+    fields[i] = MakeField(page, specs[i], id, i);
+    if (!fields[i]) {
+      VruTrace(trace, failure);
       return false;
     }
   }
   return true;
 }
+}  // namespace
+
+bool CGFLayerEditFx::CreateChrEdtTxtNumbers()
+{
+  return MakeFields(this, numbers_, kNumberFields, 2, kIdNumber, "CGFLayerEditFx::CreateChrEdtTxtNumbers() - %s",
+                    "Failed to create ChrEdtTxt Numbers.");
+}
 
 bool CGFLayerEditFx::CreateChrEdtTxtMenus()
 {
-  for (int i = 0; i < 7; ++i) {
-    menus_[i] = MakeField(this, kMenuFields[i], kIdMenu, i);
-    if (!menus_[i]) {
-      VruTrace("CGFLayerEditFx::CreateChrEdtTxtMenus() - %s", "Failed to create ChrEdtTxt Menus.");
-      return false;
-    }
-  }
-  return true;
+  return MakeFields(this, menus_, kMenuFields, 7, kIdMenu, "CGFLayerEditFx::CreateChrEdtTxtMenus() - %s",
+                    "Failed to create ChrEdtTxt Menus.");
 }
 
 bool CGFLayerEditFx::CreateMenuMixMod()
