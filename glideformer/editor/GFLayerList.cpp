@@ -384,6 +384,27 @@ bool CGFLayerList::CreateWithBankButtons(const char* trace)
   }
 }
 
+bool CGFLayerList::CreateBankList(const char* trace)
+{
+  if (!CreateWithBankButtons(trace)) return false;
+  SetBankCount(1);
+  SetItemCount(0);
+  return true;
+}
+
+bool CGFLayerList::ForwardBankButton(CVruCtrl* ctrl, bool usable)
+{
+  if (!ctrl || ctrl->GetId1() != kIdBankButton) return false;
+  if (usable && owner_) owner_->OnLayerListBankButton(this, ctrl->GetId2());
+  return true;
+}
+
+void CGFLayerList::RefreshBankButtons(bool greyUnusable)
+{
+  UpdateBankButtons(false, greyUnusable);
+  RedrawBankButtons();
+}
+
 void CGFLayerList::UpdateBankButtons(bool redraw, bool greyUnusable)
 {
   for (int b = 0; b < kGFBankCount; ++b) {
@@ -423,13 +444,7 @@ CGFLayerListPatch::CGFLayerListPatch()
 
 CGFLayerListPatch::~CGFLayerListPatch() = default;
 
-bool CGFLayerListPatch::OnCreate()
-{
-  if (!CreateWithBankButtons("CGFLayerListPatch::OnCreate() - %s")) return false;
-  SetBankCount(1);
-  SetItemCount(0);
-  return true;
-}
+bool CGFLayerListPatch::OnCreate() { return CreateBankList("CGFLayerListPatch::OnCreate() - %s"); }
 
 void CGFLayerListPatch::OnBankCountChanged() { GreyUnusableBankButtons(); }
 
@@ -442,17 +457,12 @@ void CGFLayerListPatch::OnBankChanged(int bank)
 void CGFLayerListPatch::DoRefresh()
 {
   CGFLayerList::DoRefresh();
-  UpdateBankButtons(false, true);
-  RedrawBankButtons();
+  RefreshBankButtons(true);
 }
 
 void CGFLayerListPatch::OnVruCtrlIntValueChanged(CVruCtrl* ctrl, int value)
 {
-  if (ctrl && ctrl->GetId1() == kIdBankButton) {
-    if (value != 2 && owner_) owner_->OnLayerListBankButton(this, ctrl->GetId2());
-    return;
-  }
-  CGFLayerList::OnVruCtrlIntValueChanged(ctrl, value);
+  if (!ForwardBankButton(ctrl, value != 2)) CGFLayerList::OnVruCtrlIntValueChanged(ctrl, value);
 }
 
 bool CGFLayerListPatch::PassClickOutside(int, int) { return true; }
@@ -567,11 +577,7 @@ void CGFLayerListWaveSeq::OnIdle(int elapsedMs)
 
 void CGFLayerListWaveSeq::OnVruCtrlIntValueChanged(CVruCtrl* ctrl, int value)
 {
-  if (ctrl && ctrl->GetId1() == kIdBankButton) {
-    if (owner_) owner_->OnLayerListBankButton(this, ctrl->GetId2());
-    return;
-  }
-  CGFLayerList::OnVruCtrlIntValueChanged(ctrl, value);
+  if (!ForwardBankButton(ctrl, true)) CGFLayerList::OnVruCtrlIntValueChanged(ctrl, value);
 }
 
 bool CGFLayerListWaveSeq::PassClickOutside(int, int) { return true; }
@@ -686,13 +692,7 @@ CGFLayerListWaveSeqWrite::CGFLayerListWaveSeqWrite()
 
 CGFLayerListWaveSeqWrite::~CGFLayerListWaveSeqWrite() = default;
 
-bool CGFLayerListWaveSeqWrite::OnCreate()
-{
-  if (!CreateWithBankButtons("CGFLayerListWaveSeqWrite::OnCreate() - %s")) return false;
-  SetBankCount(1);
-  SetItemCount(0);
-  return true;
-}
+bool CGFLayerListWaveSeqWrite::OnCreate() { return CreateBankList("CGFLayerListWaveSeqWrite::OnCreate() - %s"); }
 
 void CGFLayerListWaveSeqWrite::OnBankCountChanged() { GreyUnusableBankButtons(); }
 
@@ -707,18 +707,13 @@ void CGFLayerListWaveSeqWrite::OnTopChanged() { RequestRefresh(false); }
 void CGFLayerListWaveSeqWrite::DoRefresh()
 {
   CGFLayerList::DoRefresh();
-  UpdateBankButtons(false, true);
-  RedrawBankButtons();
+  RefreshBankButtons(true);
 }
 
 void CGFLayerListWaveSeqWrite::OnVruCtrlIntValueChanged(CVruCtrl* ctrl, int value)
 {
-  if (ctrl && ctrl->GetId1() == kIdBankButton) {
-    // Only the RAM banks take a wave sequence, whatever their faces show.
-    if (ctrl->GetId2() < kGFUserBankCount && owner_) owner_->OnLayerListBankButton(this, ctrl->GetId2());
-    return;
-  }
-  CGFLayerList::OnVruCtrlIntValueChanged(ctrl, value);
+  // Only the RAM banks take a wave sequence, whatever their faces show.
+  if (!ForwardBankButton(ctrl, ctrl && ctrl->GetId2() < kGFUserBankCount)) CGFLayerList::OnVruCtrlIntValueChanged(ctrl, value);
 }
 
 bool CGFLayerListWaveSeqWrite::PassClickOutside(int, int) { return true; }

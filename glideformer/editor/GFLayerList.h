@@ -154,6 +154,13 @@ class CGFLayerList : public CGFLayerBase {
   // The base part of OnCreate, then the eleven bank buttons RAM1 .. ROM11 at
   // their places in the box; trace names the class for a failure.
   bool CreateWithBankButtons(const char* trace);
+  // The same, then one bank and no items until the owner sets them.
+  bool CreateBankList(const char* trace);
+  // A bank button's press goes to the owner when usable; true for every
+  // bank button, false for other controls.
+  bool ForwardBankButton(CVruCtrl* ctrl, bool usable);
+  // Every bank button takes its value and is redrawn.
+  void RefreshBankButtons(bool greyUnusable);
   // Buttons of banks beyond the bank count greyed (when greyUnusable), the
   // bank shown lit, the others normal.
   void UpdateBankButtons(bool redraw, bool greyUnusable);
