@@ -202,6 +202,12 @@ class CGFEditorBase : public CGFEditorLink, public CVruFileDialogListener {
 
   // File operations.
   void ProductName(char* buffer, int size);
+  // A file dialog run modally on the editor's window: created, titled,
+  // filled by fill, shown; each failure traced behind where, with kind
+  // ("open", "save") and the dialog's class name in its text.
+  template <class Fill>
+  void RunFileDialog(CVruFileDialog* dialog, int id, const char* title, const char* where, const char* kind,
+                     const char* className, Fill fill);
   void RunOpenDialog(int id, const char* title, const char* const* filters, int filterCount);
   void RunSaveDialog(int id, const char* title, const char* filter, const char* name);
   // LoadBank / LoadProg and SaveBank / SaveProg of the dialogs.

@@ -38,56 +38,57 @@ void CGFEditorBase::ProductName(char* buffer, int size)
   if (core_) core_->GetProductString(buffer, size);
 }
 
-void CGFEditorBase::RunOpenDialog(int id, const char* title, const char* const* filters, int filterCount)
+template <class Fill>
+void CGFEditorBase::RunFileDialog(CVruFileDialog* dialog, int id, const char* title, const char* where,
+                                  const char* kind, const char* className, Fill fill)
 {
-  auto* dialog = new (std::nothrow) CVruOpenFileDialog();
+  char text[96];
   if (!dialog) {
-    VruTrace("CGFEditorBase::OpenDialog() - %s", "Out of memory for open-file dialog.");
+    std::snprintf(text, sizeof text, "Out of memory for %s-file dialog.", kind);
+    VruTrace("CGFEditorBase::%s() - %s", where, text);
     return;
   }
   if (!dialog->Create(GetWindow(), this, id)) {
-    VruTrace("CGFEditorBase::OpenDialog() - %s", "Failed to create open-file dialog.");
+    std::snprintf(text, sizeof text, "Failed to create %s-file dialog.", kind);
+    VruTrace("CGFEditorBase::%s() - %s", where, text);
     delete dialog;
     return;
   }
   dialog->SetTitle(title);
   dialog->SetMessage(title);
-  for (int i = 0; i < filterCount; ++i) dialog->AddFilter(filters[2 * i], filters[2 * i + 1]);
+  fill(dialog);
   BeginModal();
   const bool ran = dialog->GetOneFile();
   EndModal();
-  if (!ran) VruTrace("CGFEditorBase::OpenDialog() - %s", "Failed to call CVruOpenFileDialog::GetOneFile().");
+  if (!ran) {
+    std::snprintf(text, sizeof text, "Failed to call %s::GetOneFile().", className);
+    VruTrace("CGFEditorBase::%s() - %s", where, text);
+  }
   delete dialog;
+}
+
+void CGFEditorBase::RunOpenDialog(int id, const char* title, const char* const* filters, int filterCount)
+{
+  RunFileDialog(new (std::nothrow) CVruOpenFileDialog(), id, title, "OpenDialog", "open", "CVruOpenFileDialog",
+                [&](CVruFileDialog* dialog) {
+                  for (int i = 0; i < filterCount; ++i) dialog->AddFilter(filters[2 * i], filters[2 * i + 1]);
+                });
 }
 
 void CGFEditorBase::RunSaveDialog(int id, const char* title, const char* filter, const char* name)
 {
-  auto* dialog = new (std::nothrow) CVruSaveFileDialog();
-  if (!dialog) {
-    VruTrace("CGFEditorBase::SaveDialog() - %s", "Out of memory for save-file dialog.");
-    return;
-  }
-  if (!dialog->Create(GetWindow(), this, id)) {
-    VruTrace("CGFEditorBase::SaveDialog() - %s", "Failed to create save-file dialog.");
-    delete dialog;
-    return;
-  }
-  dialog->SetTitle(title);
-  dialog->SetMessage(title);
-  char product[32];
-  ProductName(product, sizeof product);
-  char description[128];
-  if (id == kSaveBank)
-    std::snprintf(description, sizeof description, "%s Bank (*.fxb)", product);
-  else
-    std::snprintf(description, sizeof description, "VST Program Files (*.fxp)");
-  dialog->AddFilter(description, filter);
-  dialog->SetFileName(name);
-  BeginModal();
-  const bool ran = dialog->GetOneFile();
-  EndModal();
-  if (!ran) VruTrace("CGFEditorBase::SaveDialog() - %s", "Failed to call CVruSaveFileDialog::GetOneFile().");
-  delete dialog;
+  RunFileDialog(new (std::nothrow) CVruSaveFileDialog(), id, title, "SaveDialog", "save", "CVruSaveFileDialog",
+                [&](CVruFileDialog* dialog) {
+                  char product[32];
+                  ProductName(product, sizeof product);
+                  char description[128];
+                  if (id == kSaveBank)
+                    std::snprintf(description, sizeof description, "%s Bank (*.fxb)", product);
+                  else
+                    std::snprintf(description, sizeof description, "VST Program Files (*.fxp)");
+                  dialog->AddFilter(description, filter);
+                  dialog->SetFileName(name);
+                });
 }
 
 void CGFEditorBase::OpenLoadBankDialog()
