@@ -707,9 +707,10 @@ void CGFLayerUpperLcd::ModeButtonPreviewProc(int value)
   }
 }
 
-void CGFLayerUpperLcd::RunFileDialog(void (CGFEditorBase::*dialog)(), bool changesSound)
+template <class Open>
+void CGFLayerUpperLcd::RunFileDialog(Open open, bool changesSound)
 {
-  if (editor_) (editor_->*dialog)();
+  if (editor_) open(*editor_);
   LeaveFileMode();
   // What a load or an import brings in shows on every page; a save changes
   // nothing but this display's buttons.
@@ -719,10 +720,25 @@ void CGFLayerUpperLcd::RunFileDialog(void (CGFEditorBase::*dialog)(), bool chang
     editor_->RequestRefreshAll(false);
 }
 
-void CGFLayerUpperLcd::ModeButtonLoadAllProc(int) { RunFileDialog(&CGFEditorBase::OpenLoadBankDialog, true); }
-void CGFLayerUpperLcd::ModeButtonSaveAllProc(int) { RunFileDialog(&CGFEditorBase::OpenSaveBankDialog, false); }
-void CGFLayerUpperLcd::ModeButtonImportProc(int) { RunFileDialog(&CGFEditorBase::OpenImportSyxDialog, true); }
-void CGFLayerUpperLcd::ModeButtonSaveProgramProc(int) { RunFileDialog(&CGFEditorBase::OpenSaveProgramDialog, false); }
+void CGFLayerUpperLcd::ModeButtonLoadAllProc(int)
+{
+  RunFileDialog([](CGFEditorBase& editor) { editor.OpenLoadBankDialog(); }, true);
+}
+
+void CGFLayerUpperLcd::ModeButtonSaveAllProc(int)
+{
+  RunFileDialog([](CGFEditorBase& editor) { editor.OpenSaveBankDialog(); }, false);
+}
+
+void CGFLayerUpperLcd::ModeButtonImportProc(int)
+{
+  RunFileDialog([](CGFEditorBase& editor) { editor.OpenImportSyxDialog(); }, true);
+}
+
+void CGFLayerUpperLcd::ModeButtonSaveProgramProc(int)
+{
+  RunFileDialog([](CGFEditorBase& editor) { editor.OpenSaveProgramDialog(); }, false);
+}
 
 void CGFLayerUpperLcd::LeaveWriteMode()
 {

@@ -128,9 +128,10 @@ class CGFLayerUpperLcd : public CGFLayerBase, public CGFLayerListListener {
   void TrackBankMenu();
   void LeaveWriteMode();
   void LeaveFileMode();
-  // Opens a file dialog of the editor and leaves file mode; changesSound
-  // refreshes every page after it.
-  void RunFileDialog(void (CGFEditorBase::*dialog)(), bool changesSound);
+  // Opens a file dialog of the editor (open(editor)) and leaves file mode;
+  // changesSound refreshes every page after it.
+  template <class Open>
+  void RunFileDialog(Open open, bool changesSound);
   // Leaving the performance write page: back where WRITE came from, or
   // dropped by another mode button.
   void ReturnFromPerfWrite();
