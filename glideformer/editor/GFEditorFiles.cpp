@@ -42,11 +42,11 @@ void CGFEditorBase::RunOpenDialog(int id, const char* title, const char* const* 
 {
   auto* dialog = new (std::nothrow) CVruOpenFileDialog();
   if (!dialog) {
-    VruTrace("CGFEditorBase::OpenDialog() - %s", "Out of memory for open-file dialog.");
+    VruTrace("CGFEditorBase::RunOpenDialog() - %s", "Out of memory for open-file dialog.");
     return;
   }
   if (!dialog->Create(GetWindow(), this, id)) {
-    VruTrace("CGFEditorBase::OpenDialog() - %s", "Failed to create open-file dialog.");
+    VruTrace("CGFEditorBase::RunOpenDialog() - %s", "Failed to create open-file dialog.");
     delete dialog;
     return;
   }
@@ -56,7 +56,7 @@ void CGFEditorBase::RunOpenDialog(int id, const char* title, const char* const* 
   BeginModal();
   const bool ran = dialog->GetOneFile();
   EndModal();
-  if (!ran) VruTrace("CGFEditorBase::OpenDialog() - %s", "Failed to call CVruOpenFileDialog::GetOneFile().");
+  if (!ran) VruTrace("CGFEditorBase::RunOpenDialog() - %s", "Failed to call CVruOpenFileDialog::GetOneFile().");
   delete dialog;
 }
 
@@ -64,11 +64,11 @@ void CGFEditorBase::RunSaveDialog(int id, const char* title, const char* filter,
 {
   auto* dialog = new (std::nothrow) CVruSaveFileDialog();
   if (!dialog) {
-    VruTrace("CGFEditorBase::SaveDialog() - %s", "Out of memory for save-file dialog.");
+    VruTrace("CGFEditorBase::RunSaveDialog() - %s", "Out of memory for save-file dialog.");
     return;
   }
   if (!dialog->Create(GetWindow(), this, id)) {
-    VruTrace("CGFEditorBase::SaveDialog() - %s", "Failed to create save-file dialog.");
+    VruTrace("CGFEditorBase::RunSaveDialog() - %s", "Failed to create save-file dialog.");
     delete dialog;
     return;
   }
@@ -86,7 +86,7 @@ void CGFEditorBase::RunSaveDialog(int id, const char* title, const char* filter,
   BeginModal();
   const bool ran = dialog->GetOneFile();
   EndModal();
-  if (!ran) VruTrace("CGFEditorBase::SaveDialog() - %s", "Failed to call CVruSaveFileDialog::GetOneFile().");
+  if (!ran) VruTrace("CGFEditorBase::RunSaveDialog() - %s", "Failed to call CVruSaveFileDialog::GetOneFile().");
   delete dialog;
 }
 
@@ -167,7 +167,7 @@ bool CGFEditorBase::OnVruFileDialogBrowseFilterFSRef(CVruFileDialog* dialog, con
   struct stat info;
   if (stat(path, &info) != 0 || !S_ISREG(info.st_mode)) return false;
   CVruFile file;
-  if (!file.Open(path, 9)) {
+  if (!file.Open(path, CVruFile::kReadBinary)) {
     VruTrace("CGFEditorBase::OnVruFileDialogBrowseFilterFSRef() - %s", "Failed to open the file.");
     return true;
   }
@@ -198,8 +198,8 @@ bool ChosenPath(CVruFileDialog* dialog, char* path, int size, const char* operat
 bool SaveWhole(CGFCore* core, const char* path, bool isProgram)
 {
   CVruFile file;
-  if (!file.Open(path, 10)) {
-    VruTrace("CGFEditorBase::Save() - %s", "Failed to open file.");
+  if (!file.Open(path, CVruFile::kWriteBinary)) {
+    VruTrace("CGFEditorBase::SaveFile() - %s", "Failed to open file.");
     return false;
   }
   return core->SaveChunk(&file, isProgram) && file.Commit();
@@ -220,7 +220,7 @@ void CGFEditorBase::LoadFile(CVruFileDialog* dialog, bool isProgram)
   char path[kPathSize];
   if (!ChosenPath(dialog, path, sizeof path, operation)) return;
   CVruFile file;
-  if (!file.Open(path, 9)) {
+  if (!file.Open(path, CVruFile::kReadBinary)) {
     VruTrace("CGFEditorBase::%s() - %s", operation, "Failed to open file.");
     return;
   }
@@ -243,7 +243,7 @@ void CGFEditorBase::LoadSyx(CVruFileDialog* dialog, int choice)
   char path[kPathSize];
   if (!ChosenPath(dialog, path, sizeof path, "LoadSyx")) return;
   CVruFile file;
-  if (!file.Open(path, 9)) {
+  if (!file.Open(path, CVruFile::kReadBinary)) {
     VruTrace("CGFEditorBase::LoadSyx() - %s", "Failed to open file.");
     return;
   }

@@ -209,7 +209,7 @@ TEST_F(GfEdFiles, SavedBanksLoadBackAndLeaveNoTemporary)
   editor_->OpenSaveBankDialog();
   EXPECT_TRUE(Messages().empty());
   CVruFile file;
-  ASSERT_TRUE(file.Open(Path("saved.fxb").c_str(), 9));
+  ASSERT_TRUE(file.Open(Path("saved.fxb").c_str(), CVruFile::kReadBinary));
   EXPECT_TRUE(core_->LoadChunk(&file, false, true));
   file.Close();
   // Loading it: the pages return to the select page at the next ticks.

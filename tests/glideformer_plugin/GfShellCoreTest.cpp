@@ -646,7 +646,7 @@ TEST_F(GfShellFiles, BadFilesAreRefusedAndChangeNothing)
     WriteFile(path, k.bytes);
     EXPECT_FALSE(other->LoadChunk(path.c_str(), k.asProgram)) << k.what;
     CVruFile file;
-    ASSERT_TRUE(file.Open(path.c_str(), 9));
+    ASSERT_TRUE(file.Open(path.c_str(), CVruFile::kReadBinary));
     EXPECT_FALSE(other->LoadChunk(&file, k.asProgram, true)) << k.what << " (check only)";
     file.Close();
     EXPECT_EQ(ChunkOf(*other), state) << k.what;
@@ -674,7 +674,7 @@ TEST_F(GfShellFiles, CheckOnlyAcceptsAValidBankAndChangesNothing)
   other->AddListener(&rec);
   const Bytes before = ChunkOf(*other);
   CVruFile file;
-  ASSERT_TRUE(file.Open(bankPath_.c_str(), 9));
+  ASSERT_TRUE(file.Open(bankPath_.c_str(), CVruFile::kReadBinary));
   EXPECT_TRUE(other->LoadChunk(&file, false, true));
   file.Close();
   EXPECT_EQ(ChunkOf(*other), before);
@@ -867,7 +867,7 @@ TEST_F(GfShellCore, ImportSyxOfASinglePerformance)
   // checkOnly classifies without importing.
   {
     CVruFile file;
-    ASSERT_TRUE(file.Open(path.c_str(), 9));
+    ASSERT_TRUE(file.Open(path.c_str(), CVruFile::kReadBinary));
     EXPECT_TRUE(c.ImportSyx(&file, kGFSysExSinglePerf, -1, -1, true));
     file.Close();
     EXPECT_EQ(ChunkOf(c), before);
