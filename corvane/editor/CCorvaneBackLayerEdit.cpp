@@ -19,8 +19,6 @@ namespace {
 
 using namespace czparam;
 
-constexpr int kCursorArrow = 0;
-constexpr int kCursorHand = 10;
 constexpr uint32_t kPressBit = 0x80000000u;
 constexpr int kKnobBitmap = 81;
 constexpr int kFieldFont = 10;
