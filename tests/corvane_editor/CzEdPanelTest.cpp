@@ -301,13 +301,13 @@ TEST_F(Panel, HoverShowsTheParameterAndTheCursor)
   Tick();
   EXPECT_EQ(editor()->toolTipParameter, -1);
   EXPECT_FALSE(editor()->IsToolTipWanted());
-  EXPECT_EQ(PlatHeadlessCursor(I().window), PlatCursor::kArrow);
+  EXPECT_EQ(PlatHeadlessCursor(I().Window()), PlatCursor::kArrow);
   Centre(p->GetLamp(1), &x, &y);
   I().Move(x, y);
   Tick();
   EXPECT_EQ(editor()->toolTipParameter, 57);
   EXPECT_TRUE(editor()->IsToolTipWanted());
-  EXPECT_EQ(PlatHeadlessCursor(I().window), PlatCursor::kHand);
+  EXPECT_EQ(PlatHeadlessCursor(I().Window()), PlatCursor::kHand);
   EXPECT_STREQ(editor()->GetToolTipLayer()->GetLine(0), "MG TEMPO SYNC");
   // The box sits 20 pixels right of the lamp's anchor.
   EXPECT_EQ(editor()->GetToolTipLayer()->GetLeft(), 125 + 20);
