@@ -372,7 +372,7 @@ TEST_F(Panel, HoverPlacesTheTipByTheKindOfControlOnBothPanels)
     Centre(ctrl, &x, &y);
     I().Move(x, y);
     Tick();
-    EXPECT_EQ(PlatHeadlessCursor(I().window), c.cursor);
+    EXPECT_EQ(PlatHeadlessCursor(I().Window()), c.cursor);
     EXPECT_EQ(editor()->toolTipParameter, c.parameter);
     EXPECT_EQ(editor()->IsToolTipWanted(), c.parameter >= 0);
     if (c.parameter < 0) continue;
