@@ -14,7 +14,15 @@ class PlatFileReplacement;
 // was written, so a save that fails part way leaves the old file as it was.
 class CVruFile {
  public:
-  enum : int { kRead = 1, kWrite = 2, kUpdate = 3, kBinary = 8 };
+  enum : int {
+    kRead = 1,
+    kWrite = 2,
+    kUpdate = 3,
+    kBinary = 8,
+    // What the plug-ins' own callers open with.
+    kReadBinary = kRead | kBinary,
+    kWriteBinary = kWrite | kBinary,
+  };
   CVruFile();
   virtual ~CVruFile();  // closes a file still open; an uncommitted write is dropped
   CVruFile(const CVruFile&) = delete;

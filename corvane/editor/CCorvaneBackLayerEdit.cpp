@@ -1,6 +1,5 @@
 #include "corvane/editor/CCorvaneBackLayerEdit.h"
 
-#include <cstdio>
 #include <new>
 
 #include "corvane/editor/CZ4417CtrlCCDisplay.h"
@@ -8,13 +7,11 @@
 #include "corvane/editor/CZ4417VstEditor.h"
 #include "corvane/editor/VruCtrlKnob.h"
 #include "corvane/editor/VruCtrlSlideSwitch.h"
-#include "corvane/engine/CorvaneEngine.h"
-#include "corvane/plugin/CorvaneVst.h"
+#include "corvane/plugin/CZ4417Vst.h"
 #include "framework/VruSystem.h"
 #include "framework/gui/VruCtrlCharEditText.h"
 #include "framework/gui/VruCtrlLed.h"
 #include "framework/gui/VruCtrlSwitch.h"
-#include "framework/gui/VruMouse.h"
 #include "framework/gui/VruPopupMenu.h"
 #include "paramvalues/ParamValues.h"
 
@@ -22,55 +19,62 @@ namespace {
 
 using namespace czparam;
 
-constexpr int kCursorArrow = 0;
-constexpr int kCursorHand = 10;
 constexpr uint32_t kPressBit = 0x80000000u;
 constexpr int kKnobBitmap = 81;
 constexpr int kFieldFont = 10;
 constexpr int kSelectedFont = 12;
 
-struct KnobRow {
-  int parameter, x, y, maximum;
-  uint32_t flags;
-};
-constexpr KnobRow kKnobsRows[CCorvaneBackLayerEdit::kKnobs] = {
-    {77, 53, 26, 1000, kCzRowMenuHand},   {4, 224, 26, 1000, kCzRowMenuHand},   {5, 281, 26, 1000, kCzRowMenuHand},
-    {7, 411, 26, 1280, kCzRowMenuHand},   {8, 468, 26, 1000, kCzRowMenuHand},   {9, 525, 26, 1000, kCzRowMenuHand},
-    {10, 582, 26, 1500, kCzRowMenuHand},  {20, 167, 102, 1000, kCzRowMenuHand}, {21, 224, 102, 1000, kCzRowMenuHand},
-    {22, 281, 102, 1000, kCzRowMenuHand}, {24, 411, 102, 1000, kCzRowMenuHand}, {25, 468, 102, 1000, kCzRowMenuHand},
-    {26, 525, 102, 1000, kCzRowMenuHand}, {27, 582, 102, 1000, kCzRowMenuHand}, {49, 654, 102, 1000, kCzRowMenuHand},
-    {0, 711, 102, 1000, kCzRowMenuHand},  {14, 167, 178, 1000, kCzRowMenuHand}, {19, 597, 178, 1200, kCzRowMenuHand},
-    {52, 654, 178, 1200, kCzRowMenuHand}, {1, 711, 178, 1000, kCzRowMenuHand},  {54, 711, 268, 1000, kCzRowMenuHand},
-    {55, 597, 268, 1000, kCzRowMenuHand}, {76, 654, 268, 1000, kCzRowMenuHand}, {64, 167, 268, 1000, kCzRowHand},
-    {65, 224, 268, 1000, kCzRowHand},     {67, 281, 268, 1000, kCzRowHand},     {66, 338, 268, 1000, kCzRowHand},
-    {68, 167, 330, 1000, kCzRowHand},     {69, 224, 330, 1000, kCzRowHand},     {71, 281, 330, 1000, kCzRowHand},
-    {70, 338, 330, 1000, kCzRowHand},     {48, 477, 178, 1000, kCzRowMenuHand}, {29, 534, 178, 1000, kCzRowMenuHand},
+// Every knob draws the same strip; its tool tip is anchored at its corner.
+constexpr CzKnobRow kKnobsRows[CCorvaneBackLayerEdit::kKnobs] = {
+    {53, 26, kKnobBitmap, 1000, {77, 53, 26, kCzRowMenuHand}},
+    {224, 26, kKnobBitmap, 1000, {4, 224, 26, kCzRowMenuHand}},
+    {281, 26, kKnobBitmap, 1000, {5, 281, 26, kCzRowMenuHand}},
+    {411, 26, kKnobBitmap, 1280, {7, 411, 26, kCzRowMenuHand}},
+    {468, 26, kKnobBitmap, 1000, {8, 468, 26, kCzRowMenuHand}},
+    {525, 26, kKnobBitmap, 1000, {9, 525, 26, kCzRowMenuHand}},
+    {582, 26, kKnobBitmap, 1500, {10, 582, 26, kCzRowMenuHand}},
+    {167, 102, kKnobBitmap, 1000, {20, 167, 102, kCzRowMenuHand}},
+    {224, 102, kKnobBitmap, 1000, {21, 224, 102, kCzRowMenuHand}},
+    {281, 102, kKnobBitmap, 1000, {22, 281, 102, kCzRowMenuHand}},
+    {411, 102, kKnobBitmap, 1000, {24, 411, 102, kCzRowMenuHand}},
+    {468, 102, kKnobBitmap, 1000, {25, 468, 102, kCzRowMenuHand}},
+    {525, 102, kKnobBitmap, 1000, {26, 525, 102, kCzRowMenuHand}},
+    {582, 102, kKnobBitmap, 1000, {27, 582, 102, kCzRowMenuHand}},
+    {654, 102, kKnobBitmap, 1000, {49, 654, 102, kCzRowMenuHand}},
+    {711, 102, kKnobBitmap, 1000, {0, 711, 102, kCzRowMenuHand}},
+    {167, 178, kKnobBitmap, 1000, {14, 167, 178, kCzRowMenuHand}},
+    {597, 178, kKnobBitmap, 1200, {19, 597, 178, kCzRowMenuHand}},
+    {654, 178, kKnobBitmap, 1200, {52, 654, 178, kCzRowMenuHand}},
+    {711, 178, kKnobBitmap, 1000, {1, 711, 178, kCzRowMenuHand}},
+    {711, 268, kKnobBitmap, 1000, {54, 711, 268, kCzRowMenuHand}},
+    {597, 268, kKnobBitmap, 1000, {55, 597, 268, kCzRowMenuHand}},
+    {654, 268, kKnobBitmap, 1000, {76, 654, 268, kCzRowMenuHand}},
+    {167, 268, kKnobBitmap, 1000, {64, 167, 268, kCzRowHand}},
+    {224, 268, kKnobBitmap, 1000, {65, 224, 268, kCzRowHand}},
+    {281, 268, kKnobBitmap, 1000, {67, 281, 268, kCzRowHand}},
+    {338, 268, kKnobBitmap, 1000, {66, 338, 268, kCzRowHand}},
+    {167, 330, kKnobBitmap, 1000, {68, 167, 330, kCzRowHand}},
+    {224, 330, kKnobBitmap, 1000, {69, 224, 330, kCzRowHand}},
+    {281, 330, kKnobBitmap, 1000, {71, 281, 330, kCzRowHand}},
+    {338, 330, kKnobBitmap, 1000, {70, 338, 330, kCzRowHand}},
+    {477, 178, kKnobBitmap, 1000, {48, 477, 178, kCzRowMenuHand}},
+    {534, 178, kKnobBitmap, 1000, {29, 534, 178, kCzRowMenuHand}},
 };
 constexpr int kMgKnob = 7, kArpKnob = 16, kFirstExtAmount = 23, kLastExtAmount = 30;
 
-struct SelectRow {
-  int bitmap, count;
-  float start, sweep;
-  PanelControlInfo info;
-  int x, y;
-};
-constexpr SelectRow kSelectsRows[CCorvaneBackLayerEdit::kSelectKnobs] = {
-    {82, 3, 135.0f, -90.0f, {2, 110, 26, kCzRowMenuHand}, 110, 26},
-    {82, 3, 135.0f, -90.0f, {3, 167, 26, kCzRowMenuHand}, 167, 26},
-    {84, 11, 246.0f, -312.0f, {12, 570, 26, kCzRowMenuHand}, 711, 26},
-    {83, 4, 135.0f, -90.0f, {kFxMode, 405, 178, kCzRowMenuHand}, 405, 178},
+constexpr CzSelectRow kSelectsRows[CCorvaneBackLayerEdit::kSelectKnobs] = {
+    {110, 26, 82, 3, 135.0f, -90.0f, {2, 110, 26, kCzRowMenuHand}},
+    {167, 26, 82, 3, 135.0f, -90.0f, {3, 167, 26, kCzRowMenuHand}},
+    {711, 26, 84, 11, 246.0f, -312.0f, {12, 570, 26, kCzRowMenuHand}},
+    {405, 178, 83, 4, 135.0f, -90.0f, {kFxMode, 405, 178, kCzRowMenuHand}},
 };
 
-struct PlacedRow {
-  int x, y, bitmap, count;
-  PanelControlInfo info;
-};
-constexpr PlacedRow kSlidesRows[CCorvaneBackLayerEdit::kSlides] = {
+constexpr CzStripRow kSlidesRows[CCorvaneBackLayerEdit::kSlides] = {
     {344, 26, 86, 3, {6, 344, 26, kCzRowMenuHand}},   {660, 29, 85, 2, {11, 660, 29, kCzRowMenuHand}},
     {344, 106, 86, 3, {23, 344, 106, kCzRowMenuHand}}, {230, 178, 86, 3, {15, 230, 178, kCzRowMenuHand}},
     {287, 178, 86, 3, {16, 287, 178, kCzRowMenuHand}}, {344, 181, 85, 2, {17, 344, 181, kCzRowMenuHand}},
 };
-constexpr PlacedRow kSwitchesRows[CCorvaneBackLayerEdit::kSwitches] = {
+constexpr CzStripRow kSwitchesRows[CCorvaneBackLayerEdit::kSwitches] = {
     {68, 102, 88, 2, {56, 68, 102, kCzRowMenuHand}},   {92, 102, 88, 2, {kMgTempoSync, 92, 102, kCzRowMenuHand}},
     {40, 178, 90, 2, {kArpeggio, 40, 178, kCzRowMenuHand}}, {68, 178, 88, 2, {60, 68, 178, kCzRowMenuHand}},
     {92, 178, 88, 2, {kArpTempoSync, 92, 178, kCzRowMenuHand}}, {409, 267, 87, 2, {kHold, 409, 267, kCzRowMenuHand}},
@@ -79,7 +83,8 @@ constexpr PlacedRow kSwitchesRows[CCorvaneBackLayerEdit::kSwitches] = {
     {586, 342, 97, 1, {-1, 586, 342, kCzRowHand}},
 };
 constexpr int kKeyAssign0 = 6, kMenuButton0 = 9;
-constexpr PlacedRow kLampsRows[CCorvaneBackLayerEdit::kLamps] = {
+// Neither lamp has a parameter.
+constexpr CzStripRow kLampsRows[CCorvaneBackLayer::kLamps] = {
     {160, 168, 92, 4, {-1, 160, 168, 0}},
     {160, 92, 93, 16, {-1, 160, 92, 0}},
 };
@@ -99,10 +104,7 @@ constexpr TextRow kTextsRows[CCorvaneBackLayerEdit::kTexts] = {
 constexpr int kUnisonField = 4, kTotalField = 5;
 constexpr int kUnisonCounts = 16, kTotalCounts = 32;
 
-struct DisplayRow {
-  int parameter, x, y;
-};
-constexpr DisplayRow kDisplayRows[CCorvaneBackLayerEdit::kDisplays] = {
+constexpr CzDisplayRow kDisplayRows[CCorvaneBackLayerEdit::kDisplays] = {
     {77, 59, 69},   {2, 115, 69},   {3, 173, 69},   {4, 230, 69},   {5, 287, 69},   {6, 344, 69},
     {7, 417, 69},   {8, 474, 69},   {9, 531, 69},   {10, 588, 69},  {11, 660, 69},  {12, 717, 69},
     {56, 67, 131},  {57, 92, 131},  {58, 125, 131}, {20, 173, 146}, {21, 230, 146}, {22, 287, 146},
@@ -113,22 +115,39 @@ constexpr DisplayRow kDisplayRows[CCorvaneBackLayerEdit::kDisplays] = {
     {54, 717, 295},
 };
 
-bool IsOn(float v) { return v >= 0.5f; }
-
-// The knob rows as PanelControlInfo, for the shared look-ups.
-struct KnobInfos {
-  PanelControlInfo rows[CCorvaneBackLayerEdit::kKnobs];
-  constexpr KnobInfos() : rows()
-  {
-    for (int i = 0; i < CCorvaneBackLayerEdit::kKnobs; ++i)
-      rows[i] = PanelControlInfo{kKnobsRows[i].parameter, kKnobsRows[i].x, kKnobsRows[i].y, kKnobsRows[i].flags};
-  }
+// Hovers: the tool tip right of the knobs, select knobs and slide switches,
+// above the switches and fields; the lamps name no parameter.
+constexpr CzHoverRule kHoverRules[] = {
+    {kCzKindKnob, CzHoverCursor::kHand, CzHoverTip::kEdited, 30, 0},
+    {kCzKindSelectKnob, CzHoverCursor::kHandOrParameter, CzHoverTip::kRow, 30, 0},
+    {kCzKindSlide, CzHoverCursor::kHandOrParameter, CzHoverTip::kRow, 35, 0},
+    {kCzKindSwitchEdit, CzHoverCursor::kHandOrParameter, CzHoverTip::kRow, 0, -25},
+    {kCzKindText, CzHoverCursor::kHandOrParameter, CzHoverTip::kRow, 0, -25},
+    {kCzKindLamp, CzHoverCursor::kArrow, CzHoverTip::kNoneAtRow, 20, 0},
 };
-constexpr KnobInfos kKnobInfos;
+
+constexpr CzPanelLook kLook{
+    "CCorvaneBackLayerEdit",
+    CCorvaneBackLayerEdit::kBackground,
+    true,  // every control draws over the panel background
+    127,
+    7,
+    -1,  // the lamps keep the default cursor
+    8,
+    CzFollow::kIndex,
+    kCzKindSwitchEdit,
+    "Failed to create select a slide switch.",
+    "Failed to create select a switch.",
+    "Failed to create select a LED.",
+    kDisplayRows,
+    CCorvaneBackLayerEdit::kDisplays,
+    kHoverRules,
+    static_cast<int>(sizeof kHoverRules / sizeof kHoverRules[0]),
+};
 
 }  // namespace
 
-CCorvaneBackLayerEdit::CCorvaneBackLayerEdit() : CCorvaneBackLayer(displayArray_, kDisplays) {}
+CCorvaneBackLayerEdit::CCorvaneBackLayerEdit() : CCorvaneBackLayer(kLook, displayArray_) {}
 
 CCorvaneBackLayerEdit::~CCorvaneBackLayerEdit()
 {
@@ -140,7 +159,7 @@ CCorvaneBackLayerEdit::~CCorvaneBackLayerEdit()
 const PanelControlInfo* CCorvaneBackLayerEdit::RowOf(int32_t kind, int index)
 {
   if (index < 0) return nullptr;
-  if (kind == kCzKindKnob && index < kKnobs) return &kKnobInfos.rows[index];
+  if (kind == kCzKindKnob && index < kKnobs) return &kKnobsRows[index].info;
   if (kind == kCzKindSelectKnob && index < kSelectKnobs) return &kSelectsRows[index].info;
   if (kind == kCzKindSlide && index < kSlides) return &kSlidesRows[index].info;
   if (kind == kCzKindSwitchEdit && index < kSwitches) return &kSwitchesRows[index].info;
@@ -149,168 +168,77 @@ const PanelControlInfo* CCorvaneBackLayerEdit::RowOf(int32_t kind, int index)
   return nullptr;
 }
 
-int CCorvaneBackLayerEdit::GetLearnDisplayParameter(int display)
-{
-  return display >= 0 && display < kDisplays ? kDisplayRows[display].parameter : -1;
-}
-
-int CCorvaneBackLayerEdit::KnobParameter(int knob) const
-{
-  if (knob == kMgKnob) return mgSync_ ? kMgTimes : kMgFrequency;
-  if (knob == kArpKnob) return arpSync_ ? kArpTimes : kArpSpeed;
-  return knob >= 0 && knob < kKnobs ? kKnobsRows[knob].parameter : -1;
-}
-
 // ---------------------------------------------------------------------------
 // Creation.
 
-bool CCorvaneBackLayerEdit::OnCreate()
+void CCorvaneBackLayerEdit::MakeControls()
 {
-  const char* error = nullptr;
-  if (!CreateControls()) error = "Failed to call CreateControls().";
-  else if (!CreateMenus()) error = "Failed to call CreateMenus().";
-  if (error) {
-    VruTrace("CCorvaneBackLayerEdit::OnCreate() - %s", error);
-    RemoveAllCtrls();
-    DestroyControls();
-    return false;
+  MakeKnobs(knobs_, kKnobsRows, kKnobs);
+  // Knobs 7 and 16 show the times while their tempo sync is on; the
+  // arpeggiator's count down from the top of the knob.
+  Follow(kMgTimes, knobs_[kMgKnob], CzFollow::kKnob);
+  Follow(kArpTimes, knobs_[kArpKnob], CzFollow::kKnobFromTop);
+  MakeSelectKnobs(selects_, kSelectsRows, kSelectKnobs);
+  MakeSlides(slides_, kSlidesRows, kSlides);
+  // ARP LATCH is a switch; the others step.
+  Follow(kArpLatch, slides_[5], CzFollow::kOnOff);
+  MakeSwitches(switches_, kSwitchesRows, kSwitches);
+  for (int i = 0; i < kKeyAssign0; ++i) Follow(kSwitchesRows[i].info.parameter, switches_[i], CzFollow::kOnOff);
+  FollowKeyAssign(switches_[kKeyAssign0], switches_[kKeyAssign0 + 1], switches_[kKeyAssign0 + 2]);
+  MakeLamps(kLampsRows);
+  for (int i = 0; i < kTexts; ++i) {
+    const TextRow& r = kTextsRows[i];
+    CVruCtrlCharEditTextParam p;
+    p.x = p.backgroundX = r.x;
+    p.y = p.backgroundY = r.y;
+    p.width = r.width;
+    p.height = 0;
+    p.charBitmap = Bitmap(kFieldFont);
+    p.background = RecordBackground();
+    p.glyphWidth = 0;
+    p.glyphHeight = 0;
+    p.lines = 1;
+    p.columns = r.columns;
+    p.minimum = r.minimum;
+    p.maximum = r.maximum;
+    p.step = 10;
+    p.selectedCharBitmap = Bitmap(kSelectedFont);
+    p.colour = 0xFFFFFFFFu;
+    p.backColor = 0;
+    Make(texts_[i], p, kCzKindText, i, "Failed to allocate memory for a Edit Text.", "Failed to create a Char LCD.", -1);
+    texts_[i]->SetMaxLength(r.columns);
   }
-  if (plugin_ && plugin_->controllerAssignShown.load()) ShowControllerAssign();
-  return true;
-}
-
-bool CCorvaneBackLayerEdit::CreateControls()
-{
-  try {
-    CVruBmp* background = Bitmap(kBackground);
-    for (int i = 0; i < kKnobs; ++i) {
-      const KnobRow& r = kKnobsRows[i];
-      CVruCtrlKnobParam p;
-      p.x = p.backgroundX = r.x;
-      p.y = p.backgroundY = r.y;
-      p.bitmap = Bitmap(kKnobBitmap);
-      p.background = background;
-      p.frames = 127;
-      p.unused = 7;
-      p.maximum = r.maximum;
-      p.unitsPerPixel = 10;
-      Make(knobs_[i], p, kCzKindKnob, i, "Failed to allocate memory for a knob.", "Failed to create a knob.", kCursorHand);
-      // Knobs 7 and 16 show one of two parameters (the sync switches decide).
-      if (i != kMgKnob && i != kArpKnob) Follow(r.parameter, knobs_[i], Rule::kKnob);
-    }
-    for (int i = 0; i < kSelectKnobs; ++i) {
-      const SelectRow& r = kSelectsRows[i];
-      CVruCtrlSelectKnobParam p;
-      p.x = p.backgroundX = r.x;
-      p.y = p.backgroundY = r.y;
-      p.bitmap = Bitmap(r.bitmap);
-      p.background = background;
-      p.count = r.count;
-      p.unused = 7;
-      p.pixelsPerStep = 16;
-      p.startAngle = r.start;
-      p.sweepAngle = r.sweep;
-      Make(selects_[i], p, kCzKindSelectKnob, i, "Failed to allocate memory for a select knob.",
-           "Failed to create select a select knob.", kCursorHand);
-      Follow(r.info.parameter, selects_[i], Rule::kIndex, r.count);
-    }
-    for (int i = 0; i < kSlides; ++i) {
-      const PlacedRow& r = kSlidesRows[i];
-      CVruCtrlSlideSwitchParam p;
-      p.x = p.backgroundX = r.x;
-      p.y = p.backgroundY = r.y;
-      p.bitmap = Bitmap(r.bitmap);
-      p.background = background;
-      p.count = r.count;
-      Make(slides_[i], p, kCzKindSlide, i, "Failed to allocate memory for a slide switch.",
-           "Failed to create select a slide switch.", kCursorHand);
-      // ARP LATCH is a switch; the others step.
-      if (i == 5) Follow(r.info.parameter, slides_[i], Rule::kOnOff);
-      else Follow(r.info.parameter, slides_[i], Rule::kIndex, r.count);
-    }
-    for (int i = 0; i < kSwitches; ++i) {
-      const PlacedRow& r = kSwitchesRows[i];
-      CVruCtrlSwitchParam p;
-      p.x = p.overlayX = r.x;
-      p.y = p.overlayY = r.y;
-      p.bitmap = Bitmap(r.bitmap);
-      p.overlay = background;
-      p.count = r.count;
-      p.unused = 7;
-      Make(switches_[i], p, kCzKindSwitchEdit, i, "Failed to allocate memory for a switch.",
-           "Failed to create select a switch.", kCursorHand);
-    }
-    for (int i : {0, 2, 3, 5}) Follow(kSwitchesRows[i].info.parameter, switches_[i], Rule::kOnOff);
-    for (int i = 0; i < kLamps; ++i) {
-      const PlacedRow& r = kLampsRows[i];
-      CVruCtrlLedParam p;
-      p.x = p.overlayX = r.x;
-      p.y = p.overlayY = r.y;
-      p.bitmap = Bitmap(r.bitmap);
-      p.overlay = background;
-      p.unused = 7;
-      p.frames = r.count;
-      Make(lamps_[i], p, kCzKindLamp, i, "Failed to allocate memory for a LED.", "Failed to create select a LED.", -1);
-    }
-    for (int i = 0; i < kTexts; ++i) {
-      const TextRow& r = kTextsRows[i];
-      CVruCtrlCharEditTextParam p;
-      p.x = p.backgroundX = r.x;
-      p.y = p.backgroundY = r.y;
-      p.width = r.width;
-      p.height = 0;
-      p.charBitmap = Bitmap(kFieldFont);
-      p.background = background;
-      p.glyphWidth = 0;
-      p.glyphHeight = 0;
-      p.lines = 1;
-      p.columns = r.columns;
-      p.minimum = r.minimum;
-      p.maximum = r.maximum;
-      p.step = 10;
-      p.selectedCharBitmap = Bitmap(kSelectedFont);
-      p.colour = 0xFFFFFFFFu;
-      p.backColor = 0;
-      Make(texts_[i], p, kCzKindText, i, "Failed to allocate memory for a Edit Text.", "Failed to create a Char LCD.", -1);
-      texts_[i]->SetMaxLength(r.columns);
-    }
-    for (int i = 0; i < kDisplays; ++i) {
-      const DisplayRow& d = kDisplayRows[i];
-      MakeDisplay(i, d.x, d.y, d.x, d.y, kBackground);
-    }
-    return true;
-  } catch (const char* e) {
-    VruTrace("CCorvaneBackLayerEdit::CreateControls() - %s", e);
-    RemoveAllCtrls();
-    DestroyControls();
-    return false;
-  }
+  // The base notes and sources show their display texts, the voice counts
+  // theirs with the count in the value.
+  for (int i = 0; i < kUnisonField; ++i) Follow(kTextsRows[i].info.parameter, texts_[i], CzFollow::kText);
+  Follow(kVoicesUnison, texts_[kUnisonField], CzFollow::kCount, kUnisonCounts);
+  Follow(kVoicesTotal, texts_[kTotalField], CzFollow::kCount, kTotalCounts);
+  MakeDisplays();
 }
 
 bool CCorvaneBackLayerEdit::CreateMenus()
 {
   try {
-    baseNoteMenu_ = new (std::nothrow) CVruPopupMenu();
-    if (!baseNoteMenu_) throw "Out of memory.";
-    if (!baseNoteMenu_->Create()) throw "Failed to create base note menu.";
-    for (int i = 0; i < 10; ++i) {
-      char text[32] = {};
-      ReadParamDisplay(kMgBaseNote, GFStepToNormal(i, 10, 0), text);
-      baseNoteMenu_->InsertItem(i, i + 1, text);
-    }
-    extModMenu_ = new (std::nothrow) CVruPopupMenu();
-    if (!extModMenu_) throw "Out of memory.";
-    if (!extModMenu_->Create()) throw "Failed to create ExtMod menu.";
-    for (int i = 0; i < 9; ++i) {
-      char text[32] = {};
-      ReadParamDisplay(kExtMod1Source, GFStepToNormal(i, 9, 0), text);
-      extModMenu_->InsertItem(i, i + 1, text);
-    }
+    // The base-note menu serves both base notes, the source menu both sources.
+    MakeStepMenu(baseNoteMenu_, "Failed to create base note menu.", kMgBaseNote, 10);
+    MakeStepMenu(extModMenu_, "Failed to create ExtMod menu.", kExtMod1Source, 9);
     return true;
   } catch (const char* e) {
     VruTrace("CCorvaneBackLayerEdit::CreateMenus() - %s", e);
     DestroyMenus();
     return false;
+  }
+}
+
+void CCorvaneBackLayerEdit::MakeStepMenu(CVruPopupMenu*& menu, const char* createError, int parameter, int steps)
+{
+  menu = new (std::nothrow) CVruPopupMenu();
+  if (!menu) throw "Out of memory.";
+  if (!menu->Create()) throw createError;
+  for (int i = 0; i < steps; ++i) {
+    char text[32] = {};
+    ReadParamDisplay(parameter, GFStepToNormal(i, steps, 0), text);
+    menu->InsertItem(i, i + 1, text);
   }
 }
 
@@ -335,121 +263,8 @@ void CCorvaneBackLayerEdit::DestroyControls()
   DestroyAll(knobs_);
 }
 
-bool CCorvaneBackLayerEdit::OnDestroy()
-{
-  frozen_ = true;
-  DestroyMenus();
-  RemoveAllCtrls();
-  DestroyControls();
-  return true;
-}
-
-// ---------------------------------------------------------------------------
-// The tick and the full refresh.
-
-void CCorvaneBackLayerEdit::UpdateLamps()
-{
-  CCorvaneEngine* engine = plugin_ ? plugin_->GetEngine() : nullptr;
-  if (!engine) return;
-  if (CVruCtrlLed* mg = lamps_[1]) {
-    const int frame = (mgSync_ ? 8 : 0) + GFNormalToIndex(engine->GetLampLevel(0), 8, 0);
-    if (frame != mg->GetValue()) mg->SetValue(frame, true);
-  }
-  if (CVruCtrlLed* arp = lamps_[0]) {
-    const int frame = (arpSync_ ? 2 : 0) + (engine->GetLampLevel(1) >= 0.5f ? 1 : 0);
-    if (frame != arp->GetValue()) arp->SetValue(frame, true);
-  }
-}
-
-void CCorvaneBackLayerEdit::OnIdle(int elapsedMs)
-{
-  HideToolTipWhenOutside();
-  UpdateLamps();
-  for (int i = 0; i < GetCtrlCount(); ++i)
-    if (CVruCtrl* c = GetCtrl(i)) c->OnIdle(elapsedMs);
-}
-
-void CCorvaneBackLayerEdit::DoRefresh()
-{
-  CVruOffscreenContext* ctx = GetOffscreenContext();
-  if (!ctx) return;
-  if (CVruBmp* back = Bitmap(kBackground)) ctx->DrawBitmap(0, 0, back->GetWidth(), back->GetHeight(), back, 0, 0);
-  RefreshDisplayTexts();
-  for (int i = 0; i < GetCtrlCount(); ++i)
-    if (CVruCtrl* c = GetCtrl(i)) c->Redraw(true, false);
-  UpdateAll(false);
-}
-
 // ---------------------------------------------------------------------------
 // Following the plug-in.
-
-void CCorvaneBackLayerEdit::OnParameterChanged(int index, float value, bool redraw)
-{
-  if (index < 0 || index > 95) return;
-  NoteSync(index, value);
-  auto setSwitch = [&](int i, int v) {
-    if (switches_[i]) switches_[i]->SetValue(v, redraw);
-  };
-  switch (index) {
-    case kArpSpeed:
-      if (!arpSync_) SetKnob(knobs_[kArpKnob], value, redraw);
-      break;
-    case kArpTimes:
-      // The times count down from the top of the knob.
-      if (arpSync_ && knobs_[kArpKnob]) {
-        const int m = knobs_[kArpKnob]->GetMax();
-        knobs_[kArpKnob]->SetValue(m - GFNormalToIndex(1.0f - value, m + 1, 0), redraw);
-      }
-      break;
-    case kMgFrequency:
-    case kMgTimes:
-      if (mgSync_ == (index == kMgTimes)) SetKnob(knobs_[kMgKnob], value, redraw);
-      break;
-    case kArpTempoSync:
-      setSwitch(4, IsOn(value) ? 1 : 0);
-      FollowSync(IsOn(value), knobs_[kArpKnob], kArpTimes, kArpSpeed, redraw);
-      break;
-    case kMgTempoSync:
-      setSwitch(1, IsOn(value) ? 1 : 0);
-      FollowSync(IsOn(value), knobs_[kMgKnob], kMgTimes, kMgFrequency, redraw);
-      break;
-    case kKeyAssign: {
-      CVruCtrl* const buttons[3] = {switches_[kKeyAssign0], switches_[kKeyAssign0 + 1], switches_[kKeyAssign0 + 2]};
-      FollowKeyAssign(buttons, GFNormalToIndex(value, 3, 0), redraw);
-      break;
-    }
-    case kMgBaseNote:
-    case kArpBaseNote:
-    case kExtMod1Source:
-    case kExtMod2Source: {
-      const int field = index == kMgBaseNote ? 0 : index == kArpBaseNote ? 1 : index == kExtMod1Source ? 2 : 3;
-      char text[32] = {};
-      ReadParameterDisplay(index, text);
-      if (texts_[field]) texts_[field]->SetText(text, redraw);
-      break;
-    }
-    case kVoicesUnison:
-    case kVoicesTotal: {
-      const bool unison = index == kVoicesUnison;
-      const int field = unison ? kUnisonField : kTotalField;
-      const int n = GFNormalToIndex(value, unison ? kUnisonCounts : kTotalCounts, 1);
-      char display[32] = {};
-      ReadParameterDisplay(index, display);
-      char text[40];
-      std::snprintf(text, sizeof text, " %s ", display);
-      if (texts_[field]) {
-        texts_[field]->SetValue(n * 100, false);
-        texts_[field]->SetText(text, redraw);
-      }
-      break;
-    }
-    default:
-      ApplyFollow(index, value, redraw);
-      if (index == kFxMode) RefreshToolTip(kFxSpeed);
-      break;
-  }
-  RefreshToolTip(index);
-}
 
 void CCorvaneBackLayerEdit::OnGlobalParameterChanged(int row, float value, bool)
 {
@@ -462,12 +277,12 @@ void CCorvaneBackLayerEdit::OnGlobalParameterChanged(int row, float value, bool)
 // ---------------------------------------------------------------------------
 // Control reports.
 
-void CCorvaneBackLayerEdit::SetCount(int field, int count)
+void CCorvaneBackLayerEdit::SetCount(int field, int count, bool toolTip)
 {
   const int parameter = kTextsRows[field].info.parameter;
   const int counts = field == kUnisonField ? kUnisonCounts : kTotalCounts;
   if (count == GFNormalToIndex(ReadParameter(parameter), counts, 1)) return;
-  SetParamLocked(parameter, GFStepToNormal(count, counts, 1), false);
+  SetParamLocked(parameter, GFStepToNormal(count, counts, 1), toolTip);
 }
 
 void CCorvaneBackLayerEdit::OnVruCtrlIntValueChanged(CVruCtrl* ctrl, int value)
@@ -477,9 +292,11 @@ void CCorvaneBackLayerEdit::OnVruCtrlIntValueChanged(CVruCtrl* ctrl, int value)
   const int i = ctrl->GetId2();
   const bool press = (static_cast<uint32_t>(value) & kPressBit) != 0;
   if (kind == kCzKindKnob && i >= 0 && i < kKnobs) {
+    const int p = kKnobsRows[i].info.parameter;
     const float v = GFStepToNormal(value, kKnobsRows[i].maximum + 1, 0);
-    if (i >= kFirstExtAmount && i <= kLastExtAmount) SetParamLocked(kKnobsRows[i].parameter, v, true);
-    else Automate(KnobParameter(i), v);
+    // The external-modulation amounts are set without automation.
+    if (i >= kFirstExtAmount && i <= kLastExtAmount) SetParamLocked(p, v, true);
+    else Automate(EditedParameter(p), v);
   } else if (kind == kCzKindSelectKnob && i >= 0 && i < kSelectKnobs) {
     Automate(kSelectsRows[i].info.parameter, GFStepToNormal(value, kSelectsRows[i].count, 0));
   } else if (kind == kCzKindSlide && i >= 0 && i < kSlides) {
@@ -488,20 +305,11 @@ void CCorvaneBackLayerEdit::OnVruCtrlIntValueChanged(CVruCtrl* ctrl, int value)
     else Automate(p, GFStepToNormal(value, 3, 0));
   } else if (kind == kCzKindSwitchEdit && i >= 0 && i < kSwitches) {
     if (!press) return;
-    if (i < kKeyAssign0) {
-      const int p = kSwitchesRows[i].info.parameter;
-      Automate(p, IsOn(ReadParameter(p)) ? 0.0f : 1.0f);
-    } else if (i < kMenuButton0) {
-      SetParamLocked(kKeyAssign, 0.5f * static_cast<float>(i - kKeyAssign0), true);
-    } else if (editor_) {
-      editor_->TrackProgramMenu(521, 352);
-    }
+    if (i < kKeyAssign0) Toggle(kSwitchesRows[i].info.parameter);
+    else if (i < kMenuButton0) PressKeyAssign(i - kKeyAssign0);
+    else if (editor_) editor_->TrackProgramMenu(521, 352);
   } else if (kind == kCzKindText && (i == kUnisonField || i == kTotalField)) {
-    if (value < 0) return;
-    const int n = value / 100;
-    const int parameter = kTextsRows[i].info.parameter;
-    const int counts = i == kUnisonField ? kUnisonCounts : kTotalCounts;
-    if (n != GFNormalToIndex(ReadParameter(parameter), counts, 1)) SetParamLocked(parameter, GFStepToNormal(n, counts, 1), true);
+    if (value >= 0) SetCount(i, value / 100, true);
   }
 }
 
@@ -510,27 +318,17 @@ void CCorvaneBackLayerEdit::OnVruCtrlPtrValueChanged(CVruCtrl* ctrl, const void*
   if (!ctrl || ctrl->GetId1() != kCzKindText) return;
   const int i = ctrl->GetId2();
   if (i != kUnisonField && i != kTotalField) return;
-  SetCount(i, CzLeadingInteger(static_cast<const char*>(value)));
+  SetCount(i, CzLeadingInteger(static_cast<const char*>(value)), false);
 }
 
-bool CCorvaneBackLayerEdit::OnVruCtrlMouseLButtonDown(CVruCtrl* ctrl, int, int, unsigned flags)
+bool CCorvaneBackLayerEdit::OnVruCtrlMouseLButtonDown(CVruCtrl* ctrl, int x, int y, unsigned flags)
 {
-  if (!ctrl) return false;
-  const int32_t kind = ctrl->GetId1();
+  if (CCorvaneBackLayer::OnVruCtrlMouseLButtonDown(ctrl, x, y, flags)) return true;
+  if (!ctrl || ctrl->GetId1() != kCzKindText) return false;
   const int i = ctrl->GetId2();
-  const PanelControlInfo* row = RowOf(kind, i);
-  if (!row) return false;
-  if (flags & kVruMouseCtrl) {
-    int parameter = row->parameter;
-    if (kind == kCzKindKnob) parameter = KnobParameter(i);
-    RestoreParameter(parameter);
-    return true;
-  }
-  if (kind == kCzKindText && i < 4) {
-    TrackFieldMenu(i);
-    return true;
-  }
-  return false;
+  if (i < 0 || i >= 4) return false;
+  TrackFieldMenu(i);
+  return true;
 }
 
 bool CCorvaneBackLayerEdit::OnVruCtrlMouseLButtonDblClk(CVruCtrl* ctrl, int, int, unsigned)
@@ -557,34 +355,4 @@ void CCorvaneBackLayerEdit::TrackFieldMenu(int field)
   if (r < 0 || r == current) return;
   if (baseNote) Automate(parameter, GFStepToNormal(r, count, 0), false);
   else SetParamLocked(parameter, GFStepToNormal(r, count, 0), false);
-}
-
-bool CCorvaneBackLayerEdit::OnVruCtrlMouseRButtonDown(CVruCtrl* ctrl, int x, int y, unsigned)
-{
-  if (!ctrl) return false;
-  const PanelControlInfo* row = RowOf(ctrl->GetId1(), ctrl->GetId2());
-  if (!row || !(row->flags & 0xFFu)) return false;
-  const VruRect& r = ctrl->GetRect();
-  TrackControlMenu(r.left + x, r.top + y, row->parameter);
-  return true;
-}
-
-bool CCorvaneBackLayerEdit::OnVruCtrlMouseMove(CVruCtrl* ctrl, int, int, unsigned)
-{
-  if (!ctrl) return false;
-  const int32_t kind = ctrl->GetId1();
-  const int i = ctrl->GetId2();
-  if (kind == kCzKindDisplay) {
-    Hover(kCursorArrow, 0, 0, -1);
-    return false;
-  }
-  const PanelControlInfo* row = RowOf(kind, i);
-  if (!row) return false;
-  const int cursor = (row->flags & kCzRowHand) || row->parameter >= 0 ? kCursorHand : kCursorArrow;
-  if (kind == kCzKindKnob) Hover(kCursorHand, row->tipX + 30, row->tipY, KnobParameter(i));
-  else if (kind == kCzKindSelectKnob) Hover(cursor, row->tipX + 30, row->tipY, row->parameter);
-  else if (kind == kCzKindSlide) Hover(cursor, row->tipX + 35, row->tipY, row->parameter);
-  else if (kind == kCzKindLamp) Hover(kCursorArrow, row->tipX + 20, row->tipY, -1);
-  else Hover(cursor, row->tipX, row->tipY - 25, row->parameter);
-  return false;
 }

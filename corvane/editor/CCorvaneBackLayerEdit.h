@@ -7,11 +7,6 @@
 // menu and an external-modulation source menu.
 #include "corvane/editor/CCorvaneBackLayer.h"
 
-class CVruCtrlKnob;
-class CVruCtrlSelectKnob;
-class CVruCtrlSlideSwitch;
-class CVruCtrlSwitch;
-class CVruCtrlLed;
 class CVruCtrlCharEditText;
 class CVruPopupMenu;
 
@@ -21,7 +16,6 @@ class CCorvaneBackLayerEdit : public CCorvaneBackLayer {
   static constexpr int kSelectKnobs = 4;
   static constexpr int kSlides = 6;
   static constexpr int kSwitches = 11;
-  static constexpr int kLamps = 2;
   static constexpr int kTexts = 6;
   static constexpr int kDisplays = 43;
   static constexpr int kBackground = 23;
@@ -29,48 +23,44 @@ class CCorvaneBackLayerEdit : public CCorvaneBackLayer {
   CCorvaneBackLayerEdit();
   ~CCorvaneBackLayerEdit() override;
 
-  bool OnCreate() override;
-  bool OnDestroy() override;
-  void OnIdle(int elapsedMs) override;
-  void DoRefresh() override;
-  void OnParameterChanged(int index, float value, bool redraw) override;
+  // Names the controller sources' items of the external-modulation menu.
   void OnGlobalParameterChanged(int row, float value, bool redraw) override;
-
-  int GetLearnDisplayParameter(int display) override;
-  int GetLearnDisplayCount() override { return kDisplays; }
 
   void OnVruCtrlIntValueChanged(CVruCtrl* ctrl, int value) override;
   void OnVruCtrlPtrValueChanged(CVruCtrl* ctrl, const void* value) override;
+  // Besides the Ctrl+click restore, a press on a base-note or source field
+  // opens its menu.
   bool OnVruCtrlMouseLButtonDown(CVruCtrl* ctrl, int x, int y, unsigned flags) override;
   bool OnVruCtrlMouseLButtonDblClk(CVruCtrl* ctrl, int x, int y, unsigned flags) override;
-  bool OnVruCtrlMouseRButtonDown(CVruCtrl* ctrl, int x, int y, unsigned flags) override;
-  bool OnVruCtrlMouseMove(CVruCtrl* ctrl, int x, int y, unsigned flags) override;
 
   CVruCtrlKnob* GetKnob(int i) const { return i >= 0 && i < kKnobs ? knobs_[i] : nullptr; }
   CVruCtrlSelectKnob* GetSelectKnob(int i) const { return i >= 0 && i < kSelectKnobs ? selects_[i] : nullptr; }
   CVruCtrlSlideSwitch* GetSlide(int i) const { return i >= 0 && i < kSlides ? slides_[i] : nullptr; }
   CVruCtrlSwitch* GetSwitch(int i) const { return i >= 0 && i < kSwitches ? switches_[i] : nullptr; }
-  CVruCtrlLed* GetLamp(int i) const { return i >= 0 && i < kLamps ? lamps_[i] : nullptr; }
   CVruCtrlCharEditText* GetText(int i) const { return i >= 0 && i < kTexts ? texts_[i] : nullptr; }
   CVruPopupMenu* GetBaseNoteMenu() const { return baseNoteMenu_; }
   CVruPopupMenu* GetExtModMenu() const { return extModMenu_; }
   static const PanelControlInfo* RowOf(int32_t kind, int index);
 
+ protected:
+  const PanelControlInfo* GetRow(int32_t kind, int index) const override { return RowOf(kind, index); }
+  void MakeControls() override;
+  void DestroyControls() override;
+  bool CreateMenus() override;
+  void DestroyMenus() override;
+
  private:
-  bool CreateControls();
-  bool CreateMenus();
-  void DestroyControls();
-  void DestroyMenus();
-  void UpdateLamps();
-  int KnobParameter(int knob) const;
+  // A menu of the parameter's display texts at each of its steps; throws
+  // the menu's messages.
+  void MakeStepMenu(CVruPopupMenu*& menu, const char* createError, int parameter, int steps);
   void TrackFieldMenu(int field);
-  void SetCount(int field, int count);
+  // A voice count typed or dragged into its field, when it changes the count.
+  void SetCount(int field, int count, bool toolTip);
 
   CVruCtrlKnob* knobs_[kKnobs] = {};
   CVruCtrlSelectKnob* selects_[kSelectKnobs] = {};
   CVruCtrlSlideSwitch* slides_[kSlides] = {};
   CVruCtrlSwitch* switches_[kSwitches] = {};
-  CVruCtrlLed* lamps_[kLamps] = {};
   CVruCtrlCharEditText* texts_[kTexts] = {};
   CZ4417CtrlCCDisplay* displayArray_[kDisplays] = {};
   CVruPopupMenu* baseNoteMenu_ = nullptr;

@@ -1,7 +1,5 @@
 #include "corvane/editor/CCorvaneBackLayerMain.h"
 
-#include <mutex>
-#include <new>
 #include <vector>
 
 #include "corvane/editor/CZ4417CtrlCCDisplay.h"
@@ -9,9 +7,7 @@
 #include "corvane/editor/CzKeyboardLayout.h"
 #include "corvane/editor/VruCtrlKnob.h"
 #include "corvane/editor/VruCtrlSlideSwitch.h"
-#include "corvane/engine/CorvaneEngine.h"
-#include "corvane/plugin/CorvaneVst.h"
-#include "framework/VruSystem.h"
+#include "corvane/plugin/CZ4417Vst.h"
 #include "framework/gui/VruCtrlKeyboard.h"
 #include "framework/gui/VruCtrlLed.h"
 #include "framework/gui/VruCtrlSwitch.h"
@@ -27,11 +23,7 @@ constexpr int kCursorArrow = 0;
 constexpr int kCursorHand = 10;
 constexpr uint32_t kPressBit = 0x80000000u;
 
-struct KnobRow {
-  int x, y, bitmap, maximum;
-  PanelControlInfo info;
-};
-constexpr KnobRow kKnobsRows[CCorvaneBackLayerMain::kKnobs] = {
+constexpr CzKnobRow kKnobsRows[CCorvaneBackLayerMain::kKnobs] = {
     {43, 111, 25, 1000, {0, 43, 81, kCzRowMenuHand}},     {82, 111, 26, 1000, {1, 82, 81, kCzRowMenuHand}},
     {180, 111, 27, 1000, {4, 180, 81, kCzRowMenuHand}},   {210, 111, 28, 1000, {5, 210, 81, kCzRowMenuHand}},
     {273, 111, 29, 1280, {7, 273, 81, kCzRowMenuHand}},   {303, 111, 30, 1000, {8, 303, 81, kCzRowMenuHand}},
@@ -52,33 +44,20 @@ constexpr WheelRow kWheelsRows[CCorvaneBackLayerMain::kWheels] = {
     {70, 244, 48, 0, {kModulation, 90, 214, kCzRowHand}},
 };
 
-struct SelectRow {
-  int x, y, bitmap, count;
-  float start, sweep;
-  PanelControlInfo info;
-};
-constexpr SelectRow kSelectsRows[CCorvaneBackLayerMain::kSelectKnobs] = {
+constexpr CzSelectRow kSelectsRows[CCorvaneBackLayerMain::kSelectKnobs] = {
     {121, 111, 43, 3, 135.0f, -90.0f, {2, 121, 81, kCzRowMenuHand}},
     {149, 111, 44, 3, 135.0f, -90.0f, {3, 149, 81, kCzRowMenuHand}},
     {434, 111, 45, 11, 246.0f, -312.0f, {12, 434, 81, kCzRowMenuHand}},
     {403, 151, 46, 4, 135.0f, -90.0f, {kFxMode, 403, 181, kCzRowMenuHand}},
 };
 
-struct SlideRow {
-  int x, y, bitmap, count;
-  PanelControlInfo info;
-};
-constexpr SlideRow kSlidesRows[CCorvaneBackLayerMain::kSlides] = {
+constexpr CzStripRow kSlidesRows[CCorvaneBackLayerMain::kSlides] = {
     {238, 113, 49, 3, {6, 238, 81, kCzRowMenuHand}},  {408, 114, 50, 2, {11, 408, 81, kCzRowMenuHand}},
     {501, 113, 51, 3, {15, 501, 81, kCzRowMenuHand}}, {525, 113, 52, 3, {16, 525, 81, kCzRowMenuHand}},
     {548, 114, 53, 2, {17, 548, 81, kCzRowMenuHand}}, {238, 153, 56, 3, {23, 238, 181, kCzRowMenuHand}},
 };
 
-struct SwitchRow {
-  int x, y, bitmap, count;
-  PanelControlInfo info;
-};
-constexpr SwitchRow kSwitchesRows[CCorvaneBackLayerMain::kSwitches] = {
+constexpr CzStripRow kSwitchesRows[CCorvaneBackLayerMain::kSwitches] = {
     // Bank buttons 1 to 4, the write button.
     {581, 112, 58, 2, {-1, 581, 81, kCzRowHand}},
     {599, 112, 59, 2, {-1, 599, 81, kCzRowHand}},
@@ -107,27 +86,49 @@ constexpr SwitchRow kSwitchesRows[CCorvaneBackLayerMain::kSwitches] = {
 constexpr int kBankButton0 = 0, kWriteButton = 4, kArpeggioButton = 5, kHoldButton = 6, kKeyAssign0 = 7;
 constexpr int kProgramButton0 = 10, kMenuButton0 = 18;
 
-struct LampRow {
-  int x, y, bitmap, frames;
-  PanelControlInfo info;
-};
-constexpr LampRow kLampsRows[CCorvaneBackLayerMain::kLamps] = {
+constexpr CzStripRow kLampsRows[CCorvaneBackLayer::kLamps] = {
     {468, 107, 77, 4, {-1, 468, 81, 0}},
     {125, 156, 79, 22, {kMgTempoSync, 125, 181, kCzRowMenuHand}},
 };
 
-struct DisplayRow {
-  int parameter, x, y, bgX, bgY;
+// ARP SPEED's display takes its background from VCA ATTENUATOR's place.
+constexpr CzDisplayRow kDisplayRows[CCorvaneBackLayerMain::kDisplays] = {
+    {0, 44, 95},   {1, 83, 95},   {2, 121, 95},  {3, 150, 95},          {4, 180, 95},  {5, 211, 95},
+    {6, 236, 95},  {7, 274, 95},  {8, 304, 95},  {9, 335, 95},          {10, 365, 95}, {11, 405, 95},
+    {12, 435, 95}, {13, 469, 175}, {14, 474, 95, 150, 95}, {15, 498, 95}, {16, 521, 95}, {17, 546, 95},
+    {19, 83, 175}, {20, 150, 175}, {21, 180, 175}, {22, 211, 175},      {23, 236, 175}, {24, 274, 175},
+    {25, 304, 175}, {26, 335, 175}, {27, 365, 175}, {28, 405, 175},     {29, 435, 175}, {32, 498, 175},
 };
-constexpr DisplayRow kDisplayRows[CCorvaneBackLayerMain::kDisplays] = {
-    {0, 44, 95, 44, 95},     {1, 83, 95, 83, 95},     {2, 121, 95, 121, 95},   {3, 150, 95, 150, 95},
-    {4, 180, 95, 180, 95},   {5, 211, 95, 211, 95},   {6, 236, 95, 236, 95},   {7, 274, 95, 274, 95},
-    {8, 304, 95, 304, 95},   {9, 335, 95, 335, 95},   {10, 365, 95, 365, 95},  {11, 405, 95, 405, 95},
-    {12, 435, 95, 435, 95},  {13, 469, 175, 469, 175}, {14, 474, 95, 150, 95}, {15, 498, 95, 498, 95},
-    {16, 521, 95, 521, 95},  {17, 546, 95, 546, 95},  {19, 83, 175, 83, 175},  {20, 150, 175, 150, 175},
-    {21, 180, 175, 180, 175}, {22, 211, 175, 211, 175}, {23, 236, 175, 236, 175}, {24, 274, 175, 274, 175},
-    {25, 304, 175, 304, 175}, {26, 335, 175, 335, 175}, {27, 365, 175, 365, 175}, {28, 405, 175, 405, 175},
-    {29, 435, 175, 435, 175}, {32, 498, 175, 498, 175},
+
+// Hovers: the knobs show the parameter they edit, the switches theirs at
+// their anchor, the other controls 20 pixels to the right of it; the wheels
+// show none.
+constexpr CzHoverRule kHoverRules[] = {
+    {kCzKindKnob, CzHoverCursor::kHand, CzHoverTip::kEdited, 0, 0},
+    {kCzKindSwitchMain, CzHoverCursor::kHandOrParameter, CzHoverTip::kRow, 0, 0},
+    {kCzKindSelectKnob, CzHoverCursor::kHandOrParameter, CzHoverTip::kRow, 20, 0},
+    {kCzKindSlide, CzHoverCursor::kHandOrParameter, CzHoverTip::kRow, 20, 0},
+    {kCzKindLamp, CzHoverCursor::kHandOrParameter, CzHoverTip::kRow, 20, 0},
+    {kCzKindWheel, CzHoverCursor::kHandFlag, CzHoverTip::kNone, 0, 0},
+};
+
+constexpr CzPanelLook kLook{
+    "CCorvaneBackLayerMain",
+    CCorvaneBackLayerMain::kBackground,
+    false,  // the controls' records carry no background
+    101,
+    0,
+    kCursorHand,
+    11,
+    CzFollow::kStep,
+    kCzKindSwitchMain,
+    "Failed to create a slide switch.",
+    "Failed to create a switch.",
+    "Failed to create a LED.",
+    kDisplayRows,
+    CCorvaneBackLayerMain::kDisplays,
+    kHoverRules,
+    static_cast<int>(sizeof kHoverRules / sizeof kHoverRules[0]),
 };
 
 constexpr int kKeyboardX = 97, kKeyboardY = 216, kKeyBitmap = 80;
@@ -170,11 +171,9 @@ const KeyboardTables& Keyboard()
   return tables;
 }
 
-bool IsOn(float v) { return v >= 0.5f; }
-
 }  // namespace
 
-CCorvaneBackLayerMain::CCorvaneBackLayerMain() : CCorvaneBackLayer(displayArray_, kDisplays) {}
+CCorvaneBackLayerMain::CCorvaneBackLayerMain() : CCorvaneBackLayer(kLook, displayArray_) {}
 
 CCorvaneBackLayerMain::~CCorvaneBackLayerMain()
 {
@@ -194,135 +193,51 @@ const PanelControlInfo* CCorvaneBackLayerMain::RowOf(int32_t kind, int index)
   return nullptr;
 }
 
-int CCorvaneBackLayerMain::GetLearnDisplayParameter(int display)
-{
-  return display >= 0 && display < kDisplays ? kDisplayRows[display].parameter : -1;
-}
-
-int CCorvaneBackLayerMain::KnobParameter(int knob) const
-{
-  if (knob == 8) return arpSync_ ? kArpTimes : kArpSpeed;
-  if (knob == 10) return mgSync_ ? kMgTimes : kMgFrequency;
-  return knob >= 0 && knob < kKnobs ? kKnobsRows[knob].info.parameter : -1;
-}
-
 // ---------------------------------------------------------------------------
 // Creation.
 
-bool CCorvaneBackLayerMain::OnCreate()
+void CCorvaneBackLayerMain::MakeControls()
 {
-  if (!CreateControls()) {
-    VruTrace("CCorvaneBackLayerMain::OnCreate() - %s", "Failed to call CreateControls().");
-    RemoveAllCtrls();
-    DestroyControls();
-    return false;
-  }
-  if (plugin_ && plugin_->controllerAssignShown.load()) ShowControllerAssign();
-  return true;
-}
-
-bool CCorvaneBackLayerMain::CreateControls()
-{
-  try {
-    for (int i = 0; i < kKnobs; ++i) {
-      const KnobRow& r = kKnobsRows[i];
-      CVruCtrlKnobParam p;
-      p.x = p.backgroundX = r.x;
-      p.y = p.backgroundY = r.y;
-      p.bitmap = Bitmap(r.bitmap);
-      p.frames = 101;
-      p.maximum = r.maximum;
-      p.unitsPerPixel = 10;
-      Make(knobs_[i], p, kCzKindKnob, i, "Failed to allocate memory for a knob.", "Failed to create a knob.", kCursorHand);
-      // Knobs 8 and 10 show one of two parameters (the sync switches decide).
-      if (i != 8 && i != 10) Follow(r.info.parameter, knobs_[i], Rule::kKnob);
-    }
-    for (int i = 0; i < kWheels; ++i) {
-      const WheelRow& r = kWheelsRows[i];
-      CVruCtrlWheelParam p;
-      p.x = p.overlayX = r.x;
-      p.y = p.overlayY = r.y;
-      p.bitmap = Bitmap(r.bitmap);
-      p.frames = 128;
-      p.maximum = 1000;
-      p.step = 10;
-      p.releaseValue = 500;
-      p.releaseFlag = r.returns;
-      Make(wheels_[i], p, kCzKindWheel, i, "Failed to allocate memory for a wheel.", "Failed to create a wheel.",
-           kCursorHand);
-      Follow(r.info.parameter, wheels_[i], Rule::kIndex, 1001);
-    }
-    for (int i = 0; i < kSelectKnobs; ++i) {
-      const SelectRow& r = kSelectsRows[i];
-      CVruCtrlSelectKnobParam p;
-      p.x = p.backgroundX = r.x;
-      p.y = p.backgroundY = r.y;
-      p.bitmap = Bitmap(r.bitmap);
-      p.count = r.count;
-      p.pixelsPerStep = 16;
-      p.startAngle = r.start;
-      p.sweepAngle = r.sweep;
-      Make(selects_[i], p, kCzKindSelectKnob, i, "Failed to allocate memory for a select knob.",
-           "Failed to create select a select knob.", kCursorHand);
-      Follow(r.info.parameter, selects_[i], Rule::kStep, r.count);
-    }
-    for (int i = 0; i < kSlides; ++i) {
-      const SlideRow& r = kSlidesRows[i];
-      CVruCtrlSlideSwitchParam p;
-      p.x = p.backgroundX = r.x;
-      p.y = p.backgroundY = r.y;
-      p.bitmap = Bitmap(r.bitmap);
-      p.count = r.count;
-      Make(slides_[i], p, kCzKindSlide, i, "Failed to allocate memory for a slide switch.",
-           "Failed to create a slide switch.", kCursorHand);
-      // ARP LATCH is a switch; the others step.
-      if (i == 4) Follow(r.info.parameter, slides_[i], Rule::kOnOff);
-      else Follow(r.info.parameter, slides_[i], Rule::kStep, r.count);
-    }
-    for (int i = 0; i < kSwitches; ++i) {
-      const SwitchRow& r = kSwitchesRows[i];
-      CVruCtrlSwitchParam p;
-      p.x = p.overlayX = r.x;
-      p.y = p.overlayY = r.y;
-      p.bitmap = Bitmap(r.bitmap);
-      p.count = r.count;
-      p.unused = 7;
-      Make(switches_[i], p, kCzKindSwitchMain, i, "Failed to allocate memory for a switch.", "Failed to create a switch.",
-           kCursorHand);
-    }
-    Follow(kArpeggio, switches_[kArpeggioButton], Rule::kOnOff);
-    Follow(kHold, switches_[kHoldButton], Rule::kOnOff);
-    for (int i = 0; i < kLamps; ++i) {
-      const LampRow& r = kLampsRows[i];
-      CVruCtrlLedParam p;
-      p.x = p.overlayX = r.x;
-      p.y = p.overlayY = r.y;
-      p.bitmap = Bitmap(r.bitmap);
-      p.frames = r.frames;
-      Make(lamps_[i], p, kCzKindLamp, i, "Failed to allocate memory for a LED.", "Failed to create a LED.", kCursorHand);
-    }
-    const KeyboardTables& t = Keyboard();
-    CVruCtrlKeyboardParam kp;
-    kp.x = kKeyboardX;
-    kp.y = kKeyboardY;
-    kp.keys = Bitmap(kKeyBitmap);
-    kp.keyCount = czkeys::kKeyCount;
-    kp.segmentCount = czkeys::kSegmentCount;
-    kp.segments = t.segments;
-    kp.keyTable = t.keys;
-    kp.hitMap = t.hitMap.data();
-    kp.firstNote = czkeys::kLowestNote;
-    Make(keyboard_, kp, kCzKindKeyboard, 0, "Failed to allocate memory for a Keyboard.", "Failed to create a Keyboard.",
+  MakeKnobs(knobs_, kKnobsRows, kKnobs);
+  // Knobs 8 and 10 show the times while their tempo sync is on.
+  Follow(kArpTimes, knobs_[8], CzFollow::kKnob);
+  Follow(kMgTimes, knobs_[10], CzFollow::kKnob);
+  for (int i = 0; i < kWheels; ++i) {
+    const WheelRow& r = kWheelsRows[i];
+    CVruCtrlWheelParam p;
+    PlaceRecord(p, r);
+    p.frames = 128;
+    p.maximum = 1000;
+    p.step = 10;
+    p.releaseValue = 500;
+    p.releaseFlag = r.returns;
+    Make(wheels_[i], p, kCzKindWheel, i, "Failed to allocate memory for a wheel.", "Failed to create a wheel.",
          kCursorHand);
-    for (int i = 0; i < kDisplays; ++i) {
-      const DisplayRow& d = kDisplayRows[i];
-      MakeDisplay(i, d.x, d.y, d.bgX, d.bgY, kBackground);
-    }
-    return true;
-  } catch (const char* e) {
-    VruTrace("CCorvaneBackLayerMain::CreateControls() - %s", e);
-    return false;
+    Follow(r.info.parameter, wheels_[i], CzFollow::kIndex, 1001);
   }
+  MakeSelectKnobs(selects_, kSelectsRows, kSelectKnobs);
+  MakeSlides(slides_, kSlidesRows, kSlides);
+  // ARP LATCH is a switch; the others step.
+  Follow(kArpLatch, slides_[4], CzFollow::kOnOff);
+  MakeSwitches(switches_, kSwitchesRows, kSwitches);
+  Follow(kArpeggio, switches_[kArpeggioButton], CzFollow::kOnOff);
+  Follow(kHold, switches_[kHoldButton], CzFollow::kOnOff);
+  FollowKeyAssign(switches_[kKeyAssign0], switches_[kKeyAssign0 + 1], switches_[kKeyAssign0 + 2]);
+  MakeLamps(kLampsRows);
+  const KeyboardTables& t = Keyboard();
+  CVruCtrlKeyboardParam kp;
+  kp.x = kKeyboardX;
+  kp.y = kKeyboardY;
+  kp.keys = Bitmap(kKeyBitmap);
+  kp.keyCount = czkeys::kKeyCount;
+  kp.segmentCount = czkeys::kSegmentCount;
+  kp.segments = t.segments;
+  kp.keyTable = t.keys;
+  kp.hitMap = t.hitMap.data();
+  kp.firstNote = czkeys::kLowestNote;
+  Make(keyboard_, kp, kCzKindKeyboard, 0, "Failed to allocate memory for a Keyboard.", "Failed to create a Keyboard.",
+       kCursorHand);
+  MakeDisplays();
 }
 
 void CCorvaneBackLayerMain::DestroyControls()
@@ -341,49 +256,24 @@ void CCorvaneBackLayerMain::DestroyControls()
   DestroyAll(knobs_);
 }
 
-bool CCorvaneBackLayerMain::OnDestroy()
-{
-  frozen_ = true;
-  RemoveAllCtrls();
-  DestroyControls();
-  return true;
-}
-
 // ---------------------------------------------------------------------------
-// The tick and the full refresh.
-
-void CCorvaneBackLayerMain::UpdateLamps()
-{
-  CCorvaneEngine* engine = plugin_ ? plugin_->GetEngine() : nullptr;
-  if (!engine) return;
-  if (CVruCtrlLed* mg = lamps_[1]) {
-    const int frame = (mgSync_ ? 11 : 0) + GFNormalToIndex(engine->GetLampLevel(0), 11, 0);
-    if (frame != mg->GetValue()) mg->SetValue(frame, true);
-  }
-  if (CVruCtrlLed* arp = lamps_[0]) {
-    const int frame = (arpSync_ ? 2 : 0) + (engine->GetLampLevel(1) >= 0.5f ? 1 : 0);
-    if (frame != arp->GetValue()) arp->SetValue(frame, true);
-  }
-}
-
-void CCorvaneBackLayerMain::OnIdle(int elapsedMs)
-{
-  HideToolTipWhenOutside();
-  UpdateLamps();
-  for (int i = 0; i < GetCtrlCount(); ++i)
-    if (CVruCtrl* c = GetCtrl(i)) c->OnIdle(elapsedMs);
-}
+// The full refresh, banks and programs, the keyboard.
 
 void CCorvaneBackLayerMain::SetSwitchValue(int i, int value, bool redraw)
 {
   if (i >= 0 && i < kSwitches && switches_[i]) switches_[i]->SetValue(value, redraw);
 }
 
-void CCorvaneBackLayerMain::DoRefresh()
+void CCorvaneBackLayerMain::MoveLight(int first, int* shown, int lit, bool redraw)
 {
-  CVruOffscreenContext* ctx = GetOffscreenContext();
-  if (!ctx) return;
-  if (CVruBmp* back = Bitmap(kBackground)) ctx->DrawBitmap(0, 0, back->GetWidth(), back->GetHeight(), back, 0, 0);
+  if (lit == *shown) return;
+  SetSwitchValue(first + *shown, 0, redraw);
+  *shown = lit;
+  SetSwitchValue(first + *shown, 1, redraw);
+}
+
+void CCorvaneBackLayerMain::RefreshPanelState()
+{
   if (keyboard_ && plugin_) {
     int held[128] = {};
     {
@@ -393,63 +283,18 @@ void CCorvaneBackLayerMain::DoRefresh()
     for (int n = 0; n < 128; ++n)
       keyboard_->SetValue(static_cast<int>(static_cast<uint32_t>(n) | (held[n] ? kPressBit : 0u)), true);
   }
-  RefreshDisplayTexts();
   for (int b = 0; b < 4; ++b) SetSwitchValue(kBankButton0 + b, 0, false);
   SetSwitchValue(kBankButton0 + shownBank_, 1, false);
   shownProgram_ = plugin_ ? plugin_->getProgram() & 7 : 0;
   for (int p = 0; p < 8; ++p) SetSwitchValue(kProgramButton0 + p, 0, false);
   SetSwitchValue(kProgramButton0 + shownProgram_, 1, false);
-  for (int i = 0; i < GetCtrlCount(); ++i)
-    if (CVruCtrl* c = GetCtrl(i)) c->Redraw(true, false);
-  UpdateAll(false);
-}
-
-// ---------------------------------------------------------------------------
-// Following the plug-in.
-
-void CCorvaneBackLayerMain::OnParameterChanged(int index, float value, bool redraw)
-{
-  if (index < 0 || index > 95) return;
-  NoteSync(index, value);
-  switch (index) {
-    case kArpSpeed:
-    case kArpTimes:
-      if (arpSync_ == (index == kArpTimes)) SetKnob(knobs_[8], value, redraw);
-      break;
-    case kMgFrequency:
-    case kMgTimes:
-      if (mgSync_ == (index == kMgTimes)) SetKnob(knobs_[10], value, redraw);
-      break;
-    case kArpTempoSync: FollowSync(IsOn(value), knobs_[8], kArpTimes, kArpSpeed, redraw); break;
-    case kMgTempoSync: FollowSync(IsOn(value), knobs_[10], kMgTimes, kMgFrequency, redraw); break;
-    case kKeyAssign: {
-      CVruCtrl* const buttons[3] = {switches_[kKeyAssign0], switches_[kKeyAssign0 + 1], switches_[kKeyAssign0 + 2]};
-      FollowKeyAssign(buttons, GFNormalToStep(value, 3, 0), redraw);
-      break;
-    }
-    default:
-      ApplyFollow(index, value, redraw);
-      // FX SPEED's text depends on the mode.
-      if (index == kFxMode) RefreshToolTip(kFxSpeed);
-      break;
-  }
-  RefreshToolTip(index);
 }
 
 void CCorvaneBackLayerMain::SetProgram(int program, bool redraw)
 {
-  const int b = (program >> 3) & 3;
-  if (b != shownBank_) {
-    SetSwitchValue(kBankButton0 + shownBank_, 0, redraw);
-    shownBank_ = b;
-    SetSwitchValue(kBankButton0 + shownBank_, 1, redraw);
-  }
-  const int p = program & 7;
-  if (p != shownProgram_) {
-    SetSwitchValue(kProgramButton0 + shownProgram_, 0, redraw);
-    shownProgram_ = p;
-    SetSwitchValue(kProgramButton0 + shownProgram_, 1, redraw);
-  }
+  // Four banks of eight.
+  MoveLight(kBankButton0, &shownBank_, (program >> 3) & 3, redraw);
+  MoveLight(kProgramButton0, &shownProgram_, program & 7, redraw);
 }
 
 void CCorvaneBackLayerMain::OnNoteOn(int key, int velocity)
@@ -477,8 +322,6 @@ void CCorvaneBackLayerMain::OnAllNotesOff()
   for (int key = 0; key < 128; ++key) OnNoteOff(key);
 }
 
-void CCorvaneBackLayerMain::ShowControllerAssign() { CCorvaneBackLayer::ShowControllerAssign(); }
-
 // ---------------------------------------------------------------------------
 // Control reports.
 
@@ -500,7 +343,7 @@ void CCorvaneBackLayerMain::OnVruCtrlIntValueChanged(CVruCtrl* ctrl, int value)
   const int i = ctrl->GetId2();
   const bool press = (static_cast<uint32_t>(value) & kPressBit) != 0;
   if (kind == kCzKindKnob && i >= 0 && i < kKnobs) {
-    Automate(KnobParameter(i), GFStepToNormal(value, kKnobsRows[i].maximum + 1, 0));
+    Automate(EditedParameter(kKnobsRows[i].info.parameter), GFStepToNormal(value, kKnobsRows[i].maximum + 1, 0));
   } else if (kind == kCzKindWheel && i >= 0 && i < kWheels) {
     SetParamLocked(kWheelsRows[i].info.parameter, GFStepToNormal(value, 1001, 0), false);
   } else if (kind == kCzKindSelectKnob && i >= 0 && i < kSelectKnobs) {
@@ -511,25 +354,18 @@ void CCorvaneBackLayerMain::OnVruCtrlIntValueChanged(CVruCtrl* ctrl, int value)
     if (i == 1 || i == 4) Automate(p, (value & 1) ? 1.0f : 0.0f);
     else Automate(p, static_cast<float>(value) / 2.0f);
   } else if (kind == kCzKindLamp && i >= 0 && i < kLamps) {
-    if (!press) return;
-    const int p = i == 0 ? kArpTempoSync : kMgTempoSync;
-    Automate(p, IsOn(ReadParameter(p)) ? 0.0f : 1.0f);
+    // The arpeggiator's lamp toggles ARP TEMPO SYNC, the generator's its own.
+    if (press) Toggle(i == 0 ? kArpTempoSync : kMgTempoSync);
   } else if (kind == kCzKindSwitchMain && i >= 0 && i < kSwitches) {
     if (!press) return;
     if (i >= kBankButton0 && i < kBankButton0 + 4) {
-      const int b = i - kBankButton0;
-      if (b != shownBank_) {
-        SetSwitchValue(kBankButton0 + shownBank_, 0, true);
-        shownBank_ = b;
-        SetSwitchValue(kBankButton0 + shownBank_, 1, true);
-      }
+      MoveLight(kBankButton0, &shownBank_, i - kBankButton0, true);
     } else if (i == kWriteButton) {
       if (editor_) editor_->OpenProgramList(1);
     } else if (i == kArpeggioButton || i == kHoldButton) {
-      const int p = kSwitchesRows[i].info.parameter;
-      Automate(p, IsOn(ReadParameter(p)) ? 0.0f : 1.0f);
+      Toggle(kSwitchesRows[i].info.parameter);
     } else if (i >= kKeyAssign0 && i < kKeyAssign0 + 3) {
-      SetParamLocked(kKeyAssign, 0.5f * static_cast<float>(i - kKeyAssign0), true);
+      PressKeyAssign(i - kKeyAssign0);
     } else if (i >= kProgramButton0 && i < kProgramButton0 + 8) {
       SelectProgramLocked(shownBank_ * 8 + (i - kProgramButton0));
       SetSwitchValue(kWriteButton, 0, true);
@@ -547,50 +383,11 @@ void CCorvaneBackLayerMain::OnVruCtrlIntValueChanged(CVruCtrl* ctrl, int value)
   }
 }
 
-bool CCorvaneBackLayerMain::OnVruCtrlMouseLButtonDown(CVruCtrl* ctrl, int, int, unsigned flags)
+bool CCorvaneBackLayerMain::OnVruCtrlMouseMove(CVruCtrl* ctrl, int x, int y, unsigned flags)
 {
-  if (!ctrl || !(flags & kVruMouseCtrl)) return false;
-  const int32_t kind = ctrl->GetId1();
-  const PanelControlInfo* row = RowOf(kind, ctrl->GetId2());
-  if (!row) return false;
-  RestoreParameter(kind == kCzKindKnob ? KnobParameter(ctrl->GetId2()) : row->parameter);
-  return true;
-}
-
-bool CCorvaneBackLayerMain::OnVruCtrlMouseRButtonDown(CVruCtrl* ctrl, int x, int y, unsigned)
-{
-  if (!ctrl) return false;
-  const PanelControlInfo* row = RowOf(ctrl->GetId1(), ctrl->GetId2());
-  if (!row || !(row->flags & 0xFFu)) return false;
-  const VruRect& r = ctrl->GetRect();
-  TrackControlMenu(r.left + x, r.top + y, row->parameter);
-  return true;
-}
-
-bool CCorvaneBackLayerMain::OnVruCtrlMouseMove(CVruCtrl* ctrl, int x, int y, unsigned)
-{
-  if (!ctrl) return false;
-  const int32_t kind = ctrl->GetId1();
-  const int i = ctrl->GetId2();
-  if (kind == kCzKindKeyboard) {
+  if (ctrl && ctrl->GetId1() == kCzKindKeyboard) {
     Hover(keyboard_ && keyboard_->HitTestKeyMap(x, y) >= 0 ? kCursorHand : kCursorArrow, 0, 0, -1);
     return false;
   }
-  if (kind == kCzKindDisplay) {
-    Hover(kCursorArrow, 0, 0, -1);
-    return false;
-  }
-  const PanelControlInfo* row = RowOf(kind, i);
-  if (!row) return false;
-  const bool handOrParam = (row->flags & kCzRowHand) || row->parameter >= 0;
-  if (kind == kCzKindKnob) {
-    Hover(kCursorHand, row->tipX, row->tipY, KnobParameter(i));
-  } else if (kind == kCzKindSwitchMain) {
-    Hover(handOrParam ? kCursorHand : kCursorArrow, row->tipX, row->tipY, row->parameter);
-  } else if (kind == kCzKindWheel) {
-    Hover((row->flags & kCzRowHand) ? kCursorHand : kCursorArrow, 0, 0, -1);
-  } else {
-    Hover(handOrParam ? kCursorHand : kCursorArrow, row->tipX + 20, row->tipY, row->parameter);
-  }
-  return false;
+  return CCorvaneBackLayer::OnVruCtrlMouseMove(ctrl, x, y, flags);
 }

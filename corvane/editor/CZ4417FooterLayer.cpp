@@ -227,22 +227,7 @@ void CZ4417FooterLayer::OnIdle(int elapsedMs)
   HideToolTipWhenInside();
 }
 
-void CZ4417FooterLayer::HideToolTipWhenInside()
-{
-  if (!editor_) return;
-  // Nothing to hide: no pointer query on a tick of an editor at rest.
-  if (!editor_->IsToolTipWanted() && editor_->toolTipParameter == -1) return;
-  CVruMouse* mouse = CVruMouse::GetInstance();
-  if (mouse && mouse->GetCaptureTarget()) return;
-  int sx = 0, sy = 0;
-  if (!VruGetCursorPos(&sx, &sy)) return;
-  VruPoint p{sx, sy};
-  if (!ScreenToLayer(&p)) return;
-  if (p.x >= 0 && p.y >= 0 && p.x < GetWidth() && p.y < GetHeight()) {
-    editor_->SetToolTipText(nullptr, nullptr);
-    editor_->toolTipParameter = -1;
-  }
-}
+void CZ4417FooterLayer::HideToolTipWhenInside() { HideToolTipWithPointer(true); }
 
 void CZ4417FooterLayer::DoRefresh()
 {

@@ -98,6 +98,22 @@ void CZ4417LayerBase::RequestRefresh(bool immediate)
   }
 }
 
+void CZ4417LayerBase::HideToolTipWithPointer(bool inside)
+{
+  if (!editor_) return;
+  if (!editor_->IsToolTipWanted() && editor_->toolTipParameter == -1) return;
+  CVruMouse* mouse = CVruMouse::GetInstance();
+  if (mouse && mouse->GetCaptureTarget()) return;
+  int sx = 0, sy = 0;
+  if (!VruGetCursorPos(&sx, &sy)) return;
+  VruPoint p{sx, sy};
+  if (!ScreenToLayer(&p)) return;
+  const bool in = p.x >= 0 && p.y >= 0 && p.x < GetWidth() && p.y < GetHeight();
+  if (in != inside) return;
+  editor_->SetToolTipText(nullptr, nullptr);
+  editor_->toolTipParameter = -1;
+}
+
 CVruCtrl* CZ4417LayerBase::FindCtrl(int32_t id1, int32_t id2) const
 {
   for (int i = 0; i < GetCtrlCount(); ++i) {
@@ -255,23 +271,7 @@ void CZ4417PanelLayer::TrackControlMenu(int x, int y, int parameter)
   }
 }
 
-void CZ4417PanelLayer::HideToolTipWhenOutside()
-{
-  if (!editor_) return;
-  // With no tip shown and none named there is nothing to hide: the pointer
-  // is not asked for on every tick of an editor that sits at rest.
-  if (!editor_->IsToolTipWanted() && editor_->toolTipParameter == -1) return;
-  CVruMouse* mouse = CVruMouse::GetInstance();
-  if (mouse && mouse->GetCaptureTarget()) return;
-  int sx = 0, sy = 0;
-  if (!VruGetCursorPos(&sx, &sy)) return;
-  VruPoint p{sx, sy};
-  if (!ScreenToLayer(&p)) return;
-  if (p.x < 0 || p.y < 0 || p.x >= GetWidth() || p.y >= GetHeight()) {
-    editor_->SetToolTipText(nullptr, nullptr);
-    editor_->toolTipParameter = -1;
-  }
-}
+void CZ4417PanelLayer::HideToolTipWhenOutside() { HideToolTipWithPointer(false); }
 
 void CZ4417PanelLayer::RestoreParameter(int parameter)
 {

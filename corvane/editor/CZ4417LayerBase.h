@@ -62,6 +62,11 @@ class CZ4417LayerBase : public CVruWindowLayer, public CVruCtrlListener {
  protected:
   // Bitmap i of the table, null when missing.
   CVruBmp* Bitmap(int index) const;
+  // Hides the tool tip when the pointer is inside the layer (inside) or
+  // outside it. Nothing happens while something holds the mouse, and
+  // nothing is asked while no tip is shown or named, so an editor at rest
+  // does not query the pointer on every tick.
+  void HideToolTipWithPointer(bool inside);
 
   // Reads of plug-in state, each under the plug-in lock.
   float ReadParameter(int index);

@@ -33,14 +33,103 @@ constexpr uint32_t kToolTipBack = 0xA000004Fu;
 constexpr uint32_t kToolTipFrame = 0xFFFFFFFFu;
 constexpr int kTextBuffer = 64;
 
-template <class T>
-void DestroyLayer(CVruWindow* window, T*& layer)
+// Takes a layer out of the window, lets `settle` quiet it (frozen,
+// suppressed), destroys and deletes it.
+template <class T, class Settle>
+void DestroyLayer(CVruWindow* window, T*& layer, Settle settle)
 {
   if (!layer) return;
   if (window) window->RemoveLayer(layer, false);
+  settle(layer);
   layer->Destroy();
   delete layer;
   layer = nullptr;
+}
+
+template <class T>
+void DestroyLayer(CVruWindow* window, T*& layer)
+{
+  DestroyLayer(window, layer, [](T*) {});
+}
+
+// A frozen layer no longer ticks while it goes.
+void Freeze(CZ4417LayerBase* layer) { layer->SetFrozen(true); }
+
+// Makes a layer the editor keeps in `slot`: "Already created." when it
+// exists, "Out of memory." when it cannot be allocated, "Failed to create the
+// layer." when `create` fails. A failure is traced under the operation's name
+// and leaves no layer behind.
+template <class Layer, class Make, class Create>
+bool CreateLayerOnce(CVruWindow* window, const char* operation, Layer*& slot, Make make, Create create)
+{
+  Layer* layer = nullptr;
+  try {
+    if (slot) throw "Already created.";
+    layer = make();
+    if (!layer) throw "Out of memory.";
+    if (!create(layer)) throw "Failed to create the layer.";
+    slot = layer;
+    return true;
+  } catch (const char* e) {
+    VruTrace("CZ4417VstEditor::%s() - %s", operation, e);
+    DestroyLayer(window, layer);
+    return false;
+  }
+}
+
+// A full-window layer of the editor (program list, About) at the window's
+// origin, tied to the editor, the plug-in and the bitmaps.
+template <class Layer>
+bool CreateWindowLayer(CZ4417VstEditor* editor, CZ4417Vst* plugin, const char* operation, Layer*& slot)
+{
+  return CreateLayerOnce(editor, operation, slot, [] { return new (std::nothrow) Layer(); },
+                         [&](Layer* layer) { return layer->Create(0, 0, editor, plugin, editor->GetBitmaps()); });
+}
+
+// An overlay that goes uncovers the whole window, redrawn at the next update.
+template <class Layer>
+void DestroyOverlay(CZ4417VstEditor* editor, Layer*& layer)
+{
+  if (!layer) return;
+  DestroyLayer(editor, layer);
+  editor->UpdateAll(false);
+}
+
+// The three messages of a menu made once: it exists, it cannot be
+// allocated, the system menu cannot be made.
+struct MenuMessages {
+  const char* exists;
+  const char* noMemory;
+  const char* notCreated;
+};
+
+// Makes a menu the editor keeps in `slot` and lets `fill` add its items; a
+// failure is traced under the operation's name and leaves no menu behind.
+template <class Fill>
+bool CreateMenuOnce(const char* operation, CVruPopupMenu*& slot, const MenuMessages& messages, Fill fill)
+{
+  CVruPopupMenu* menu = nullptr;
+  try {
+    if (slot) throw messages.exists;
+    menu = new (std::nothrow) CVruPopupMenu();
+    if (!menu) throw messages.noMemory;
+    if (!menu->Create()) throw messages.notCreated;
+    fill(menu);
+    slot = menu;
+    return true;
+  } catch (const char* e) {
+    VruTrace("CZ4417VstEditor::%s() - %s", operation, e);
+    delete menu;
+    return false;
+  }
+}
+
+void DestroyMenu(CVruPopupMenu*& menu)
+{
+  if (!menu) return;
+  menu->Destroy();
+  delete menu;
+  menu = nullptr;
 }
 
 void SetBit(std::atomic<uint64_t>* words, int index)
@@ -164,26 +253,12 @@ void CZ4417VstEditor::OnDestroy()
 {
   windowOpen_.store(false, std::memory_order_release);
   RemoveAllLayers(false);
-  if (controlMenu_) {
-    controlMenu_->Destroy();
-    delete controlMenu_;
-    controlMenu_ = nullptr;
-  }
+  DestroyMenu(controlMenu_);
   DestroyProgramMenu();
-  if (ccListMenu_) {
-    ccListMenu_->Destroy();
-    delete ccListMenu_;
-    ccListMenu_ = nullptr;
-  }
+  DestroyMenu(ccListMenu_);
   aboutWanted_ = false;
   DestroyAboutLayer();
-  if (plugin_) plugin_->writeSelectionOpen.store(false);
-  if (footerLayer_) {
-    footerLayer_->SetButton(3, 0, true);
-    footerLayer_->SetButton(currentView_, 1, true);
-  }
-  progListWanted_ = false;
-  progListMode_ = progListPrevMode_ = -1;
+  CloseProgramList();
   DestroyProgListLayer();
   DestroyToolTipLayer();
   DestroyFooterLayer();
@@ -318,147 +393,87 @@ void CZ4417VstEditor::CloseProgramList()
 
 bool CZ4417VstEditor::CreateFooterLayer()
 {
-  CZ4417FooterLayer* layer = nullptr;
-  try {
-    if (footerLayer_) throw "Already created.";
-    layer = new (std::nothrow) CZ4417FooterLayer();
-    if (!layer) throw "Out of memory.";
-    if (!layer->Create(this, plugin_, GetBitmaps())) throw "Failed to create the layer.";
-    layer->Show(false);
-    AddLayer(layer, false);
-    footerLayer_ = layer;
-    return true;
-  } catch (const char* e) {
-    VruTrace("CZ4417VstEditor::CreateFooterLayer() - %s", e);
-    DestroyLayer(this, layer);
-    return false;
-  }
+  const bool made = CreateLayerOnce(
+      this, "CreateFooterLayer", footerLayer_, [] { return new (std::nothrow) CZ4417FooterLayer(); },
+      [this](CZ4417FooterLayer* layer) { return layer->Create(this, plugin_, GetBitmaps()); });
+  if (!made) return false;
+  footerLayer_->Show(false);
+  AddLayer(footerLayer_, false);
+  return true;
 }
 
-void CZ4417VstEditor::DestroyFooterLayer()
-{
-  if (!footerLayer_) return;
-  RemoveLayer(footerLayer_, false);
-  footerLayer_->SetFrozen(true);
-  DestroyLayer(this, footerLayer_);
-}
+void CZ4417VstEditor::DestroyFooterLayer() { DestroyLayer(this, footerLayer_, Freeze); }
 
 void CZ4417VstEditor::DestroyPanelLayer()
 {
   if (!panelLayer_) return;
-  RemoveLayer(panelLayer_, false);
-  panelLayer_->SetFrozen(true);
-  DestroyLayer(this, panelLayer_);
+  DestroyLayer(this, panelLayer_, Freeze);
   SetLearnTarget(-1);
 }
 
 bool CZ4417VstEditor::CreateToolTipLayer(CVruBmp* font)
 {
-  CZ4417ToolTipLayer* layer = nullptr;
-  try {
-    if (toolTipLayer_) throw "Already created.";
-    layer = new (std::nothrow) CZ4417ToolTipLayer(font, kToolTipBack, kToolTipFrame);
-    if (!layer) throw "Out of memory.";
-    if (!layer->Create(kToolTipX, kToolTipY, kToolTipW, kToolTipH, this)) throw "Failed to create the layer.";
-    layer->Hide(false);
-    AddLayer(layer, false);
-    layer->RequestRedraw(false);
-    layer->SetSuppressed(false);
-    toolTipLayer_ = layer;
-    return true;
-  } catch (const char* e) {
-    VruTrace("CZ4417VstEditor::CreateToolTipLayer() - %s", e);
-    DestroyLayer(this, layer);
-    return false;
-  }
+  const bool made = CreateLayerOnce(
+      this, "CreateToolTipLayer", toolTipLayer_,
+      [font] { return new (std::nothrow) CZ4417ToolTipLayer(font, kToolTipBack, kToolTipFrame); },
+      [this](CZ4417ToolTipLayer* layer) { return layer->Create(kToolTipX, kToolTipY, kToolTipW, kToolTipH, this); });
+  if (!made) return false;
+  toolTipLayer_->Hide(false);
+  AddLayer(toolTipLayer_, false);
+  toolTipLayer_->RequestRedraw(false);
+  toolTipLayer_->SetSuppressed(false);
+  return true;
 }
 
 void CZ4417VstEditor::DestroyToolTipLayer()
 {
-  if (!toolTipLayer_) return;
-  RemoveLayer(toolTipLayer_, false);
-  toolTipLayer_->SetSuppressed(true);
-  DestroyLayer(this, toolTipLayer_);
+  DestroyLayer(this, toolTipLayer_, [](CZ4417ToolTipLayer* layer) { layer->SetSuppressed(true); });
 }
 
 bool CZ4417VstEditor::CreateProgListLayer()
 {
-  CZ4417ProgListLayer* layer = nullptr;
-  try {
-    if (progListLayer_) throw "Already created.";
-    layer = new (std::nothrow) CZ4417ProgListLayer();
-    if (!layer) throw "Out of memory.";
-    if (!layer->Create(0, 0, this, plugin_, GetBitmaps())) throw "Failed to create the layer.";
-    progListLayer_ = layer;
-    layer = nullptr;
-    progListLayer_->SetProgram(plugin_ ? plugin_->getProgram() : 0, true);
-    progListLayer_->Show(false);
-    AddLayer(progListLayer_, false);
-    if (footerLayer_) MoveLayer(footerLayer_, 0, false);
-    if (toolTipLayer_) MoveLayer(toolTipLayer_, 0, false);
-    if (aboutLayer_) MoveLayer(aboutLayer_, 0, false);
-    progListLayer_->SetMode(progListMode_, true);
-    return true;
-  } catch (const char* e) {
-    VruTrace("CZ4417VstEditor::CreateProgListLayer() - %s", e);
-    DestroyLayer(this, layer);
+  if (!CreateWindowLayer(this, plugin_, "CreateProgListLayer", progListLayer_)) {
     // Asked once: a list that cannot be made is not tried on every tick.
     progListWanted_ = false;
     progListMode_ = progListPrevMode_ = -1;
     if (plugin_) plugin_->writeSelectionOpen.store(false);
     return false;
   }
+  progListLayer_->SetProgram(plugin_ ? plugin_->getProgram() : 0, true);
+  progListLayer_->Show(false);
+  AddLayer(progListLayer_, false);
+  if (footerLayer_) MoveLayer(footerLayer_, 0, false);
+  if (toolTipLayer_) MoveLayer(toolTipLayer_, 0, false);
+  if (aboutLayer_) MoveLayer(aboutLayer_, 0, false);
+  progListLayer_->SetMode(progListMode_, true);
+  return true;
 }
 
-void CZ4417VstEditor::DestroyProgListLayer()
-{
-  if (!progListLayer_) return;
-  RemoveLayer(progListLayer_, false);
-  DestroyLayer(this, progListLayer_);
-  UpdateAll(false);
-}
+void CZ4417VstEditor::DestroyProgListLayer() { DestroyOverlay(this, progListLayer_); }
 
 bool CZ4417VstEditor::CreateAboutLayer()
 {
-  CZ4417AboutLayer* layer = nullptr;
-  try {
-    if (aboutLayer_) throw "Already created.";
-    layer = new (std::nothrow) CZ4417AboutLayer();
-    if (!layer) throw "Out of memory.";
-    if (!layer->Create(0, 0, this, plugin_, GetBitmaps())) throw "Failed to create the layer.";
-    AddLayer(layer, false);
-    MoveLayer(layer, 0, false);
-    layer->RequestRefresh(false);
-    layer->Show(false);
-    aboutLayer_ = layer;
-    return true;
-  } catch (const char* e) {
-    VruTrace("CZ4417VstEditor::CreateAboutLayer() - %s", e);
-    DestroyLayer(this, layer);
+  if (!CreateWindowLayer(this, plugin_, "CreateAboutLayer", aboutLayer_)) {
     aboutWanted_ = false;
     return false;
   }
+  AddLayer(aboutLayer_, false);
+  MoveLayer(aboutLayer_, 0, false);
+  aboutLayer_->RequestRefresh(false);
+  aboutLayer_->Show(false);
+  return true;
 }
 
-void CZ4417VstEditor::DestroyAboutLayer()
-{
-  if (!aboutLayer_) return;
-  RemoveLayer(aboutLayer_, false);
-  DestroyLayer(this, aboutLayer_);
-  UpdateAll(false);
-}
+void CZ4417VstEditor::DestroyAboutLayer() { DestroyOverlay(this, aboutLayer_); }
 
 // ---------------------------------------------------------------------------
 // Menus.
 
 bool CZ4417VstEditor::CreateCCListMenu()
 {
-  CVruPopupMenu* menu = nullptr;
-  try {
-    if (ccListMenu_) throw "Menu is already created.";
-    menu = new (std::nothrow) CVruPopupMenu();
-    if (!menu) throw "Out of memory for menu.";
-    if (!menu->Create()) throw "Failed to create menu.";
+  static constexpr MenuMessages kMessages{"Menu is already created.", "Out of memory for menu.",
+                                          "Failed to create menu."};
+  return CreateMenuOnce("CreateCCListMenu", ccListMenu_, kMessages, [](CVruPopupMenu* menu) {
     menu->InsertItem(0, kCzMenuNone, "None");
     for (int c = 0; c < 96; ++c) {
       char name[32] = {};
@@ -467,13 +482,7 @@ bool CZ4417VstEditor::CreateCCListMenu()
       // Three columns of 32 controllers.
       if (c == 32 || c == 64) menu->SetColumnBreak(1 + c, true);
     }
-    ccListMenu_ = menu;
-    return true;
-  } catch (const char* e) {
-    VruTrace("CZ4417VstEditor::CreateCCListMenu() - %s", e);
-    delete menu;
-    return false;
-  }
+  });
 }
 
 bool CZ4417VstEditor::CreateProgramMenu()
@@ -501,32 +510,16 @@ bool CZ4417VstEditor::CreateProgramMenu()
   return false;
 }
 
-void CZ4417VstEditor::DestroyProgramMenu()
-{
-  if (!programMenu_) return;
-  programMenu_->Destroy();
-  delete programMenu_;
-  programMenu_ = nullptr;
-}
+void CZ4417VstEditor::DestroyProgramMenu() { DestroyMenu(programMenu_); }
 
 bool CZ4417VstEditor::CreateCtrlRButtonMenu()
 {
-  CVruPopupMenu* menu = nullptr;
-  try {
-    if (controlMenu_) throw "Already created.";
-    menu = new (std::nothrow) CVruPopupMenu();
-    if (!menu) throw "Out of memory.";
-    if (!menu->Create()) throw "Failed to create menu.";
+  static constexpr MenuMessages kMessages{"Already created.", "Out of memory.", "Failed to create menu."};
+  return CreateMenuOnce("CreateCtrlRButtonMenu", controlMenu_, kMessages, [this](CVruPopupMenu* menu) {
     menu->InsertItem(0, 0, "Control Change");
     menu->SetSubMenu(0, ccListMenu_);
     menu->InsertItem(1, kCzMenuLearn, "Learn");
-    controlMenu_ = menu;
-    return true;
-  } catch (const char* e) {
-    VruTrace("CZ4417VstEditor::CreateCtrlRButtonMenu() - %s", e);
-    delete menu;
-    return false;
-  }
+  });
 }
 
 void CZ4417VstEditor::TrackProgramMenu(int x, int y)

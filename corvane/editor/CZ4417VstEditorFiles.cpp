@@ -6,8 +6,8 @@
 
 #include "corvane/editor/CZ4417LayerBase.h"
 #include "corvane/editor/CZ4417VstEditor.h"
+#include "corvane/editor/CorvaneProgramClipboard.h"
 #include "corvane/plugin/CZ4417Vst.h"
-#include "corvane/plugin/CorvaneProgramClipboard.h"
 #include "corvane/plugin/CzFileWords.h"
 #include "framework/VruFile.h"
 #include "framework/VruSystem.h"

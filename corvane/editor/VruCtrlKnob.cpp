@@ -97,19 +97,40 @@ int CVruCtrlRotary::DragModeFor(unsigned flags)
   return mode;
 }
 
-void CVruCtrlRotary::EndDrag()
+void CVruCtrlRotary::BeginDrag()
+{
+  TakeCapture();
+  ApplyCursor();
+  DropKeyFocus();
+}
+
+void CVruCtrlRotary::ReportIfNew(int value)
+{
+  if (value == m_iLastReported) return;
+  m_iLastReported = value;
+  if (m_pListener) m_pListener->OnVruCtrlIntValueChanged(this, value);
+}
+
+float CVruCtrlRotary::FollowFraction(int x, int y)
+{
+  float f = AngleToFraction(x, y);
+  if (m_fLastFraction - f > 0.5f) f = 1.0f;
+  else if (f - m_fLastFraction > 0.5f) f = 0.0f;
+  else m_fLastFraction = f;
+  return f;
+}
+
+bool CVruCtrlRotary::OnVruMouseLButtonUp(CVruMouse*, int, int, unsigned)
+{
+  if (HasCapture()) CVruMouse::ReleaseCapture();
+  return true;
+}
+
+bool CVruCtrlRotary::OnVruMouseCaptureLost(CVruMouse*)
 {
   CVruMouse::SetCursor(kCursorArrow);
   if (m_pListener) m_pListener->OnVruCtrlReleased(this);
-}
-
-void CVruCtrlRotary::DrawFrame(CVruContext* context, CVruBmp* bitmap, CVruBmp* background, int bgX, int bgY,
-                               int frame)
-{
-  const int w = m_rc.right - m_rc.left, h = m_rc.bottom - m_rc.top;
-  context->ClearRect(m_rc.left, m_rc.top, w, h);
-  if (background) context->DrawBitmap(m_rc.left, m_rc.top, w, h, background, bgX, bgY);
-  if (bitmap) context->DrawBitmap(m_rc.left, m_rc.top, w, h, bitmap, 0, frame * h);
+  return true;
 }
 
 // ---------------------------------------------------------------------------
@@ -129,15 +150,10 @@ bool CVruCtrlKnob::Create(const CVruCtrlKnobParam* param, int32_t id1, int32_t i
   if (m_param.frames < 2) m_param.frames = 2;
   if (m_param.unitsPerPixel < 1) m_param.unitsPerPixel = 1;
   m_iRadius = param->width / 2;
-  PlaceOnStrip(m_param.x, m_param.y, m_param.width, m_param.height, m_param.bitmap, m_param.frames, id1, id2);
+  CreateOnStrip(m_param.x, m_param.y, m_param.width, m_param.height, m_param.bitmap, m_param.frames, id1, id2,
+                m_param.minimum, m_param.maximum);
   SetAngles(kKnobStart, kKnobSweep);
   m_fSweepDegrees = -312.0f;
-  m_iMin = m_param.minimum;
-  m_iMax = m_param.maximum;
-  if (m_iValue < m_iMin) m_iValue = m_iMin;
-  if (m_iValue > m_iMax) m_iValue = m_iMax;
-  m_bDirty = true;
-  m_bCreated = true;
   return true;
 }
 
@@ -160,16 +176,8 @@ int CVruCtrlKnob::GetFrame() const
 void CVruCtrlKnob::Draw(CVruContext* context)
 {
   if (!m_bShown || !context) return;
-  DrawFrame(context, m_param.bitmap, m_param.background, m_param.backgroundX, m_param.backgroundY, GetFrame());
-}
-
-void CVruCtrlKnob::SetValue(int value, bool redraw)
-{
-  if (value < m_iMin) value = m_iMin;
-  if (value > m_iMax) value = m_iMax;
-  if (value == m_iValue) return;
-  m_iValue = value;
-  if (redraw) m_bDirty = true;
+  DrawStripFrame(context, m_param.bitmap, m_param.background, m_param.backgroundX, m_param.backgroundY, GetFrame(),
+                 true);
 }
 
 void CVruCtrlKnob::SetBackgroundBitmap(CVruBmp* bitmap, bool redraw)
@@ -180,7 +188,7 @@ void CVruCtrlKnob::SetBackgroundBitmap(CVruBmp* bitmap, bool redraw)
 
 bool CVruCtrlKnob::Press(int x, int y, unsigned flags)
 {
-  if (m_pListener && m_pListener->OnVruCtrlMouseLButtonDown(this, x, y, flags)) return true;
+  if (ListenerTakesPress(x, y, flags)) return true;
   if (m_pListener && (flags & kVruMouseCtrl)) {
     int value = 0;
     if (m_pListener->OnVruCtrlQueryDefaultValue(this, &value)) SetValue(value, true);
@@ -212,9 +220,7 @@ bool CVruCtrlKnob::Press(int x, int y, unsigned flags)
       }
       break;
   }
-  TakeCapture();
-  ApplyCursor();
-  DropKeyFocus();
+  BeginDrag();
   return true;
 }
 
@@ -226,35 +232,13 @@ bool CVruCtrlKnob::OnVruMouseLButtonDblClk(CVruMouse*, int x, int y, unsigned fl
   return Press(x, y, flags);
 }
 
-bool CVruCtrlKnob::OnVruMouseLButtonUp(CVruMouse*, int, int, unsigned)
-{
-  if (HasCapture()) CVruMouse::ReleaseCapture();
-  return true;
-}
-
-bool CVruCtrlKnob::OnVruMouseRButtonDown(CVruMouse*, int x, int y, unsigned flags)
-{
-  if (m_pListener) m_pListener->OnVruCtrlMouseRButtonDown(this, x, y, flags);
-  return true;
-}
-
 bool CVruCtrlKnob::OnVruMouseMove(CVruMouse*, int x, int y, unsigned flags)
 {
-  if (CaptureHeldElsewhere()) return true;
-  if (m_pListener && m_pListener->OnVruCtrlMouseMove(this, x, y, flags)) return true;
-  if (!HasCapture()) return true;
+  if (!MayTakeMove(x, y, flags) || !HasCapture()) return true;
   switch (m_iMode) {
     case kVruKnobCircular: {
-      float f = AngleToFraction(x, y);
-      // Across the dead zone the knob stays at the end it came from.
-      if (m_fLastFraction - f > 0.5f) f = 1.0f;
-      else if (f - m_fLastFraction > 0.5f) f = 0.0f;
-      else m_fLastFraction = f;
-      const int v = static_cast<int>(static_cast<float>(m_iMax - m_iMin) * f);
-      if (v != m_iLastReported) {
-        m_iLastReported = v;
-        if (m_pListener) m_pListener->OnVruCtrlIntValueChanged(this, v);
-      }
+      const float f = FollowFraction(x, y);
+      ReportIfNew(static_cast<int>(static_cast<float>(m_iMax - m_iMin) * f));
       break;
     }
     case kVruKnobRelativeCircular: {
@@ -264,29 +248,18 @@ bool CVruCtrlKnob::OnVruMouseMove(CVruMouse*, int x, int y, unsigned flags)
         m_iLastX = x;
         m_iLastY = y;
         m_iAccumulator = nv;
-        int32_t v = nv < m_iMin ? m_iMin : (nv > m_iMax ? m_iMax : nv);
-        if (m_pListener) m_pListener->OnVruCtrlIntValueChanged(this, v);
+        if (m_pListener) m_pListener->OnVruCtrlIntValueChanged(this, Clamped(nv));
       }
       break;
     }
     default: {
-      const int32_t v = VruDragStep(&m_iAccumulator, m_iLastY, y, m_param.unitsPerPixel,
-                                    (flags & kVruMouseShift) != 0, m_iMin, m_iMax);
-      if (v != m_iLastReported) {
-        m_iLastReported = v;
-        if (m_pListener) m_pListener->OnVruCtrlIntValueChanged(this, v);
-      }
+      ReportIfNew(VruDragStep(&m_iAccumulator, m_iLastY, y, m_param.unitsPerPixel, (flags & kVruMouseShift) != 0,
+                              m_iMin, m_iMax));
       m_iLastX = x;
       m_iLastY = y;
       break;
     }
   }
-  return true;
-}
-
-bool CVruCtrlKnob::OnVruMouseCaptureLost(CVruMouse*)
-{
-  EndDrag();
   return true;
 }
 
@@ -309,15 +282,10 @@ bool CVruCtrlSelectKnob::Create(const CVruCtrlSelectKnobParam* param, int32_t id
   if (m_param.count < 1) m_param.count = 1;
   if (m_param.pixelsPerStep < 1) m_param.pixelsPerStep = 1;
   m_iRadius = param->width / 2;
-  PlaceOnStrip(m_param.x, m_param.y, m_param.width, m_param.height, m_param.bitmap, m_param.count, id1, id2);
+  CreateOnStrip(m_param.x, m_param.y, m_param.width, m_param.height, m_param.bitmap, m_param.count, id1, id2, 0,
+                m_param.count - 1);
   SetAngles(m_param.startAngle * kDegree, m_param.sweepAngle * kDegree);
   m_fSweepDegrees = m_param.sweepAngle;
-  m_iMin = 0;
-  m_iMax = m_param.count - 1;
-  if (m_iValue < m_iMin) m_iValue = m_iMin;
-  if (m_iValue > m_iMax) m_iValue = m_iMax;
-  m_bDirty = true;
-  m_bCreated = true;
   return true;
 }
 
@@ -330,21 +298,13 @@ void CVruCtrlSelectKnob::Destroy()
 void CVruCtrlSelectKnob::Draw(CVruContext* context)
 {
   if (!m_bShown || !context) return;
-  DrawFrame(context, m_param.bitmap, m_param.background, m_param.backgroundX, m_param.backgroundY, m_iValue);
-}
-
-void CVruCtrlSelectKnob::SetValue(int value, bool redraw)
-{
-  if (value < m_iMin) value = m_iMin;
-  if (value > m_iMax) value = m_iMax;
-  if (value == m_iValue) return;
-  m_iValue = value;
-  if (redraw) m_bDirty = true;
+  DrawStripFrame(context, m_param.bitmap, m_param.background, m_param.backgroundX, m_param.backgroundY, m_iValue,
+                 true);
 }
 
 bool CVruCtrlSelectKnob::OnVruMouseLButtonDown(CVruMouse*, int x, int y, unsigned flags)
 {
-  if (m_pListener && m_pListener->OnVruCtrlMouseLButtonDown(this, x, y, flags)) return true;
+  if (ListenerTakesPress(x, y, flags)) return true;
   const int count = m_param.count, pps = m_param.pixelsPerStep;
   m_iLastX = x;
   m_iLastY = y;
@@ -354,10 +314,10 @@ bool CVruCtrlSelectKnob::OnVruMouseLButtonDown(CVruMouse*, int x, int y, unsigne
     case kVruKnobCircular: {
       const float f = AngleToFraction(x, y);
       m_fLastFraction = f;
-      m_iLastIndex = FractionToIndex(f, count, 0);
+      m_iLastReported = FractionToIndex(f, count, 0);
       if (m_pListener) {
         m_pListener->OnVruCtrlPressed(this);
-        m_pListener->OnVruCtrlIntValueChanged(this, m_iLastIndex);
+        m_pListener->OnVruCtrlIntValueChanged(this, m_iLastReported);
       }
       break;
     }
@@ -372,9 +332,7 @@ bool CVruCtrlSelectKnob::OnVruMouseLButtonDown(CVruMouse*, int x, int y, unsigne
       if (m_pListener) m_pListener->OnVruCtrlPressed(this);
       break;
   }
-  TakeCapture();
-  ApplyCursor();
-  DropKeyFocus();
+  BeginDrag();
   return true;
 }
 
@@ -383,35 +341,13 @@ bool CVruCtrlSelectKnob::OnVruMouseLButtonDblClk(CVruMouse* mouse, int x, int y,
   return OnVruMouseLButtonDown(mouse, x, y, flags);
 }
 
-bool CVruCtrlSelectKnob::OnVruMouseLButtonUp(CVruMouse*, int, int, unsigned)
-{
-  if (HasCapture()) CVruMouse::ReleaseCapture();
-  return true;
-}
-
-bool CVruCtrlSelectKnob::OnVruMouseRButtonDown(CVruMouse*, int x, int y, unsigned flags)
-{
-  if (m_pListener) m_pListener->OnVruCtrlMouseRButtonDown(this, x, y, flags);
-  return true;
-}
-
 bool CVruCtrlSelectKnob::OnVruMouseMove(CVruMouse*, int x, int y, unsigned flags)
 {
-  if (CaptureHeldElsewhere()) return true;
-  if (m_pListener && m_pListener->OnVruCtrlMouseMove(this, x, y, flags)) return true;
-  if (!HasCapture()) return true;
+  if (!MayTakeMove(x, y, flags) || !HasCapture()) return true;
   const int count = m_param.count;
   switch (m_iMode) {
     case kVruKnobCircular: {
-      float f = AngleToFraction(x, y);
-      if (m_fLastFraction - f > 0.5f) f = 1.0f;
-      else if (f - m_fLastFraction > 0.5f) f = 0.0f;
-      else m_fLastFraction = f;
-      const int index = FractionToIndex(f, count, 0);
-      if (index != m_iLastIndex) {
-        m_iLastIndex = index;
-        if (m_pListener) m_pListener->OnVruCtrlIntValueChanged(this, index);
-      }
+      ReportIfNew(FractionToIndex(FollowFraction(x, y), count, 0));
       break;
     }
     case kVruKnobRelativeCircular: {
@@ -423,8 +359,7 @@ bool CVruCtrlSelectKnob::OnVruMouseMove(CVruMouse*, int x, int y, unsigned flags
         m_iAccumulator = index;
         m_iLastX = x;
         m_iLastY = y;
-        const int v = index < m_iMin ? m_iMin : (index > m_iMax ? m_iMax : index);
-        if (m_pListener) m_pListener->OnVruCtrlIntValueChanged(this, v);
+        if (m_pListener) m_pListener->OnVruCtrlIntValueChanged(this, Clamped(index));
       }
       break;
     }
@@ -433,20 +368,12 @@ bool CVruCtrlSelectKnob::OnVruMouseMove(CVruMouse*, int x, int y, unsigned flags
       m_iAccumulator = static_cast<int32_t>(moved < INT32_MIN / 2 ? INT32_MIN / 2
                                             : moved > INT32_MAX / 2 ? INT32_MAX / 2
                                                                     : moved);
-      int index = m_iAccumulator / m_param.pixelsPerStep;
-      if (index < m_iMin) index = m_iMin;
-      if (index > m_iMax) index = m_iMax;
+      const int index = Clamped(m_iAccumulator / m_param.pixelsPerStep);
       if (index != m_iValue && m_pListener) m_pListener->OnVruCtrlIntValueChanged(this, index);
       m_iLastX = x;
       m_iLastY = y;
       break;
     }
   }
-  return true;
-}
-
-bool CVruCtrlSelectKnob::OnVruMouseCaptureLost(CVruMouse*)
-{
-  EndDrag();
   return true;
 }

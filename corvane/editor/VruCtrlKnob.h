@@ -11,8 +11,7 @@
 #include <atomic>
 #include <cstdint>
 
-#include "framework/gui/VruBmp.h"
-#include "framework/gui/VruCtrl.h"
+#include "corvane/editor/VruCtrlStrip.h"
 
 enum VruKnobMode : int { kVruKnobCircular = 0, kVruKnobRelativeCircular = 1, kVruKnobLinear = 2 };
 
@@ -53,8 +52,8 @@ struct CVruCtrlSelectKnobParam {
   float sweepAngle = 360.0f;
 };
 
-// The angle and drag arithmetic the two knobs share.
-class CVruCtrlRotary : public CVruCtrl {
+// The angle and drag arithmetic the two knobs share, and the end of a drag.
+class CVruCtrlRotary : public CVruCtrlStrip {
  public:
   // The pointer's place on the sweep, 0..1; the half of the dead zone next
   // to the end reads 1, the half next to the start 0.
@@ -69,14 +68,25 @@ class CVruCtrlRotary : public CVruCtrl {
   float GetSweep() const { return m_fSweep; }
   int GetDragMode() const { return m_iMode; }
 
+  // Releases the mouse; losing it ends the drag.
+  bool OnVruMouseLButtonUp(CVruMouse* mouse, int x, int y, unsigned flags) override;
+  bool OnVruMouseCaptureLost(CVruMouse* mouse) override;
+
  protected:
   void SetAngles(float startRadians, float sweepRadians);
   // The mode of a drag that starts now with these modifiers.
   static int DragModeFor(unsigned flags);
-  void EndDrag();
+  // After a press: the mouse is this control's, its cursor shows, an open
+  // text entry ends.
+  void BeginDrag();
   // Both angles of the two points with the wrap the turn's direction asks for.
   void TurnAngles(int x1, int y1, int x2, int y2, float* theta1, float* theta2) const;
-  void DrawFrame(CVruContext* context, CVruBmp* bitmap, CVruBmp* background, int bgX, int bgY, int frame);
+  // The pointer's fraction in a circular drag: across the dead zone the
+  // control stays at the end it came from.
+  float FollowFraction(int x, int y);
+  // Reports a value that differs from the last one reported.
+  void ReportIfNew(int value);
+  int Clamped(int value) const { return value < m_iMin ? m_iMin : (value > m_iMax ? m_iMax : value); }
 
   float m_fStart = 0.0f;   // a0
   float m_fSweep = 0.0f;   // s
@@ -103,15 +113,12 @@ class CVruCtrlKnob : public CVruCtrlRotary {
   bool Create(const CVruCtrlKnobParam* param, int32_t id1, int32_t id2);
   void Destroy() override;
   void Draw(CVruContext* context) override;
-  void SetValue(int value, bool redraw) override;
   void SetBackgroundBitmap(CVruBmp* bitmap, bool redraw);
 
   bool OnVruMouseLButtonDown(CVruMouse* mouse, int x, int y, unsigned flags) override;
+  // Offered to the listener first; otherwise a press.
   bool OnVruMouseLButtonDblClk(CVruMouse* mouse, int x, int y, unsigned flags) override;
-  bool OnVruMouseLButtonUp(CVruMouse* mouse, int x, int y, unsigned flags) override;
-  bool OnVruMouseRButtonDown(CVruMouse* mouse, int x, int y, unsigned flags) override;
   bool OnVruMouseMove(CVruMouse* mouse, int x, int y, unsigned flags) override;
-  bool OnVruMouseCaptureLost(CVruMouse* mouse) override;
 
   const CVruCtrlKnobParam& GetParam() const { return m_param; }
   // The strip frame Draw copies for the value.
@@ -131,14 +138,11 @@ class CVruCtrlSelectKnob : public CVruCtrlRotary {
   virtual bool Create(const CVruCtrlSelectKnobParam* param, int32_t id1, int32_t id2);
   void Destroy() override;
   void Draw(CVruContext* context) override;
-  void SetValue(int value, bool redraw) override;
 
   bool OnVruMouseLButtonDown(CVruMouse* mouse, int x, int y, unsigned flags) override;
+  // A press.
   bool OnVruMouseLButtonDblClk(CVruMouse* mouse, int x, int y, unsigned flags) override;
-  bool OnVruMouseLButtonUp(CVruMouse* mouse, int x, int y, unsigned flags) override;
-  bool OnVruMouseRButtonDown(CVruMouse* mouse, int x, int y, unsigned flags) override;
   bool OnVruMouseMove(CVruMouse* mouse, int x, int y, unsigned flags) override;
-  bool OnVruMouseCaptureLost(CVruMouse* mouse) override;
 
   const CVruCtrlSelectKnobParam& GetParam() const { return m_param; }
   // GFNormalToIndex's rule: offset + clamp(trunc(count f - 1 / (2 count)), 0, count - 1).
@@ -146,5 +150,4 @@ class CVruCtrlSelectKnob : public CVruCtrlRotary {
 
  private:
   CVruCtrlSelectKnobParam m_param;
-  int m_iLastIndex = 0;
 };

@@ -12,13 +12,8 @@ bool CVruCtrlSlideSwitch::Create(const CVruCtrlSlideSwitchParam* param, int32_t 
   if (!param || !param->bitmap) return false;
   m_param = *param;
   if (m_param.count < 1) m_param.count = 1;
-  PlaceOnStrip(m_param.x, m_param.y, m_param.width, m_param.height, m_param.bitmap, m_param.count, id1, id2);
-  m_iMin = 0;
-  m_iMax = m_param.count - 1;
-  if (m_iValue < m_iMin) m_iValue = m_iMin;
-  if (m_iValue > m_iMax) m_iValue = m_iMax;
-  m_bDirty = true;
-  m_bCreated = true;
+  CreateOnStrip(m_param.x, m_param.y, m_param.width, m_param.height, m_param.bitmap, m_param.count, id1, id2, 0,
+                m_param.count - 1);
   return true;
 }
 
@@ -31,24 +26,11 @@ void CVruCtrlSlideSwitch::Destroy()
 void CVruCtrlSlideSwitch::Draw(CVruContext* context)
 {
   if (!m_bShown || !context) return;
-  const int w = m_rc.right - m_rc.left, h = m_rc.bottom - m_rc.top;
-  if (m_param.background)
-    context->DrawBitmap(m_rc.left, m_rc.top, w, h, m_param.background, m_param.backgroundX, m_param.backgroundY);
-  else
-    context->ClearRect(m_rc.left, m_rc.top, w, h);
   int position = m_iValue;
   if (position < 0) position = 0;
   if (position > m_param.count - 1) position = m_param.count - 1;
-  if (m_param.bitmap) context->DrawBitmap(m_rc.left, m_rc.top, w, h, m_param.bitmap, 0, position * h);
-}
-
-void CVruCtrlSlideSwitch::SetValue(int value, bool redraw)
-{
-  if (value < m_iMin) value = m_iMin;
-  if (value > m_iMax) value = m_iMax;
-  if (value == m_iValue) return;
-  m_iValue = value;
-  if (redraw) m_bDirty = true;
+  DrawStripFrame(context, m_param.bitmap, m_param.background, m_param.backgroundX, m_param.backgroundY, position,
+                 false);
 }
 
 int CVruCtrlSlideSwitch::PositionAt(int y) const
@@ -70,7 +52,7 @@ void CVruCtrlSlideSwitch::Pick(int y)
 
 bool CVruCtrlSlideSwitch::OnVruMouseLButtonDown(CVruMouse*, int x, int y, unsigned flags)
 {
-  if (m_pListener && m_pListener->OnVruCtrlMouseLButtonDown(this, x, y, flags)) return true;
+  if (ListenerTakesPress(x, y, flags)) return true;
   DropKeyFocus();
   TakeCapture();
   ApplyCursor();
@@ -92,16 +74,8 @@ bool CVruCtrlSlideSwitch::OnVruMouseLButtonUp(CVruMouse*, int, int, unsigned)
   return true;
 }
 
-bool CVruCtrlSlideSwitch::OnVruMouseRButtonDown(CVruMouse*, int x, int y, unsigned flags)
-{
-  if (m_pListener) m_pListener->OnVruCtrlMouseRButtonDown(this, x, y, flags);
-  return true;
-}
-
 bool CVruCtrlSlideSwitch::OnVruMouseMove(CVruMouse*, int x, int y, unsigned flags)
 {
-  if (CaptureHeldElsewhere()) return true;
-  if (m_pListener && m_pListener->OnVruCtrlMouseMove(this, x, y, flags)) return true;
-  if (HasCapture()) Pick(y);
+  if (MayTakeMove(x, y, flags) && HasCapture()) Pick(y);
   return true;
 }

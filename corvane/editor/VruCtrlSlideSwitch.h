@@ -4,8 +4,7 @@
 // the top being the highest; the switch reports it and its owner sets it.
 #include <cstdint>
 
-#include "framework/gui/VruBmp.h"
-#include "framework/gui/VruCtrl.h"
+#include "corvane/editor/VruCtrlStrip.h"
 
 struct CVruCtrlSlideSwitchParam {
   int32_t x = 0;
@@ -20,7 +19,7 @@ struct CVruCtrlSlideSwitchParam {
   int32_t unused = 0;
 };
 
-class CVruCtrlSlideSwitch : public CVruCtrl {
+class CVruCtrlSlideSwitch : public CVruCtrlStrip {
  public:
   CVruCtrlSlideSwitch();
   ~CVruCtrlSlideSwitch() override;
@@ -28,12 +27,10 @@ class CVruCtrlSlideSwitch : public CVruCtrl {
   bool Create(const CVruCtrlSlideSwitchParam* param, int32_t id1, int32_t id2);
   void Destroy() override;
   void Draw(CVruContext* context) override;
-  void SetValue(int value, bool redraw) override;
 
   bool OnVruMouseLButtonDown(CVruMouse* mouse, int x, int y, unsigned flags) override;
   bool OnVruMouseLButtonDblClk(CVruMouse* mouse, int x, int y, unsigned flags) override;
   bool OnVruMouseLButtonUp(CVruMouse* mouse, int x, int y, unsigned flags) override;
-  bool OnVruMouseRButtonDown(CVruMouse* mouse, int x, int y, unsigned flags) override;
   bool OnVruMouseMove(CVruMouse* mouse, int x, int y, unsigned flags) override;
 
   // The position a pointer at y (control coordinates) picks.

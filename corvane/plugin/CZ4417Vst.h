@@ -214,6 +214,7 @@ class CZ4417Vst : public AudioEffectX {
   void MidiProcNoteOn(int key, int velocity, int deltaFrames);
   void MidiProcNoteOff(int key, int velocity, int deltaFrames);
   void MidiProcControlChange(int status, int controller, int value, int deltaFrames);
+  void MidiProcDamper(int value, int deltaFrames);
   void MidiProcDamperChanged(bool down, int deltaFrames);
   void MidiProcResetAllControllers(int deltaFrames);
   void ForgetStrikeInMute(int key, int deltaFrames);

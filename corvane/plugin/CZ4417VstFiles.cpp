@@ -55,7 +55,7 @@ void CzOpenBesideLibrary(CVruFile& file, const char* name)
   char path[1056];
   if (!VruWin32GetModuleDirectory(folder, sizeof folder)) throw "Failed to call VruWin32GetModuleDirectory().";
   if (!VruJoinPath(path, sizeof path, folder, name)) throw "Out of memory.";
-  if (!CzOpenRegularFile(file, path, CVruFile::kRead | CVruFile::kBinary)) {
+  if (!CzOpenRegularFile(file, path, CVruFile::kReadBinary)) {
     VruTrace("File = %s", name);
     throw "Failed to open file.";
   }
@@ -154,7 +154,7 @@ bool CZ4417Vst::SaveChunk(const char* path, bool isPreset)
 {
   CVruFile file;
   try {
-    if (!path || !file.Open(path, CVruFile::kWrite | CVruFile::kBinary)) throw "Failed to open file.";
+    if (!path || !file.Open(path, CVruFile::kWriteBinary)) throw "Failed to open file.";
     if (!SaveChunk(file, isPreset)) throw "Failed to call SaveChunk().";
     // Only a file that is whole on disk replaces the one that was there.
     if (!file.Commit()) throw "Failed to write data to the file.";
@@ -171,7 +171,7 @@ bool CZ4417Vst::LoadChunk(const char* path, bool isPreset)
 {
   CVruFile file;
   try {
-    if (!CzOpenRegularFile(file, path, CVruFile::kRead | CVruFile::kBinary)) throw "Failed to open file.";
+    if (!CzOpenRegularFile(file, path, CVruFile::kReadBinary)) throw "Failed to open file.";
     if (!LoadChunk(file, isPreset, false)) throw "Failed to call LoadChunk().";
     RememberFilePath(path, isPreset);
     file.Close();

@@ -143,15 +143,19 @@ void CZ4417Vst::MidiProcNoteOff(int key, int velocity, int deltaFrames)
   if (editorLink_) editorLink_->OnNoteOff(key);
 }
 
+// Down is 64 or more; the stored value is not updated yet, so it tells what
+// the pedal was.
+void CZ4417Vst::MidiProcDamper(int value, int deltaFrames)
+{
+  VruTrace("CZ4417Vst::MidiProcDamper(%d)", value);
+  const bool down = value >= 64;
+  if (down != (controllerValues_[kDamper] >= 64)) MidiProcDamperChanged(down, deltaFrames);
+}
+
 void CZ4417Vst::MidiProcControlChange(int, int controller, int value, int deltaFrames)
 {
   switch (controller) {
-    case kDamper: {
-      VruTrace("CZ4417Vst::MidiProcDamper(%d)", value);
-      const bool down = value >= 64;
-      if (down != (controllerValues_[kDamper] >= 64)) MidiProcDamperChanged(down, deltaFrames);
-      break;
-    }
+    case kDamper: MidiProcDamper(value, deltaFrames); break;
     case 99: rpn_[0] = value; break;   // NRPN MSB
     case 98: rpn_[1] = value; break;   // NRPN LSB
     case 101: rpn_[2] = value; break;  // RPN MSB

@@ -359,13 +359,17 @@ void CCorvaneVst::QueueExtModForSource(int source, float value, int deltaFrames)
     if (ExtSourceStep(which) == source) engine_->QueueExtModValue(which, value, deltaFrames);
 }
 
+// The modulation wheel drives MODULATION whatever else it is assigned to.
+void CCorvaneVst::MidiProcControlChangeModulation(int value, int deltaFrames)
+{
+  VruTrace("CCorvaneVst::MidiProcControlChangeModulation() - Mod=%d", value);
+  SetParam(kParamModulation, GFStepToNormal(value - 1, 127, 0), deltaFrames, false);
+}
+
 void CCorvaneVst::MidiProcControlChangeAssign(int status, int controller, int value, int deltaFrames)
 {
   const float x = GFStepToNormal(value - 1, 127, 0);
-  if (controller == 1) {
-    VruTrace("CCorvaneVst::MidiProcControlChangeModulation() - Mod=%d", value);
-    SetParam(kParamModulation, x, deltaFrames, false);
-  }
+  if (controller == 1) MidiProcControlChangeModulation(value, deltaFrames);
   for (int k = 0; k < kCzNumControllerSources; ++k) {
     const size_t at = offsetof(CzGlobalRecord, sources) + 4 * static_cast<size_t>(k);
     if (cz::LoadByte(&bank_.global, at) != controller) continue;

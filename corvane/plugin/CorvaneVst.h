@@ -140,6 +140,7 @@ class CCorvaneVst : public CZ4417Vst {
   void OnFadeEnd() override;
   bool MidiProcIsFiltered(int status, int data1, int data2) override;
   void MidiProcControlChangeAssign(int status, int controller, int value, int deltaFrames) override;
+  void MidiProcControlChangeModulation(int value, int deltaFrames);
   void MidiProcProgramChange(int status, int program, int deltaFrames) override;
   void MidiProcChannelPressure(int status, int pressure, int deltaFrames) override;
   void MidiProcPitchBend(int status, int data1, int data2, int deltaFrames) override;

@@ -159,7 +159,7 @@ bool CVruBmp::LoadDib(const void* data, size_t size)
     // Other depths, and 24/32-bit images with a colour count, stay transparent.
     return Adopt(pixels, width, height);
   } catch (const BmpError& e) {
-    VruTrace("CVruBmp::LoadBitmapResource() - %s", e.text);
+    VruTrace("CVruBmp::LoadDib() - %s", e.text);
     std::free(pixels);
     return false;
   }

@@ -69,7 +69,7 @@ void CGFEditorBase::RunFileDialog(CVruFileDialog* dialog, int id, const char* ti
 
 void CGFEditorBase::RunOpenDialog(int id, const char* title, const char* const* filters, int filterCount)
 {
-  RunFileDialog(new (std::nothrow) CVruOpenFileDialog(), id, title, "OpenDialog", "open", "CVruOpenFileDialog",
+  RunFileDialog(new (std::nothrow) CVruOpenFileDialog(), id, title, "RunOpenDialog", "open", "CVruOpenFileDialog",
                 [&](CVruFileDialog* dialog) {
                   for (int i = 0; i < filterCount; ++i) dialog->AddFilter(filters[2 * i], filters[2 * i + 1]);
                 });
@@ -77,7 +77,7 @@ void CGFEditorBase::RunOpenDialog(int id, const char* title, const char* const* 
 
 void CGFEditorBase::RunSaveDialog(int id, const char* title, const char* filter, const char* name)
 {
-  RunFileDialog(new (std::nothrow) CVruSaveFileDialog(), id, title, "SaveDialog", "save", "CVruSaveFileDialog",
+  RunFileDialog(new (std::nothrow) CVruSaveFileDialog(), id, title, "RunSaveDialog", "save", "CVruSaveFileDialog",
                 [&](CVruFileDialog* dialog) {
                   char product[32];
                   ProductName(product, sizeof product);
@@ -168,7 +168,7 @@ bool CGFEditorBase::OnVruFileDialogBrowseFilterFSRef(CVruFileDialog* dialog, con
   struct stat info;
   if (stat(path, &info) != 0 || !S_ISREG(info.st_mode)) return false;
   CVruFile file;
-  if (!file.Open(path, 9)) {
+  if (!file.Open(path, CVruFile::kReadBinary)) {
     VruTrace("CGFEditorBase::OnVruFileDialogBrowseFilterFSRef() - %s", "Failed to open the file.");
     return true;
   }
@@ -199,8 +199,8 @@ bool ChosenPath(CVruFileDialog* dialog, char* path, int size, const char* operat
 bool SaveWhole(CGFCore* core, const char* path, bool isProgram)
 {
   CVruFile file;
-  if (!file.Open(path, 10)) {
-    VruTrace("CGFEditorBase::Save() - %s", "Failed to open file.");
+  if (!file.Open(path, CVruFile::kWriteBinary)) {
+    VruTrace("CGFEditorBase::SaveFile() - %s", "Failed to open file.");
     return false;
   }
   return core->SaveChunk(&file, isProgram) && file.Commit();
@@ -221,7 +221,7 @@ void CGFEditorBase::LoadFile(CVruFileDialog* dialog, bool isProgram)
   char path[kPathSize];
   if (!ChosenPath(dialog, path, sizeof path, operation)) return;
   CVruFile file;
-  if (!file.Open(path, 9)) {
+  if (!file.Open(path, CVruFile::kReadBinary)) {
     VruTrace("CGFEditorBase::%s() - %s", operation, "Failed to open file.");
     return;
   }
@@ -244,7 +244,7 @@ void CGFEditorBase::LoadSyx(CVruFileDialog* dialog, int choice)
   char path[kPathSize];
   if (!ChosenPath(dialog, path, sizeof path, "LoadSyx")) return;
   CVruFile file;
-  if (!file.Open(path, 9)) {
+  if (!file.Open(path, CVruFile::kReadBinary)) {
     VruTrace("CGFEditorBase::LoadSyx() - %s", "Failed to open file.");
     return;
   }

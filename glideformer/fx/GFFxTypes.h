@@ -2,19 +2,18 @@
 // The 56 effect types: their names and the creation of one instance of a
 // type for an effect slot.
 //
-// Adding an algorithm:
-//  1. Derive it from CGFFxTableEffect<Class> (GFFxTableEffect.h), which
+// How an algorithm is built:
+//  1. It derives from CGFFxTableEffect<Class> (GFFxTableEffect.h), which
 //     answers its own parameters from a range table and page texts, or from
 //     CGFFxAlgorithmImpl<Class> if it has none, with the constructor
-//     (GFFxWorkBlock* block, int queueCapacity); give it a template
-//     Render<Form, Adding>(in, out, frames, pair) that applies the due timed
+//     (GFFxWorkBlock* block, int queueCapacity); its template
+//     Render<Form, Adding>(in, out, frames, pair) applies the due timed
 //     changes first in every frame (QueueRun), flushes its inputs and uses
 //     the bias step per Form, and smooths at least level 0 (the wet level).
 //     Its state and delay memory live in block->effect, placed again when
 //     a block is attached (a table type's PlaceState) and re-initialized by
 //     Activate/Reset; it allocates nothing but what the base allocates.
-//  2. Put &Make<Class> into its row of the table in GFFxTypes.cpp and take
-//     the type out of the list of missing types in the tests.
+//  2. Its type's row of the table in GFFxTypes.cpp holds &Make<Class>.
 #include "glideformer/core/GFFxBlockCodec.h"  // kGFFxTypeCount, shared with the stored settings
 #include "glideformer/fx/GFFxAlgorithm.h"
 

@@ -549,7 +549,7 @@ bool CGFCore::SaveChunk(const char* name, bool isProgram)
   try {
     if (!name || !*name) throw "Failed to open file.";
     CVruFile file;
-    if (!file.Open(name, 10)) throw "Failed to open file.";
+    if (!file.Open(name, CVruFile::kWriteBinary)) throw "Failed to open file.";
     if (!SaveChunk(&file, isProgram) || !file.Commit()) throw "Failed to call SaveChunk().";
     RememberFileName(name, isProgram);
     return true;
@@ -600,7 +600,7 @@ bool CGFCore::LoadChunk(const char* name, bool isProgram)
 {
   try {
     CVruFile file;
-    if (!name || !file.Open(name, 9)) throw "Failed to open file.";
+    if (!name || !file.Open(name, CVruFile::kReadBinary)) throw "Failed to open file.";
     const bool ok = LoadChunk(&file, isProgram, false);
     file.Close();
     if (!ok) throw "Failed to call LoadChunk().";
@@ -653,7 +653,7 @@ bool CGFCore::LoadPreset()
     char path[4096 + 40];
     if (!VruJoinPath(path, sizeof path, folder, name)) throw "Out of memory.";
     CVruFile file;
-    if (!file.Open(path, 9)) throw "Failed to open file.";
+    if (!file.Open(path, CVruFile::kReadBinary)) throw "Failed to open file.";
     const bool ok = LoadChunk(&file, false, false);
     file.Close();
     if (!ok) throw "Failed to load chunk.";
@@ -708,7 +708,7 @@ bool CGFCore::ImportSyx(const char* name, int kind)
 {
   try {
     CVruFile file;
-    if (!name || !file.Open(name, 9)) throw "Failed to open file.";
+    if (!name || !file.Open(name, CVruFile::kReadBinary)) throw "Failed to open file.";
     const bool ok = ImportSyx(&file, kind, -1, -1, false);
     file.Close();
     if (!ok) throw "Failed to call LoadChunk().";

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstring>
+#include <mutex>
 #include <new>
 #include <numbers>
 
@@ -45,7 +46,8 @@ struct QueuedEvent {
 };
 
 // Guards the event queue for the few instructions of a push or a take, so
-// events may come from any thread while a block renders.
+// events may come from any thread while a block renders. Only a pushing
+// thread ever waits for it; the audio thread just tries.
 class SpinLock {
  public:
   void lock()
@@ -53,6 +55,7 @@ class SpinLock {
     while (flag_.test_and_set(std::memory_order_acquire)) {
     }
   }
+  bool try_lock() { return !flag_.test_and_set(std::memory_order_acquire); }
   void unlock() { flag_.clear(std::memory_order_release); }
 
  private:
@@ -170,12 +173,16 @@ class Rv70StandIn final : public SiblingEffect<kParams, kChunk> {
   {
     if (n <= 0 || !out[0] || !out[1]) return;
     QueuedEvent events[kMaxQueued];
-    int count;
+    int count = 0;
     {
-      std::lock_guard<SpinLock> hold(queueLock_);
-      count = queued_;
-      std::memcpy(events, queue_, sizeof(QueuedEvent) * static_cast<size_t>(count));
-      queued_ = 0;
+      // A thread pushing events right now keeps them for the next block
+      // rather than making this one wait.
+      std::unique_lock<SpinLock> hold(queueLock_, std::try_to_lock);
+      if (hold.owns_lock()) {
+        count = queued_;
+        std::memcpy(events, queue_, sizeof(QueuedEvent) * static_cast<size_t>(count));
+        queued_ = 0;
+      }
     }
     const float volume = params_.Get(kParamVolume);
     const float tone = params_.Get(kParamTone);

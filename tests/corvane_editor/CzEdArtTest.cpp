@@ -12,17 +12,12 @@
 #include "corvane/editor/CzKeyboardLayout.h"
 #include "framework/gui/VruBmp.h"
 #include "platform/resources.h"
+#include "tests/support/EditorFixture.h"
 #include "tools/artgen/ArtTable.h"
 
 namespace {
 
-std::vector<ArtEntry> Table()
-{
-  std::vector<ArtEntry> entries;
-  std::string error;
-  EXPECT_TRUE(ArtReadTable(CZ_ART_TABLE, &entries, &error)) << error;
-  return entries;
-}
+std::vector<ArtEntry> Table() { return edtest::ReadArtTable(CZ_ART_TABLE); }
 
 int BitDepth(int id)
 {
@@ -31,30 +26,11 @@ int BitDepth(int id)
   return r->data[14] | (r->data[15] << 8);
 }
 
-bool FramesDiffer(const CVruBmp& bmp, int frameHeight, int a, int b)
-{
-  const uint32_t* p = bmp.GetPixels();
-  const size_t n = static_cast<size_t>(bmp.GetWidth()) * frameHeight;
-  for (size_t i = 0; i < n; ++i)
-    if (p[a * n + i] != p[b * n + i]) return true;
-  return false;
-}
-
 }  // namespace
 
 TEST(CzEdArt, EveryEntryOfTheBitmapTableIsDrawnAtItsSize)
 {
-  const std::vector<ArtEntry> table = Table();
-  ASSERT_EQ(table.size(), static_cast<size_t>(BitmapTable::kCount));
-  for (int i = 0; i < BitmapTable::kCount; ++i) {
-    const ArtEntry& e = table[static_cast<size_t>(i)];
-    EXPECT_EQ(e.id, BitmapTable::ResourceId(i)) << "entry " << i;
-    CVruBmp bmp;
-    ASSERT_TRUE(bmp.LoadBitmapResource(static_cast<uint16_t>(e.id))) << e.id;
-    EXPECT_EQ(bmp.GetWidth(), e.width) << e.id;
-    EXPECT_EQ(bmp.GetHeight(), e.height) << e.id;
-    EXPECT_EQ(e.height % e.frames, 0) << e.id;
-  }
+  edtest::ExpectEntriesInPlaceAtTheirSizes(Table(), BitmapTable::kCount, &BitmapTable::ResourceId);
   EXPECT_EQ(BitmapTable::ResourceId(21), 199);
   EXPECT_EQ(BitmapTable::ResourceId(80), 185);
   EXPECT_EQ(BitmapTable::ResourceId(99), 207);
@@ -90,19 +66,7 @@ TEST(CzEdArt, SizesDepthsAndFramesTheEditorReliesOn)
 
 TEST(CzEdArt, EveryFrameOfAStripIsItsOwnPicture)
 {
-  for (const ArtEntry& e : Table()) {
-    if (e.frames < 2 || e.kind == "font") continue;
-    CVruBmp bmp;
-    ASSERT_TRUE(bmp.LoadBitmapResource(static_cast<uint16_t>(e.id)));
-    const int fh = e.FrameHeight();
-    if (e.frames <= 22) {
-      for (int a = 0; a < e.frames; ++a)
-        for (int b = a + 1; b < e.frames; ++b)
-          EXPECT_TRUE(FramesDiffer(bmp, fh, a, b)) << e.id << " frames " << a << " and " << b;
-    } else {
-      for (int a = 0; a + 1 < e.frames; ++a) EXPECT_TRUE(FramesDiffer(bmp, fh, a, a + 1)) << e.id << " frame " << a;
-    }
-  }
+  edtest::ExpectStripFramesDiffer(Table(), {.pairwiseUpTo = 22, .notStrips = {"font"}});
 }
 
 TEST(CzEdArt, MainPanelStripsCarryThePanelUnderThem)
@@ -127,27 +91,13 @@ TEST(CzEdArt, MainPanelStripsCarryThePanelUnderThem)
 
 TEST(CzEdArt, TheKeyPictureShowsEachStateBitInItsOwnKeys)
 {
-  CVruBmp keys;
-  ASSERT_TRUE(keys.LoadBitmapResource(static_cast<uint16_t>(185)));
-  const int w = czkeys::kWidth, h = czkeys::kHeight;
-  auto segmentDiffers = [&](int segment, int rowA, int rowB) {
-    int l = 0, r = 0;
-    czkeys::SegmentExtent(segment, &l, &r);
-    for (int y = 0; y < h; ++y)
-      for (int x = l; x < r; ++x)
-        if (keys.GetPixels()[(rowA * h + y) * w + x] != keys.GetPixels()[(rowB * h + y) * w + x]) return true;
-    return false;
-  };
-  for (int key = 0; key < czkeys::kKeyCount; ++key) {
-    int first = 0, second = 0, bit = 0;
-    czkeys::KeySegments(key, &first, &second, &bit);
-    EXPECT_TRUE(segmentDiffers(first, 0, bit)) << "key " << key;
-    if (second >= 0) {
-      EXPECT_TRUE(segmentDiffers(second, 0, bit)) << "key " << key;
-    }
-  }
+  CVruBmp bmp;
+  ASSERT_TRUE(bmp.LoadBitmapResource(static_cast<uint16_t>(185)));
+  ASSERT_EQ(bmp.GetWidth(), czkeys::kWidth);
+  const edtest::KeyPicture keys{bmp, czkeys::kHeight, &czkeys::SegmentExtent};
+  edtest::ExpectEveryKeyLightsItsStrips(keys, czkeys::kKeyCount, &czkeys::KeySegments);
   // Segment 2 (E and F, no black key) does not change with bit 4.
-  EXPECT_FALSE(segmentDiffers(2, 0, 4));
+  EXPECT_FALSE(edtest::StripDiffers(keys, 2, 0, 4));
 }
 
 TEST(CzEdArt, FontsHoldTheirGlyphs)

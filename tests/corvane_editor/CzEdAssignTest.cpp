@@ -3,6 +3,7 @@
 // Learn (armed, blinking, assigned by the next control change), Cancel to
 // learn; and the program clipboard between two instances in one process.
 #include "CzEdFixture.h"
+#include "corvane/editor/CorvaneProgramClipboard.h"
 #include "framework/gui/VruClipboard.h"
 
 namespace {
@@ -16,6 +17,16 @@ class Assign : public CzEdFixture {
     I().RightClick(x, y);
   }
 };
+
+// The program chunk of an instance as the host reads it.
+std::vector<uint8_t> ProgramChunk(czed::Instance& in)
+{
+  void* data = nullptr;
+  const VstIntPtr size = in.effect->dispatcher(in.effect, effGetChunk, 1, 0, &data, 0.0f);
+  if (!data || size <= 0) return {};
+  const auto* p = static_cast<const uint8_t*>(data);
+  return std::vector<uint8_t>(p, p + size);
+}
 
 }  // namespace
 
@@ -161,4 +172,22 @@ TEST_F(Assign, ProgramsCopyAndPasteBetweenInstances)
   other.SetParam(7, 0.5f);
   EXPECT_FALSE(other.editor->PasteProgramFromClipboard());
   EXPECT_FLOAT_EQ(other.Param(7), 0.5f);
+}
+
+TEST_F(Assign, ProgramsMoveBetweenInstancesThroughTheClipboard)
+{
+  const uint32_t format = CzRegisterProgramClipboardFormat();
+  EXPECT_EQ(format, CzRegisterProgramClipboardFormat());
+  czed::Instance& a = I();
+  czed::Instance b;
+  a.effect->setParameter(a.effect, 7, 0.15f);
+  ASSERT_TRUE(CzCopyProgramToClipboard(*a.vst, format, nullptr));
+  EXPECT_TRUE(CzIsProgramOnClipboard(format));
+  ASSERT_TRUE(CzPasteProgramFromClipboard(*b.vst, format, nullptr));
+  EXPECT_FLOAT_EQ(b.effect->getParameter(b.effect, 7), 0.15f);
+  EXPECT_EQ(ProgramChunk(b), ProgramChunk(a));
+  // A format that holds no whole program pastes nothing.
+  const uint32_t other = VruClipboard::RegisterFormat("CRVP-test-empty");
+  EXPECT_FALSE(CzPasteProgramFromClipboard(*b.vst, other, nullptr));
+  EXPECT_FLOAT_EQ(b.effect->getParameter(b.effect, 7), 0.15f);
 }

@@ -15,55 +15,25 @@
 
 namespace {
 
+using edtest::ChooseFile;
+using edtest::Listed;
+
 class Files : public CzEdFixture {
  protected:
-  void SetUp() override
-  {
-    CzEdFixture::SetUp();
-    dir_ = ::testing::TempDir() + "czed-files-" + std::to_string(getpid()) + "-" +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    mkdir(dir_.c_str(), 0755);
-  }
-  void TearDown() override
-  {
-    CzEdFixture::TearDown();
-    std::system(("rm -rf '" + dir_ + "'").c_str());
-  }
-  std::string Path(const std::string& name) { return dir_ + "/" + name; }
+  std::string Path(const std::string& name) { return dir_.File(name); }
   void WriteText(const std::string& name, const std::string& text) { std::ofstream(Path(name)) << text; }
   static long Size(const std::string& path)
   {
     struct stat st;
     return stat(path.c_str(), &st) == 0 ? static_cast<long>(st.st_size) : -1;
   }
-  static void Choose(const std::string& path)
-  {
-    PlatHeadlessFileAnswer a;
-    a.kind = PlatHeadlessFileAnswer::kOk;
-    a.name = path;
-    PlatHeadlessPushFileAnswer(a);
-  }
-  void ListThenCancel()
-  {
-    PlatHeadlessFileAnswer a;
-    a.kind = PlatHeadlessFileAnswer::kCancel;
-    a.visit = {dir_};
-    PlatHeadlessPushFileAnswer(a);
-  }
-  static std::vector<std::string> Listed()
-  {
-    std::vector<PlatHeadlessFileRecord> log = PlatHeadlessFileLog();
-    std::vector<std::string> names;
-    if (log.empty() || log.back().listings.empty()) return names;
-    for (const PlatFolderEntry& e : log.back().listings.back().entries) names.push_back(e.name);
-    return names;
-  }
+  void ListThenCancel() { edtest::ListThenCancel(dir_.Path()); }
   static PlatFileRequest LastRequest()
   {
     std::vector<PlatHeadlessFileRecord> log = PlatHeadlessFileLog();
     return log.empty() ? PlatFileRequest{} : log.back().request;
   }
-  std::string dir_;
+  const savefail::Folder dir_{"czed-files"};
 };
 
 }  // namespace
@@ -71,7 +41,7 @@ class Files : public CzEdFixture {
 TEST_F(Files, SaveDialogsProposeNamesAndWriteTheFiles)
 {
   // Bank: "Untitled Bank" until a bank file was read or written.
-  Choose(Path("one.fxb"));
+  ChooseFile(Path("one.fxb"));
   editor()->OpenSaveBankDialog();
   PlatFileRequest r = LastRequest();
   EXPECT_TRUE(r.save);
@@ -84,10 +54,10 @@ TEST_F(Files, SaveDialogsProposeNamesAndWriteTheFiles)
   ListThenCancel();
   editor()->OpenSaveBankDialog();
   r = LastRequest();
-  EXPECT_EQ(r.initialFolder, dir_);
+  EXPECT_EQ(r.initialFolder, dir_.Path());
   EXPECT_EQ(r.initialName, "one.fxb");
   // Program: the product and the program's name.
-  Choose(Path("p.fxp"));
+  ChooseFile(Path("p.fxp"));
   editor()->OpenSaveProgramDialog();
   r = LastRequest();
   EXPECT_EQ(r.title, "Save a Corvane program file.");
@@ -97,7 +67,7 @@ TEST_F(Files, SaveDialogsProposeNamesAndWriteTheFiles)
   EXPECT_EQ(r.initialName, std::string("Corvane_") + name);
   EXPECT_EQ(Size(Path("p.fxp")), 60 + 2048);
   // Controller map.
-  Choose(Path("m.cmap"));
+  ChooseFile(Path("m.cmap"));
   editor()->OpenSaveControllerMapDialog();
   r = LastRequest();
   EXPECT_EQ(r.title, "Save a Corvane controller map.");
@@ -113,11 +83,11 @@ TEST_F(Files, SaveDialogsProposeNamesAndWriteTheFiles)
 
 TEST_F(Files, LoadDialogsListOnlyWhatThePluginWouldLoad)
 {
-  Choose(Path("good.fxb"));
+  ChooseFile(Path("good.fxb"));
   editor()->OpenSaveBankDialog();
-  Choose(Path("good.fxp"));
+  ChooseFile(Path("good.fxp"));
   editor()->OpenSaveProgramDialog();
-  Choose(Path("good.cmap"));
+  ChooseFile(Path("good.cmap"));
   editor()->OpenSaveControllerMapDialog();
   WriteText("notes.txt", "not a bank at all");
   WriteText("short.fxb", "CcnK");
@@ -150,13 +120,13 @@ TEST_F(Files, LoadDialogsListOnlyWhatThePluginWouldLoad)
 TEST_F(Files, LoadedFilesReplaceTheStateAndARefusedBankIsReported)
 {
   // A program file saved from program 0 loaded while program 3 is current.
-  Choose(Path("zero.fxp"));
+  ChooseFile(Path("zero.fxp"));
   editor()->OpenSaveProgramDialog();
   char zero[32] = {};
   vst()->getProgramName(zero);
   vst()->setProgram(3);
   Tick();
-  Choose(Path("zero.fxp"));
+  ChooseFile(Path("zero.fxp"));
   editor()->OpenLoadProgramDialog();
   char now[32] = {};
   vst()->getProgramName(now);
@@ -168,33 +138,33 @@ TEST_F(Files, LoadedFilesReplaceTheStateAndARefusedBankIsReported)
     CVruSemaphoreLock hold(vst()->GetLock());
     vst()->AssignControllerToParam(7, 30);
   }
-  Choose(Path("map.cmap"));
+  ChooseFile(Path("map.cmap"));
   editor()->OpenSaveControllerMapDialog();
   {
     CVruSemaphoreLock hold(vst()->GetLock());
     vst()->AssignControllerToParam(7, 255);
   }
   EXPECT_EQ(vst()->GetControllerOfParam(7), -1);
-  Choose(Path("map.cmap"));
+  ChooseFile(Path("map.cmap"));
   editor()->OpenLoadControllerMapDialog();
   EXPECT_EQ(vst()->GetControllerOfParam(7), 30);
   Ticks(2);
   EXPECT_STREQ(mainPanel()->GetDisplay(7)->GetText(), "30");
   // A bank the plug-in refuses: the user is told, nothing changes.
   WriteText("bad.fxb", std::string(200, 'x'));
-  Choose(Path("bad.fxb"));
+  ChooseFile(Path("bad.fxb"));
   editor()->OpenLoadBankDialog();
   EXPECT_EQ(Messages(), std::vector<std::string>{"Failed to load a bank file. | Corvane"});
   // A refused program or map says nothing.
-  Choose(Path("bad.fxb"));
+  ChooseFile(Path("bad.fxb"));
   editor()->OpenLoadProgramDialog();
-  Choose(Path("bad.fxb"));
+  ChooseFile(Path("bad.fxb"));
   editor()->OpenLoadControllerMapDialog();
   EXPECT_TRUE(Messages().empty());
   // A bank read: its name is proposed for the next save.
-  Choose(Path("b.fxb"));
+  ChooseFile(Path("b.fxb"));
   editor()->OpenSaveBankDialog();
-  Choose(Path("b.fxb"));
+  ChooseFile(Path("b.fxb"));
   editor()->OpenLoadBankDialog();
   EXPECT_TRUE(Messages().empty());
   ListThenCancel();
@@ -236,7 +206,7 @@ TEST_F(Files, FailedSavesKeepTheOldFileAndSaySo)
       {"old.cmap", &CZ4417VstEditor::OpenSaveControllerMapDialog, 160, "Failed to save a controller map. | Corvane"},
   };
   auto save = [&](const Kind& k) {
-    Choose(Path(k.name));
+    ChooseFile(Path(k.name));
     (editor()->*k.save)();
   };
   for (const Kind& k : kinds) {
@@ -276,5 +246,5 @@ TEST_F(Files, FailedSavesKeepTheOldFileAndSaySo)
       vst()->AssignControllerToParam(7, 255);
     }
   }
-  EXPECT_EQ(savefail::FolderNames(dir_), (std::vector<std::string>{"old.cmap", "old.fxb", "old.fxp"}));
+  EXPECT_EQ(savefail::FolderNames(dir_.Path()), (std::vector<std::string>{"old.cmap", "old.fxb", "old.fxp"}));
 }

@@ -34,6 +34,8 @@
 #include "paramvalues/ParamValues.h"
 #include "platform/gui/headless.h"
 #include "platform/message_box.h"
+#include "tests/support/EditorFixture.h"
+#include "tests/support/TestHost.h"
 
 namespace czed {
 
@@ -68,49 +70,30 @@ class NoteEngine : public CCorvaneEngine {
   std::vector<std::pair<int, int>> notes;  // (key, velocity), -1 for a note-off
 };
 
-// What one instance told its host.
-struct HostLog {
-  std::mutex mutex;
-  std::vector<std::pair<int, float>> automated;  // (index, value)
-  int displayUpdates = 0;
-};
-
-// One plug-in instance with its editor open in its own host window.
-class Instance {
+// One plug-in instance, on a host of its own, with its editor in its own
+// host window (opened by Open).
+class Instance : public edtest::HeadlessEditor {
  public:
   Instance();
-  ~Instance();
-  void Open();
-  void Close();
-  // One editor tick after 16 ms.
-  void Tick();
-  void Ticks(int n);
-  // Mouse input in window coordinates (flags: 1 Shift, 2 Ctrl, 4 Alt).
-  void Click(int x, int y, unsigned mods = 0);
-  void RightClick(int x, int y, unsigned mods = 0);
-  void DoubleClick(int x, int y, unsigned mods = 0);
-  void Press(int x, int y, unsigned mods = 0);
-  void Release(int x, int y, unsigned mods = 0);
-  void Move(int x, int y, unsigned mods = 0);
-  void Drag(int x0, int y0, int x1, int y1, unsigned mods = 0);
-  void Type(const std::string& text);  // characters, then Enter
-  // The view shown now, and a switch to another view (request and tick).
+  ~Instance() override;
+  // A switch to another view (request and ticks).
   void View(int view);
-  std::vector<uint32_t> Screenshot();
-  std::vector<std::pair<int, float>> TakeAutomated();
+  // The parameter changes the host was told of since the last call.
+  std::vector<std::pair<int, float>> TakeAutomated() { return master.TakeAutomations(); }
 
   float Param(int index);
   float Global(int row);
   void SetParam(int index, float value);  // as the host does, locked
   void Midi(int status, int data1, int data2);
 
+  TestHost master;
   CCorvaneVst* vst = nullptr;
   NoteEngine* engine = nullptr;
   CCorvaneVstEditor* editor = nullptr;
   AEffect* effect = nullptr;
-  PlatWindowHandle host = nullptr;
-  PlatNativeWindow* window = nullptr;
-  HostLog log;
+
+ protected:
+  void TickEditor() override { editor->OnUpdateTick(); }
 };
 
 }  // namespace czed
@@ -131,10 +114,10 @@ class CzEdFixture : public ::testing::Test {
   void Tick() { instance_->Tick(); }
   void Ticks(int n) { instance_->Ticks(n); }
   // The text of the message boxes shown since the last call.
-  std::vector<std::string> Messages();
+  static std::vector<std::string> Messages() { return edtest::Messages(); }
   // The centre of a control in window coordinates.
   static void Centre(CVruCtrl* c, int* x, int* y);
-  static int32_t FourCC(const char* id);
+  static int32_t FourCC(const char* id) { return edtest::FourCC(id); }
 
   std::unique_ptr<czed::Instance> instance_;
 };

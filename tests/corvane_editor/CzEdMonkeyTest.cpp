@@ -20,14 +20,9 @@
 
 namespace {
 
-VstIntPtr Host(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void*, float)
+AEffect* Create(audioMasterCallback master)
 {
-  return opcode == audioMasterVersion ? 2400 : 0;
-}
-
-AEffect* Create()
-{
-  auto* vst = new CCorvaneVst(Host);
+  auto* vst = new CCorvaneVst(master);
   if (!CzAttachCorvaneEditor(vst)) {
     delete vst;
     return nullptr;
@@ -42,10 +37,10 @@ class CzEdMonkey : public monkey::Fixture {
     PlatHeadlessReset();
     PlatClearMessageBoxLog();
     PlatHeadlessUseTestClock(true);
-    AEffect* effect = Create();
+    AEffect* effect = Create(master_.Callback());
     ASSERT_NE(effect, nullptr);
     cz_ = static_cast<CCorvaneVstEditor*>(static_cast<AudioEffect*>(effect->object)->getEditor());
-    Begin(effect, Create(), CCorvaneVstEditor::kWidth, CCorvaneVstEditor::kHeight);
+    Begin(effect, Create(master_.Callback()), CCorvaneVstEditor::kWidth, CCorvaneVstEditor::kHeight);
   }
 
   void TickEditor() override { cz_->OnUpdateTick(); }

@@ -301,13 +301,13 @@ TEST_F(Panel, HoverShowsTheParameterAndTheCursor)
   Tick();
   EXPECT_EQ(editor()->toolTipParameter, -1);
   EXPECT_FALSE(editor()->IsToolTipWanted());
-  EXPECT_EQ(PlatHeadlessCursor(I().window), PlatCursor::kArrow);
+  EXPECT_EQ(PlatHeadlessCursor(I().Window()), PlatCursor::kArrow);
   Centre(p->GetLamp(1), &x, &y);
   I().Move(x, y);
   Tick();
   EXPECT_EQ(editor()->toolTipParameter, 57);
   EXPECT_TRUE(editor()->IsToolTipWanted());
-  EXPECT_EQ(PlatHeadlessCursor(I().window), PlatCursor::kHand);
+  EXPECT_EQ(PlatHeadlessCursor(I().Window()), PlatCursor::kHand);
   EXPECT_STREQ(editor()->GetToolTipLayer()->GetLine(0), "MG TEMPO SYNC");
   // The box sits 20 pixels right of the lamp's anchor.
   EXPECT_EQ(editor()->GetToolTipLayer()->GetLeft(), 125 + 20);
@@ -319,6 +319,107 @@ TEST_F(Panel, HoverShowsTheParameterAndTheCursor)
   I().Move(20, 300);
   Tick();
   EXPECT_FALSE(editor()->IsToolTipWanted());
+}
+
+// Each kind of control on each panel places the tool tip by its own rule:
+// where the box goes, which parameter it names and which cursor shows.
+TEST_F(Panel, HoverPlacesTheTipByTheKindOfControlOnBothPanels)
+{
+  struct HoverCase {
+    int view;
+    const char* kind;
+    int index;
+    PlatCursor cursor;
+    int parameter;  // -1: no tip
+    int x, y;       // where the box goes
+  };
+  const HoverCase cases[] = {
+      // Main panel: knobs and switches at their anchor, the select knobs,
+      // slide switches and lamps 20 pixels right of it, none for the wheels.
+      {kCzViewMain, "knob", 4, PlatCursor::kHand, 7, 273, 81},
+      {kCzViewMain, "knob", 8, PlatCursor::kHand, 14, 473, 81},
+      {kCzViewMain, "swtc", 5, PlatCursor::kHand, 13, 471, 181},
+      {kCzViewMain, "swtc", 0, PlatCursor::kHand, -1, 0, 0},
+      {kCzViewMain, "selk", 2, PlatCursor::kHand, 12, 454, 81},
+      {kCzViewMain, "slid", 1, PlatCursor::kHand, 11, 428, 81},
+      {kCzViewMain, "led ", 1, PlatCursor::kHand, 57, 145, 181},
+      {kCzViewMain, "led ", 0, PlatCursor::kArrow, -1, 0, 0},
+      {kCzViewMain, "whee", 0, PlatCursor::kHand, -1, 0, 0},
+      // Edit panel: 30 pixels right of the knobs and select knobs, 35 right
+      // of the slide switches, 25 above the switches and fields; the lamps
+      // name nothing.
+      {kCzViewEdit, "knob", 3, PlatCursor::kHand, 7, 441, 26},
+      {kCzViewEdit, "knob", 7, PlatCursor::kHand, 20, 197, 102},
+      {kCzViewEdit, "knob", 23, PlatCursor::kHand, 64, 197, 268},
+      {kCzViewEdit, "selk", 2, PlatCursor::kHand, 12, 600, 26},
+      {kCzViewEdit, "slid", 0, PlatCursor::kHand, 6, 379, 26},
+      {kCzViewEdit, "swit", 5, PlatCursor::kHand, 32, 409, 242},
+      {kCzViewEdit, "swit", 9, PlatCursor::kHand, -1, 0, 0},
+      {kCzViewEdit, "etxt", 4, PlatCursor::kHand, 73, 536, 233},
+      {kCzViewEdit, "led ", 1, PlatCursor::kArrow, -1, 0, 0},
+  };
+  I().SetParam(57, 0.0f);
+  I().SetParam(61, 0.0f);
+  for (const HoverCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << "view " << c.view << " " << c.kind << " " << c.index);
+    if (I().editor->GetCurrentView() != c.view) I().View(c.view);
+    CVruCtrl* ctrl = editor()->GetPanelLayer()->FindCtrl(FourCC(c.kind), c.index);
+    ASSERT_NE(ctrl, nullptr);
+    // From a place without controls, so that every case starts with no tip.
+    I().Move(4, 4);
+    Tick();
+    int x = 0, y = 0;
+    Centre(ctrl, &x, &y);
+    I().Move(x, y);
+    Tick();
+    EXPECT_EQ(PlatHeadlessCursor(I().Window()), c.cursor);
+    EXPECT_EQ(editor()->toolTipParameter, c.parameter);
+    EXPECT_EQ(editor()->IsToolTipWanted(), c.parameter >= 0);
+    if (c.parameter < 0) continue;
+    EXPECT_EQ(editor()->GetToolTipLayer()->GetLeft(), c.x);
+    EXPECT_EQ(editor()->GetToolTipLayer()->GetTop(), c.y);
+  }
+}
+
+// On the edit panel the speed knobs follow their sync switches as on the
+// main panel: the times while sync is on, the speeds while it is off, the
+// switch and the knob moving in the same notification.
+TEST_F(Panel, EditSpeedKnobsFollowTheirSyncSwitches)
+{
+  I().View(kCzViewEdit);
+  CCorvaneBackLayerEdit* p = editPanel();
+  ASSERT_NE(p, nullptr);
+  struct SyncCase {
+    int knob, button, speed, times, sync;
+  };
+  for (const SyncCase& c : {SyncCase{7, 1, 20, 59, 57}, SyncCase{16, 4, 14, 63, 61}}) {
+    SCOPED_TRACE(c.knob);
+    CVruCtrlKnob* knob = p->GetKnob(c.knob);
+    CVruCtrlSwitch* button = p->GetSwitch(c.button);
+    I().SetParam(c.sync, 0.0f);
+    I().SetParam(c.speed, 0.25f);
+    Tick();
+    EXPECT_EQ(knob->GetValue(), GFNormalToIndex(0.25f, 1001, 0));
+    // The times are not shown while sync is off.
+    I().SetParam(c.times, 0.0f);
+    Tick();
+    EXPECT_EQ(knob->GetValue(), GFNormalToIndex(0.25f, 1001, 0));
+    I().SetParam(c.sync, 1.0f);
+    Tick();
+    EXPECT_EQ(button->GetValue(), 1);
+    EXPECT_EQ(knob->GetValue(), GFNormalToIndex(I().Param(c.times), 1001, 0));
+    // Now the speed is not shown, the times are.
+    I().SetParam(c.speed, 0.75f);
+    Tick();
+    EXPECT_EQ(knob->GetValue(), GFNormalToIndex(I().Param(c.times), 1001, 0));
+    I().SetParam(c.times, 1.0f);
+    Tick();
+    EXPECT_EQ(knob->GetValue(), GFNormalToIndex(I().Param(c.times), 1001, 0));
+    I().SetParam(c.sync, 0.0f);
+    Tick();
+    EXPECT_EQ(button->GetValue(), 0);
+    EXPECT_EQ(knob->GetValue(), GFNormalToIndex(0.75f, 1001, 0));
+  }
 }
 
 TEST_F(Panel, APointerThatLeavesHidesTheTipAndAnEditorAtRestDoesNotAskForIt)

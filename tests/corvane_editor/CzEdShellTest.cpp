@@ -262,8 +262,7 @@ TEST_F(Shell, APluginDeletedWithItsEditorStillOpenClosesItFirst)
   // The host forgets to close the editor: the thread stops and the layers go
   // while the plug-in and its engine still exist.
   delete doomed.vst;
-  doomed.vst = nullptr;
-  doomed.window = nullptr;
+  doomed.vst = nullptr;  // nothing left to close
   EXPECT_EQ(CZ4417VstEditor::GetEditorCount(), editors - 1);
   Tick();
 }

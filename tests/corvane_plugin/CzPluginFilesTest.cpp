@@ -1,14 +1,11 @@
-// Chunks, program and bank files, controller-map files and the program
-// clipboard.
+// Chunks, program and bank files and controller-map files.
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
 #include <vector>
 
-#include "corvane/plugin/CorvaneProgramClipboard.h"
 #include "framework/VruFile.h"
-#include "framework/gui/VruClipboard.h"
 #include "paramvalues/ParamValues.h"
 #include "platform/message_box.h"
 #include "tests/corvane_plugin/CzPluginFixture.h"
@@ -373,21 +370,4 @@ TEST(CzPluginFiles, ControllerMapFiles)
   std::vector<uint8_t> image = map;
   b.Locked([&] { EXPECT_TRUE(b.vst->LoadCCMapFromMemory(image.data(), false)); });
   EXPECT_EQ(image, map);
-}
-
-TEST(CzPluginFiles, ProgramsMoveBetweenInstancesThroughTheClipboard)
-{
-  const uint32_t format = CzRegisterProgramClipboardFormat();
-  EXPECT_EQ(format, CzRegisterProgramClipboardFormat());
-  Instance a, b;
-  a.Set(7, 0.15f);
-  ASSERT_TRUE(CzCopyProgramToClipboard(*a.vst, format, nullptr));
-  EXPECT_TRUE(CzIsProgramOnClipboard(format));
-  ASSERT_TRUE(CzPasteProgramFromClipboard(*b.vst, format, nullptr));
-  EXPECT_FLOAT_EQ(b.Get(7), 0.15f);
-  EXPECT_EQ(cztest::GetChunk(b, true), cztest::GetChunk(a, true));
-  // A format that holds no whole program pastes nothing.
-  const uint32_t other = VruClipboard::RegisterFormat("CRVP-test-empty");
-  EXPECT_FALSE(CzPasteProgramFromClipboard(*b.vst, other, nullptr));
-  EXPECT_FLOAT_EQ(b.Get(7), 0.15f);
 }

@@ -7,42 +7,37 @@
 
 namespace cztest {
 
-FakeHost& Host()
-{
-  static FakeHost host;
-  return host;
-}
+namespace {
 
-VstIntPtr HostCallback(AEffect*, VstInt32 opcode, VstInt32 index, VstIntPtr, void* ptr, float opt)
-{
-  FakeHost& h = Host();
-  switch (opcode) {
-    case audioMasterVersion: return h.version;
-    case audioMasterGetProductString:
-      if (ptr) std::snprintf(static_cast<char*>(ptr), 64, "%s", h.product.c_str());
-      return 1;
-    case audioMasterAutomate: h.automated.push_back({index, opt}); return 0;
-    case audioMasterUpdateDisplay: ++h.displayUpdates; return 1;
-    case audioMasterWantMidi: ++h.wantMidi; return 1;
-    case audioMasterGetTime:
-      ++h.timeRequests;
-      h.time = VstTimeInfo{};
-      h.time.sampleRate = 44100.0;
-      h.time.tempo = h.tempo;
-      h.time.flags = h.tempoValid ? kVstTempoValid : 0;
-      return reinterpret_cast<VstIntPtr>(&h.time);
-    default: return 0;
+struct CorvaneTestHost : TestHost {
+  CorvaneTestHost()
+  {
+    product = "Nimbra Test Host";
+    answers[audioMasterUpdateDisplay] = 1;
+    answers[audioMasterWantMidi] = 1;
+    time = VstTimeInfo{};
+    time->sampleRate = 44100.0;
+    time->tempo = 120.0;
+    time->flags = kVstTempoValid;
   }
+};
+
+}  // namespace
+
+TestHost& Host()
+{
+  static CorvaneTestHost host;
+  return host;
 }
 
 Instance::Instance(bool withEditor)
 {
-  FakeHost saved = Host();
-  Host() = FakeHost{};
-  Host().product = saved.product;
-  Host().tempo = saved.tempo;
+  // Each instance meets a host that has heard nothing yet and vouches for
+  // its tempo; the product and the tempo stay as the test set them.
+  Host().Clear();
+  Host().time->flags = kVstTempoValid;
   engine = new RecordingEngine();
-  vst = std::make_unique<CCorvaneVst>(HostCallback, engine);
+  vst = std::make_unique<CCorvaneVst>(Host().Callback(), engine);
   if (withEditor) {
     editor = std::make_unique<RecordingEditor>(vst.get());
     vst->SetEditorLink(editor.get());

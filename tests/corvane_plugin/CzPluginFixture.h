@@ -1,6 +1,6 @@
 #pragma once
-// The plug-in built in-process around a recording engine, with a host
-// callback that answers like a host and records what the plug-in asks, and an
+// The plug-in built in-process around a recording engine, with a host that
+// answers like a host and records what the plug-in asks, and an
 // editor link that records every notification (and can learn a controller the
 // way a panel does).
 #include <gtest/gtest.h>
@@ -13,6 +13,7 @@
 #include "corvane/engine/CorvaneEngine.h"
 #include "corvane/plugin/CZ4417EditorLink.h"
 #include "corvane/plugin/CorvaneVst.h"
+#include "tests/support/TestHost.h"
 
 namespace cztest {
 
@@ -175,21 +176,11 @@ class RecordingEditor : public CZ4417EditorLink {
   CZ4417Vst* plugin_;
 };
 
-// The host side: product string, tempo, and the calls the plug-in makes.
-struct FakeHost {
-  std::string product = "Nimbra Test Host";
-  VstIntPtr version = 2400;
-  double tempo = 120.0;
-  bool tempoValid = true;
-  VstTimeInfo time{};
-  std::vector<std::pair<int, float>> automated;
-  int displayUpdates = 0;
-  int wantMidi = 0;
-  int timeRequests = 0;
-};
-
-FakeHost& Host();  // the one the callback answers with
-VstIntPtr HostCallback(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr, float opt);
+// The host every instance is built on: it gives its product string
+// ("Nimbra Test Host" unless a test names another) and a transport at
+// time->tempo (120 BPM, vouched for, unless a test says otherwise), says yes
+// to display updates and MIDI, and records the calls the plug-in makes.
+TestHost& Host();
 
 // A plug-in with a recording engine (owned by the plug-in).
 struct Instance {

@@ -153,13 +153,13 @@ TEST(CzPluginMidi, ChannelModeMessages)
 TEST(CzPluginMidi, ProgramChanges)
 {
   Instance in;
-  Host().displayUpdates = 0;
+  Host().Clear();
   in.Midi(0xC0, 31, 0);
   EXPECT_EQ(in.vst->getProgram(), 31);
   in.Midi(0xC0, 32, 0);
   EXPECT_EQ(in.vst->getProgram(), 31);
   // Two changes inside one request make one display update.
-  Host().displayUpdates = 0;
+  Host().Clear();
   VstMidiEvent e[2] = {};
   VstEvents list{};
   list.numEvents = 2;
@@ -171,14 +171,14 @@ TEST(CzPluginMidi, ProgramChanges)
   }
   in.Dispatch(effProcessEvents, 0, 0, &list);
   EXPECT_EQ(in.vst->getProgram(), 4);
-  EXPECT_EQ(Host().displayUpdates, 1);
+  EXPECT_EQ(Host().Count(audioMasterUpdateDisplay), 1);
   // A program request outside the programs changes nothing but still flushes.
   in.vst->RequestDisplayUpdate(false);
   in.Dispatch(effSetProgram, 0, 40);
   EXPECT_EQ(in.vst->getProgram(), 4);
-  EXPECT_EQ(Host().displayUpdates, 2);
+  EXPECT_EQ(Host().Count(audioMasterUpdateDisplay), 2);
   in.Dispatch(effSetProgram, 0, 40);
-  EXPECT_EQ(Host().displayUpdates, 2);
+  EXPECT_EQ(Host().Count(audioMasterUpdateDisplay), 2);
 }
 
 TEST(CzPluginMidi, PressureBendAndControllerSourcesFeedTheExternalModulations)

@@ -291,16 +291,16 @@ TEST(CzPluginParams, HiddenParametersActOnlyUnderTheRack)
 TEST(CzPluginParams, AutomationFromThePanelsReachesTheHost)
 {
   Instance in;
-  Host().automated.clear();
+  Host().Clear();
   in.vst->setParameterAutomated(7, 0.625f);
-  ASSERT_EQ(Host().automated.size(), 1u);
-  EXPECT_EQ(Host().automated[0].first, 7);
-  EXPECT_FLOAT_EQ(Host().automated[0].second, 0.625f);
+  ASSERT_EQ(Host().Automations().size(), 1u);
+  EXPECT_EQ(Host().Automations()[0].first, 7);
+  EXPECT_FLOAT_EQ(Host().Automations()[0].second, 0.625f);
   EXPECT_FLOAT_EQ(in.Get(7), 0.625f);
   // Changes from MIDI are not reported as automation.
   in.Midi(0xB0, 74, 127);
   EXPECT_FLOAT_EQ(in.Get(7), 1.0f);
-  EXPECT_EQ(Host().automated.size(), 1u);
+  EXPECT_EQ(Host().Automations().size(), 1u);
 }
 
 TEST(CzPluginParams, ModifiedFlagFollowsTheEditBuffer)

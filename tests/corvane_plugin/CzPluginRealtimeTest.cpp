@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "corvane/plugin/CorvaneVst.h"
+#include "tests/support/TestHost.h"
 
 namespace {
 
@@ -67,21 +68,6 @@ void operator delete[](void* p, size_t) noexcept { Release(p); }
 
 namespace {
 
-double gTempo = 120.0;
-VstTimeInfo gTime{};
-
-VstIntPtr Host(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void*, float)
-{
-  switch (opcode) {
-    case audioMasterVersion: return 2400;
-    case audioMasterGetTime:
-      gTime.tempo = gTempo;
-      gTime.flags = kVstTempoValid | kVstTransportPlaying;
-      return reinterpret_cast<VstIntPtr>(&gTime);
-    default: return 0;
-  }
-}
-
 // One host block: its events, then the render, counted.
 struct Block {
   int frames;
@@ -121,7 +107,12 @@ int RenderCounted(AEffect* e, const std::vector<Block>& blocks, bool replacing)
 
 TEST(CzPluginRealtime, TheAudioThreadAllocatesNothing)
 {
-  CCorvaneVst vst(Host);
+  // A playing transport at 120 BPM, asked for on the audio thread.
+  TestHost host;
+  host.time = VstTimeInfo{};
+  host.time->tempo = 120.0;
+  host.time->flags = kVstTempoValid | kVstTransportPlaying;
+  CCorvaneVst vst(host.Callback());
   AEffect* e = vst.getAeffect();
   e->dispatcher(e, effSetSampleRate, 0, 0, nullptr, 48000.0f);
   e->dispatcher(e, effSetBlockSize, 0, 4096, nullptr, 0.0f);
@@ -150,7 +141,7 @@ TEST(CzPluginRealtime, TheAudioThreadAllocatesNothing)
   };
   int allocations = RenderCounted(e, blocks, true);
   EXPECT_EQ(allocations, 0) << "processReplacing";
-  gTempo = 133.0;
+  host.time->tempo = 133.0;
   allocations = RenderCounted(e, blocks, false);
   EXPECT_EQ(allocations, 0) << "process";
 

@@ -11,18 +11,10 @@
 
 #include "tests/corvane_plugin/CzPluginFixture.h"
 
-namespace {
-
-VstIntPtr QuietHost(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void*, float)
-{
-  return opcode == audioMasterVersion ? 2400 : 0;
-}
-
-}  // namespace
-
 TEST(CzPluginThreads, AudioAndUserInterfaceThreadsShareThePlugin)
 {
-  CCorvaneVst vst(QuietHost);
+  TestHost host;
+  CCorvaneVst vst(host.Callback());
   AEffect* e = vst.getAeffect();
   e->dispatcher(e, effSetSampleRate, 0, 0, nullptr, 48000.0f);
   e->dispatcher(e, effSetBlockSize, 0, 128, nullptr, 0.0f);

@@ -55,7 +55,7 @@ TEST(CzPluginTiming, SyncedStepLengthsFollowTheProgramTempo)
 
 TEST(CzPluginTiming, HostTempoIsFollowedOnlyWithMidiSync)
 {
-  Host().tempo = 90.0;
+  Host().time->tempo = 90.0;
   Instance in;
   SetLocked(in, 62, GFStepToNormal(7, 10, 0));
   SetLocked(in, 63, 1.0f);
@@ -69,21 +69,21 @@ TEST(CzPluginTiming, HostTempoIsFollowedOnlyWithMidiSync)
 
   struct Case { double host; float used; };
   for (const Case& c : {Case{10.0, 20.0f}, Case{500.0, 400.0f}, Case{133.0, 133.0f}}) {
-    Host().tempo = c.host;
+    Host().time->tempo = c.host;
     in.Render(64);
     EXPECT_FLOAT_EQ(in.vst->GetHostTempo(), c.used) << c.host;
     EXPECT_NEAR(in.vst->GetArpStepLength(), 6.0f / c.used * 44100.0f * 2.5f, 0.05f) << c.host;
   }
   // A host without a valid tempo (or with one that is not a number) changes nothing.
-  Host().tempoValid = false;
-  Host().tempo = 60.0;
+  Host().time->flags = 0;
+  Host().time->tempo = 60.0;
   in.Render(64);
   EXPECT_FLOAT_EQ(in.vst->GetHostTempo(), 133.0f);
-  Host().tempoValid = true;
-  Host().tempo = std::nan("");
+  Host().time->flags = kVstTempoValid;
+  Host().time->tempo = std::nan("");
   in.Render(64);
   EXPECT_FLOAT_EQ(in.vst->GetHostTempo(), 133.0f);
-  Host().tempo = 120.0;
+  Host().time->tempo = 120.0;
 }
 
 TEST(CzPluginTiming, MuteSwitchHoldDefersEngineChanges)
@@ -280,7 +280,7 @@ TEST(CzPluginTiming, ResumeAppliesTheProgramBeforeTheFirstBlock)
   // Nothing waits for a switch: a note at the start of playback is not cut.
   EXPECT_EQ(in.vst->GetFadeState(), 0);
   EXPECT_FLOAT_EQ(in.engine->LastParam(ENG_VOICES_TOTAL), GFStepToNormal(6, 32, 1));
-  EXPECT_EQ(Host().wantMidi, 1);
+  EXPECT_EQ(Host().Count(audioMasterWantMidi), 1);
   in.Dispatch(effMainsChanged, 0, 0);
   EXPECT_FALSE(in.engine->Of(EngineCall::kResetVoices).empty());
 }
@@ -316,9 +316,8 @@ TEST(CzPluginTiming, SampleRates)
 // Rendering leaves the floating-point mode of the host's thread as it was.
 TEST(CzPluginTiming, RenderingLeavesTheHostsFloatingPointMode)
 {
-  CCorvaneVst vst([](AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void*, float) -> VstIntPtr {
-    return opcode == audioMasterVersion ? 2400 : 0;
-  });
+  TestHost host;
+  CCorvaneVst vst(host.Callback());
   vst.resume();
   std::vector<float> l(64), r(64);
   float* out[2] = {l.data(), r.data()};

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "faderbank/FaderbankMeters.h"
+#include "tests/support/TestHost.h"
 
 namespace {
 
@@ -31,20 +32,16 @@ const Library kLibraries[] = {
     {FADERBANK3_LIB, VstFourCC("QZM3"), 6, 2, 4, 2, "Fader"},
 };
 
-VstIntPtr gVersionAnswer = 2400;
-int gVersionQueries = 0;
-
-VstIntPtr TestHost(AEffect*, VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr, float opt)
+// The version request carries nothing but its opcode.
+void ExpectPlainVersionRequests(const TestHost& host)
 {
-  if (opcode == audioMasterVersion) {
-    ++gVersionQueries;
-    EXPECT_EQ(index, 0);
-    EXPECT_EQ(value, 0);
-    EXPECT_EQ(ptr, nullptr);
-    EXPECT_EQ(opt, 0.0f);
-    return gVersionAnswer;
+  for (const TestHost::Call& c : host.Calls()) {
+    if (c.opcode != audioMasterVersion) continue;
+    EXPECT_EQ(c.index, 0);
+    EXPECT_EQ(c.value, 0);
+    EXPECT_EQ(c.ptr, nullptr);
+    EXPECT_EQ(c.opt, 0.0f);
   }
-  return 0;
 }
 
 using Entry = AEffect* (*)(audioMasterCallback);
@@ -85,10 +82,11 @@ TEST(FaderbankLoad, EachLibraryGivesItsModuleThroughMainQz)
     ASSERT_NE(so.entry(), nullptr);
     EXPECT_EQ(dlsym(so.handle(), "main"), nullptr);
 
-    gVersionQueries = 0;
-    AEffect* e = so.entry()(TestHost);
+    TestHost host;
+    AEffect* e = so.entry()(host.Callback());
     ASSERT_NE(e, nullptr);
-    EXPECT_EQ(gVersionQueries, 1);
+    EXPECT_EQ(host.Count(audioMasterVersion), 1);
+    ExpectPlainVersionRequests(host);
     EXPECT_EQ(e->magic, kEffectMagic);
     EXPECT_EQ(e->uniqueID, lib.uniqueId);
     EXPECT_EQ(e->numInputs, lib.inputs);
@@ -148,27 +146,30 @@ TEST(FaderbankLoad, HostWithoutAVersionGetsNoEffect)
   for (const Library& lib : kLibraries) {
     Loaded so(lib.path);
     ASSERT_NE(so.entry(), nullptr) << lib.path;
-    gVersionAnswer = 0;
-    EXPECT_EQ(so.entry()(TestHost), nullptr) << lib.path;
-    gVersionAnswer = 2400;
+    TestHost versionless;
+    versionless.answers[audioMasterVersion] = 0;
+    EXPECT_EQ(so.entry()(versionless.Callback()), nullptr) << lib.path;
+    ExpectPlainVersionRequests(versionless);
     EXPECT_EQ(so.entry()(nullptr), nullptr) << lib.path;
   }
 }
 
 TEST(FaderbankLoad, AllThreeLoadedTogetherKeepTheirOwnModules)
 {
+  TestHost host;
   std::vector<std::unique_ptr<Loaded>> libs;
   std::vector<AEffect*> effects;
   for (const Library& lib : kLibraries) {
     libs.push_back(std::make_unique<Loaded>(lib.path));
     ASSERT_NE(libs.back()->entry(), nullptr) << lib.path;
-    effects.push_back(libs.back()->entry()(TestHost));
+    effects.push_back(libs.back()->entry()(host.Callback()));
     ASSERT_NE(effects.back(), nullptr);
   }
   for (size_t i = 0; i < effects.size(); ++i) {
     EXPECT_EQ(effects[i]->uniqueID, kLibraries[i].uniqueId);
     effects[i]->dispatcher(effects[i], effClose, 0, 0, nullptr, 0.0f);
   }
+  ExpectPlainVersionRequests(host);
 }
 
 std::string RunCommand(const std::string& command, int* status)

@@ -4,15 +4,11 @@
 #include <vector>
 
 #include "faderbank/FaderbankEffect.h"
-
-inline VstIntPtr FaderbankTestMaster(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void*, float)
-{
-  return opcode == audioMasterVersion ? 2400 : 0;
-}
+#include "tests/support/TestHost.h"
 
 struct FaderbankRig {
   explicit FaderbankRig(FaderbankModel model, int frames = 512)
-      : fx(FaderbankTestMaster, model),
+      : fx(host.Callback(), model),
         in(kFaderbankMaxInputs, std::vector<float>(frames, 0.0f)),
         out(kFaderbankMaxOutputs, std::vector<float>(frames, 0.0f)),
         frames(frames)
@@ -53,6 +49,7 @@ struct FaderbankRig {
 
   float Last(int output) const { return out[output][frames - 1]; }
 
+  TestHost host;
   FaderbankEffect fx;
   std::vector<std::vector<float>> in, out;
   float* inPtr[kFaderbankMaxInputs];

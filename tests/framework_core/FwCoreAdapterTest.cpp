@@ -5,16 +5,9 @@
 #include <gtest/gtest.h>
 
 #include "framework/core/VruVst.h"
+#include "tests/support/TestHost.h"
 
 namespace {
-
-std::vector<VstInt32> gHostCalls;
-
-VstIntPtr RecordingHost(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void*, float)
-{
-  gHostCalls.push_back(opcode);
-  return opcode == audioMasterVersion ? 2400 : 0;
-}
 
 class CountingCore : public CVruVstCore {
  public:
@@ -25,29 +18,31 @@ class CountingCore : public CVruVstCore {
 
 TEST(FwCoreAdapter, JoinsItsCoreAndLeavesItWhenDestroyed)
 {
+  TestHost host;
   CountingCore core;
-  auto* vst = new CVruVst(RecordingHost, &core);
+  auto* vst = new CVruVst(host.Callback(), &core);
   EXPECT_EQ(vst->getAeffect()->numPrograms, 7);
   EXPECT_EQ(vst->getAeffect()->numParams, 5) << "parameter count of part 0";
   EXPECT_EQ(core.GetListenerCount(), 1);
 
-  gHostCalls.clear();
+  host.Clear();
   core.NotifyProgramChanged(4);
   EXPECT_EQ(vst->getAeffect()->dispatcher(vst->getAeffect(), effGetProgram, 0, 0, nullptr, 0.0f), 0)
       << "the adapter asks the core, whose program did not change";
-  EXPECT_EQ(gHostCalls, std::vector<VstInt32>{audioMasterUpdateDisplay});
+  EXPECT_EQ(host.Opcodes(), std::vector<VstInt32>{audioMasterUpdateDisplay});
 
   delete vst;
   EXPECT_EQ(core.GetListenerCount(), 0);
-  gHostCalls.clear();
+  host.Clear();
   core.NotifyProgramChanged(5);  // must not reach the deleted adapter (ASan)
-  EXPECT_TRUE(gHostCalls.empty());
+  EXPECT_TRUE(host.Calls().empty());
 }
 
 TEST(FwCoreAdapter, ABareCoreRefusesChunksAndTheHostHearsIt)
 {
+  TestHost host;
   CountingCore core;
-  CVruVst vst(RecordingHost, &core);
+  CVruVst vst(host.Callback(), &core);
   AEffect* e = vst.getAeffect();
   char chunk[16] = {};
   EXPECT_EQ(e->dispatcher(e, effSetChunk, 0, sizeof chunk, chunk, 0.0f), 0);

@@ -15,34 +15,11 @@
 
 #include "platform/vst2/vst2.h"
 #include "tests/framework_core/testplug/FwCoreTestPlugHooks.h"
+#include "tests/support/TestHost.h"
 
 namespace {
 
 using Entry = AEffect* (*)(audioMasterCallback);
-
-struct HostCall {
-  VstInt32 opcode;
-  VstInt32 index;
-  VstIntPtr value;
-  float opt;
-};
-
-std::vector<HostCall> gHostCalls;
-VstIntPtr gHostVersion = 2400;
-
-VstIntPtr RecordingHost(AEffect*, VstInt32 opcode, VstInt32 index, VstIntPtr value, void*, float opt)
-{
-  gHostCalls.push_back({opcode, index, value, opt});
-  if (opcode == audioMasterVersion) return gHostVersion;
-  return 0;
-}
-
-std::vector<VstInt32> HostOpcodes()
-{
-  std::vector<VstInt32> ops;
-  for (const HostCall& c : gHostCalls) ops.push_back(c.opcode);
-  return ops;
-}
 
 class PluginLibrary {
  public:
@@ -65,9 +42,7 @@ class FwCorePlugin : public ::testing::Test {
     ASSERT_NE(lib_.handle(), nullptr) << dlerror();
     Entry entry = lib_.entry("VSTPluginMain");
     ASSERT_NE(entry, nullptr);
-    gHostVersion = 2400;
-    gHostCalls.clear();
-    effect_ = entry(RecordingHost);
+    effect_ = entry(host_.Callback());
     ASSERT_NE(effect_, nullptr);
     Clear();
   }
@@ -84,7 +59,7 @@ class FwCorePlugin : public ::testing::Test {
   void Clear()
   {
     Dispatch(effVendorSpecific, kFwTestJournal, 1);
-    gHostCalls.clear();
+    host_.Clear();
   }
   std::string Text(VstInt32 opcode, VstInt32 index = 0, VstIntPtr* answer = nullptr)
   {
@@ -96,6 +71,7 @@ class FwCorePlugin : public ::testing::Test {
     return buffer;
   }
 
+  TestHost host_;
   PluginLibrary lib_;
   AEffect* effect_ = nullptr;
 };
@@ -125,8 +101,8 @@ TEST(FwCorePluginLoad, BothEntriesBuildTheEffectAndAVersionlessHostGetsNone)
   for (const char* name : {"main", "VSTPluginMain"}) {
     Entry entry = lib.entry(name);
     ASSERT_NE(entry, nullptr) << name;
-    gHostVersion = 2400;
-    AEffect* e = entry(RecordingHost);
+    TestHost host;
+    AEffect* e = entry(host.Callback());
     ASSERT_NE(e, nullptr) << name;
     EXPECT_EQ(e->magic, kEffectMagic);
     EXPECT_EQ(e->numPrograms, kFwTestNumPrograms);
@@ -138,8 +114,9 @@ TEST(FwCorePluginLoad, BothEntriesBuildTheEffectAndAVersionlessHostGetsNone)
     EXPECT_EQ(e->dispatcher(e, effIdentify, 0, 0, nullptr, 0.0f), kEffectIdentify);
     e->dispatcher(e, effClose, 0, 0, nullptr, 0.0f);
 
-    gHostVersion = 0;
-    EXPECT_EQ(entry(RecordingHost), nullptr) << name;
+    TestHost versionless;
+    versionless.answers[audioMasterVersion] = 0;
+    EXPECT_EQ(entry(versionless.Callback()), nullptr) << name;
   }
 }
 
@@ -177,7 +154,7 @@ TEST_F(FwCorePlugin, EachOpcodeReachesTheCoreAsItsOperation)
     EXPECT_EQ(Dispatch(k.opcode, k.index, k.value, k.opcode == effCanDo ? canDo : nullptr, k.opt), k.answer)
         << "opcode " << k.opcode;
     EXPECT_EQ(Journal(), k.journal) << "opcode " << k.opcode;
-    EXPECT_EQ(HostOpcodes(), k.host) << "opcode " << k.opcode;
+    EXPECT_EQ(host_.Opcodes(), k.host) << "opcode " << k.opcode;
   }
   char pins[sizeof(VstPinProperties)];
   EXPECT_EQ(Dispatch(effGetInputProperties, 0, 0, pins), 0);
@@ -245,7 +222,7 @@ TEST_F(FwCorePlugin, ProgramChangesReachTheHostDisplay)
 {
   Dispatch(effSetProgram, 0, 2);
   EXPECT_EQ(Journal(), "SetProgram 2 0\n");
-  EXPECT_EQ(HostOpcodes(), std::vector<VstInt32>{audioMasterUpdateDisplay});
+  EXPECT_EQ(host_.Opcodes(), std::vector<VstInt32>{audioMasterUpdateDisplay});
   EXPECT_EQ(Dispatch(effGetProgram), 2);
   EXPECT_EQ(Text(effGetProgramName), "Dark");
 
@@ -261,7 +238,7 @@ TEST_F(FwCorePlugin, ProgramChangesReachTheHostDisplay)
   list.events[0] = reinterpret_cast<VstEvent*>(&change);
   EXPECT_EQ(Dispatch(effProcessEvents, 0, 0, &list), 1);
   EXPECT_EQ(Journal(), "MidiIn 192 1 0 3\nSetProgram 1 0\n");
-  EXPECT_EQ(HostOpcodes(), std::vector<VstInt32>{audioMasterUpdateDisplay});
+  EXPECT_EQ(host_.Opcodes(), std::vector<VstInt32>{audioMasterUpdateDisplay});
   EXPECT_EQ(Dispatch(effGetProgram), 1);
 }
 
@@ -350,7 +327,7 @@ TEST_F(FwCorePlugin, CloseReachesTheCoreThenDeletesTheObject)
   EXPECT_EQ(Dispatch(effClose), 1);
   EXPECT_EQ(closed, 1);
   effect_ = nullptr;  // gone with the close request; ASan reports any later use or leak
-  EXPECT_TRUE(gHostCalls.empty());
+  EXPECT_TRUE(host_.Calls().empty());
 }
 
 }  // namespace

@@ -24,6 +24,7 @@
 #include "framework/gui/VruWindowLayer.h"
 #include "platform/gui/headless.h"
 #include "tests/support/TestClipboard.h"
+#include "tests/support/TestHost.h"
 #include "tests/support/TestXvfb.h"
 
 #include <dlfcn.h>
@@ -411,10 +412,6 @@ TEST_F(GuiWinX11, AProgramOnThePrivateClipboardFormatCrossesToAnotherProcessAndB
 // goes: the host's next X error must not call into code that is gone.
 int gHostErrors = 0;
 int CountHostErrors(Display*, XErrorEvent*) { return ++gHostErrors, 0; }
-VstIntPtr Master(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void*, float)
-{
-  return opcode == audioMasterVersion ? 2400 : 0;
-}
 
 TEST_F(GuiWinX11, AnUnloadedPluginLeavesTheHostsErrorHandlerInPlace)
 {
@@ -428,7 +425,8 @@ TEST_F(GuiWinX11, AnUnloadedPluginLeavesTheHostsErrorHandlerInPlace)
   ASSERT_NE(library, nullptr) << dlerror();
   auto entry = reinterpret_cast<AEffect* (*)(audioMasterCallback)>(dlsym(library, "VSTPluginMain"));
   ASSERT_NE(entry, nullptr);
-  AEffect* effect = entry(&Master);
+  TestHost master;
+  AEffect* effect = entry(master.Callback());
   ASSERT_NE(effect, nullptr);
   ASSERT_EQ(effect->dispatcher(effect, effEditOpen, 0, 0, reinterpret_cast<void*>(static_cast<uintptr_t>(parent)), 0.0f), 1);
   for (int i = 0; i < 5; ++i) {

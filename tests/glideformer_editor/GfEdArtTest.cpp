@@ -10,26 +10,12 @@
 #include "framework/gui/VruBmp.h"
 #include "glideformer/editor/GFEditorTypes.h"
 #include "glideformer/editor/GFKeyboardLayout.h"
+#include "tests/support/EditorFixture.h"
 #include "tools/artgen/ArtTable.h"
 
 namespace {
 
-std::vector<ArtEntry> Table()
-{
-  std::vector<ArtEntry> entries;
-  std::string error;
-  EXPECT_TRUE(ArtReadTable(GF_ART_TABLE, &entries, &error)) << error;
-  return entries;
-}
-
-bool FramesDiffer(const CVruBmp& bmp, int frameHeight, int a, int b)
-{
-  const uint32_t* p = bmp.GetPixels();
-  const size_t n = static_cast<size_t>(bmp.GetWidth()) * frameHeight;
-  for (size_t i = 0; i < n; ++i)
-    if (p[a * n + i] != p[b * n + i]) return true;
-  return false;
-}
+std::vector<ArtEntry> Table() { return edtest::ReadArtTable(GF_ART_TABLE); }
 
 // Alpha of the pixels of one glyph (of its upper rows, when given), lowest
 // and highest.
@@ -50,17 +36,7 @@ void GlyphAlpha(const CVruBmp& bmp, int code, int* lowest, int* highest, int row
 
 TEST(GfEdArt, TheTableNamesTheCacheInOrderAndEveryBitmapHasItsSize)
 {
-  const std::vector<ArtEntry> table = Table();
-  ASSERT_EQ(table.size(), static_cast<size_t>(kGFBitmapCount));
-  for (int pos = 0; pos < kGFBitmapCount; ++pos) {
-    const ArtEntry& e = table[static_cast<size_t>(pos)];
-    EXPECT_EQ(e.id, GFBitmapId(pos)) << "position " << pos;
-    CVruBmp bmp;
-    ASSERT_TRUE(bmp.LoadBitmapResource(static_cast<uint16_t>(e.id))) << e.id;
-    EXPECT_EQ(bmp.GetWidth(), e.width) << e.id;
-    EXPECT_EQ(bmp.GetHeight(), e.height) << e.id;
-    EXPECT_EQ(e.height % e.frames, 0) << e.id;
-  }
+  edtest::ExpectEntriesInPlaceAtTheirSizes(Table(), kGFBitmapCount, &GFBitmapId);
   EXPECT_EQ(GFBitmapId(0), 1000);
   EXPECT_EQ(GFBitmapId(36), 1128);
   EXPECT_EQ(GFBitmapId(108), 2800);
@@ -99,23 +75,14 @@ TEST(GfEdArt, TheSizesThePagesRelyOn)
 
 TEST(GfEdArt, EveryFrameOfAStripIsItsOwnPicture)
 {
-  for (const ArtEntry& e : Table()) {
-    if (e.frames < 2 || e.kind == "font" || e.kind == "gf-font") continue;
-    CVruBmp bmp;
-    ASSERT_TRUE(bmp.LoadBitmapResource(static_cast<uint16_t>(e.id)));
-    const int fh = e.FrameHeight();
-    if (e.frames <= 12) {
-      // Buttons, switches, lamps, arrows, key rows: no two frames alike
-      // (a switch's empty positions are the only pictures shared).
-      for (int a = 0; a < e.frames; ++a)
-        for (int b = a + 1; b < e.frames; ++b) {
-          if (e.kind == "speaker-switch" && a >= 8 && b >= 8 && a / 2 == b / 2) continue;
-          EXPECT_TRUE(FramesDiffer(bmp, fh, a, b)) << e.id << " frames " << a << " and " << b;
-        }
-    } else {
-      for (int a = 0; a + 1 < e.frames; ++a) EXPECT_TRUE(FramesDiffer(bmp, fh, a, a + 1)) << e.id << " frame " << a;
-    }
-  }
+  // Buttons, switches, lamps, arrows, key rows: no two frames alike (a
+  // switch's empty positions are the only pictures shared).
+  edtest::ExpectStripFramesDiffer(
+      Table(), {.pairwiseUpTo = 12,
+                .notStrips = {"font", "gf-font"},
+                .mayMatch = [](const ArtEntry& e, int a, int b) {
+                  return e.kind == "speaker-switch" && a >= 8 && b >= 8 && a / 2 == b / 2;
+                }});
 }
 
 TEST(GfEdArt, FontsHaveTheirStylesAndSpecialGlyphs)
@@ -163,26 +130,13 @@ TEST(GfEdArt, FontsHaveTheirStylesAndSpecialGlyphs)
 
 TEST(GfEdArt, TheKeyPictureShowsEachStateBitInItsOwnKeys)
 {
-  CVruBmp keys;
-  ASSERT_TRUE(keys.LoadBitmapResource(static_cast<uint16_t>(1004)));
-  auto stripDiffers = [&](int strip, int rowA, int rowB) {
-    int l = 0, r = 0;
-    gfkeys::StripExtent(strip, &l, &r);
-    for (int y = 0; y < 70; ++y)
-      for (int x = l; x < r; ++x)
-        if (keys.GetPixels()[(rowA * 70 + y) * 676 + x] != keys.GetPixels()[(rowB * 70 + y) * 676 + x]) return true;
-    return false;
-  };
-  for (int key = 0; key < gfkeys::kKeyCount; ++key) {
-    int first = 0, second = 0, bit = 0;
-    gfkeys::KeyStrips(key, &first, &second, &bit);
-    EXPECT_TRUE(stripDiffers(first, 0, bit)) << "key " << key;
-    if (second >= 0) {
-      EXPECT_TRUE(stripDiffers(second, 0, bit)) << "key " << key;
-    }
-  }
+  CVruBmp bmp;
+  ASSERT_TRUE(bmp.LoadBitmapResource(static_cast<uint16_t>(1004)));
+  ASSERT_EQ(bmp.GetWidth(), 676);
+  const edtest::KeyPicture keys{bmp, 70, &gfkeys::StripExtent};
+  edtest::ExpectEveryKeyLightsItsStrips(keys, gfkeys::kKeyCount, &gfkeys::KeyStrips);
   // A state bit no key of a strip uses leaves that strip as it is: strip 0
   // (A0 alone) does not change with bits 1 and 4.
-  EXPECT_FALSE(stripDiffers(0, 0, 1));
-  EXPECT_FALSE(stripDiffers(0, 0, 4));
+  EXPECT_FALSE(edtest::StripDiffers(keys, 0, 0, 1));
+  EXPECT_FALSE(edtest::StripDiffers(keys, 0, 0, 4));
 }

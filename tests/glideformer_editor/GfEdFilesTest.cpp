@@ -14,21 +14,13 @@
 
 namespace {
 
+using edtest::ChooseFile;
+using edtest::Listed;
+using edtest::ListThenCancel;
+
 class GfEdFiles : public GfEdFixture {
  protected:
-  void SetUp() override
-  {
-    GfEdFixture::SetUp();
-    dir_ = ::testing::TempDir() + "gfed-files-" + std::to_string(getpid()) + "-" +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    mkdir(dir_.c_str(), 0755);
-  }
-  void TearDown() override
-  {
-    GfEdFixture::TearDown();
-    std::system(("rm -rf '" + dir_ + "'").c_str());
-  }
-  std::string Path(const std::string& name) { return dir_ + "/" + name; }
+  std::string Path(const std::string& name) { return dir_.File(name); }
   void WriteBytes(const std::string& name, const std::vector<uint8_t>& bytes)
   {
     std::ofstream(Path(name), std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
@@ -48,32 +40,6 @@ class GfEdFiles : public GfEdFixture {
     m.back() = 0xF7;
     WriteBytes(name, m);
   }
-  // Answers the next dialog: Cancel after listing folder with the file type.
-  static void ListThenCancel(const std::string& folder, int filterIndex = -1)
-  {
-    PlatHeadlessFileAnswer a;
-    a.kind = PlatHeadlessFileAnswer::kCancel;
-    a.visit = {folder};
-    a.filterIndex = filterIndex;
-    PlatHeadlessPushFileAnswer(a);
-  }
-  static void Choose(const std::string& path, int filterIndex = -1)
-  {
-    PlatHeadlessFileAnswer a;
-    a.kind = PlatHeadlessFileAnswer::kOk;
-    a.name = path;
-    a.filterIndex = filterIndex;
-    PlatHeadlessPushFileAnswer(a);
-  }
-  // The names the last dialog listed in its last folder.
-  static std::vector<std::string> Listed()
-  {
-    std::vector<PlatHeadlessFileRecord> log = PlatHeadlessFileLog();
-    std::vector<std::string> names;
-    if (log.empty() || log.back().listings.empty()) return names;
-    for (const PlatFolderEntry& e : log.back().listings.back().entries) names.push_back(e.name);
-    return names;
-  }
   std::vector<uint8_t> Chunk()
   {
     void* data = nullptr;
@@ -88,7 +54,7 @@ class GfEdFiles : public GfEdFixture {
     core_->imports.clear();
     return out;
   }
-  std::string dir_;
+  const savefail::Folder dir_{"gfed-files"};
 };
 
 }  // namespace
@@ -150,7 +116,7 @@ TEST_F(GfEdFiles, TheBankDialogListsOnlyBanksTheCoreAccepts)
   WriteBytes("bad.fxb", std::vector<uint8_t>(200, 0x41));
   ASSERT_EQ(mkfifo(Path("pipe.fxb").c_str(), 0600), 0);  // would block a reader
   mkdir(Path("sub").c_str(), 0755);
-  ListThenCancel(dir_);
+  ListThenCancel(dir_.Path());
   editor_->OpenLoadBankDialog();
   EXPECT_EQ(Listed(), (std::vector<std::string>{"..", "sub", "good.bank"}));
   // The save dialog proposes the bank file the core last read or wrote.
@@ -170,7 +136,7 @@ TEST_F(GfEdFiles, TheImportDialogListsTheDumpsOfTheChosenKind)
   };
   const Case cases[] = {{0, {".."}}, {2, {"..", "perf.syx"}}, {4, {"..", "patch.syx"}}};
   for (const Case& c : cases) {
-    ListThenCancel(dir_, c.filter);
+    ListThenCancel(dir_.Path(), c.filter);
     editor_->OpenImportSyxDialog();
     EXPECT_EQ(Listed(), c.listed) << "filter " << c.filter;
   }
@@ -179,47 +145,47 @@ TEST_F(GfEdFiles, TheImportDialogListsTheDumpsOfTheChosenKind)
 TEST_F(GfEdFiles, RefusedLoadsAndFailedSavesAreReported)
 {
   WriteBytes("bad.fxb", std::vector<uint8_t>(300, 0x42));
-  Choose(Path("bad.fxb"));
+  ChooseFile(Path("bad.fxb"));
   editor_->OpenLoadBankDialog();
   EXPECT_EQ(Messages(), (std::vector<std::string>{"Failed to load a bank file. | GLIDEFORMER"}));
-  Choose(Path("bad.fxb"));
+  ChooseFile(Path("bad.fxb"));
   editor_->OpenLoadProgramDialog();
   EXPECT_EQ(Messages(), (std::vector<std::string>{"Failed to load a program file. | GLIDEFORMER"}));
   // A name the file cannot take (a folder has it): the save fails, and what
   // was there stays.
   mkdir(Path("taken").c_str(), 0755);
-  Choose(Path("taken"));
+  ChooseFile(Path("taken"));
   editor_->OpenSaveBankDialog();
   EXPECT_EQ(Messages(), (std::vector<std::string>{"Failed to save a bank file. | GLIDEFORMER"}));
   struct stat info;
   ASSERT_EQ(stat(Path("taken").c_str(), &info), 0);
   EXPECT_TRUE(S_ISDIR(info.st_mode));
-  Choose(Path("taken"));
+  ChooseFile(Path("taken"));
   editor_->OpenSaveProgramDialog();
   EXPECT_EQ(Messages(), (std::vector<std::string>{"Failed to save a program file. | GLIDEFORMER"}));
   core_->importResult = false;
-  Choose(Path("bad.fxb"), 0);
+  ChooseFile(Path("bad.fxb"), 0);
   editor_->OpenImportSyxDialog();
   EXPECT_EQ(Messages(), (std::vector<std::string>{"Failed to import system exclusive file. | GLIDEFORMER"}));
 }
 
 TEST_F(GfEdFiles, SavedBanksLoadBackAndLeaveNoTemporary)
 {
-  Choose(Path("saved.fxb"));
+  ChooseFile(Path("saved.fxb"));
   editor_->OpenSaveBankDialog();
   EXPECT_TRUE(Messages().empty());
   CVruFile file;
-  ASSERT_TRUE(file.Open(Path("saved.fxb").c_str(), 9));
+  ASSERT_TRUE(file.Open(Path("saved.fxb").c_str(), CVruFile::kReadBinary));
   EXPECT_TRUE(core_->LoadChunk(&file, false, true));
   file.Close();
   // Loading it: the pages return to the select page at the next ticks.
   SwitchTo(kGFModeGlobal);
-  Choose(Path("saved.fxb"));
+  ChooseFile(Path("saved.fxb"));
   editor_->OpenLoadBankDialog();
   EXPECT_TRUE(Messages().empty());
   Ticks(2);
   EXPECT_EQ(editor_->mode_, kGFModeSelectPerf);
-  ListThenCancel(dir_);
+  ListThenCancel(dir_.Path());
   editor_->OpenLoadBankDialog();
   EXPECT_EQ(Listed(), (std::vector<std::string>{"..", "saved.fxb"}));
 }
@@ -256,7 +222,7 @@ TEST_F(GfEdFiles, EachImportChoiceHasItsTarget)
     editor_->SetBankIndex2ShowOnly(c.shownBank);
     if (c.choice == 3 || c.choice == 4) setPatch(c.patchBank, c.patchNumber);
     Imports();
-    Choose(any, c.choice);
+    ChooseFile(any, c.choice);
     editor_->OpenImportSyxDialog();
     const std::vector<GfEdTestCore::Import> imports = Imports();
     ASSERT_EQ(imports.size(), 1u) << "choice " << c.choice;
@@ -275,7 +241,7 @@ TEST_F(GfEdFiles, EachImportChoiceHasItsTarget)
     waveBank = synth()->getOscParameter(synth()->getPartParameter(b, p, 0, 0, 0),
                                         synth()->getPartParameter(b, p, 0, 1, 0), 0, 2, 0);
   }
-  Choose(any, 5);
+  ChooseFile(any, 5);
   editor_->OpenImportSyxDialog();
   const std::vector<GfEdTestCore::Import> imports = Imports();
   ASSERT_EQ(imports.size(), 1u);
@@ -300,7 +266,7 @@ TEST_F(GfEdFiles, FailedSavesKeepTheOldFileAndSaySo)
       {"old.fxp", false, "Failed to save a program file. | GLIDEFORMER"},
   };
   auto save = [&](const Kind& k) {
-    Choose(Path(k.name));
+    ChooseFile(Path(k.name));
     if (k.bank)
       editor_->OpenSaveBankDialog();
     else
@@ -337,5 +303,5 @@ TEST_F(GfEdFiles, FailedSavesKeepTheOldFileAndSaySo)
     EXPECT_EQ(now.size(), old.size());
     EXPECT_NE(now, old);
   }
-  EXPECT_EQ(savefail::FolderNames(dir_), (std::vector<std::string>{"old.fxb", "old.fxp"}));
+  EXPECT_EQ(savefail::FolderNames(dir_.Path()), (std::vector<std::string>{"old.fxb", "old.fxp"}));
 }

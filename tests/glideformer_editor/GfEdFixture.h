@@ -29,6 +29,8 @@
 #include "glideformer/shell/GFVst.h"
 #include "platform/gui/headless.h"
 #include "platform/message_box.h"
+#include "tests/support/EditorFixture.h"
+#include "tests/support/TestHost.h"
 
 // A core that records the file operations the editor asks of it.
 class GfEdTestCore : public CGFCore {
@@ -85,32 +87,16 @@ class GfEdMidiRecorder : public CVruVstCoreListener {
   std::vector<std::tuple<int, int, int>> messages;
 };
 
-class GfEdFixture : public ::testing::Test {
+class GfEdFixture : public ::testing::Test, protected edtest::HeadlessEditor {
  protected:
   static constexpr int kWidth = 792;
   static constexpr int kHeight = 452;
 
+  GfEdFixture() : HeadlessEditor(kWidth, kHeight) {}
   void SetUp() override;
   void TearDown() override;
+  void TickEditor() override { editor_->OnIdle(); }
 
-  // Opens or closes the editor window (the editor object stays).
-  void Open();
-  void Close();
-  // One editor tick after 16 ms; Ticks(n) runs n of them.
-  void Tick();
-  void Ticks(int n);
-  // Mouse input in window coordinates (flags: 1 Shift, 2 Ctrl).
-  void Click(int x, int y, unsigned mods = 0);
-  void RightClick(int x, int y, unsigned mods = 0);
-  void DoubleClick(int x, int y, unsigned mods = 0);
-  void Press(int x, int y, unsigned mods = 0);
-  void Release(int x, int y, unsigned mods = 0);
-  void Move(int x, int y, unsigned mods = 0);
-  void Drag(int x0, int y0, int x1, int y1, unsigned mods = 0);
-  void Type(const std::string& text);  // characters, then Enter
-  // What the host window shows.
-  std::vector<uint32_t> Screenshot();
-  uint32_t PixelAt(int x, int y);
   // Switches the lower page now (the request and the tick).
   void SwitchTo(int mode);
 
@@ -122,16 +108,16 @@ class GfEdFixture : public ::testing::Test {
   CGFLayerList* list() { return editor_->GetListPage(); }
   // A control of a page by its identifiers (a four-character id as text).
   static CVruCtrl* Ctrl(CGFLayerBase* page, const char* id1, int id2);
-  static int32_t FourCC(const char* id);
+  static int32_t FourCC(const char* id) { return edtest::FourCC(id); }
   // The texts of the message boxes shown since the last call.
-  std::vector<std::string> Messages();
+  static std::vector<std::string> Messages() { return edtest::Messages(); }
+  // The values of the parameter changes the host was told of.
+  std::vector<float> Automated() const;
 
+  TestHost master_;
   GfEdTestCore* core_ = nullptr;
   CGFVst* vst_ = nullptr;
   GfEdTestEditor* editor_ = nullptr;
   AEffect* effect_ = nullptr;
-  PlatWindowHandle host_ = nullptr;
-  PlatNativeWindow* window_ = nullptr;
   GfEdMidiRecorder midi_;
-  std::vector<float> automated_;  // values the host was told of
 };

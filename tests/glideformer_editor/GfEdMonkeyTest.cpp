@@ -26,11 +26,6 @@
 
 namespace {
 
-VstIntPtr Host(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void*, float)
-{
-  return opcode == audioMasterVersion ? 2400 : 0;
-}
-
 class GfEdMonkey : public monkey::Fixture {
  protected:
   void SetUp() override
@@ -38,12 +33,12 @@ class GfEdMonkey : public monkey::Fixture {
     PlatHeadlessReset();
     PlatClearMessageBoxLog();
     PlatHeadlessUseTestClock(true);
-    AEffect* effect = GFCreatePlugin(Host);
+    AEffect* effect = GFCreatePlugin(master_.Callback());
     ASSERT_NE(effect, nullptr);
     vst_ = static_cast<CGFVst*>(AudioEffect::FromAeffect(effect));
     core_ = static_cast<CGFCore*>(vst_->GetCore());
     gf_ = static_cast<CGFVstEditor*>(vst_->getEditor());
-    Begin(effect, GFCreatePlugin(Host), kGFEditorWidth, kGFEditorHeight);
+    Begin(effect, GFCreatePlugin(master_.Callback()), kGFEditorWidth, kGFEditorHeight);
     ASSERT_FALSE(HasFatalFailure());
     // The performance's first part plays a wave sequence, so that its page
     // can be opened.

@@ -101,8 +101,9 @@ TEST_F(GfEdUpper, TheMasterVolumeTravelsThroughTheHostAndBack)
   EXPECT_EQ(Field(kGFFieldVolume), "49");
   TypeInto(kGFFieldVolume, "50");
   EXPECT_FLOAT_EQ(synth()->GetMasterVolume(), 50.0f / 99.0f);
-  ASSERT_FALSE(automated_.empty());
-  EXPECT_FLOAT_EQ(automated_.back(), 50.0f / 99.0f);
+  const std::vector<float> automated = Automated();
+  ASSERT_FALSE(automated.empty());
+  EXPECT_FLOAT_EQ(automated.back(), 50.0f / 99.0f);
   Tick();
   EXPECT_EQ(Field(kGFFieldVolume), "50");
   struct Case {

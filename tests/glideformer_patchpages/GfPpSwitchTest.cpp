@@ -10,6 +10,7 @@
 #include "GfPpFixture.h"
 #include "framework/gui/VruCtrlCharEditText.h"
 #include "glideformer/GFCreate.h"
+#include "tests/support/TestHost.h"
 
 using GfPpSwitch = GfPpFixture;
 
@@ -55,13 +56,6 @@ TEST_F(GfPpSwitch, EveryPatchModeHasItsPageWithItsPanelAndFamily)
   }
 }
 
-namespace {
-VstIntPtr SilentHost(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void*, float)
-{
-  return opcode == audioMasterVersion ? 2400 : 0;
-}
-}  // namespace
-
 TEST(GfPpProductEditor, ThePlugInsEditorShowsAPatchPageForEveryPatchMode)
 {
   // The editor as the plug-in builds it, in a headless host window.
@@ -69,7 +63,8 @@ TEST(GfPpProductEditor, ThePlugInsEditorShowsAPatchPageForEveryPatchMode)
   PlatHeadlessUseTestClock(true);
   auto* core = new CGFCore();
   ASSERT_TRUE(core->IsValid());
-  auto* vst = new CGFVst(SilentHost, core);
+  TestHost master;
+  auto* vst = new CGFVst(master.Callback(), core);
   core->SetVst(vst);
   CGFVstEditor* editor = GFCreateEditor(vst);
   ASSERT_NE(editor, nullptr);

@@ -26,6 +26,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/TestHost.h"
 #include "tests/support/TestSaveFailures.h"
 #include "framework/VruFile.h"
 #include "glideformer/shell/GFCore.h"
@@ -646,7 +647,7 @@ TEST_F(GfShellFiles, BadFilesAreRefusedAndChangeNothing)
     WriteFile(path, k.bytes);
     EXPECT_FALSE(other->LoadChunk(path.c_str(), k.asProgram)) << k.what;
     CVruFile file;
-    ASSERT_TRUE(file.Open(path.c_str(), 9));
+    ASSERT_TRUE(file.Open(path.c_str(), CVruFile::kReadBinary));
     EXPECT_FALSE(other->LoadChunk(&file, k.asProgram, true)) << k.what << " (check only)";
     file.Close();
     EXPECT_EQ(ChunkOf(*other), state) << k.what;
@@ -674,7 +675,7 @@ TEST_F(GfShellFiles, CheckOnlyAcceptsAValidBankAndChangesNothing)
   other->AddListener(&rec);
   const Bytes before = ChunkOf(*other);
   CVruFile file;
-  ASSERT_TRUE(file.Open(bankPath_.c_str(), 9));
+  ASSERT_TRUE(file.Open(bankPath_.c_str(), CVruFile::kReadBinary));
   EXPECT_TRUE(other->LoadChunk(&file, false, true));
   file.Close();
   EXPECT_EQ(ChunkOf(*other), before);
@@ -867,7 +868,7 @@ TEST_F(GfShellCore, ImportSyxOfASinglePerformance)
   // checkOnly classifies without importing.
   {
     CVruFile file;
-    ASSERT_TRUE(file.Open(path.c_str(), 9));
+    ASSERT_TRUE(file.Open(path.c_str(), CVruFile::kReadBinary));
     EXPECT_TRUE(c.ImportSyx(&file, kGFSysExSinglePerf, -1, -1, true));
     file.Close();
     EXPECT_EQ(ChunkOf(c), before);
@@ -899,34 +900,12 @@ TEST_F(GfShellCore, ImportSyxOfASinglePerformance)
 // ---------------------------------------------------------------------------
 // The VST object: the loaded bank's Output 3/4 setting reaches the converter.
 
-namespace {
-
-std::atomic<int> gTimeRequests{0};
-
-VstIntPtr RecordingHost(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void*, float)
-{
-  if (opcode == audioMasterVersion) return 2400;
-  if (opcode == audioMasterGetTime) ++gTimeRequests;
-  return 0;
-}
-
-// A host whose transport runs at gHostTime's tempo.
-VstTimeInfo gHostTime{};
-
-VstIntPtr TempoHost(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void*, float)
-{
-  if (opcode == audioMasterVersion) return 2400;
-  if (opcode == audioMasterGetTime) return reinterpret_cast<VstIntPtr>(&gHostTime);
-  return 0;
-}
-
-}  // namespace
-
 TEST(GfShellVst, OutputPairFollowsTheLoadedBank)
 {
   auto* core = new CGFCore();
   ASSERT_TRUE(core->IsValid());
-  auto* vst = new CGFVst(RecordingHost, core);
+  TestHost host;  // with no transport to give
+  auto* vst = new CGFVst(host.Callback(), core);
   ASSERT_TRUE(vst->IsValid());
   core->SetVst(vst);
   vst->setSampleRate(48000.0f);
@@ -978,7 +957,7 @@ TEST(GfShellVst, OutputPairFollowsTheLoadedBank)
   EXPECT_EQ(vst->setChunk(chunk.data(), static_cast<VstInt32>(chunk.size()), false), 1);
   block();
   EXPECT_EQ(vst->GetResampler()->GetChannelCount(), 2);
-  EXPECT_GE(gTimeRequests.load(), 4);
+  EXPECT_GE(host.Count(audioMasterGetTime), 4);
 
   vst->suspend();
   delete vst;  // takes the core with it
@@ -991,7 +970,9 @@ TEST(GfShellVst, HostTempoIsClampedAndReachesTheSynthesizerAndTheSongPlayer)
 {
   auto* core = new CGFCore();
   ASSERT_TRUE(core->IsValid());
-  auto* vst = new CGFVst(TempoHost, core);
+  TestHost host;  // its transport runs at the tempo of each case
+  host.time = VstTimeInfo{};
+  auto* vst = new CGFVst(host.Callback(), core);
   core->SetVst(vst);
   vst->setSampleRate(44100.0f);
   vst->setBlockSize(64);
@@ -1013,8 +994,8 @@ TEST(GfShellVst, HostTempoIsClampedAndReachesTheSynthesizerAndTheSongPlayer)
       {87.25, kVstTempoValid | kVstTransportPlaying, 87.25f},
   };
   for (const auto& c : cases) {
-    gHostTime.tempo = c.tempo;
-    gHostTime.flags = c.flags;
+    host.time->tempo = c.tempo;
+    host.time->flags = c.flags;
     vst->processReplacing(nullptr, outs, 64);
     EXPECT_FLOAT_EQ(core->GetSynth()->GetTempo(), c.expected) << "host tempo " << c.tempo;
     EXPECT_FLOAT_EQ(core->GetSongTempo(), c.expected) << "host tempo " << c.tempo;

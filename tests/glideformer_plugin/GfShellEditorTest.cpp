@@ -5,13 +5,9 @@
 #include "glideformer/shell/GFVst.h"
 #include "glideformer/editor/GFVstEditor.h"
 #include "platform/gui/headless.h"
+#include "tests/support/TestHost.h"
 
 namespace {
-VstIntPtr Host(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void*, float)
-{
-  return opcode == audioMasterVersion ? 2400 : 0;
-}
-
 VstIntPtr Call(AEffect* e, VstInt32 opcode, VstInt32 index = 0, VstIntPtr value = 0, void* ptr = nullptr)
 {
   return e->dispatcher(e, opcode, index, value, ptr, 0.0f);
@@ -20,7 +16,8 @@ VstIntPtr Call(AEffect* e, VstInt32 opcode, VstInt32 index = 0, VstIntPtr value 
 
 TEST(GfEditor, OpensTicksShowsItsPagesAndCloses)
 {
-  AEffect* e = GFCreatePlugin(Host);
+  TestHost master;
+  AEffect* e = GFCreatePlugin(master.Callback());
   ASSERT_NE(e, nullptr);
   // Hosts are told there is an editor.
   EXPECT_NE(e->flags & effFlagsHasEditor, 0);

@@ -37,7 +37,7 @@ TEST(HostInstall, EveryProductLoadsFromWhereItIsInstalled)
   const Installed cases[] = {
       {"lib/vst/Glideformer.so", "GLIDEFORMER", nullptr},
       {"lib/vst/Corvane.so", "Corvane", "Deep Saw Bass"},
-      {"lib/vst/Quorumrack/Quorumrack.so", "Quorumrack", nullptr},
+      {"lib/vst/Quorumrack/Quorumrack.so", "Quorumrack", "Silk Strings"},
       {"lib/vst/Quorumrack/Corvane.so", "Corvane", "Deep Saw Bass"},
   };
   for (const Installed& c : cases) {
@@ -60,6 +60,6 @@ TEST(HostInstall, TheFoldersHoldExactlyTheProducts)
   EXPECT_EQ(vst.out, "Corvane.fxb\nCorvane.so\nGlideformer.so\nQuorumrack\n");
   const hosttest::RunResult rack = hosttest::Run("/usr/bin/env", "LC_ALL=C ls -A " + Prefix() + "/lib/vst/Quorumrack");
   EXPECT_EQ(rack.out,
-            "Corvane.fxb\nCorvane.so\nNRB-Q.so\nNotesieve.so\nQuorumrack.so\nRV-70.so\n"
+            "Corvane.fxb\nCorvane.so\nNRB-Q.so\nNotesieve.so\nQuorumrack.fxb\nQuorumrack.so\nRV-70.so\n"
             "faderbank1.so\nfaderbank2.so\nfaderbank3.so\n");
 }

@@ -12,13 +12,9 @@
 #include "platform/guard.h"
 #include "platform/msgloop/PlatMsgLoop.h"
 #include "platform/vst2/audioeffectx.h"
+#include "tests/support/TestHost.h"
 
 namespace {
-
-VstIntPtr Host(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void*, float)
-{
-  return opcode == audioMasterVersion ? 2400 : 0;
-}
 
 // The failures a plug-in's code may raise: the standard ones, and the plain
 // texts the framework throws.
@@ -39,7 +35,7 @@ void Raise(Throw t)
 // having written into what the host gave it.
 class ThrowingPlugin final : public AudioEffectX {
  public:
-  ThrowingPlugin(bool* deleted) : AudioEffectX(&Host, 4, 2), deleted_(deleted)
+  ThrowingPlugin(audioMasterCallback master, bool* deleted) : AudioEffectX(master, 4, 2), deleted_(deleted)
   {
     setNumInputs(0);
     setNumOutputs(2);
@@ -110,7 +106,7 @@ class PlatformHostEdge : public ::testing::TestWithParam<Throw> {
  protected:
   void SetUp() override
   {
-    plugin_ = new ThrowingPlugin(&deleted_);
+    plugin_ = new ThrowingPlugin(host_.Callback(), &deleted_);
     e_ = plugin_->getAeffect();
   }
   void TearDown() override
@@ -125,6 +121,7 @@ class PlatformHostEdge : public ::testing::TestWithParam<Throw> {
     return e_->dispatcher(e_, opcode, index, value, ptr, 0.0f);
   }
 
+  TestHost host_;
   bool deleted_ = false;
   ThrowingPlugin* plugin_ = nullptr;
   AEffect* e_ = nullptr;
@@ -186,7 +183,8 @@ AEffect* ThrowingFactory(audioMasterCallback) { throw std::runtime_error("cannot
 
 TEST(PlatformHostEdgeEntry, AnEntryWhoseFactoryThrowsGivesNoEffect)
 {
-  EXPECT_EQ(NimbraVst2SafeEntry(&ThrowingFactory, &Host), nullptr);
+  TestHost host;
+  EXPECT_EQ(NimbraVst2SafeEntry(&ThrowingFactory, host.Callback()), nullptr);
 }
 
 // A hidden window whose handler throws on some messages.

@@ -72,8 +72,8 @@ TEST(VruFile, ModesAndClosedFile)
   EXPECT_EQ(f.Read(nullptr, 0), 0u);
   EXPECT_FALSE(f.Close());
   EXPECT_FALSE(f.Open(path.c_str(), 0));  // no access bits
-  EXPECT_FALSE(f.Open(path.c_str(), 9));  // does not exist yet
-  ASSERT_TRUE(f.Open(path.c_str(), 10));
+  EXPECT_FALSE(f.Open(path.c_str(), CVruFile::kReadBinary));  // does not exist yet
+  ASSERT_TRUE(f.Open(path.c_str(), CVruFile::kWriteBinary));
   EXPECT_EQ(f.Write("abcdef", 6), 6u);
   EXPECT_TRUE(f.Commit());
   ASSERT_TRUE(f.Open(path.c_str(), 3 + 8));  // update an existing file
@@ -81,7 +81,7 @@ TEST(VruFile, ModesAndClosedFile)
   EXPECT_TRUE(f.Close());
   {
     CVruFile r;
-    ASSERT_TRUE(r.Open(path.c_str(), 9));
+    ASSERT_TRUE(r.Open(path.c_str(), CVruFile::kReadBinary));
     EXPECT_EQ(r.Size(), 6);
     char buf[8] = {};
     EXPECT_EQ(r.Read(buf, sizeof buf), 6u);
@@ -90,33 +90,33 @@ TEST(VruFile, ModesAndClosedFile)
   }
   {
     CVruFile w;
-    ASSERT_TRUE(w.Open(path.c_str(), 10));
+    ASSERT_TRUE(w.Open(path.c_str(), CVruFile::kWriteBinary));
     w.Write("lost", 4);
   }  // never committed: dropped, the file stays as it was
   {
     CVruFile w;
-    ASSERT_TRUE(w.Open(path.c_str(), 10));
+    ASSERT_TRUE(w.Open(path.c_str(), CVruFile::kWriteBinary));
     w.Write("lost", 4);
     EXPECT_FALSE(w.Close());  // closing without Commit drops the bytes too
     EXPECT_FALSE(w.IsOpen());
   }
   {
     CVruFile r;
-    ASSERT_TRUE(r.Open(path.c_str(), 9));
+    ASSERT_TRUE(r.Open(path.c_str(), CVruFile::kReadBinary));
     char buf[8] = {};
     EXPECT_EQ(r.Read(buf, sizeof buf), 6u);
     EXPECT_STREQ(buf, "Xbcdef");
   }
   {
     CVruFile w;
-    ASSERT_TRUE(w.Open(path.c_str(), 10));
+    ASSERT_TRUE(w.Open(path.c_str(), CVruFile::kWriteBinary));
     EXPECT_EQ(w.Write("kept", 4), 4u);
     EXPECT_EQ(w.Size(), 4);
     EXPECT_TRUE(w.Commit());
     EXPECT_FALSE(w.IsOpen());
   }
   CVruFile r;
-  ASSERT_TRUE(r.Open(path.c_str(), 9));
+  ASSERT_TRUE(r.Open(path.c_str(), CVruFile::kReadBinary));
   char buf[8] = {};
   EXPECT_EQ(r.Read(buf, sizeof buf), 4u);
   EXPECT_STREQ(buf, "kept");

@@ -67,13 +67,11 @@ TEST_F(QrEdControllerTest, ControlsSetTheirHostParametersAndTellTheHost)
   const int after = gui::GetValue(knob);
   EXPECT_GT(after, before);
   EXPECT_NEAR(Param(0), after / 1260.0f, 1e-5f);
-  {
-    std::lock_guard<std::mutex> lock(w_.host.mutex);
-    EXPECT_NE(std::find(w_.host.passedOn.begin(), w_.host.passedOn.end(), audioMasterBeginEdit), w_.host.passedOn.end());
-    EXPECT_NE(std::find(w_.host.passedOn.begin(), w_.host.passedOn.end(), audioMasterEndEdit), w_.host.passedOn.end());
-    ASSERT_FALSE(w_.host.automations.empty());
-    EXPECT_EQ(w_.host.automations.back().first, 0);
-  }
+  EXPECT_GE(w_.host.Count(audioMasterBeginEdit), 1);
+  EXPECT_GE(w_.host.Count(audioMasterEndEdit), 1);
+  const std::vector<std::pair<int, float>> automations = w_.host.Automations();
+  ASSERT_FALSE(automations.empty());
+  EXPECT_EQ(automations.back().first, 0);
   // Sliders have 400 steps; a value from the host shows on its control.
   w_.Effect()->setParameter(w_.Effect(), 9, 0.5f);
   w_.Pump();

@@ -136,15 +136,15 @@ TEST(QrEdEditor, AFoldIsLaidOutHiddenAndShownWholeWhateverTheHostDoesWithItsWind
     SCOPED_TRACE(answer);
     QrEdWorld w;
     ASSERT_TRUE(w.Ok());
-    w.host.sizeWindowAnswer = answer;
+    w.host.answers[audioMasterSizeWindow] = answer;
     QuorumrackEditor* e = w.Editor();
     ASSERT_TRUE(WsSetWindowSubclass(e->Hwnd(), &RecordPositions, 1, 0));
     PositionFlags().clear();
     QrEdClickCentre(w.Find(PerformancePage::kStripFold));
     w.Pump();
     ASSERT_EQ(EditorSize(w).cy, 20 + 540 - 66);
-    ASSERT_EQ(w.host.sizesAsked.size(), 1u);
-    EXPECT_EQ(w.host.sizesAsked[0], std::make_pair(800, 494));
+    ASSERT_EQ(w.host.SizesAsked().size(), 1u);
+    EXPECT_EQ(w.host.SizesAsked()[0], std::make_pair(800, 494));
     // Hidden first, shown last.
     ASSERT_GE(PositionFlags().size(), 2u);
     EXPECT_NE(PositionFlags().front() & kSwpHideWindow, 0u);

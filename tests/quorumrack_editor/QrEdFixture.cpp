@@ -27,7 +27,7 @@ QrEdWorld::QrEdWorld(const QrFolderSpec& spec, bool open, int hostWidth, int hos
   options.libraryPath = folder_.File("Quorumrack.so");
   options.loop = &loop_;
   options.editor = &QrCreateEditor;
-  const int32_t r = QuorumrackEffect::Create(&FakeOuterHost::Callback, options, &engine_);
+  const int32_t r = QuorumrackEffect::Create(host.Callback(), options, &engine_);
   if (r < 0 || !engine_) {
     ADD_FAILURE() << "the engine did not construct: " << std::hex << r;
     engine_ = nullptr;

@@ -62,7 +62,7 @@ class QrEdWorld {
   WsHwnd Find(int id) const;
   static WsHwnd FindIn(WsHwnd root, int id);
 
-  FakeOuterHost host;
+  QrOuterHost host;
 
  private:
   QrTestFolder folder_;

@@ -45,8 +45,8 @@ TEST(QrEdLibrary, TheLibraryOffersItsEditorAndOpensItThroughTheDispatcher)
   using Entry = AEffect* (*)(audioMasterCallback);
   auto entry = reinterpret_cast<Entry>(dlsym(lib, "VSTPluginMain"));
   ASSERT_TRUE(entry);
-  FakeOuterHost host;
-  AEffect* e = entry(&FakeOuterHost::Callback);
+  QrOuterHost host;
+  AEffect* e = entry(host.Callback());
   ASSERT_TRUE(e);
   EXPECT_NE(e->flags & effFlagsHasEditor, 0);
   e->dispatcher(e, effOpen, 0, 0, nullptr, 0.0f);

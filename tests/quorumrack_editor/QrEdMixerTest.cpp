@@ -93,10 +93,10 @@ TEST_F(QrEdMixerTest, AnAssignedControlMovesItsHostParameterWithinOneGesture)
   EXPECT_FLOAT_EQ(Fb(kPosFaderbank1, 8), 0.25f);
   EXPECT_NEAR(w_.Effect()->getParameter(w_.Effect(), 3), 0.25f, 1e-6f);
   {
-    std::lock_guard<std::mutex> lock(w_.host.mutex);
-    ASSERT_FALSE(w_.host.automations.empty());
-    EXPECT_EQ(w_.host.automations.back().first, 3);
-    const auto& p = w_.host.passedOn;
+    const std::vector<std::pair<int, float>> automations = w_.host.Automations();
+    ASSERT_FALSE(automations.empty());
+    EXPECT_EQ(automations.back().first, 3);
+    const std::vector<VstInt32> p = w_.host.Opcodes();
     const auto begin = std::find(p.begin(), p.end(), audioMasterBeginEdit);
     const auto end = std::find(p.begin(), p.end(), audioMasterEndEdit);
     ASSERT_NE(begin, p.end());
@@ -110,9 +110,8 @@ TEST_F(QrEdMixerTest, AnAssignedControlMovesItsHostParameterWithinOneGesture)
   Track(10395, GUIN_BEGINTRACK);
   UserSets(10395, 100);
   Track(10395, GUIN_ENDTRACK);
-  std::lock_guard<std::mutex> lock(w_.host.mutex);
-  EXPECT_TRUE(w_.host.automations.empty());
-  EXPECT_EQ(std::count(w_.host.passedOn.begin(), w_.host.passedOn.end(), audioMasterBeginEdit), 0);
+  EXPECT_TRUE(w_.host.Automations().empty());
+  EXPECT_EQ(w_.host.Count(audioMasterBeginEdit), 0);
 }
 
 TEST_F(QrEdMixerTest, MetersFollowTheAudioAndClicksClearTheClipLamps)

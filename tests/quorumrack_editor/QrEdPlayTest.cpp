@@ -41,8 +41,7 @@ class QrEdPlayTest : public ::testing::Test {
   }
   bool HostGot(uint8_t status, uint8_t d1, uint8_t d2)
   {
-    std::lock_guard<std::mutex> lock(w_.host.mutex);
-    for (const auto& m : w_.host.midi)
+    for (const auto& m : w_.host.MidiReceived())
       if ((m.status & 0xF0) == status && m.data1 == d1 && m.data2 == d2) return true;
     return false;
   }
@@ -118,10 +117,7 @@ TEST_F(QrEdPlayTest, IncomingMidiShowsWithoutGoingBackOut)
   EXPECT_EQ(gui::GetValue(w_.Find(PlayPage::kBendWheel)), 96 * 128);
   EXPECT_EQ(gui::GetValue(w_.Find(PlayPage::kModBar)), 77);
   // Nothing of it went back to the host.
-  {
-    std::lock_guard<std::mutex> lock(w_.host.mutex);
-    EXPECT_TRUE(w_.host.midi.empty());
-  }
+  EXPECT_TRUE(w_.host.MidiReceived().empty());
   // While a controller is learned the modulation wheel stays.
   E()->SetLearning(true);
   w_.SendMidi(static_cast<uint8_t>(0xB0 | common), 1, 5);

@@ -22,14 +22,14 @@ using Clock = std::chrono::steady_clock;
 TEST(QrEdThread, TheEditorStaysOpenWhileProgramsSwitchAndNotesPlay)
 {
   if (!LoadFormTemplate(9217)) GTEST_SKIP() << "no editor resources";
-  FakeOuterHost host;
+  QrOuterHost host;
   QrTestFolder folder({.realSynths = true, .realEffects = true});
   QrEngineOptions options;
   options.pluginFolder = folder.Path();
   options.libraryPath = folder.File("Quorumrack.so");
   options.editor = &QrCreateEditor;  // the windows on the process's own UI thread
   QuorumrackEffect* engine = nullptr;
-  ASSERT_EQ(QuorumrackEffect::Create(&FakeOuterHost::Callback, options, &engine), 0);
+  ASSERT_EQ(QuorumrackEffect::Create(host.Callback(), options, &engine), 0);
   AEffect* e = engine->getAeffect();
   auto dispatch = [e](VstInt32 op, VstInt32 index = 0, VstIntPtr value = 0, void* ptr = nullptr, float opt = 0.0f) {
     return e->dispatcher(e, op, index, value, ptr, opt);

@@ -49,14 +49,14 @@ class QrEdX11 : public ::testing::Test {
 
 TEST_F(QrEdX11, TheRackShowsItsPagesInAHostsWindowAndTakesClicks)
 {
-  FakeOuterHost outer;
+  QrOuterHost outer;
   QrTestFolder folder({.realSynths = true, .realEffects = true});
   QrEngineOptions options;
   options.pluginFolder = folder.Path();
   options.libraryPath = folder.File("Quorumrack.so");
   options.editor = &QrCreateEditor;
   QuorumrackEffect* engine = nullptr;
-  ASSERT_EQ(QuorumrackEffect::Create(&FakeOuterHost::Callback, options, &engine), 0);
+  ASSERT_EQ(QuorumrackEffect::Create(outer.Callback(), options, &engine), 0);
   AEffect* e = engine->getAeffect();
   e->dispatcher(e, effOpen, 0, 0, nullptr, 0.0f);
   ERect* rect = nullptr;
@@ -160,7 +160,7 @@ class QrEdX11Dialogs : public ::testing::TestWithParam<Manager> {
     options_.pluginFolder = folder_.Path();
     options_.libraryPath = folder_.File("Quorumrack.so");
     options_.editor = &QrCreateEditor;
-    ASSERT_EQ(QuorumrackEffect::Create(&FakeOuterHost::Callback, options_, &engine_), 0);
+    ASSERT_EQ(QuorumrackEffect::Create(outer_.Callback(), options_, &engine_), 0);
     e_ = engine_->getAeffect();
     e_->dispatcher(e_, effOpen, 0, 0, nullptr, 0.0f);
     ERect* rect = nullptr;
@@ -260,7 +260,7 @@ class QrEdX11Dialogs : public ::testing::TestWithParam<Manager> {
 
   TestXvfb server_;
   Display* dpy_ = nullptr;
-  FakeOuterHost outer_;
+  QrOuterHost outer_;
   QrTestFolder folder_{{.realSynths = true, .realEffects = true}};
   QrEngineOptions options_;
   QuorumrackEffect* engine_ = nullptr;
@@ -406,14 +406,14 @@ Window FindTopLevel(Display* dpy, const std::string& title)
 
 TEST_F(QrEdX11, TheProgramFileDialogTakesTheKeyboardWhenItOpens)
 {
-  FakeOuterHost outer;
+  QrOuterHost outer;
   QrTestFolder folder({.realSynths = true, .realEffects = true});
   QrEngineOptions options;
   options.pluginFolder = folder.Path();
   options.libraryPath = folder.File("Quorumrack.so");
   options.editor = &QrCreateEditor;
   QuorumrackEffect* engine = nullptr;
-  ASSERT_EQ(QuorumrackEffect::Create(&FakeOuterHost::Callback, options, &engine), 0);
+  ASSERT_EQ(QuorumrackEffect::Create(outer.Callback(), options, &engine), 0);
   AEffect* e = engine->getAeffect();
   e->dispatcher(e, effOpen, 0, 0, nullptr, 0.0f);
   PlatNativeWindow* host = PlatCreateTopLevelWindow(PlatBackend::kX11, "host", 10, 10, 800, 560, nullptr);

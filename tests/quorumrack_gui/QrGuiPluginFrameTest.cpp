@@ -12,6 +12,7 @@
 #include "platform/vst2/vst2.h"
 #include "quorumrack/editor/GuiPluginFrame.h"
 #include "tests/quorumrack_gui/QrGuiTestUtil.h"
+#include "tests/support/TestHost.h"
 
 namespace {
 
@@ -119,11 +120,6 @@ TEST_F(QrGuiPluginFrameTest, APlugInWithoutAnEditorOrARefusedOpenLeavesTheFrameC
   EXPECT_EQ(log_.size(), 1u);  // nothing was open: nothing to close
 }
 
-VstIntPtr Master(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void*, float)
-{
-  return opcode == audioMasterVersion ? 2400 : 0;
-}
-
 TEST_F(QrGuiPluginFrameTest, AHostedPlugInsEditorShowsAndTakesClicksInsideTheFrame)
 {
   void* lib = dlopen(NIMBRA_SWATCH_PLUGIN, RTLD_NOW | RTLD_LOCAL);
@@ -131,7 +127,8 @@ TEST_F(QrGuiPluginFrameTest, AHostedPlugInsEditorShowsAndTakesClicksInsideTheFra
   using Entry = AEffect* (*)(audioMasterCallback);
   auto entry = reinterpret_cast<Entry>(dlsym(lib, "VSTPluginMain"));
   ASSERT_TRUE(entry);
-  AEffect* plugin = entry(&Master);
+  TestHost host;
+  AEffect* plugin = entry(host.Callback());
   ASSERT_TRUE(plugin);
   plugin->dispatcher(plugin, effOpen, 0, 0, nullptr, 0.0f);
   const WsHwnd f = Make();

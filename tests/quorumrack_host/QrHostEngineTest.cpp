@@ -1,6 +1,8 @@
 // The engine object: its record, the plain entry points, loading and
 // configuring its plug-ins, and what it answers them.
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <new>
 #include <stdexcept>
 
@@ -8,6 +10,19 @@
 #include "tests/quorumrack_host/QrHostFixture.h"
 
 namespace {
+
+// What reached the outer host in the engine's name, but for the requests the
+// outer host has answers of its own for.
+std::vector<VstInt32> PassedOn(const TestHost& host)
+{
+  static const VstInt32 kOwn[] = {audioMasterVersion,     audioMasterAutomate,      audioMasterGetTime,
+                                  audioMasterWantMidi,    audioMasterUpdateDisplay, audioMasterIdle,
+                                  audioMasterSizeWindow,  audioMasterCanDo,         audioMasterProcessEvents};
+  std::vector<VstInt32> passed;
+  for (VstInt32 op : host.Opcodes())
+    if (std::find(std::begin(kOwn), std::end(kOwn), op) == std::end(kOwn)) passed.push_back(op);
+  return passed;
+}
 
 TEST(QrHostEngineTest, RecordAndConstantAnswers)
 {
@@ -158,12 +173,12 @@ TEST(QrHostEngineTest, AnswersItsPluginsAsAHostOfItsOwn)
 
   // The family's word is this host's own answer; any other is the outer host's.
   EXPECT_EQ(engine.Callback(synth, audioMasterCanDo, 0, 0, const_cast<char*>("daxonimbra")), 1);
-  EXPECT_TRUE(engine.host.canDoAsked.empty());
-  engine.host.canDoAnswer = -1;
+  EXPECT_TRUE(engine.host.CanDoAsked().empty());
+  engine.host.answers[audioMasterCanDo] = -1;
   EXPECT_EQ(engine.Callback(synth, audioMasterCanDo, 0, 0, const_cast<char*>("sizeWindow")), 0);
-  engine.host.canDoAnswer = 1;
+  engine.host.answers[audioMasterCanDo] = 1;
   EXPECT_EQ(engine.Callback(synth, audioMasterCanDo, 0, 0, const_cast<char*>("sizeWindow")), 1);
-  EXPECT_EQ(engine.host.canDoAsked.size(), 2u);
+  EXPECT_EQ(engine.host.CanDoAsked().size(), 2u);
   EXPECT_EQ(engine.Callback(synth, audioMasterCanDo, 0, 0, const_cast<char*>("")), 0);
   EXPECT_EQ(engine.Callback(synth, audioMasterCanDo), 0);
 
@@ -172,8 +187,8 @@ TEST(QrHostEngineTest, AnswersItsPluginsAsAHostOfItsOwn)
   EXPECT_EQ(engine.Callback(synth, audioMasterGetBlockSize), 256);
   EXPECT_EQ(engine.Callback(synth, audioMasterIdle), 0);
   EXPECT_EQ(engine.Callback(synth, 30, 0, 0, nullptr, 48000.0f), 0);
-  EXPECT_EQ(engine.host.passedOn, (std::vector<int>{16, 17, 30}));
-  EXPECT_EQ(engine.host.idles, 1);
+  EXPECT_EQ(PassedOn(engine.host), (std::vector<VstInt32>{16, 17, 30}));
+  EXPECT_EQ(engine.host.Count(audioMasterIdle), 1);
 
   // Before the first block: the engine's own tempo and rate, tempo valid only.
   const auto* t = reinterpret_cast<const VstTimeInfo*>(engine.Callback(synth, audioMasterGetTime, 0, 0xFFFF));
@@ -187,9 +202,9 @@ TEST(QrHostEngineTest, TimeHandedOnKeepsTransportBitsAndTheEffectiveTempo)
 {
   QrTestFolder folder;
   QrEngine engine(folder);
-  engine.host.time.tempo = 97.0;
-  engine.host.time.sampleRate = 0.0;  // a host that gives none
-  engine.host.time.flags = kVstTempoValid | kVstTransportPlaying | kVstPpqPosValid | kVstBarsValid | 64;
+  engine.host.time->tempo = 97.0;
+  engine.host.time->sampleRate = 0.0;  // a host that gives none
+  engine.host.time->flags = kVstTempoValid | kVstTransportPlaying | kVstPpqPosValid | kVstBarsValid | 64;
   engine.Render(64);
   AEffect* synth = engine->GetChainEffect(kPosSynth1);
   auto* t = reinterpret_cast<const VstTimeInfo*>(engine.Callback(synth, audioMasterGetTime));
@@ -205,15 +220,15 @@ TEST(QrHostEngineTest, FollowingAHostThatGaveNoTempoKeepsTheOwnTempo)
 {
   QrTestFolder folder;
   QrEngine engine(folder);
-  engine.host.time.flags = 0;
-  engine.host.time.tempo = 0.0;
+  engine.host.time->flags = 0;
+  engine.host.time->tempo = 0.0;
   engine->SetTempoSync(true);
   engine.Render(256);
   EXPECT_FLOAT_EQ(engine->GetTempo(), 120.0f);
-  engine.host.time.flags = kVstTempoValid;  // valid, but zero
+  engine.host.time->flags = kVstTempoValid;  // valid, but zero
   engine.Render(256);
   EXPECT_FLOAT_EQ(engine->GetTempo(), 120.0f);
-  engine.host.time.tempo = 140.0;
+  engine.host.time->tempo = 140.0;
   engine.Render(256);
   EXPECT_FLOAT_EQ(engine->GetTempo(), 140.0f);
 }
@@ -247,7 +262,7 @@ TEST(QrHostEngineTest, ResumeAndSuspendTellListenersDirectly)
   engine.Dispatch(effMainsChanged, 0, 1);
   EXPECT_EQ(engine.listener.changed.back(), ChangeFlag::kAudioState);
   EXPECT_TRUE(engine->IsResumed());
-  EXPECT_EQ(engine.host.wantMidi, 1);
+  EXPECT_EQ(engine.host.Count(audioMasterWantMidi), 1);
 }
 
 TEST(QrHostEngineTest, ProcessBeforeResumeGivesSilence)

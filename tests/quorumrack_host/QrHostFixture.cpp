@@ -11,8 +11,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-FakeOuterHost* gHost = nullptr;
-
 const char* const kLibraries[] = {"RV-70.so",      "Corvane.so",    "NRB-Q.so",     "faderbank1.so",
                                   "faderbank2.so", "faderbank3.so", "Notesieve.so"};
 
@@ -78,69 +76,18 @@ QrSpyInstance* QrSpies::Of(const AEffect* effect) const
   return nullptr;
 }
 
-FakeOuterHost::FakeOuterHost()
+QrOuterHost::QrOuterHost()
 {
-  time.sampleRate = 44100.0;
-  time.tempo = 120.0;
-  time.flags = kVstTempoValid;
-  gHost = this;
-}
-
-FakeOuterHost::~FakeOuterHost()
-{
-  if (gHost == this) gHost = nullptr;
-}
-
-void FakeOuterHost::Clear()
-{
-  std::lock_guard<std::mutex> lock(mutex);
-  automations.clear();
-  midi.clear();
-  sysex = 0;
-  updateDisplays = 0;
-  wantMidi = 0;
-  idles = 0;
-  canDoAsked.clear();
-  sizesAsked.clear();
-  passedOn.clear();
-}
-
-VstIntPtr FakeOuterHost::Callback(AEffect*, VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr, float opt)
-{
-  FakeOuterHost* h = gHost;
-  if (opcode == audioMasterVersion) return 2400;
-  if (!h) return 0;
-  std::lock_guard<std::mutex> lock(h->mutex);
-  switch (opcode) {
-    case audioMasterAutomate: h->automations.emplace_back(index, opt); return 0;
-    case audioMasterGetTime: return h->giveTime ? reinterpret_cast<VstIntPtr>(&h->time) : 0;
-    case audioMasterWantMidi: ++h->wantMidi; return 1;
-    case audioMasterUpdateDisplay: ++h->updateDisplays; return 1;
-    case audioMasterIdle: ++h->idles; return 0;
-    case audioMasterSizeWindow:
-      h->sizesAsked.emplace_back(index, static_cast<int>(value));
-      return h->sizeWindowAnswer;
-    case audioMasterCanDo:
-      h->canDoAsked.emplace_back(static_cast<const char*>(ptr));
-      return h->canDoAnswer;
-    case audioMasterProcessEvents: {
-      const auto* list = static_cast<const VstEvents*>(ptr);
-      for (VstInt32 k = 0; list && k < list->numEvents; ++k) {
-        const VstEvent* e = list->events[k];
-        if (e->type == kVstSysExType) {
-          ++h->sysex;
-        } else {
-          const auto* m = reinterpret_cast<const VstMidiEvent*>(e);
-          h->midi.push_back(Midi{m->deltaFrames, static_cast<uint8_t>(m->midiData[0]),
-                                 static_cast<uint8_t>(m->midiData[1]), static_cast<uint8_t>(m->midiData[2])});
-        }
-      }
-      return 1;
-    }
-    case audioMasterGetSampleRate: h->passedOn.push_back(opcode); return 48000;
-    case audioMasterGetBlockSize: h->passedOn.push_back(opcode); return 256;
-    default: h->passedOn.push_back(opcode); return 0;
-  }
+  time = VstTimeInfo{};
+  time->sampleRate = 44100.0;
+  time->tempo = 120.0;
+  time->flags = kVstTempoValid;
+  answers[audioMasterWantMidi] = 1;
+  answers[audioMasterUpdateDisplay] = 1;
+  answers[audioMasterProcessEvents] = 1;
+  answers[audioMasterCanDo] = -1;
+  answers[audioMasterGetSampleRate] = 48000;
+  answers[audioMasterGetBlockSize] = 256;
 }
 
 QrEngine::QrEngine(const QrTestFolder& folder, bool resume, int blockSize, bool sharedLoop, QrEditorFactory editor)
@@ -151,7 +98,7 @@ QrEngine::QrEngine(const QrTestFolder& folder, bool resume, int blockSize, bool 
   options.libraryPath = folder.File("Quorumrack.so");
   options.loop = sharedLoop ? nullptr : &loop_;
   options.editor = editor;
-  const int32_t r = QuorumrackEffect::Create(&FakeOuterHost::Callback, options, &engine_);
+  const int32_t r = QuorumrackEffect::Create(host.Callback(), options, &engine_);
   if (r < 0 || !engine_) {
     ADD_FAILURE() << "the engine did not construct: " << std::hex << r;
     return;

@@ -16,6 +16,7 @@
 #include "platform/msgloop/PlatMsgLoop.h"
 #include "quorumrack/host/QuorumrackEffect.h"
 #include "tests/quorumrack_host/QrHostSpyProbe.h"
+#include "tests/support/TestHost.h"
 
 // A library of the build: "plugins/<name>" or "testplugins/<name>".
 std::string QrBuiltLibrary(const std::string& relative);
@@ -68,36 +69,12 @@ class QrSpies {
   QrSpyResetFn reset_ = nullptr;
 };
 
-// The outer host: answers the engine's audio-master calls and records them.
-class FakeOuterHost {
- public:
-  FakeOuterHost();
-  ~FakeOuterHost();
-  static VstIntPtr Callback(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr, float opt);
-
-  struct Midi {
-    int frame;
-    uint8_t status, data1, data2;
-  };
-
-  std::mutex mutex;
-  bool giveTime = true;
-  VstTimeInfo time{};
-  VstIntPtr canDoAnswer = -1;
-  std::vector<std::pair<int, float>> automations;
-  std::vector<Midi> midi;
-  int sysex = 0;
-  int updateDisplays = 0;
-  int wantMidi = 0;
-  int idles = 0;
-  std::vector<std::string> canDoAsked;
-  // Sizes the editor asked its window for, and the host's answer (a host
-  // that says yes leaves its window as it is).
-  std::vector<std::pair<int, int>> sizesAsked;
-  VstIntPtr sizeWindowAnswer = 0;
-  std::vector<int> passedOn;  // opcodes other than the ones above
-
-  void Clear();
+// The outer host, a host as a DAW is to the rack: version 2400, a transport
+// at 120 BPM and 44.1 kHz (tempo vouched for), yes to MIDI, to display
+// updates and to the events handed to it, no (-1) to every can-do, 48 kHz
+// and 256 frames when asked, and no to a new window size.
+struct QrOuterHost : TestHost {
+  QrOuterHost();
 };
 
 // An EngineListener that records what it is told.
@@ -155,7 +132,7 @@ class QrEngine {
   void SendMidi(int frame, uint8_t status, uint8_t data1, uint8_t data2);
   void SendSysEx(int frame, std::vector<uint8_t> bytes);
 
-  FakeOuterHost host;
+  QrOuterHost host;
   RecordingListener listener;
 
  private:

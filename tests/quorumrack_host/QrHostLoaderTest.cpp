@@ -12,11 +12,6 @@
 
 namespace {
 
-VstIntPtr PlainMaster(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void*, float)
-{
-  return opcode == audioMasterVersion ? 2400 : 0;
-}
-
 struct Refusal {
   const char* library;
   const char* entry;
@@ -37,6 +32,7 @@ TEST(QrHostLoaderTest, RefusedLibrariesAreClosedAndReleased)
       {"testplugins/qrrefuse-throwmain.so", "main", "effectmain throws", 0},
       {"testplugins/qrrefuse-throws.so", "main", "dispatcher throws", 1},  // its close throws too
   };
+  TestHost host;
   for (const Refusal& c : cases) {
     SCOPED_TRACE(c.library);
     const std::string path = QrBuiltLibrary(c.library);
@@ -44,7 +40,7 @@ TEST(QrHostLoaderTest, RefusedLibrariesAreClosedAndReleased)
     void* keep = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     HostedPlugin holder;
     // The channels of the place with the most buffers (Faderbank1's).
-    EXPECT_FALSE(holder.Load(&PlainMaster, path, c.entry, QrChannels{4, 6}));
+    EXPECT_FALSE(holder.Load(host.Callback(), path, c.entry, QrChannels{4, 6}));
     EXPECT_EQ(holder.LoadError(), c.error);
     EXPECT_EQ(holder.Effect(), nullptr);
     EXPECT_FALSE(holder.HasLibrary());
@@ -71,25 +67,27 @@ TEST(QrHostLoaderTest, RecordsMadeInProcessPassTheSameChecks)
 TEST(QrHostLoaderTest, LoadingAgainReleasesWhatWasHeld)
 {
   QrTestFolder a({.realEffects = true}), b({.realEffects = true});
+  TestHost host;
   HostedPlugin holder;
-  ASSERT_TRUE(holder.Load(&PlainMaster, a.File("NRB-Q.so"), "main"));
+  ASSERT_TRUE(holder.Load(host.Callback(), a.File("NRB-Q.so"), "main"));
   EXPECT_TRUE(a.IsLoaded("NRB-Q.so"));
-  ASSERT_TRUE(holder.Load(&PlainMaster, b.File("NRB-Q.so"), "main"));
+  ASSERT_TRUE(holder.Load(host.Callback(), b.File("NRB-Q.so"), "main"));
   EXPECT_FALSE(a.IsLoaded("NRB-Q.so"));
   EXPECT_TRUE(b.IsLoaded("NRB-Q.so"));
   holder.Unload();
   EXPECT_FALSE(b.IsLoaded("NRB-Q.so"));
   holder.Unload();  // nothing held: nothing happens
-  EXPECT_FALSE(holder.Load(&PlainMaster, "", "main"));
+  EXPECT_FALSE(holder.Load(host.Callback(), "", "main"));
 }
 
 TEST(QrHostLoaderTest, TextsOfAnyRecordAreTerminatedAndEmptyWithoutOne)
 {
   QrTestFolder folder({.realSynths = true, .realEffects = true});
+  TestHost host;
   HostedPlugin rv, fx, spy;
-  ASSERT_TRUE(rv.Load(&PlainMaster, folder.File("RV-70.so"), "main"));
-  ASSERT_TRUE(fx.Load(&PlainMaster, folder.File("NRB-Q.so"), "main"));
-  ASSERT_TRUE(spy.Load(&PlainMaster, QrBuiltLibrary("testplugins/qrspy-nrbq.so"), "main"));
+  ASSERT_TRUE(rv.Load(host.Callback(), folder.File("RV-70.so"), "main"));
+  ASSERT_TRUE(fx.Load(host.Callback(), folder.File("NRB-Q.so"), "main"));
+  ASSERT_TRUE(spy.Load(host.Callback(), QrBuiltLibrary("testplugins/qrspy-nrbq.so"), "main"));
   EXPECT_EQ(HostedPlugin::GetKeyAssignText(rv.Effect()), "POLY");
   EXPECT_EQ(HostedPlugin::GetVoicesText(rv.Effect()), "8");
   EXPECT_EQ(HostedPlugin::GetUnisonVoicesText(rv.Effect()), "1");
@@ -174,13 +172,13 @@ TEST(QrHostLoaderTest, AMissingOrRefusedLibraryFailsTheWholeEngine)
     SCOPED_TRACE(c.missing);
     QrTestFolder folder(c.spec);
     PlatMsgLoop loop;
-    FakeOuterHost host;
+    QrOuterHost host;
     QrEngineOptions options;
     options.pluginFolder = folder.Path();
     options.libraryPath = folder.File("Quorumrack.so");
     options.loop = &loop;
     QuorumrackEffect* engine = nullptr;
-    EXPECT_EQ(QuorumrackEffect::Create(&FakeOuterHost::Callback, options, &engine), c.result);
+    EXPECT_EQ(QuorumrackEffect::Create(host.Callback(), options, &engine), c.result);
     EXPECT_EQ(engine, nullptr);
     for (const char* lib : {"RV-70.so", "Corvane.so", "NRB-Q.so", "faderbank1.so", "faderbank2.so", "faderbank3.so",
                             "Notesieve.so"})
@@ -262,8 +260,9 @@ TEST(QrHostLoaderTest, TheThirtyThirdEngineFailsAndTheOthersKeepWorking)
     options.pluginFolder = folder.Path();
     options.libraryPath = folder.File("Quorumrack.so");
     options.loop = &loop;
+    QrOuterHost outer;
     QuorumrackEffect* thirtyThird = nullptr;
-    EXPECT_EQ(QuorumrackEffect::Create(&FakeOuterHost::Callback, options, &thirtyThird), kQrFail);
+    EXPECT_EQ(QuorumrackEffect::Create(outer.Callback(), options, &thirtyThird), kQrFail);
     EXPECT_EQ(thirtyThird, nullptr);
     const std::vector<float> out = thirtySecond.Render(4096);
     EXPECT_GT(std::abs(out.back()), 0.01f);

@@ -35,7 +35,7 @@ TEST(QrHostParamsTest, TheHostsSetParameterStoresForwardsAndTellsTheEditor)
   engine.Effect()->setParameter(engine.Effect(), 4, 0.3f);
   EXPECT_FLOAT_EQ(engine.Effect()->getParameter(engine.Effect(), 4), 0.3f);
   EXPECT_FLOAT_EQ(spies.cz.At(1)->values[7], 0.3f);
-  EXPECT_TRUE(engine.host.automations.empty());  // the host knows already
+  EXPECT_TRUE(engine.host.Automations().empty());  // the host knows already
   engine.Pump();
   ASSERT_EQ(engine.listener.touched.size(), 1u);
   EXPECT_EQ(engine.listener.touched[0].first, 4);
@@ -45,8 +45,8 @@ TEST(QrHostParamsTest, TheHostsSetParameterStoresForwardsAndTellsTheEditor)
 
   // The editor and a surface also report to the outer host.
   engine->SetParameterEx(4, 0.6f, ParamSource::kStore | ParamSource::kForward | ParamSource::kOuterHost);
-  ASSERT_EQ(engine.host.automations.size(), 1u);
-  EXPECT_EQ(engine.host.automations[0], (std::pair<int, float>{4, 0.6f}));
+  ASSERT_EQ(engine.host.Automations().size(), 1u);
+  EXPECT_EQ(engine.host.Automations()[0], (std::pair<int, float>{4, 0.6f}));
 }
 
 // What a host sends outside a parameter's range is kept in it: what the
@@ -130,8 +130,8 @@ TEST(QrHostParamsTest, AssigningAHeldPairMovesItAndTakesOverThePluginsValue)
   EXPECT_EQ(engine.listener.touched[0].first, 3);
   engine.Pump();
   EXPECT_EQ(engine.listener.touched.back(), (std::pair<int, float>{5, 0.42f}));
-  EXPECT_EQ(engine.host.automations.back(), (std::pair<int, float>{5, 0.42f}));
-  EXPECT_GE(engine.host.updateDisplays, 1);
+  EXPECT_EQ(engine.host.Automations().back(), (std::pair<int, float>{5, 0.42f}));
+  EXPECT_GE(engine.host.Count(audioMasterUpdateDisplay), 1);
   EXPECT_TRUE(engine.listener.AllChanged() & ChangeFlag::kParameters);
   EXPECT_EQ(engine->FindParameterByAssign(kQrUnassigned), -1);
 }
@@ -175,7 +175,7 @@ TEST(QrHostParamsTest, AHostedPluginsAutomationBecomesItsHostParameter)
   const int before = SetCount(spies.rv.At(0), 29);
   EXPECT_EQ(engine.Callback(synth1, audioMasterAutomate, 29, 0, nullptr, 0.7f), 0);
   EXPECT_FLOAT_EQ(engine->getParameter(3), 0.7f);
-  EXPECT_EQ(engine.host.automations.back(), (std::pair<int, float>{3, 0.7f}));
+  EXPECT_EQ(engine.host.Automations().back(), (std::pair<int, float>{3, 0.7f}));
   EXPECT_EQ(SetCount(spies.rv.At(0), 29), before);  // not sent back
   engine.Pump();
   EXPECT_EQ(engine.listener.touched.back(), (std::pair<int, float>{3, 0.7f}));
@@ -191,7 +191,7 @@ TEST(QrHostParamsTest, AHostedPluginsAutomationBecomesItsHostParameter)
   engine.Callback(mixer, audioMasterAutomate, 3, 0, nullptr, 0.1f);
   engine.Pump();
   EXPECT_EQ(engine.listener.AllChanged(), ChangeFlag::kParameters);
-  EXPECT_TRUE(engine.host.automations.empty());
+  EXPECT_TRUE(engine.host.Automations().empty());
   // A caller outside the chain is ignored.
   engine.Callback(engine->GetSlotEffect(kSlotCorvaneSynth1), audioMasterAutomate, 29, 0, nullptr, 0.2f);
   EXPECT_FLOAT_EQ(engine->getParameter(3), 0.7f);

@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "tests/host/HostTestUtil.h"
+#include "tests/support/TestHost.h"
 #include "tools/host/host.h"
 #include "tools/host/wav.h"
 
@@ -248,9 +249,8 @@ TEST(QrHostPluginTest, ThirtyTwoRacksRunInOneProcessAndTheThirtyThirdIsRefused)
   ASSERT_NE(lib, nullptr);
   auto main = reinterpret_cast<AEffect* (*)(audioMasterCallback)>(dlsym(lib, "main"));
   ASSERT_NE(main, nullptr);
-  audioMasterCallback master = [](AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void*, float) -> VstIntPtr {
-    return opcode == audioMasterVersion ? 2400 : 0;
-  };
+  TestHost host;
+  const audioMasterCallback master = host.Callback();
   std::vector<AEffect*> racks;
   for (int i = 0; i < 32; ++i) {
     AEffect* e = main(master);

@@ -168,7 +168,7 @@ TEST(QrHostRoutingTest, AMappedControllerDrivesItsHostParameterInstead)
   ASSERT_FALSE(engine.listener.touched.empty());
   EXPECT_EQ(engine.listener.touched.back().first, 3);
   // Not reported to the outer host: the host sent the controller itself.
-  EXPECT_TRUE(engine.host.automations.empty());
+  EXPECT_TRUE(engine.host.Automations().empty());
   // Another controller still plays through.
   engine.SendMidi(0, 0xB0, 75, 5);
   EXPECT_EQ(spies.Statuses(engine, kPosMasterFx1), Statuses{0xB0});
@@ -292,7 +292,7 @@ TEST(QrHostRoutingTest, SysExGoesToRv70SynthsOnly)
   EXPECT_EQ(rv[0].data1, 4);
   EXPECT_TRUE(spies.Events(engine, kPosSynth2).empty());  // Corvane
   EXPECT_TRUE(spies.Events(engine, kPosMasterFx1).empty());
-  EXPECT_EQ(engine.host.sysex, 0);
+  EXPECT_EQ(engine.host.SysExReceived(), 0);
 }
 
 TEST(QrHostRoutingTest, TheEditorsKeyboardReachesTheOuterHostOnTheCommonChannelsNumber)
@@ -302,15 +302,15 @@ TEST(QrHostRoutingTest, TheEditorsKeyboardReachesTheOuterHostOnTheCommonChannels
   engine->SetMidiChannels(MidiChannelMap{{1, 2, 4, 0}});
   engine.host.Clear();
   engine->SendMidi(0, 0x90, kQrCommonChannel, 62, 80, MidiRoute::kTrack | MidiRoute::kPlugins | MidiRoute::kOuterHost);
-  ASSERT_EQ(engine.host.midi.size(), 1u);
-  EXPECT_EQ(engine.host.midi[0].status, 0x94);
+  ASSERT_EQ(engine.host.MidiReceived().size(), 1u);
+  EXPECT_EQ(engine.host.MidiReceived()[0].status, 0x94);
   // A program change asks the outer host to update its display first.
   engine->SendMidi(0, 0xC0, 1, 3, 0, MidiRoute::kOuterHost);
-  EXPECT_EQ(engine.host.updateDisplays, 0);  // channel 1 is Synth1's, not the common one
-  EXPECT_EQ(engine.host.midi.back().status, 0xC1);
+  EXPECT_EQ(engine.host.Count(audioMasterUpdateDisplay), 0);  // channel 1 is Synth1's, not the common one
+  EXPECT_EQ(engine.host.MidiReceived().back().status, 0xC1);
   engine->SendMidi(0, 0xC0, 4, 3, 0, MidiRoute::kOuterHost);
-  EXPECT_EQ(engine.host.updateDisplays, 1);
-  EXPECT_EQ(engine.host.midi.back().status, 0xC4);
+  EXPECT_EQ(engine.host.Count(audioMasterUpdateDisplay), 1);
+  EXPECT_EQ(engine.host.MidiReceived().back().status, 0xC4);
 }
 
 }  // namespace

@@ -112,7 +112,7 @@ TEST(QrHostSurfaceTest, EncodersSlidersAndStaleIds)
   rig.listener->Encoder(kPort, 3, 1);
   EXPECT_NEAR(e->getParameter(2), 0.5f + (65.0f / 127.0f - 0.5f), 1e-6);
   EXPECT_NEAR(e->getParameter(2), 0.5118f, 1e-4);
-  EXPECT_FLOAT_EQ(rig.engine.host.automations.back().second, e->getParameter(2));
+  EXPECT_FLOAT_EQ(rig.engine.host.Automations().back().second, e->getParameter(2));
   rig.listener->Encoder(kPort, 3, 200);
   EXPECT_FLOAT_EQ(e->getParameter(2), 1.0f);
   rig.listener->Slider(kPort, 2, 127);
@@ -218,18 +218,18 @@ TEST(QrHostSurfaceTest, AnRv70sSysExReachesTheOuterHostOnlyThroughTheAuxiliaryPo
   list.numEvents = 1;
   list.events[0] = reinterpret_cast<VstEvent*>(&s);
   rig.engine.Callback(rv, audioMasterProcessEvents, 0, 0, &list);
-  EXPECT_EQ(rig.engine.host.sysex, 0);
+  EXPECT_EQ(rig.engine.host.SysExReceived(), 0);
   rig.listener->Attach(1, 7);
   EXPECT_TRUE(rig.engine->IsSurfaceAuxAttached());
   rig.engine.Callback(rv, audioMasterProcessEvents, 0, 0, &list);
-  EXPECT_EQ(rig.engine.host.sysex, 0);  // Synth1's channel is 1, not 0
+  EXPECT_EQ(rig.engine.host.SysExReceived(), 0);  // Synth1's channel is 1, not 0
   rig.engine->SetMidiChannels(MidiChannelMap{{0, 2, 255, 0}});
   rig.engine.Callback(rv, audioMasterProcessEvents, 0, 0, &list);
-  EXPECT_EQ(rig.engine.host.sysex, 1);
+  EXPECT_EQ(rig.engine.host.SysExReceived(), 1);
   // Dropping the surface keeps the port ids; registering again finds them.
   rig.engine.Dispatch(effVendorSpecific, 2, 3, nullptr);
   rig.engine.Callback(rv, audioMasterProcessEvents, 0, 0, &list);
-  EXPECT_EQ(rig.engine.host.sysex, 1);
+  EXPECT_EQ(rig.engine.host.SysExReceived(), 1);
   rig.engine.Dispatch(effVendorSpecific, 1, 3, &rig.surface);
   EXPECT_TRUE(rig.engine->IsSurfaceAttached());
 }

@@ -41,7 +41,7 @@ TEST(QrHostSwitchTest, WhileNotResumedAProgramSwitchCompletesAtOnce)
   EXPECT_GT(spies.cz.At(1)->chunksSet, 0);
   EXPECT_FLOAT_EQ(Fb1(engine, 0), 1.0f);
   EXPECT_FLOAT_EQ(Fb1(engine, 7), 1.0f);
-  EXPECT_EQ(engine.host.updateDisplays, 1);
+  EXPECT_EQ(engine.host.Count(audioMasterUpdateDisplay), 1);
   engine.Pump();
   EXPECT_TRUE(engine.listener.AllChanged() & ChangeFlag::kProgram);
 }
@@ -68,7 +68,7 @@ TEST(QrHostSwitchTest, WhileResumedTheSwitchWaitsForFiftyMillisecondsOfAudioAndR
   EXPECT_FLOAT_EQ(Fb1(engine, 0), 1.0f);
   EXPECT_FLOAT_EQ(Fb1(engine, 7), 1.0f);
   EXPECT_TRUE(engine.listener.AllChanged() & ChangeFlag::kProgram);
-  EXPECT_EQ(engine.host.updateDisplays, 0);  // setProgram asked for no notification
+  EXPECT_EQ(engine.host.Count(audioMasterUpdateDisplay), 0);  // setProgram asked for no notification
   EXPECT_EQ(Completions(spies, engine), 1);
 }
 
@@ -230,7 +230,7 @@ TEST(QrHostSwitchTest, WritingAProgramStoresTheChainsStatesAndTellsThePlugins)
   spies.Reset();
   ASSERT_TRUE(engine->WriteProgram(3, true));
   EXPECT_EQ(engine.Dispatch(effGetProgram), 3);
-  EXPECT_EQ(engine.host.updateDisplays, 1);
+  EXPECT_EQ(engine.host.Count(audioMasterUpdateDisplay), 1);
   auto Got = [](const QrSpyInstance* s, int index, float value) {
     for (int k = 0; k < s->params; ++k)
       if (s->param[k].index == index && s->param[k].value == value) return true;

@@ -50,6 +50,7 @@
 #include "platform/gui/headless.h"
 #include "platform/message_box.h"
 #include "platform/vst2/audioeffectx.h"
+#include "tests/support/TestHost.h"
 
 namespace monkey {
 
@@ -220,8 +221,8 @@ inline void WriteFile(const std::string& path, const std::vector<uint8_t>& bytes
 inline bool Terminated(const char* buffer, int size) { return std::memchr(buffer, 0, static_cast<size_t>(size)) != nullptr; }
 
 // One instance under test (effect_, its editor editor_) beside a second one
-// that must stay untouched. The derived test creates both in its SetUp and
-// then calls Begin.
+// that must stay untouched. The derived test creates both in its SetUp, on
+// the callback of master_, and then calls Begin.
 class Fixture : public ::testing::TestWithParam<int> {
  protected:
   // One update tick of the open editor, as its thread runs it.
@@ -753,6 +754,7 @@ class Fixture : public ::testing::TestWithParam<int> {
   }
 
   static constexpr int kBlock = 64;
+  TestHost master_;
   AEffect* effect_ = nullptr;
   AEffect* other_ = nullptr;
   CVruVstEditor* editor_ = nullptr;

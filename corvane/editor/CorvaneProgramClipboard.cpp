@@ -1,4 +1,4 @@
-#include "corvane/plugin/CorvaneProgramClipboard.h"
+#include "corvane/editor/CorvaneProgramClipboard.h"
 
 #include <cstring>
 #include <vector>
