@@ -222,7 +222,7 @@ bool CGFLayerEditWaveSeq::CreateColumn(int column)
   return true;
 }
 
-bool CGFLayerEditWaveSeq::CreateHeaderFields()
+bool CGFLayerEditWaveSeq::CreateChrEdtTxtWave()
 {
   for (int i = 0; i < 5; ++i) {
     const HeaderSpec& h = kHeader[i];
@@ -338,7 +338,7 @@ bool CGFLayerEditWaveSeq::OnCreate()
     failure = "Failed to call CGFLayerEditBase::OnCreate().";
   } else if (!CreateSwitch()) {
     failure = "Failed to create switch.";
-  } else if (!CreateHeaderFields()) {
+  } else if (!CreateChrEdtTxtWave()) {
     failure = "Failed to create ChrEdtTxt Wave.";
   } else {
     static const char* const kFailures[kGFColCount] = {

@@ -160,7 +160,7 @@ class CGFLayerEditWaveSeq : public CGFLayerEditBase, public CGFLayerListListener
  private:
   bool CreateSwitch();
   bool CreateColumn(int column);
-  bool CreateHeaderFields();
+  bool CreateChrEdtTxtWave();
   bool CreateChrEdtTxtInfo();
   bool CreateScrollBar();
   bool CreateEditWavSeqButtons();
