@@ -3,7 +3,8 @@
 // master effects and the three Faderbanks: the cost per host frame, and the
 // chain's own overhead (lock, time information, runs, song and switch checks,
 // wiring) against the same hosted plug-ins run alone, call by call, on the
-// same buffers in the same run.
+// same buffers in the same run. And what a hosted plug-in's request for the
+// time costs off the audio thread.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -162,5 +163,20 @@ void BM_ChainOverheadAgainstPluginsAlone(benchmark::State& state)
                                            frames;
 }
 BENCHMARK(BM_ChainOverheadAgainstPluginsAlone)->Unit(benchmark::kMicrosecond);
+
+// A hosted plug-in asking for the time from a thread of its own (its editor's,
+// say), which is handed a copy of its own: the cost of one request.
+void BM_TimeAskedOffTheAudioThread(benchmark::State& state)
+{
+  Rack rack;
+  if (!rack.engine) {
+    state.SkipWithError("the rack did not load its plug-ins");
+    return;
+  }
+  const audioMasterCallback master = AudioMasterThunkTable::Thunk(rack.engine->ThunkIndex());
+  AEffect* fx = rack.engine->GetChainEffect(kPosMasterFx1);
+  for (auto _ : state) benchmark::DoNotOptimize(master(fx, audioMasterGetTime, 0, 0, nullptr, 0.0f));
+}
+BENCHMARK(BM_TimeAskedOffTheAudioThread);
 
 }  // namespace

@@ -93,6 +93,7 @@ QuorumrackEffect::QuorumrackEffect(audioMasterCallback master, const QrEngineOpt
   for (auto& m : meterClips_) m.store(0, std::memory_order_relaxed);
   time_.sampleRate = 44100.0;
   time_.flags = 0;
+  timeCopy_ = time_;
   uint32_t channels;
   std::memcpy(&channels, kQrDefaultChannels.channel, 4);
   liveChannels_.store(channels, std::memory_order_relaxed);
@@ -230,7 +231,7 @@ void QuorumrackEffect::close()
 {
   Teardown();
   std::lock_guard<std::recursive_mutex> store(storeLock_);
-  std::lock_guard<std::recursive_mutex> lock(engineLock_);
+  std::lock_guard<QrEngineLock> lock(engineLock_);
   // A closed plug-in is never reached again through the chain.
   for (auto& c : chain_) c.store(nullptr, std::memory_order_release);
   for (HostedPlugin& h : holders_) h.Close();
@@ -258,21 +259,21 @@ bool QuorumrackEffect::TakeBlockSize(VstInt32 size)
 
 void QuorumrackEffect::setSampleRate(float rate)
 {
-  std::lock_guard<std::recursive_mutex> lock(engineLock_);
+  std::lock_guard<QrEngineLock> lock(engineLock_);
   if (!TakeSampleRate(rate)) return;
   for (HostedPlugin& h : holders_) HostedPlugin::SetSampleRate(h.Effect(), sampleRate);
 }
 
 void QuorumrackEffect::setBlockSize(VstInt32 size)
 {
-  std::lock_guard<std::recursive_mutex> lock(engineLock_);
+  std::lock_guard<QrEngineLock> lock(engineLock_);
   if (!TakeBlockSize(size)) return;
   for (HostedPlugin& h : holders_) HostedPlugin::SetBlockSize(h.Effect(), blockSize);
 }
 
 void QuorumrackEffect::setBlockSizeAndSampleRate(VstInt32 size, float rate)
 {
-  std::lock_guard<std::recursive_mutex> lock(engineLock_);
+  std::lock_guard<QrEngineLock> lock(engineLock_);
   const bool changed = TakeBlockSize(size);
   if (!TakeSampleRate(rate) && !changed) return;
   for (HostedPlugin& h : holders_) HostedPlugin::SetBlockSizeAndSampleRate(h.Effect(), blockSize, sampleRate);
@@ -281,7 +282,7 @@ void QuorumrackEffect::setBlockSizeAndSampleRate(VstInt32 size, float rate)
 void QuorumrackEffect::resume()
 {
   {
-    std::lock_guard<std::recursive_mutex> lock(engineLock_);
+    std::lock_guard<QrEngineLock> lock(engineLock_);
     frames_ = 0;
     // The stage buffers: ten runs of the block size the host last set.
     runLength_ = blockSize > 0 && blockSize <= kMaxRunLength ? blockSize : 1024;
@@ -298,7 +299,7 @@ void QuorumrackEffect::resume()
 void QuorumrackEffect::suspend()
 {
   {
-    std::lock_guard<std::recursive_mutex> lock(engineLock_);
+    std::lock_guard<QrEngineLock> lock(engineLock_);
     for (int p = 0; p < kChainPositionCount; ++p) HostedPlugin::MainsChanged(Chain(p), false);
     resumed_.store(false, std::memory_order_release);
     frames_ = 0;
@@ -446,7 +447,7 @@ void QuorumrackEffect::GetSettings(HostSettings** out)
 void QuorumrackEffect::SetFollowHostTempo(bool on)
 {
   tempoFollow_.store(on, std::memory_order_relaxed);
-  std::lock_guard<std::recursive_mutex> lock(engineLock_);
+  std::lock_guard<QrEngineLock> lock(engineLock_);
   UpdateSongTempo();
 }
 

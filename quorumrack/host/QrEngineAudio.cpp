@@ -12,6 +12,9 @@
 namespace {
 
 constexpr int64_t kSwitchDelayMs = 50;
+// The time-information flags handed on as the outer host set them: transport
+// changed and playing, automation writing and reading, nanoseconds valid.
+constexpr VstInt32 kHandedOutFlags = 0x1C3;
 
 void Run(AEffect* e, float** in, float** out, int n)
 {
@@ -29,13 +32,12 @@ void Clear(float* a, float* b, int n)
 // ---------------------------------------------------------------------------
 // Tempo.
 
-float QuorumrackEffect::EffectiveTempo() const
+float QuorumrackEffect::EffectiveTempo(float host) const
 {
   const float own = ownTempo_.load(std::memory_order_relaxed);
   if (!tempoFollow_.load(std::memory_order_relaxed)) return own;
   // A host that never reported a tempo (or reported none usable) leaves the
   // engine on its own.
-  const float host = hostTempo_.load(std::memory_order_relaxed);
   return host > 0.0f ? host : own;
 }
 
@@ -51,7 +53,7 @@ void QuorumrackEffect::UpdateSongTempo()
 void QuorumrackEffect::SetTempoSync(bool on)
 {
   if (tempoFollow_.exchange(on, std::memory_order_relaxed) != on) {
-    std::lock_guard<std::recursive_mutex> lock(engineLock_);
+    std::lock_guard<QrEngineLock> lock(engineLock_);
     UpdateSongTempo();
   }
   PostChanged(ChangeFlag::kTempo);
@@ -63,7 +65,7 @@ void QuorumrackEffect::SetTempo(float bpm)
   const float t = QrTempoForUse(bpm);
   if (t != ownTempo_.load(std::memory_order_relaxed)) {
     ownTempo_.store(t, std::memory_order_relaxed);
-    std::lock_guard<std::recursive_mutex> lock(engineLock_);
+    std::lock_guard<QrEngineLock> lock(engineLock_);
     UpdateSongTempo();
   }
   PostChanged(ChangeFlag::kTempo);
@@ -92,6 +94,60 @@ void QuorumrackEffect::RefreshTime()
       PostChanged(ChangeFlag::kTempo);
     }
   }
+  PublishTime();
+}
+
+// Engine lock held. The copy other threads read is refreshed only when its
+// lock is free at once: the audio thread never waits for a reader, and a
+// reader holds the lock for nothing but a copy of the record, so it never
+// waits long either (and never for the engine lock). A refresh that finds the
+// copy busy is made again at the end of the render, else by the next one: the
+// copy may lag a block, but it is always one whole record of one moment.
+// (A sequence counter would spare the readers the lock, but a reader copying
+// a record that is being rewritten races it, and must try again in a loop.)
+void QuorumrackEffect::PublishTime()
+{
+  std::unique_lock<std::mutex> copy(timeCopyLock_, std::try_to_lock);
+  timeCopyStale_ = !copy.owns_lock();
+  if (timeCopyStale_) return;
+  timeCopy_ = time_;
+  timeCopyHostTempo_ = hostTempo_.load(std::memory_order_relaxed);
+}
+
+// What audioMasterGetTime hands a hosted plug-in: the record with the tempo
+// the engine plays at, tempo valid, the flags handed on as the host set them
+// and no other.
+VstTimeInfo* QuorumrackEffect::TimeForCaller()
+{
+  // On the thread that holds the engine lock (the audio thread inside a
+  // block, or a thread that has shut it out) the engine's own record is
+  // safe to use and costs nothing more.
+  if (!engineLock_.HeldByThisThread()) return TimeCopyForThisThread();
+  time_.tempo = EffectiveTempo();
+  time_.flags = (time_.flags & kHandedOutFlags) | kVstTempoValid;
+  return &time_;
+}
+
+// Any other thread gets a copy of its own, per engine, so the record it was
+// handed is not rewritten under it while it reads (by a block, or by this
+// thread asking another rack). The tempo is worked out from the host tempo
+// of the copy's moment and the engine's current own tempo and follow flag.
+VstTimeInfo* QuorumrackEffect::TimeCopyForThisThread()
+{
+  // Trivial records: nothing to destroy when a thread ends, also after this
+  // library has been unloaded.
+  thread_local VstTimeInfo copies[AudioMasterThunkTable::kEntries];
+  if (thunkIndex_ < 0 || thunkIndex_ >= AudioMasterThunkTable::kEntries) return nullptr;
+  VstTimeInfo& mine = copies[thunkIndex_];
+  float host = 0.0f;
+  {
+    std::lock_guard<std::mutex> copy(timeCopyLock_);
+    mine = timeCopy_;
+    host = timeCopyHostTempo_;
+  }
+  mine.tempo = EffectiveTempo(host);
+  mine.flags = (mine.flags & kHandedOutFlags) | kVstTempoValid;
+  return &mine;
 }
 
 // ---------------------------------------------------------------------------
@@ -104,7 +160,7 @@ void QuorumrackEffect::processReplacing(float**, float** outputs, VstInt32 frame
 void QuorumrackEffect::Render(float** outputs, VstInt32 frames, bool replacing)
 {
   if (!outputs || !outputs[0] || !outputs[1] || frames <= 0) return;
-  std::lock_guard<std::recursive_mutex> lock(engineLock_);
+  std::lock_guard<QrEngineLock> lock(engineLock_);
   RefreshTime();
   if (buffers_.empty() || runLength_ <= 0) {
     // Processing before resume: no stage buffers exist, so nothing plays.
@@ -117,6 +173,7 @@ void QuorumrackEffect::Render(float** outputs, VstInt32 frames, bool replacing)
     float* out[2] = {outputs[0] + pos, outputs[1] + pos};
     ProcessChain(out, n, replacing);
   }
+  if (timeCopyStale_) PublishTime();
 }
 
 void QuorumrackEffect::ProcessChain(float** out, int n, bool replacing)
@@ -214,31 +271,31 @@ void QuorumrackEffect::OnSongEnd()
 
 bool QuorumrackEffect::IsSongPlaying()
 {
-  std::lock_guard<std::recursive_mutex> lock(engineLock_);
+  std::lock_guard<QrEngineLock> lock(engineLock_);
   return songs_.IsPlaying();
 }
 
 int QuorumrackEffect::GetSong()
 {
-  std::lock_guard<std::recursive_mutex> lock(engineLock_);
+  std::lock_guard<QrEngineLock> lock(engineLock_);
   return songs_.Current();
 }
 
 std::vector<std::string> QuorumrackEffect::GetSongList()
 {
-  std::lock_guard<std::recursive_mutex> lock(engineLock_);
+  std::lock_guard<QrEngineLock> lock(engineLock_);
   return songs_.Names();
 }
 
 void QuorumrackEffect::SetSongPlaying(bool on)
 {
-  std::lock_guard<std::recursive_mutex> lock(engineLock_);
+  std::lock_guard<QrEngineLock> lock(engineLock_);
   if (songs_.SetPlaying(on)) OnSongEnd();
 }
 
 void QuorumrackEffect::SetSong(int index)
 {
-  std::lock_guard<std::recursive_mutex> lock(engineLock_);
+  std::lock_guard<QrEngineLock> lock(engineLock_);
   if (songs_.SetSong(index)) OnSongEnd();
 }
 

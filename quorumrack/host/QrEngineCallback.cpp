@@ -12,7 +12,6 @@ namespace {
 
 constexpr VstIntPtr kHostVersion = 2300;
 constexpr VstIntPtr kHostLanguage = 6;
-constexpr VstInt32 kHandedOutFlags = 0x1C3;  // transport, automation and nanoseconds bits
 
 void CopyHostText(void* ptr, const char* text)
 {
@@ -55,9 +54,9 @@ VstIntPtr QuorumrackEffect::Dispatch(AEffect* effect, VstInt32 opcode, VstInt32 
       PassOn(opcode, 0, 0, nullptr, 0.0f);
       return 0;
     case audioMasterGetTime:
-      time_.tempo = EffectiveTempo();
-      time_.flags = (time_.flags & kHandedOutFlags) | kVstTempoValid;
-      return reinterpret_cast<VstIntPtr>(&time_);
+      // The filter in value is not looked at: the record always carries
+      // everything the engine has.
+      return reinterpret_cast<VstIntPtr>(TimeForCaller());
     case audioMasterProcessEvents:
       OnHostedEvents(effect, static_cast<VstEvents*>(ptr));
       return 1;
@@ -120,7 +119,8 @@ void QuorumrackEffect::OnHostedEvents(AEffect* effect, VstEvents* events)
 {
   if (!effect || !events || events->numEvents <= 0) return;
   if (effect == Chain(kPosNotesieve)) {
-    // The filtered common channel comes back on channels 1 and 2.
+    // The filtered common channel comes back on channels 1 and 2, from
+    // inside the engine's own delivery to the filter (engine lock held).
     for (VstInt32 k = 0; k < events->numEvents; ++k) {
       const VstEvent* e = events->events[k];
       if (!e || e->type != kVstMidiType) continue;

@@ -39,7 +39,7 @@ void QuorumrackEffect::ResetMidiCounts()
 // the lock already).
 void QuorumrackEffect::Deliver(int first, int count, int frame, uint8_t status, uint8_t data1, uint8_t data2)
 {
-  std::lock_guard<std::recursive_mutex> lock(engineLock_);
+  std::lock_guard<QrEngineLock> lock(engineLock_);
   for (int p = first; p < first + count; ++p) HostedPlugin::SendMidi(Chain(p), frame, status, data1, data2);
 }
 
@@ -60,7 +60,7 @@ void QuorumrackEffect::SendToOuterHost(int frame, uint8_t status, uint8_t data1,
 
 VstInt32 QuorumrackEffect::processEvents(VstEvents* events)
 {
-  std::lock_guard<std::recursive_mutex> lock(engineLock_);
+  std::lock_guard<QrEngineLock> lock(engineLock_);
   RefreshTime();
   if (!events) return 1;
   constexpr int kRoute = MidiRoute::kTrack | MidiRoute::kEditor | MidiRoute::kPlugins;
@@ -180,7 +180,7 @@ void QuorumrackEffect::RouteSysEx(int frame, const uint8_t* data, int32_t size, 
 {
   if (!data || size <= 0) return;
   if (route & MidiRoute::kPlugins) {
-    std::lock_guard<std::recursive_mutex> lock(engineLock_);
+    std::lock_guard<QrEngineLock> lock(engineLock_);
     for (int p : {kPosSynth1, kPosSynth2})
       if (QrIsRv70(Chain(p))) HostedPlugin::SendSysEx(Chain(p), frame, data, size);
   }
@@ -215,7 +215,7 @@ void QuorumrackEffect::SetMidiChannels(const MidiChannelMap& map)
       SendMidi(0, 0xB0, target, 121, 0, kRoute);
     }
     {
-      std::lock_guard<std::recursive_mutex> lock(engineLock_);
+      std::lock_guard<QrEngineLock> lock(engineLock_);
       store_.Bank().header.channels = map;
       uint32_t v;
       std::memcpy(&v, map.channel, 4);

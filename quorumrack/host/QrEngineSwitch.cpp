@@ -155,7 +155,7 @@ void QuorumrackEffect::ApplyProgram(bool notify)
 {
   {
     std::lock_guard<std::recursive_mutex> store(storeLock_);
-    std::lock_guard<std::recursive_mutex> lock(engineLock_);
+    std::lock_guard<QrEngineLock> lock(engineLock_);
     std::lock_guard<std::recursive_mutex> sw(switchLock_);
     const PerformanceProgram& edit = store_.EditBuffer();
     ownTempo_.store(QrTempoForUse(edit.header.tempo), std::memory_order_relaxed);
@@ -179,7 +179,7 @@ void QuorumrackEffect::SelectSynths(SynthPair pair)
 {
   bool scheduled = false;
   {
-    std::lock_guard<std::recursive_mutex> lock(engineLock_);
+    std::lock_guard<QrEngineLock> lock(engineLock_);
     std::lock_guard<std::recursive_mutex> sw(switchLock_);
     const int kinds[2] = {pair.synth1, pair.synth2};
     for (int part = 0; part < 2; ++part) {
@@ -217,7 +217,7 @@ void QuorumrackEffect::CompleteSwitch()
   bool notify = false;
   {
     std::lock_guard<std::recursive_mutex> store(storeLock_);
-    std::lock_guard<std::recursive_mutex> lock(engineLock_);
+    std::lock_guard<QrEngineLock> lock(engineLock_);
     std::lock_guard<std::recursive_mutex> sw(switchLock_);
     // A part whose own 50 ms have not passed yet stays pending; it completes
     // with a later block.

@@ -89,7 +89,9 @@ bool HostedPlugin::Load(audioMasterCallback master, const std::string& path, con
     static_assert(sizeof main == sizeof symbol, "entry pointers are data-pointer sized");
     std::memcpy(&main, &symbol, sizeof main);
     try {
-      effect_ = own_ = main(master);
+      AEffect* e = main(master);
+      effect_.store(e, std::memory_order_release);
+      own_.store(e, std::memory_order_release);
     } catch (...) {
       throw HostError("effectmain throws");
     }
@@ -99,14 +101,15 @@ bool HostedPlugin::Load(audioMasterCallback master, const std::string& path, con
     Unload();
     return false;
   }
-  return effect_ != nullptr;
+  return Effect() != nullptr;
 }
 
 bool HostedPlugin::Adopt(AEffect* effect, QrChannels channels)
 {
   Unload();
   loadError_.clear();
-  effect_ = own_ = effect;
+  effect_.store(effect, std::memory_order_release);
+  own_.store(effect, std::memory_order_release);
   try {
     Accept(channels);
   } catch (const HostError& e) {
@@ -119,12 +122,13 @@ bool HostedPlugin::Adopt(AEffect* effect, QrChannels channels)
 
 void HostedPlugin::Accept(QrChannels channels)
 {
-  if (!effect_) throw HostError("effectmain returns null");
-  if (!effect_->dispatcher) throw HostError("dispatcher missing");
-  if (effect_->magic != kEffectMagic) throw HostError("invalid magic code");
+  AEffect* effect = Effect();
+  if (!effect) throw HostError("effectmain returns null");
+  if (!effect->dispatcher) throw HostError("dispatcher missing");
+  if (effect->magic != kEffectMagic) throw HostError("invalid magic code");
   VstIntPtr identify = 0;
   try {
-    identify = effect_->dispatcher(effect_, effIdentify, 0, 0, nullptr, 0.0f);
+    identify = effect->dispatcher(effect, effIdentify, 0, 0, nullptr, 0.0f);
   } catch (...) {
     throw HostError("dispatcher throws");
   }
@@ -132,18 +136,17 @@ void HostedPlugin::Accept(QrChannels channels)
   // The chain hands every plug-in a fixed set of buffers: one that would
   // read or write more than it is given runs off their end.
   const auto fits = [](VstInt32 declared, int given) { return given < 0 || (declared >= 0 && declared <= given); };
-  if (!fits(effect_->numInputs, channels.inputs) || !fits(effect_->numOutputs, channels.outputs))
+  if (!fits(effect->numInputs, channels.inputs) || !fits(effect->numOutputs, channels.outputs))
     throw HostError("invalid channel count");
-  AEffect* boundary = HostedBoundary::Create(effect_);
+  AEffect* boundary = HostedBoundary::Create(effect);
   if (!boundary) throw HostError("out of memory");
-  effect_ = boundary;
+  effect_.store(boundary, std::memory_order_release);
 }
 
 void HostedPlugin::Close()
 {
-  AEffect* e = effect_;
-  effect_ = nullptr;
-  own_ = nullptr;
+  AEffect* e = effect_.exchange(nullptr, std::memory_order_acq_rel);
+  own_.store(nullptr, std::memory_order_release);
   // A refused record is not behind its boundary yet: its close may throw too.
   try {
     if (e && e->dispatcher) e->dispatcher(e, effClose, 0, 0, nullptr, 0.0f);

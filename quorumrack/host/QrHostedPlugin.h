@@ -4,6 +4,7 @@
 // checks, and the thin calls through which the engine talks to an effect
 // record. The calls work on any record (also a chain position's) and do
 // nothing, or answer 0 or an empty text, without one or without the function.
+#include <atomic>
 #include <string>
 
 #include "platform/vst2/vst2.h"
@@ -82,11 +83,13 @@ class HostedPlugin {
 
   // The record the engine calls (behind the boundary, for a mixer module
   // also behind its fader curve).
-  AEffect* Effect() const { return effect_; }
+  AEffect* Effect() const { return effect_.load(std::memory_order_acquire); }
   // The plug-in's own record: the one it names itself by in its callbacks.
-  AEffect* Own() const { return own_; }
+  // Both are read by callbacks on any thread (a plug-in's own thread may call
+  // while the engine loads or closes the others), so they are atomic.
+  AEffect* Own() const { return own_.load(std::memory_order_acquire); }
   // The fader-curve proxy takes the module's place.
-  void ReplaceEffect(AEffect* effect) { effect_ = effect; }
+  void ReplaceEffect(AEffect* effect) { effect_.store(effect, std::memory_order_release); }
   bool HasLibrary() const { return module_ != nullptr; }
   // Why the last Load failed ("" after a success); never shown to a user.
   const std::string& LoadError() const { return loadError_; }
@@ -149,8 +152,8 @@ class HostedPlugin {
   // behind its boundary.
   void Accept(QrChannels channels);
 
-  AEffect* effect_ = nullptr;
-  AEffect* own_ = nullptr;
+  std::atomic<AEffect*> effect_{nullptr};
+  std::atomic<AEffect*> own_{nullptr};
   void* module_ = nullptr;
   std::string loadError_;
 };

@@ -8,6 +8,13 @@
 // Threads and locks:
 //   - The outer host's audio thread runs process, processReplacing,
 //     processEvents, resume and suspend under the engine lock.
+//   - A hosted plug-in calls back on any thread. A callback does not take
+//     the engine lock (its holder may be calling into that very plug-in,
+//     which may wait for a lock the calling thread holds): one on the
+//     holder's thread may use the engine's own records, any other is
+//     answered from atomics or from copies made for it (the time). The one
+//     exception is the MIDI filter handing back its events, which it does
+//     inside the engine's own call to it, where the lock is held already.
 //   - The engine's hidden window lives on the process's user-interface
 //     thread (PlatMsgLoop); every editor notification, program-switch
 //     completion, touch timer and control-surface answer runs there. The
@@ -32,6 +39,7 @@
 #include "quorumrack/engine/QrSettings.h"
 #include "quorumrack/engine/QrSongs.h"
 #include "quorumrack/host/QrEngineListener.h"
+#include "quorumrack/host/QrEngineLock.h"
 #include "quorumrack/host/QrHostTypes.h"
 #include "quorumrack/host/QrHostedPlugin.h"
 #include "quorumrack/host/QrThunks.h"
@@ -304,10 +312,14 @@ class QuorumrackEffect final : public AudioEffectX,
 
   // Audio.
   void RefreshTime();
+  void PublishTime();
+  VstTimeInfo* TimeForCaller();
+  VstTimeInfo* TimeCopyForThisThread();
   void Render(float** outputs, VstInt32 frames, bool replacing);
   void ProcessChain(float** outputs, int frames, bool replacing);
   void UpdateSongTempo();
-  float EffectiveTempo() const;
+  float EffectiveTempo() const { return EffectiveTempo(hostTempo_.load(std::memory_order_relaxed)); }
+  float EffectiveTempo(float hostTempo) const;
   int RateForDivision() const;
   int64_t NowMs() const;
   void OnSongMidi(int frame, uint8_t status, uint8_t data1, uint8_t data2) override;
@@ -354,7 +366,7 @@ class QuorumrackEffect final : public AudioEffectX,
   int thunkIndex_ = -1;
 
   // 4.-6. Engine lock, resume state, stage buffers (EngineBufferBlock).
-  std::recursive_mutex engineLock_;
+  QrEngineLock engineLock_;
   std::atomic<bool> resumed_{false};
   int64_t frames_ = 0;
   std::vector<float> buffers_;
@@ -381,7 +393,15 @@ class QuorumrackEffect final : public AudioEffectX,
   std::atomic<bool> tempoFollow_{false};
   std::atomic<float> ownTempo_{120.0f};
   std::atomic<float> hostTempo_{0.0f};
+  // The outer host's time information as the last block took it (engine
+  // lock held); handed out itself to a callback on the lock holder's thread.
   VstTimeInfo time_{};
+  // Its copy for callbacks on every other thread, with the host tempo of the
+  // same moment. timeCopyLock_ guards these two and nothing else.
+  std::mutex timeCopyLock_;
+  VstTimeInfo timeCopy_{};
+  float timeCopyHostTempo_ = 0.0f;
+  bool timeCopyStale_ = false;  // a refresh found the copy busy (engine lock held)
 
   // 18. Songs (under the engine lock).
   SongLibrary songs_;
