@@ -155,6 +155,7 @@ class QrGuiX11Test : public ::testing::Test {
     loop_ = PlatMsgLoop::AcquireShared();
     ASSERT_TRUE(WsSetLoop(loop_));
     target_.store = &engine_;
+    engine_.SetDataObjectBuilder(&BuildProgramDataObject);
     for (int i = 0; i < 128; ++i) {
       char name[24];
       std::snprintf(name, sizeof name, "Program %d", i);
@@ -227,20 +228,8 @@ class QrGuiX11Test : public ::testing::Test {
   }
   void BeginDrag(int index)
   {
-    struct Ctx {
-      ProgramStore* store;
-      int index;
-    } ctx{&engine_, index};
-    const ClipInfo info{QrProcessId(), engine_.InstanceToken(), index};
-    PlatRef<PlatDataObject> data;
-    if (PlatFailed(BuildProgramDataObject(
-            info, engine_.GetFileName(index),
-            [](void* c, PlatStream* s) {
-              auto* x = static_cast<Ctx*>(c);
-              return x->store->SavePreset(x->index, s);
-            },
-            &ctx, data.Out())))
-      return;
+    PlatRef<PlatDataObject> data = ProgramData(index);
+    if (!data) return;
     PlatRef<WsDropSource> source;
     ProgramDropSource::Create(source.Out());
     uint32_t effect = 0;
@@ -248,22 +237,12 @@ class QrGuiX11Test : public ::testing::Test {
     dragResult_.store(r);
     dragEffect_.store(effect);
   }
-  // The data object the rack builds for a program.
+  // The data object the rack builds for a program, made the way its copy
+  // and its drags make it.
   PlatRef<PlatDataObject> ProgramData(int index)
   {
-    struct Ctx {
-      ProgramStore* store;
-      int index;
-    } ctx{&engine_, index};
-    const ClipInfo info{QrProcessId(), engine_.InstanceToken(), index};
     PlatRef<PlatDataObject> data;
-    BuildProgramDataObject(
-        info, engine_.GetFileName(index),
-        [](void* c, PlatStream* s) {
-          auto* x = static_cast<Ctx*>(c);
-          return x->store->SavePreset(x->index, s);
-        },
-        &ctx, data.Out());
+    EXPECT_EQ(engine_.CopyToDataObject(index, data.Out()), kPlatOk);
     return data;
   }
   std::vector<uint8_t> Image(ProgramStore& store, int index)
