@@ -579,6 +579,33 @@ TEST_F(QrGuiX11Test, AProgramCopiedIsTheDesktopsClipboardForAnotherProcessAndAFi
   EXPECT_NE(access(path.c_str(), F_OK), 0);
 }
 
+TEST_F(QrGuiX11Test, AProgramCopiedStaysOnTheDesktopsClipboardAfterTheLibraryClosesWhereAManagerRuns)
+{
+  TestClipboardManager manager(server_.DisplayName());
+  OpenLibrary();
+  if (HasFatalFailure()) return;
+  engine_.Bank().programs[7].SetName("Outlives us");
+  WsRunOnUi([&] { WsOleSetClipboard(ProgramData(7).Get()); });
+  const std::vector<uint8_t> image = Image(engine_, 7);
+  CloseLibrary();
+  EXPECT_TRUE(manager.Asked());
+  // Another process pastes it from the manager: the rack's own formats and
+  // the text; the file written for file managers went with the library.
+  TestPeer peer(NIMBRA_CLIP_PEER, {"read", "ZVT Info", "ZVT Blob", "FileContents", "Text", "FileDrop"});
+  ASSERT_TRUE(peer.Started());
+  std::vector<std::string> lines;
+  std::string line;
+  while (peer.ReadLine(&line, [] { std::this_thread::sleep_for(std::chrono::milliseconds(5)); })) lines.push_back(line);
+  auto has = [&](const std::string& l) { return std::find(lines.begin(), lines.end(), l) != lines.end(); };
+  EXPECT_TRUE(has(Hashed("ZVT Blob", image)));
+  EXPECT_TRUE(has(Hashed("FileContents", image)));
+  EXPECT_TRUE(has(Hashed("Text", QrBuildClipText(7, engine_.GetFileName(7)))));
+  const ClipInfo info{QrProcessId(), engine_.InstanceToken(), 7};
+  EXPECT_TRUE(has(Hashed("ZVT Info", std::vector<uint8_t>(reinterpret_cast<const uint8_t*>(&info),
+                                                          reinterpret_cast<const uint8_t*>(&info) + sizeof info))));
+  EXPECT_TRUE(has("FileDrop missing"));
+}
+
 TEST_F(QrGuiX11Test, WhatAnotherProcessOrAFileManagerCopiedPastesIntoTheLibrary)
 {
   OpenLibrary();
