@@ -609,11 +609,26 @@ class X11Window final : public PlatNativeWindow {
   void PumpEvents(int timeoutMs) override
   {
     ShowQueuedBoxes();
-    if (timeoutMs > 0 && !XPending(dpy_) && !PaintPending() && !woken_.load()) {
+    // A pump that finds nothing costs one poll. Flushing and reading the
+    // connection cost system calls even when there is nothing to send or
+    // read, so they wait for a reason: a request sent since the last look
+    // (to be flushed), or a socket that poll found readable. Events a reply
+    // brought along are in the queue already, which costs nothing to ask.
+    bool look = false;
+    bool queued = false;
+    if (SentSinceLook()) {
+      queued = XPending(dpy_) > 0;  // flushes, and reads what is there
+      lookedAt_.store(XNextRequest(dpy_));
+    } else {
+      queued = XEventsQueued(dpy_, QueuedAlready) > 0;
+    }
+    if (timeoutMs > 0 && !queued && !PaintPending() && !woken_.load()) {
       // The clipboard's requests wake a waiting pump too.
       const int clip = PlatDesktopClipboardFd();
       pollfd fds[3] = {{ConnectionNumber(dpy_), POLLIN, 0}, {wake_[0], POLLIN, 0}, {clip, POLLIN, 0}};
-      poll(fds, clip >= 0 ? 3 : 2, timeoutMs);
+      look = poll(fds, clip >= 0 ? 3 : 2, timeoutMs) > 0 && fds[0].revents != 0;
+    } else {
+      look = true;
     }
     PlatDesktopClipboardServe();
     if (woken_.exchange(false)) {
@@ -621,15 +636,22 @@ class X11Window final : public PlatNativeWindow {
       while (read(wake_[0], buf, sizeof buf) > 0) {
       }
     }
-    while (XPending(dpy_)) {
-      XEvent e;
-      XNextEvent(dpy_, &e);
-      Dispatch(e);
+    if (look || queued) {
+      while (XPending(dpy_)) {
+        XEvent e;
+        XNextEvent(dpy_, &e);
+        Dispatch(e);
+      }
+      lookedAt_.store(XNextRequest(dpy_));
     }
     PlatRect r;
     if (TakePaint(&r))
       if (PlatEventSink* s = Sink()) s->OnPlatPaint(r);
   }
+
+  // Whether a request went out (or waits in the buffer) since the pump last
+  // flushed and read the connection.
+  bool SentSinceLook() const { return XNextRequest(dpy_) != lookedAt_.load(); }
 
   void Wake() override { WakeFd(); }
 
@@ -753,7 +775,7 @@ class X11Window final : public PlatNativeWindow {
     return cur;
   }
 
-  bool HasQueuedEvents() override { return XEventsQueued(dpy_, QueuedAlready) > 0 || PaintPending(); }
+  bool HasQueuedEvents() override { return XEventsQueued(dpy_, QueuedAlready) > 0 || SentSinceLook() || PaintPending(); }
 
   void WakeFd()
   {
@@ -1178,6 +1200,7 @@ class X11Window final : public PlatNativeWindow {
   bool visible_ = false;
   int wake_[2] = {-1, -1};
   std::atomic<bool> woken_{false};  // a byte waits in the wake pipe
+  std::atomic<unsigned long> lookedAt_{0};  // the next request's number when the pump last flushed and read
   Cursor cursors_[6] = {};
   Cursor custom_ = 0;
   int current_ = -1;

@@ -156,6 +156,9 @@ struct State {
   int natives = 0;
   // Natives the loop cannot watch (no descriptor): pumped by a timer.
   std::vector<PlatNativeWindow*> polled;
+  // The windows with a native window of their own (roots, native children),
+  // so that looking at every native costs no walk through the whole tree.
+  std::vector<WsHwnd> nativeHolders;
   int beeps = 0;
   std::vector<int> keysDown;
 };
@@ -343,17 +346,18 @@ void DestroyNative(Win* w)
     --s.natives;
   }
   if (s.polled.empty() && s.sysWin) s.sysWin->KillTimer(kNativePumpTimer);
+  s.nativeHolders.erase(std::remove(s.nativeHolders.begin(), s.nativeHolders.end(), w->h), s.nativeHolders.end());
 }
 
 void PumpNatives();
-void CollectNatives(Win* w, std::vector<WsHwnd>* out);
 
 void OnNativeFd(void*) { PumpNatives(); }
 
-void WatchNative(PlatNativeWindow* n)
+void WatchNative(Win* w, PlatNativeWindow* n)
 {
   State& s = S();
   ++s.natives;
+  if (std::find(s.nativeHolders.begin(), s.nativeHolders.end(), w->h) == s.nativeHolders.end()) s.nativeHolders.push_back(w->h);
   n->SetPumped(true);
   n->SetFullKeyboard(true);
   // The thread that pumps it from now on is this one: known at once, so
@@ -373,12 +377,12 @@ void WatchNative(PlatNativeWindow* n)
 bool PumpQueuedNatives(void*)
 {
   State& s = S();
-  std::vector<WsHwnd> hs;
-  for (Win* r : s.roots) CollectNatives(r, &hs);
   bool pumped = false;
-  for (WsHwnd h : hs)
+  // By index: a pump may destroy windows (a holder missed then is looked
+  // at before the next sleep).
+  for (size_t i = 0; i < s.nativeHolders.size(); ++i)
     for (int which = 0; which < 2; ++which) {
-      Win* w = Alive(h);
+      Win* w = i < s.nativeHolders.size() ? Alive(s.nativeHolders[i]) : nullptr;
       PlatNativeWindow* n = w ? (which == 0 ? w->native : w->nativeChild) : nullptr;
       if (n && n->HasQueuedEvents()) {
         n->PumpEvents(0);
@@ -790,17 +794,10 @@ intptr_t SysTarget::OnMessage(uint32_t message, uintptr_t wParam, intptr_t lPara
   return 0;
 }
 
-void CollectNatives(Win* w, std::vector<WsHwnd>* out)
-{
-  if (w->native || w->nativeChild) out->push_back(w->h);
-  for (Win* c : w->children) CollectNatives(c, out);
-}
-
 void PumpNatives()
 {
   State& s = S();
-  std::vector<WsHwnd> hs;
-  for (Win* r : s.roots) CollectNatives(r, &hs);
+  const std::vector<WsHwnd> hs = s.nativeHolders;
   for (WsHwnd h : hs) {
     if (Win* w = Alive(h); w && w->native) w->native->PumpEvents(0);
     if (Win* w = Alive(h); w && w->nativeChild) w->nativeChild->PumpEvents(0);
@@ -1075,7 +1072,7 @@ WsHwnd WsCreateWindowEx(uint32_t exStyle, const char* className, const char* tit
     if (w->native) {
       w->native->Hide();
       if (!child) w->native->SetResizable((style & kWsThickFrame) != 0);
-      WatchNative(w->native);
+      WatchNative(w, w->native);
       w->input = PlatCreateInputWindow(w->native, w->sink.get());
     }
     w->surface = std::make_unique<WsBitmap>(w->rect.Width(), w->rect.Height(), 32);
@@ -1169,7 +1166,7 @@ PlatWindowHandle WsGetNativeHandle(WsHwnd hwnd)
     w->nativeChild = PlatCreateChildWindow(root->native->Handle(), o.x, o.y, std::max(w->rect.Width(), 1),
                                            std::max(w->rect.Height(), 1), w->childSink.get());
     if (!w->nativeChild) return nullptr;
-    WatchNative(w->nativeChild);
+    WatchNative(w, w->nativeChild);
     PlaceNativeChild(w);
   }
   return w->nativeChild->Handle();
@@ -2381,10 +2378,8 @@ void WsInternalWaitForWork(int maxMs)
 
 std::vector<int> WsInternalNativeFds()
 {
-  std::vector<WsHwnd> hs;
-  for (Win* r : S().roots) CollectNatives(r, &hs);
   std::vector<int> fds;
-  for (WsHwnd h : hs) {
+  for (WsHwnd h : S().nativeHolders) {
     Win* w = Alive(h);
     if (!w) continue;
     for (PlatNativeWindow* n : {w->native, w->nativeChild})
