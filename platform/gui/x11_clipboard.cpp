@@ -13,7 +13,7 @@
 #include "platform/clock.h"
 #include "platform/gui/backends.h"
 #include "platform/gui/clipboard.h"
-#include "platform/gui/x11_internal.h"
+#include "internal/x11_shared.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
