@@ -1,8 +1,9 @@
 // The desktop clipboard in a real X server: what this process copies a
 // second process reads (text, our own formats, a megabyte in pieces), what
 // the second one copies this one reads, and a file manager's copied files
-// and our offered files meet as file lists. Starts its own Xvfb; skipped
-// when Xvfb is missing.
+// and our offered files meet as file lists; what we copied goes to a
+// clipboard manager when our last window or the whole program goes.
+// Starts its own Xvfb; skipped when Xvfb is missing.
 #include <gtest/gtest.h>
 #include <unistd.h>
 

@@ -4,7 +4,8 @@
 // file dropped on it by another application over the XDND protocol; and a
 // program dragged out to another application arrives there as a program file;
 // a program copied is the desktop's clipboard for another process and a file
-// manager, and what they copy pastes into the library.
+// manager, and stays there after the library closes where a clipboard
+// manager runs; and what they copy pastes into the library.
 // Starts its own Xvfb; skipped when Xvfb is missing.
 #include <gtest/gtest.h>
 
