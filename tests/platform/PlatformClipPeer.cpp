@@ -32,6 +32,10 @@ uint64_t Fnv(const std::vector<uint8_t>& b)
 
 }  // namespace
 
+// The window a program ends with, still open: what its library does when
+// it goes first (reachable from here, so no leak checker calls it lost).
+PlatNativeWindow* gPeerWindowKeptOpen = nullptr;
+
 int main(int argc, char** argv)
 {
   if (argc < 2) return 2;
@@ -86,6 +90,7 @@ int main(int argc, char** argv)
       window->PumpEvents(50);
     }
     if (keepWindow) {
+      gPeerWindowKeptOpen = window;
       std::fflush(stdout);
       return status;
     }
