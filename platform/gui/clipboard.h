@@ -58,5 +58,8 @@ int PlatDesktopClipboardFd();
 void PlatDesktopClipboardServe();
 // A loop that watches the descriptor serves the clipboard even while no
 // window of the backend is left (the window system's loop); without one
-// the library gives the clipboard up with its last window.
+// the library gives the clipboard up with its last window. Given up that
+// way, or when the library goes, what it offered is handed to the
+// desktop's clipboard manager where one runs (waiting a second at most);
+// what is made on request (a file list) stays behind.
 void PlatDesktopClipboardSetWatched(bool watched);

@@ -5,11 +5,15 @@
 // pumps: TARGETS, TIMESTAMP, MULTIPLE and every offered type, large answers
 // in pieces (INCR) driven by the requestor's property deletions, so serving
 // never waits. Reading converts the selection into our window's property
-// and waits for the owner's answer, pieces included.
+// and waits for the owner's answer, pieces included. When the last window
+// or the library itself goes while we own the selection, what we offer is
+// handed to the desktop's clipboard manager (the freedesktop CLIPBOARD_MANAGER
+// selection and its SAVE_TARGETS conversion) if one runs, so it can still
+// be pasted afterwards.
 #include "platform/clock.h"
 #include "platform/gui/backends.h"
 #include "platform/gui/clipboard.h"
-#include "platform/gui/x11_internal.h"
+#include "internal/x11_shared.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -29,10 +33,11 @@ constexpr size_t kIncrChunk = 256 * 1024;  // answers above this go in pieces (o
 constexpr size_t kMaxRead = 64u << 20;     // what a paste takes at most
 constexpr uint32_t kAnswerMs = 1500;       // an owner that says nothing by then has nothing
 constexpr uint32_t kStalledMs = 5000;      // a piecewise answer nobody takes any more is dropped
+constexpr uint32_t kSaveMs = 1000;         // what handing the clipboard to a manager may take at most
 
 struct Atoms {
   Atom clipboard, targets, multiple, timestamp, incr, utf8, text, plainUtf8, plain, uriList, gnomeFiles, atomPair,
-      property, saveTargets, del;
+      property, saveTargets, del, manager, saved;
 };
 
 struct Transfer {
@@ -47,6 +52,7 @@ struct Transfer {
 struct Offered {
   PlatClipFormat format;
   Atom atom = None;  // for names of our own (not text, not a file list)
+  bool madeOnRequest = false;  // its bytes were or will be made by format.produce
 };
 
 struct Clip {
@@ -61,10 +67,8 @@ struct Clip {
   std::vector<Transfer> transfers;
   size_t chunk = kIncrChunk;
   bool watched = false;
-  ~Clip()
-  {
-    if (dpy) PlatX11CloseConnection(dpy);
-  }
+  // The library goes: what it still offers goes to a clipboard manager.
+  ~Clip();
 };
 
 Clip& C()
@@ -72,6 +76,8 @@ Clip& C()
   static Clip c;
   return c;
 }
+
+void SaveToManager(Clip& c);
 
 bool IsText(const std::string& n) { return n == kPlatClipText; }
 bool IsFiles(const std::string& n) { return n == kPlatClipFileDrop; }
@@ -91,10 +97,11 @@ bool Open(Clip& c)
                                        "text/plain",    "text/uri-list",
                                        "x-special/gnome-copied-files",
                                        "ATOM_PAIR",     "NIMBRA_CLIPBOARD",
-                                       "SAVE_TARGETS",  "DELETE"};
-  Atom v[15];
-  XInternAtoms(c.dpy, const_cast<char**>(kNames), 15, False, v);
-  c.a = Atoms{v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8], v[9], v[10], v[11], v[12], v[13], v[14]};
+                                       "SAVE_TARGETS",  "DELETE",
+                                       "CLIPBOARD_MANAGER", "NIMBRA_SAVE_TARGETS"};
+  Atom v[17];
+  XInternAtoms(c.dpy, const_cast<char**>(kNames), 17, False, v);
+  c.a = Atoms{v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8], v[9], v[10], v[11], v[12], v[13], v[14], v[15], v[16]};
   // A piece must fit one request, with room for the request's own fields.
   const long units = XExtendedMaxRequestSize(c.dpy) > 0 ? XExtendedMaxRequestSize(c.dpy) : XMaxRequestSize(c.dpy);
   c.chunk = std::min(kIncrChunk, static_cast<size_t>(std::max(units * 4 - 256, 1024L)));
@@ -366,23 +373,24 @@ void Forget(Clip& c)
   c.transfers.clear();
 }
 
-void ServeLocked(Clip& c)
+// One event of our connection: a request answered, the selection lost, or
+// a requestor that took a piece.
+void Handle(Clip& c, const XEvent& e)
 {
-  if (!c.dpy) return;
-  while (XPending(c.dpy)) {
-    XEvent e;
-    XNextEvent(c.dpy, &e);
-    switch (e.type) {
-      case SelectionRequest: Answer(c, e.xselectionrequest); break;
-      case SelectionClear:
-        if (e.xselectionclear.selection == c.a.clipboard && e.xselectionclear.window == c.win) Forget(c);
-        break;
-      case PropertyNotify:
-        if (e.xproperty.state == PropertyDelete && e.xproperty.window != c.win) NextPiece(c, e.xproperty);
-        break;
-      default: break;
-    }
+  switch (e.type) {
+    case SelectionRequest: Answer(c, e.xselectionrequest); break;
+    case SelectionClear:
+      if (e.xselectionclear.selection == c.a.clipboard && e.xselectionclear.window == c.win) Forget(c);
+      break;
+    case PropertyNotify:
+      if (e.xproperty.state == PropertyDelete && e.xproperty.window != c.win) NextPiece(c, e.xproperty);
+      break;
+    default: break;
   }
+}
+
+void DropStalled(Clip& c)
+{
   const uint32_t now = PlatTimeMs();
   for (size_t i = c.transfers.size(); i-- > 0;)
     if (now - c.transfers[i].last > kStalledMs) {
@@ -390,7 +398,91 @@ void ServeLocked(Clip& c)
       c.transfers.erase(c.transfers.begin() + static_cast<std::ptrdiff_t>(i));
       if (!Selects(c, w)) XSelectInput(c.dpy, w, NoEventMask);
     }
+}
+
+void ServeLocked(Clip& c)
+{
+  if (!c.dpy) return;
+  while (XPending(c.dpy)) {
+    XEvent e;
+    XNextEvent(c.dpy, &e);
+    Handle(c, e);
+  }
+  DropStalled(c);
   XFlush(c.dpy);
+}
+
+// --- Handing over ------------------------------------------------------------
+
+// The targets a clipboard manager keeps for us: our data in every type we
+// answer it in, but neither the conversions about the selection itself nor
+// what is made on request (a file written for file managers goes with us).
+std::vector<Atom> SavedTargetsOf(Clip& c)
+{
+  std::vector<Atom> t;
+  for (const Offered& o : c.offered) {
+    if (o.madeOnRequest) continue;
+    if (IsText(o.format.name)) {
+      for (Atom x : {c.a.utf8, c.a.plainUtf8, static_cast<Atom>(XA_STRING), c.a.plain}) t.push_back(x);
+    } else if (IsFiles(o.format.name)) {
+      t.push_back(c.a.uriList);
+      t.push_back(c.a.gnomeFiles);
+    } else if (o.atom != None) {
+      t.push_back(o.atom);
+    }
+  }
+  return t;
+}
+
+// Asks the desktop's clipboard manager, when one runs, to keep what we
+// offer, and serves its requests until it says it has it, refuses, or
+// kSaveMs pass: nobody is kept waiting long by a manager that does not
+// answer. Afterwards the offer ends either way.
+void SaveToManager(Clip& c)
+{
+  if (!c.dpy || !c.owned || XGetSelectionOwner(c.dpy, c.a.clipboard) != c.win) return;
+  if (XGetSelectionOwner(c.dpy, c.a.manager) == None) return;
+  // Whatever is made on request cannot outlive us: it is no longer offered.
+  c.offered.erase(std::remove_if(c.offered.begin(), c.offered.end(), [](const Offered& o) { return o.madeOnRequest; }),
+                  c.offered.end());
+  const std::vector<Atom> targets = SavedTargetsOf(c);
+  if (targets.empty()) return;
+  XChangeProperty(c.dpy, c.win, c.a.saved, XA_ATOM, 32, PropModeReplace, reinterpret_cast<const unsigned char*>(targets.data()),
+                  static_cast<int>(targets.size()));
+  // The manager holds its selection since some time; a request must not
+  // be older than that.
+  const Time now = ServerTime(c);
+  XConvertSelection(c.dpy, c.a.manager, c.a.saveTargets, c.a.saved, c.win, now);
+  XFlush(c.dpy);
+  const uint32_t start = PlatTimeMs();
+  for (;;) {
+    while (XPending(c.dpy)) {
+      XEvent e;
+      XNextEvent(c.dpy, &e);
+      if (e.type == SelectionNotify && e.xselection.requestor == c.win && e.xselection.selection == c.a.manager) {
+        XDeleteProperty(c.dpy, c.win, c.a.saved);
+        XFlush(c.dpy);
+        return;
+      }
+      Handle(c, e);
+      // The manager took the selection over: what it has is ours no more to give.
+      if (!c.owned) return;
+    }
+    DropStalled(c);
+    XFlush(c.dpy);
+    const uint32_t spent = PlatTimeMs() - start;
+    if (spent >= kSaveMs) return;
+    pollfd fd{ConnectionNumber(c.dpy), POLLIN, 0};
+    poll(&fd, 1, static_cast<int>(std::min<uint32_t>(kSaveMs - spent, 50)));
+  }
+}
+
+Clip::~Clip()
+{
+  if (!dpy) return;
+  SaveToManager(*this);
+  if (owned && XGetSelectionOwner(dpy, a.clipboard) == win) XSetSelectionOwner(dpy, a.clipboard, None, since);
+  PlatX11CloseConnection(dpy);
 }
 
 // --- Reading -----------------------------------------------------------------
@@ -460,6 +552,7 @@ bool PlatDesktopClipboardOffer(std::vector<PlatClipFormat> formats)
   Forget(c);
   for (PlatClipFormat& f : formats) {
     Offered o;
+    o.madeOnRequest = static_cast<bool>(f.produce);
     o.format = std::move(f);
     if (!IsText(o.format.name) && !IsFiles(o.format.name) && !o.format.name.empty())
       o.atom = XInternAtom(c.dpy, o.format.name.c_str(), False);
@@ -587,11 +680,13 @@ void PlatDesktopClipboardServe()
 namespace {
 
 // With no window left and no loop watching nobody pumps: an owner that
-// cannot answer would keep other clients waiting, so the offer ends, and
-// the connection with it (it is opened again by the next copy or paste).
+// cannot answer would keep other clients waiting, so the offer ends (handed
+// to a clipboard manager first, where one runs), and the connection with it
+// (it is opened again by the next copy or paste).
 void CloseUnserved(Clip& c)
 {
   if (!c.dpy || c.watched || PlatX11Active()) return;
+  SaveToManager(c);
   if (c.owned && XGetSelectionOwner(c.dpy, c.a.clipboard) == c.win) XSetSelectionOwner(c.dpy, c.a.clipboard, None, c.since);
   Forget(c);
   c.fd.store(-1);

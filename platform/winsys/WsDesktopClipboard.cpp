@@ -115,111 +115,6 @@ void Watch()
 
 // --- Another application's clipboard as a data object ---
 
-class BytesStream final : public PlatObject<PlatStream> {
- public:
-  explicit BytesStream(std::vector<uint8_t> bytes) : bytes_(std::move(bytes)) {}
-  PlatResult QueryInterface(const PlatIid& iid, void** out) override
-  {
-    return Answer(iid, out, {kPlatIidStream, kPlatIidSequentialStream});
-  }
-  PlatResult Read(void* buffer, uint32_t count, uint32_t* read) override
-  {
-    const size_t n = pos_ < bytes_.size() ? std::min<size_t>(count, bytes_.size() - pos_) : 0;
-    if (n) std::memcpy(buffer, bytes_.data() + pos_, n);
-    pos_ += n;
-    if (read) *read = static_cast<uint32_t>(n);
-    return kPlatOk;
-  }
-  PlatResult Write(const void*, uint32_t, uint32_t* written) override
-  {
-    if (written) *written = 0;
-    return kPlatStgAccessDenied;
-  }
-  PlatResult Seek(int64_t move, uint32_t origin, uint64_t* newPosition) override
-  {
-    const int64_t base = origin == kPlatSeekSet ? 0 : origin == kPlatSeekCur ? static_cast<int64_t>(pos_)
-                                                                             : static_cast<int64_t>(bytes_.size());
-    if (origin > kPlatSeekEnd || base + move < 0) {
-      if (newPosition) *newPosition = 0;
-      return kPlatStgInvalidFunction;
-    }
-    pos_ = static_cast<size_t>(base + move);
-    if (newPosition) *newPosition = pos_;
-    return kPlatOk;
-  }
-  PlatResult SetSize(uint64_t) override { return kPlatStgAccessDenied; }
-  PlatResult CopyTo(PlatStream* target, uint64_t count, uint64_t* read, uint64_t* written) override
-  {
-    const size_t n = pos_ < bytes_.size() ? static_cast<size_t>(std::min<uint64_t>(count, bytes_.size() - pos_)) : 0;
-    uint32_t put = 0;
-    const PlatResult r = n ? target->Write(bytes_.data() + pos_, static_cast<uint32_t>(n), &put) : kPlatOk;
-    pos_ += n;
-    if (read) *read = n;
-    if (written) *written = put;
-    return r;
-  }
-  PlatResult Commit(uint32_t) override { return kPlatOk; }
-  PlatResult Revert() override { return kPlatOk; }
-  PlatResult LockRegion(uint64_t, uint64_t, uint32_t) override { return kPlatStgInvalidFunction; }
-  PlatResult UnlockRegion(uint64_t, uint64_t, uint32_t) override { return kPlatStgInvalidFunction; }
-  PlatResult Stat(PlatStreamStat* stat, uint32_t) override
-  {
-    if (!stat) return kPlatPointer;
-    *stat = PlatStreamStat{kPlatStatTypeStream, bytes_.size(), 0};
-    return kPlatOk;
-  }
-  PlatResult Clone(PlatStream** out) override
-  {
-    if (!out) return kPlatPointer;
-    auto* s = new BytesStream(bytes_);
-    s->pos_ = pos_;
-    *out = s;
-    return kPlatOk;
-  }
-
- private:
-  ~BytesStream() override = default;
-  std::vector<uint8_t> bytes_;
-  size_t pos_ = 0;
-};
-
-class NameEnumerator final : public PlatObject<WsEnumFormatEtc> {
- public:
-  explicit NameEnumerator(std::vector<PlatFormatEtc> list, size_t at = 0) : list_(std::move(list)), at_(at) {}
-  PlatResult QueryInterface(const PlatIid& iid, void** out) override { return Answer(iid, out, {}); }
-  PlatResult Next(uint32_t count, PlatFormatEtc* out, uint32_t* fetched) override
-  {
-    if (count == 0) return kPlatInvalidArg;
-    if (!out || (!fetched && count > 1)) return kPlatPointer;
-    uint32_t n = 0;
-    while (n < count && at_ < list_.size()) out[n++] = list_[at_++];
-    if (fetched) *fetched = n;
-    return n == count ? kPlatOk : kPlatFalse;
-  }
-  PlatResult Skip(uint32_t count) override
-  {
-    const size_t left = list_.size() - at_;
-    at_ += std::min<size_t>(count, left);
-    return count <= left ? kPlatOk : kPlatFalse;
-  }
-  PlatResult Reset() override
-  {
-    at_ = 0;
-    return kPlatOk;
-  }
-  PlatResult Clone(WsEnumFormatEtc** out) override
-  {
-    if (!out) return kPlatPointer;
-    *out = new NameEnumerator(list_, at_);
-    return kPlatOk;
-  }
-
- private:
-  ~NameEnumerator() override = default;
-  std::vector<PlatFormatEtc> list_;
-  size_t at_;
-};
-
 // What another application offers, fetched format by format when asked
 // (and kept), in memory or as a stream as the caller wants it.
 class DesktopData final : public PlatObject<WsDataObjectEx> {
@@ -242,7 +137,8 @@ class DesktopData final : public PlatObject<WsDataObjectEx> {
     }
     if (format.tymed & kPlatTymedStream) {
       medium->tymed = kPlatTymedStream;
-      medium->stream = PlatRef<PlatStream>::Adopt(new BytesStream(*bytes));
+      medium->stream = PlatRef<PlatStream>::Adopt(WsInternalNewBytesStream(*bytes));
+      if (!medium->stream) return kPlatOutOfMemory;
       return kPlatOk;
     }
     return kWsDvETymed;
@@ -261,8 +157,8 @@ class DesktopData final : public PlatObject<WsDataObjectEx> {
     std::vector<PlatFormatEtc> list;
     for (const std::string& n : names_)
       list.push_back(PlatFormatEtc{n, kPlatAspectContent, n == "FileContents" ? 0 : -1, kPlatTymedGlobal | kPlatTymedStream});
-    *out = new NameEnumerator(std::move(list));
-    return kPlatOk;
+    *out = WsInternalNewFormatEnumerator(std::move(list));
+    return *out ? kPlatOk : kPlatOutOfMemory;
   }
   PlatResult DAdvise() override { return kWsOleEAdviseNotSupported; }
   PlatResult DUnadvise() override { return kWsOleEAdviseNotSupported; }

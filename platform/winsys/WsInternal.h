@@ -41,6 +41,13 @@ bool WsInternalDesktopClipboard(PlatDataObject** out);
 bool WsInternalDesktopTaken();
 void WsInternalDesktopLoopGone(PlatMsgLoop* loop);
 std::vector<std::string> WsInternalClipboardProbeNames();
+// Objects over bytes of their own (WsDataCopy.cpp): a read-only stream at
+// its start, an enumerator over a list of formats, and a copy of what a
+// data object offers that answers as the object did without needing it.
+class WsEnumFormatEtc;
+PlatStream* WsInternalNewBytesStream(std::vector<uint8_t> bytes);
+WsEnumFormatEtc* WsInternalNewFormatEnumerator(std::vector<PlatFormatEtc> list);
+PlatResult WsInternalSnapshotData(PlatDataObject* object, PlatDataObject** out);
 // Files another application drags over a window (phase 0), drops (1) or
 // takes away (2); returns the effect the target accepts.
 uint32_t WsInternalExternalDrag(WsPoint screen, const std::vector<std::string>& paths, uint32_t keyState,

@@ -140,32 +140,11 @@ PlatResult WsOleFlushClipboard()
     current = Clip();
   }
   if (!current) return kPlatOk;
+  // A copy of its bytes that answers as the object did: the same formats
+  // in the same order, media, item indexes and refusals.
   PlatRef<PlatDataObject> copy;
-  PlatResult r = PlatCreateDataObject(copy.Out());
+  const PlatResult r = WsInternalSnapshotData(current.Get(), copy.Out());
   if (PlatFailed(r)) return r;
-  for (const PlatFormatEtc& f : WsOfferedFormats(current.Get(), ProbeNames())) {
-    PlatMedium m;
-    if (PlatFailed(current->GetData(f, &m))) continue;
-    if (m.tymed == kPlatTymedStream && m.stream) {
-      // The bytes of the stream, so the copy holds nothing of the original.
-      PlatStreamStat st;
-      if (PlatFailed(m.stream->Stat(&st, 0)) || st.size > (64u << 20)) continue;
-      std::vector<uint8_t> bytes(static_cast<size_t>(st.size));
-      m.stream->Seek(0, kPlatSeekSet, nullptr);
-      uint32_t got = 0;
-      if (!bytes.empty()) m.stream->Read(bytes.data(), static_cast<uint32_t>(bytes.size()), &got);
-      bytes.resize(got);
-      m.stream->Seek(0, kPlatSeekSet, nullptr);
-      PlatMedium g;
-      g.tymed = kPlatTymedGlobal;
-      g.global = std::move(bytes);
-      PlatFormatEtc gf = f;
-      gf.tymed = kPlatTymedGlobal;
-      copy->SetData(gf, std::move(g));
-      continue;
-    }
-    copy->SetData(f, std::move(m));
-  }
   std::lock_guard<std::mutex> lock(gClipMutex);
   if (Clip().Get() == current.Get()) Clip() = copy;
   return kPlatOk;

@@ -67,7 +67,8 @@ std::vector<PlatFormatEtc> WsOfferedFormats(PlatDataObject* object, const std::v
 PlatResult WsOleSetClipboard(PlatDataObject* object);  // null empties it
 PlatResult WsOleGetClipboard(PlatDataObject** out);    // kPlatFail when empty
 // Replaces the object on the clipboard by a copy of its data that no longer
-// depends on it.
+// depends on it and answers as it did (formats in the same order, media,
+// item indexes, refusals).
 PlatResult WsOleFlushClipboard();
 bool WsOleIsCurrentClipboard(PlatDataObject* object);
 // Text on the clipboard (the text format).

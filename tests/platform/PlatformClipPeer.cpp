@@ -4,7 +4,11 @@
 //                                        "NAME SIZE HASH" (a file list then
 //                                        "file PATH" per file) or "NAME missing"
 //   PlatformClipPeer offer NAME=FILE...  offers the files' bytes, prints
-//                                        "offered", serves until stdin ends
+//                                        "offered", serves until stdin ends,
+//                                        then closes its window
+//   PlatformClipPeer offer --keep-window NAME=FILE...
+//                                        the same, but ends with its window
+//                                        still open (the library goes first)
 #include <poll.h>
 #include <unistd.h>
 
@@ -27,6 +31,10 @@ uint64_t Fnv(const std::vector<uint8_t>& b)
 }
 
 }  // namespace
+
+// The window a program ends with, still open: what its library does when
+// it goes first (reachable from here, so no leak checker calls it lost).
+PlatNativeWindow* gPeerWindowKeptOpen = nullptr;
 
 int main(int argc, char** argv)
 {
@@ -57,8 +65,9 @@ int main(int argc, char** argv)
         std::printf("%s missing\n", argv[i]);
     }
   } else if (mode == "offer") {
+    const bool keepWindow = argc > 2 && std::string(argv[2]) == "--keep-window";
     std::vector<PlatClipFormat> formats;
-    for (int i = 2; i < argc; ++i) {
+    for (int i = keepWindow ? 3 : 2; i < argc; ++i) {
       const std::string arg = argv[i];
       const size_t eq = arg.find('=');
       if (eq == std::string::npos) return 2;
@@ -79,6 +88,11 @@ int main(int argc, char** argv)
         if (read(0, &c, 1) <= 0) break;
       }
       window->PumpEvents(50);
+    }
+    if (keepWindow) {
+      gPeerWindowKeptOpen = window;
+      std::fflush(stdout);
+      return status;
     }
   } else {
     status = 2;

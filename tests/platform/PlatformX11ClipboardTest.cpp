@@ -1,8 +1,9 @@
 // The desktop clipboard in a real X server: what this process copies a
 // second process reads (text, our own formats, a megabyte in pieces), what
 // the second one copies this one reads, and a file manager's copied files
-// and our offered files meet as file lists. Starts its own Xvfb; skipped
-// when Xvfb is missing.
+// and our offered files meet as file lists; what we copied goes to a
+// clipboard manager when our last window or the whole program goes.
+// Starts its own Xvfb; skipped when Xvfb is missing.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -13,6 +14,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -160,6 +162,116 @@ TEST_F(PlatformX11Clipboard, AFileManagersCopiedFilesAndTextArriveInOurLayouts)
     ASSERT_TRUE(PlatDesktopClipboardRead(c.name, &bytes)) << c.what;
     EXPECT_EQ(std::string(bytes.begin(), bytes.end()), c.expect) << c.what;
   }
+}
+
+// Who owns the desktop's clipboard, asked from a connection of the test.
+unsigned long ClipboardOwner(const std::string& display)
+{
+  Display* d = XOpenDisplay(display.c_str());
+  if (!d) return 0;
+  const Window owner = XGetSelectionOwner(d, XInternAtom(d, "CLIPBOARD", False));
+  XCloseDisplay(d);
+  return owner;
+}
+
+TEST_F(PlatformX11Clipboard, WhenOurLastWindowGoesAClipboardManagerKeepsWhatWeCopied)
+{
+  const std::string text = "Daxo Quorumrack Program\n005: Init.fxp\n";
+  std::vector<uint8_t> textBytes(text.begin(), text.end());
+  textBytes.push_back(0);
+  const std::vector<uint8_t> blob = Noise(600000, 3);  // the manager takes it in pieces
+  const std::vector<uint8_t> program = Noise(2048, 4);
+  PlatClipFormat files;
+  files.name = "FileDrop";
+  files.produce = [](std::vector<uint8_t>* out) {
+    const std::string paths = std::string("/tmp/gone with us.fxp") + '\0' + '\0';
+    out->assign(paths.begin(), paths.end());
+    return true;
+  };
+  {
+    TestClipboardManager manager(server_.DisplayName());
+    ASSERT_TRUE(PlatDesktopClipboardOffer(
+        {{"Text", textBytes, nullptr}, {"ZVT Blob", blob, nullptr}, {"CRVP", program, nullptr}, files}));
+    delete window_;
+    window_ = nullptr;
+    ASSERT_TRUE(manager.Asked());
+    const std::vector<std::string> saved = manager.Saved();
+    auto has = [&](const char* t) { return std::find(saved.begin(), saved.end(), t) != saved.end(); };
+    for (const char* t : {"UTF8_STRING", "STRING", "ZVT Blob", "CRVP"}) EXPECT_TRUE(has(t)) << t;
+    // Neither the conversions about the selection nor a file list made on
+    // request (its file goes with us).
+    for (const char* t : {"TARGETS", "MULTIPLE", "TIMESTAMP", "text/uri-list", "x-special/gnome-copied-files"})
+      EXPECT_FALSE(has(t)) << t;
+    // Another process pastes from the manager what we copied.
+    TestPeer peer(NIMBRA_CLIP_PEER, {"read", "Text", "ZVT Blob", "CRVP", "FileDrop"});
+    ASSERT_TRUE(peer.Started());
+    std::vector<std::string> lines;
+    std::string line;
+    while (peer.ReadLine(&line, [] { std::this_thread::sleep_for(std::chrono::milliseconds(2)); })) lines.push_back(line);
+    auto said = [&](const std::string& l) { return std::find(lines.begin(), lines.end(), l) != lines.end(); };
+    EXPECT_TRUE(said(Line("Text", textBytes)));
+    EXPECT_TRUE(said(Line("ZVT Blob", blob)));
+    EXPECT_TRUE(said(Line("CRVP", program)));
+    EXPECT_TRUE(said("FileDrop missing"));
+  }
+}
+
+TEST_F(PlatformX11Clipboard, OurOfferEndsWithOurLastWindowWhateverTheManagerDoes)
+{
+  struct Case {
+    const char* what;
+    bool manager;
+    bool answers;
+    bool managerOwns;  // afterwards the manager holds the clipboard (else nobody)
+  };
+  const Case cases[] = {
+      {"no clipboard manager runs", false, false, false},
+      {"a manager keeps it", true, true, true},
+      {"a manager that never answers", true, false, false},
+  };
+  for (const Case& c : cases) {
+    if (!window_) window_ = PlatCreateTopLevelWindow(PlatBackend::kX11, "clipboard", 10, 10, 100, 80, nullptr);
+    ASSERT_NE(window_, nullptr);
+    std::unique_ptr<TestClipboardManager> manager;
+    if (c.manager) manager = std::make_unique<TestClipboardManager>(server_.DisplayName(), c.answers);
+    ASSERT_TRUE(PlatDesktopClipboardOffer({{"CRVP", Noise(64, 9), nullptr}})) << c.what;
+    // Goes, however long a manager keeps it waiting (not for ever).
+    delete window_;
+    window_ = nullptr;
+    EXPECT_EQ(manager && manager->Asked(), c.manager) << c.what;
+    const unsigned long owner = ClipboardOwner(server_.DisplayName());
+    if (c.managerOwns) EXPECT_NE(owner, 0u) << c.what;
+    else EXPECT_EQ(owner, 0u) << c.what;
+  }
+}
+
+TEST_F(PlatformX11Clipboard, AProgramThatEndsLeavesWhatItCopiedWithTheManager)
+{
+  char path[] = "/tmp/nimbra-clip-manager-XXXXXX";
+  const int fd = mkstemp(path);
+  ASSERT_GE(fd, 0);
+  close(fd);
+  const std::vector<uint8_t> blob = Noise(300000, 8);
+  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(blob.data()), static_cast<std::streamsize>(blob.size()));
+  // The peer closes its window before it ends, or the library goes while
+  // the window is still open.
+  for (const bool keepWindow : {false, true}) {
+    TestClipboardManager manager(server_.DisplayName());
+    std::vector<std::string> args = {"offer"};
+    if (keepWindow) args.push_back("--keep-window");
+    args.push_back(std::string("ZVT Blob=") + path);
+    TestPeer peer(NIMBRA_CLIP_PEER, args);
+    std::string line;
+    ASSERT_TRUE(peer.ReadLine(&line, [&] { Pump(); }));
+    ASSERT_EQ(line, "offered");
+    peer.Finish();
+    EXPECT_EQ(peer.Wait(), 0) << "keep window " << keepWindow;
+    EXPECT_TRUE(manager.Asked()) << "keep window " << keepWindow;
+    std::vector<uint8_t> read;
+    EXPECT_TRUE(PlatDesktopClipboardRead("ZVT Blob", &read)) << "keep window " << keepWindow;
+    EXPECT_EQ(read, blob) << "keep window " << keepWindow;
+  }
+  unlink(path);
 }
 
 TEST_F(PlatformX11Clipboard, OurFileListReachesFileManagersAsURIsMadeOnceOnTheFirstRequest)

@@ -1,7 +1,9 @@
 // The X11 backend's windows in a real X server, with and without a window
 // manager: a dialog that is sized while reports of its earlier sizes are
 // still on their way keeps the size it asked for; the pointer's position
-// and a window at rest cost the server nothing; a menu taller than the
+// and a window at rest cost the server nothing, and input a reply brought
+// along is not left waiting by a pump that reads nothing it need not read;
+// a menu taller than the
 // screen fits it and every item is reached by keys, wheel and arrows.
 // Starts its own Xvfb (and evilwm where installed); skipped without Xvfb.
 #include <gtest/gtest.h>
@@ -274,6 +276,46 @@ TEST_F(PlatformX11Rest, AWindowAtRestSendsNothing)
   counter.Stop();
   EXPECT_EQ(counter.Connections(), 0u);
   EXPECT_EQ(counter.Requests(), 0u) << counter.Summary();
+}
+
+// Counts the presses a window reports.
+class PressSink final : public PlatEventSink {
+ public:
+  std::atomic<int> presses{0};
+  void OnPlatMouse(PlatMouseEvent event, int, int, unsigned) override
+  {
+    if (event == PlatMouseEvent::kLButtonDown || event == PlatMouseEvent::kLButtonDblClk) ++presses;
+  }
+};
+
+TEST_F(PlatformX11Rest, InputThatAReplyBroughtAlongIsHandledByTheNextPumpThoughTheSocketIsQuiet)
+{
+  PressSink sink;
+  PlatNativeWindow* w = PlatCreateTopLevelWindow(PlatBackend::kX11, "presses", 400, 100, 200, 150, &sink);
+  ASSERT_NE(w, nullptr);
+  w->Show();
+  ASSERT_TRUE(TestWaitFor([&] {
+    w->PumpEvents(10);
+    XWindowAttributes a;
+    return XGetWindowAttributes(dpy_, Xid(w), &a) && a.map_state == IsViewable;
+  }));
+  PumpFor(w, 100);
+  for (int round = 1; round <= 3; ++round) {
+    // A press on the window, processed by the server...
+    XTestFakeMotionEvent(dpy_, -1, 500, 170, CurrentTime);
+    XTestFakeButtonEvent(dpy_, 1, True, CurrentTime);
+    XTestFakeButtonEvent(dpy_, 1, False, CurrentTime);
+    XSync(dpy_, False);
+    // ...read off the window's socket along with the reply to a question
+    // the window asks on its own connection: the socket is quiet now, the
+    // press waits in the connection's queue.
+    int pw = 0, ph = 0;
+    ASSERT_TRUE(w->GetParentClientSize(&pw, &ph));
+    // One pump, which would otherwise sleep its whole time and find nothing.
+    w->PumpEvents(50);
+    EXPECT_EQ(sink.presses.load(), round);
+  }
+  delete w;
 }
 
 // ---------------------------------------------------------------------------

@@ -301,6 +301,121 @@ TEST(QrGuiTransferTest, CopyAndPasteCarryAProgramFromOneEngineToAnother)
   WsOleSetClipboard(nullptr);
 }
 
+// What one query got: the result, the medium's kind and its bytes (a
+// stream read from where it was handed out).
+struct Answer {
+  PlatResult result;
+  uint32_t tymed;
+  std::vector<uint8_t> bytes;
+  bool operator==(const Answer&) const = default;
+};
+
+Answer Ask(PlatDataObject* o, const PlatFormatEtc& f)
+{
+  PlatMedium m;
+  Answer a{o->GetData(f, &m), m.tymed, {}};
+  if (m.tymed == kPlatTymedGlobal) a.bytes = m.global;
+  if (m.tymed == kPlatTymedStream && m.stream) {
+    uint8_t buf[4096];
+    uint32_t n = 0;
+    while (PlatSucceeded(m.stream->Read(buf, sizeof buf, &n)) && n > 0) a.bytes.insert(a.bytes.end(), buf, buf + n);
+    // A later reader finds it wherever this one left it (at the end).
+  }
+  return a;
+}
+
+std::ostream& operator<<(std::ostream& os, const Answer& a)
+{
+  return os << std::hex << "result 0x" << static_cast<uint32_t>(a.result) << std::dec << " tymed " << a.tymed << " bytes "
+            << a.bytes.size();
+}
+
+TEST(QrGuiTransferTest, AFlushedClipboardAnswersEveryQueryAsTheRacksObjectDid)
+{
+  QrGuiWorld world;
+  for (const int index : {12, -1}) {
+    Engine a("Alpha");
+    {
+      PlatRef<PlatDataObject> copied = a.Copy(index);
+      ASSERT_EQ(WsOleSetClipboard(copied.Get()), kPlatOk);
+      ASSERT_EQ(WsOleFlushClipboard(), kPlatOk);
+    }
+    PlatRef<PlatDataObject> flushed;
+    ASSERT_EQ(WsOleGetClipboard(flushed.Out()), kPlatOk);
+    // The same copy made again is what the flushed one must stand for.
+    PlatRef<PlatDataObject> made = a.Copy(index);
+    ASSERT_NE(flushed.Get(), made.Get());
+
+    // The formats in the same order, each in its medium and item.
+    for (uint32_t direction : {kWsDataDirGet, kWsDataDirSet}) {
+      auto list = [&](PlatDataObject* o) {
+        void* ex = nullptr;
+        EXPECT_EQ(o->QueryInterface(kWsIidDataObjectEx, &ex), kPlatOk);
+        PlatRef<WsDataObjectEx> x = PlatRef<WsDataObjectEx>::Adopt(static_cast<WsDataObjectEx*>(ex));
+        std::vector<std::string> out;
+        PlatRef<WsEnumFormatEtc> e;
+        if (!x || PlatFailed(x->EnumFormatEtc(direction, e.Out()))) return out;
+        PlatFormatEtc f;
+        uint32_t n = 0;
+        while (e->Next(1, &f, &n) == kPlatOk && n == 1)
+          out.push_back(f.format + "/" + std::to_string(f.aspect) + "/" + std::to_string(f.index) + "/" + std::to_string(f.tymed));
+        return out;
+      };
+      EXPECT_EQ(list(flushed.Get()), list(made.Get())) << "direction " << direction;
+      EXPECT_EQ(list(flushed.Get()).size(), 5u);
+    }
+
+    // Every format asked in every medium and at both item indexes, the
+    // refusals included ("ZVT Info" as a stream, "FileContents" as item -1).
+    struct Query {
+      const char* format;
+      int32_t item;
+    };
+    const Query queries[] = {{"ZVT Info", -1},           {"ZVT Info", 0},     {"ZVT Blob", -1},
+                             {"ZVT Blob", 0},            {"FileGroupDescriptor", -1}, {"FileContents", -1},
+                             {"FileContents", 0},        {kPlatFormatText, -1},       {"ZVT Nothing", -1},
+                             {"", -1}};
+    for (const Query& q : queries)
+      for (uint32_t tymed : {uint32_t{kPlatTymedGlobal}, uint32_t{kPlatTymedStream}, uint32_t{kPlatTymedGlobal | kPlatTymedStream}}) {
+        const PlatFormatEtc f{q.format, kPlatAspectContent, q.item, tymed};
+        // Asked twice: a stream left at its end by the first reader is
+        // handed out from its start again.
+        for (int pass = 0; pass < 2; ++pass)
+          EXPECT_EQ(Ask(flushed.Get(), f), Ask(made.Get(), f))
+              << "program " << index << ", " << q.format << " item " << q.item << " tymed " << tymed << " pass " << pass;
+      }
+    EXPECT_EQ(Ask(flushed.Get(), PlatFormatEtc{"ZVT Info", kPlatAspectContent, -1, kPlatTymedStream}).result, kWsDvETymed);
+    EXPECT_EQ(Ask(flushed.Get(), PlatFormatEtc{"FileContents", kPlatAspectContent, -1, kPlatTymedStream}).result,
+              kWsDvEFormatEtc);
+
+    // The checks and the copies into a caller's medium answer alike too.
+    void* fx = nullptr;
+    void* mx = nullptr;
+    ASSERT_EQ(flushed->QueryInterface(kWsIidDataObjectEx, &fx), kPlatOk);
+    ASSERT_EQ(made->QueryInterface(kWsIidDataObjectEx, &mx), kPlatOk);
+    PlatRef<WsDataObjectEx> fo = PlatRef<WsDataObjectEx>::Adopt(static_cast<WsDataObjectEx*>(fx));
+    PlatRef<WsDataObjectEx> mo = PlatRef<WsDataObjectEx>::Adopt(static_cast<WsDataObjectEx*>(mx));
+    for (const Query& q : queries)
+      for (uint32_t tymed : {uint32_t{kPlatTymedGlobal}, uint32_t{kPlatTymedStream}}) {
+        const PlatFormatEtc f{q.format, kPlatAspectContent, q.item, tymed};
+        EXPECT_EQ(fo->QueryGetData(f), mo->QueryGetData(f)) << q.format << " item " << q.item << " tymed " << tymed;
+      }
+    auto here = [](WsDataObjectEx* o) {
+      PlatMedium m;
+      m.tymed = kPlatTymedStream;
+      CreateMemoryStream(nullptr, 0, MemoryStream::kReadWrite, m.stream.Out());
+      const PlatResult r = o->GetDataHere(PlatFormatEtc{"FileContents", kPlatAspectContent, 0, kPlatTymedStream}, &m);
+      uint8_t* bytes = nullptr;
+      size_t size = 0;
+      static_cast<MemoryStream*>(m.stream.Get())->GetBuffer(&bytes, &size);
+      return std::make_pair(r, std::vector<uint8_t>(bytes, bytes + size));
+    };
+    EXPECT_EQ(here(fo.Get()), here(mo.Get()));
+    EXPECT_EQ(fo->DAdvise(), mo->DAdvise());
+    WsOleSetClipboard(nullptr);
+  }
+}
+
 // ---------------------------------------------------------------------------
 // Two program libraries in one process.
 

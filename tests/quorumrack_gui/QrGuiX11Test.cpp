@@ -4,7 +4,8 @@
 // file dropped on it by another application over the XDND protocol; and a
 // program dragged out to another application arrives there as a program file;
 // a program copied is the desktop's clipboard for another process and a file
-// manager, and what they copy pastes into the library.
+// manager, and stays there after the library closes where a clipboard
+// manager runs; and what they copy pastes into the library.
 // Starts its own Xvfb; skipped when Xvfb is missing.
 #include <gtest/gtest.h>
 
@@ -155,6 +156,7 @@ class QrGuiX11Test : public ::testing::Test {
     loop_ = PlatMsgLoop::AcquireShared();
     ASSERT_TRUE(WsSetLoop(loop_));
     target_.store = &engine_;
+    engine_.SetDataObjectBuilder(&BuildProgramDataObject);
     for (int i = 0; i < 128; ++i) {
       char name[24];
       std::snprintf(name, sizeof name, "Program %d", i);
@@ -227,20 +229,8 @@ class QrGuiX11Test : public ::testing::Test {
   }
   void BeginDrag(int index)
   {
-    struct Ctx {
-      ProgramStore* store;
-      int index;
-    } ctx{&engine_, index};
-    const ClipInfo info{QrProcessId(), engine_.InstanceToken(), index};
-    PlatRef<PlatDataObject> data;
-    if (PlatFailed(BuildProgramDataObject(
-            info, engine_.GetFileName(index),
-            [](void* c, PlatStream* s) {
-              auto* x = static_cast<Ctx*>(c);
-              return x->store->SavePreset(x->index, s);
-            },
-            &ctx, data.Out())))
-      return;
+    PlatRef<PlatDataObject> data = ProgramData(index);
+    if (!data) return;
     PlatRef<WsDropSource> source;
     ProgramDropSource::Create(source.Out());
     uint32_t effect = 0;
@@ -248,22 +238,12 @@ class QrGuiX11Test : public ::testing::Test {
     dragResult_.store(r);
     dragEffect_.store(effect);
   }
-  // The data object the rack builds for a program.
+  // The data object the rack builds for a program, made the way its copy
+  // and its drags make it.
   PlatRef<PlatDataObject> ProgramData(int index)
   {
-    struct Ctx {
-      ProgramStore* store;
-      int index;
-    } ctx{&engine_, index};
-    const ClipInfo info{QrProcessId(), engine_.InstanceToken(), index};
     PlatRef<PlatDataObject> data;
-    BuildProgramDataObject(
-        info, engine_.GetFileName(index),
-        [](void* c, PlatStream* s) {
-          auto* x = static_cast<Ctx*>(c);
-          return x->store->SavePreset(x->index, s);
-        },
-        &ctx, data.Out());
+    EXPECT_EQ(engine_.CopyToDataObject(index, data.Out()), kPlatOk);
     return data;
   }
   std::vector<uint8_t> Image(ProgramStore& store, int index)
@@ -598,6 +578,33 @@ TEST_F(QrGuiX11Test, AProgramCopiedIsTheDesktopsClipboardForAnotherProcessAndAFi
   // Emptied, the desktop's clipboard is ours no more and the file goes.
   WsRunOnUi([&] { WsOleSetClipboard(nullptr); });
   EXPECT_NE(access(path.c_str(), F_OK), 0);
+}
+
+TEST_F(QrGuiX11Test, AProgramCopiedStaysOnTheDesktopsClipboardAfterTheLibraryClosesWhereAManagerRuns)
+{
+  TestClipboardManager manager(server_.DisplayName());
+  OpenLibrary();
+  if (HasFatalFailure()) return;
+  engine_.Bank().programs[7].SetName("Outlives us");
+  WsRunOnUi([&] { WsOleSetClipboard(ProgramData(7).Get()); });
+  const std::vector<uint8_t> image = Image(engine_, 7);
+  CloseLibrary();
+  EXPECT_TRUE(manager.Asked());
+  // Another process pastes it from the manager: the rack's own formats and
+  // the text; the file written for file managers went with the library.
+  TestPeer peer(NIMBRA_CLIP_PEER, {"read", "ZVT Info", "ZVT Blob", "FileContents", "Text", "FileDrop"});
+  ASSERT_TRUE(peer.Started());
+  std::vector<std::string> lines;
+  std::string line;
+  while (peer.ReadLine(&line, [] { std::this_thread::sleep_for(std::chrono::milliseconds(5)); })) lines.push_back(line);
+  auto has = [&](const std::string& l) { return std::find(lines.begin(), lines.end(), l) != lines.end(); };
+  EXPECT_TRUE(has(Hashed("ZVT Blob", image)));
+  EXPECT_TRUE(has(Hashed("FileContents", image)));
+  EXPECT_TRUE(has(Hashed("Text", QrBuildClipText(7, engine_.GetFileName(7)))));
+  const ClipInfo info{QrProcessId(), engine_.InstanceToken(), 7};
+  EXPECT_TRUE(has(Hashed("ZVT Info", std::vector<uint8_t>(reinterpret_cast<const uint8_t*>(&info),
+                                                          reinterpret_cast<const uint8_t*>(&info) + sizeof info))));
+  EXPECT_TRUE(has("FileDrop missing"));
 }
 
 TEST_F(QrGuiX11Test, WhatAnotherProcessOrAFileManagerCopiedPastesIntoTheLibrary)

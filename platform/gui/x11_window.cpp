@@ -1,24 +1,20 @@
-// X11 backend (Xlib). Every window opens its own Display connection (never the
-// host's) and is used from the thread that pumps it. Menus, message boxes and
-// the file chooser are the backend's own windows on that connection, drawn
-// with the built-in bitmap font, run as modal loops inside the caller's pump.
-// Our headers first: Xlib defines macros (Status, Bool) that would clash.
+// The X11 backend's windows: top-levels and children of the host's window
+// on connections of their own, used from the thread that pumps them; their
+// events, painting, cursors, keyboard focus, file drops and drags (XDND),
+// drag images, and what a window manager is told of them.
 #include "platform/clock.h"
 #include "platform/gui/backends.h"
 #include "platform/gui/clipboard.h"
 #include "platform/gui/font.h"
-#include "platform/gui/menu_layout.h"
-#include "platform/gui/x11_internal.h"
 #include "platform/message_box.h"
+#include "internal/x11_shared.h"
 
 #include <X11/Xatom.h>
-#include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/cursorfont.h>
 #include <X11/keysym.h>
 #include <fcntl.h>
 #include <poll.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -27,111 +23,13 @@
 #include <climits>
 #include <cstdint>
 #include <cstring>
-#include <deque>
 #include <mutex>
 #include <string>
 #include <vector>
 
+using namespace x11_backend;
+
 namespace {
-
-// Colours of the backend's own windows.
-constexpr uint32_t kBack = 0xFFE8E8E8u;
-constexpr uint32_t kText = 0xFF101010u;
-constexpr uint32_t kGrey = 0xFF909090u;
-constexpr uint32_t kHigh = 0xFF3060B0u;
-constexpr uint32_t kHighText = 0xFFFFFFFFu;
-constexpr uint32_t kFrame = 0xFF505050u;
-constexpr uint32_t kField = 0xFFFFFFFFu;
-
-std::once_flag gInitOnce;
-std::atomic<int> gLiveWindows{0};
-std::atomic<int> gLastError{0};
-std::mutex gBoxMutex;
-std::deque<std::pair<std::string, std::string>> gBoxes;
-std::mutex gPointerMutex;
-std::string gPointerDisplay;  // the display name the last window used
-// The pointer's screen position as the windows' own events last told it
-// (motion, presses, entering and leaving), packed x:y in 32 bits each, so
-// asking for it costs the server nothing. gPointerKnown until then is false.
-std::atomic<uint64_t> gPointer{0};
-std::atomic<bool> gPointerKnown{false};
-
-void NotePointer(int rootX, int rootY)
-{
-  gPointer.store((static_cast<uint64_t>(static_cast<uint32_t>(rootX)) << 32) | static_cast<uint32_t>(rootY),
-                 std::memory_order_relaxed);
-  gPointerKnown.store(true, std::memory_order_release);
-}
-
-// The handler is process-wide in Xlib; errors on the host's own connections
-// go on to whatever handler the host had installed.
-// Recursive: the error handler asks it on the thread of a call made under it.
-std::recursive_mutex gDisplayMutex;
-std::vector<Display*> gOurDisplays;
-XErrorHandler gPreviousHandler = nullptr;
-class X11Window;
-std::vector<X11Window*> gWindows;  // the live windows, newest last (under gDisplayMutex)
-
-bool IsOurDisplay(Display* dpy)
-{
-  std::lock_guard<std::recursive_mutex> lock(gDisplayMutex);
-  return std::find(gOurDisplays.begin(), gOurDisplays.end(), dpy) != gOurDisplays.end();
-}
-
-int ErrorHandler(Display* dpy, XErrorEvent* e)
-{
-  if (!IsOurDisplay(dpy) && gPreviousHandler) return gPreviousHandler(dpy, e);
-  gLastError.store(e->error_code);
-  return 0;
-}
-
-std::atomic<bool> gHandlerInstalled{false};
-
-void InitOnce()
-{
-  std::call_once(gInitOnce, [] {
-    XInitThreads();
-    gPreviousHandler = XSetErrorHandler(&ErrorHandler);
-    gHandlerInstalled.store(true);
-  });
-}
-
-// Xlib keeps its error handler for the whole process, and this code goes
-// when the library is unloaded: the handler that was there before is put
-// back then, or the host's next X error would call into code that is gone.
-// (A handler someone installed after ours stays where it is.)
-struct ErrorHandlerRestorer {
-  ~ErrorHandlerRestorer()
-  {
-    if (!gHandlerInstalled.load()) return;
-    const XErrorHandler current = XSetErrorHandler(gPreviousHandler);
-    if (current != &ErrorHandler) XSetErrorHandler(current);
-  }
-} gErrorHandlerRestorer;
-
-void RememberDisplay(Display* dpy)
-{
-  std::lock_guard<std::recursive_mutex> lock(gDisplayMutex);
-  gOurDisplays.push_back(dpy);
-}
-
-void ForgetDisplay(Display* dpy)
-{
-  std::lock_guard<std::recursive_mutex> lock(gDisplayMutex);
-  gOurDisplays.erase(std::remove(gOurDisplays.begin(), gOurDisplays.end(), dpy), gOurDisplays.end());
-}
-
-void CloseDisplay(Display* dpy)
-{
-  ForgetDisplay(dpy);
-  XCloseDisplay(dpy);
-}
-
-void MessageBoxSink(const char* text, const char* caption)
-{
-  std::lock_guard<std::mutex> lock(gBoxMutex);
-  if (gBoxes.size() < 16) gBoxes.emplace_back(text ? text : "", caption ? caption : "");
-}
 
 unsigned Mods(unsigned state)
 {
@@ -179,81 +77,6 @@ int KeysymToKeyFull(KeySym ks)
     default: return 0;
   }
 }
-
-// A pixel canvas that is put on a window with XPutImage.
-struct Canvas {
-  int w = 0, h = 0;
-  std::vector<uint32_t> px;
-  void Resize(int width, int height)
-  {
-    w = width;
-    h = height;
-    px.assign(static_cast<size_t>(w) * static_cast<size_t>(h), kBack);
-  }
-  void Fill(int x, int y, int ww, int hh, uint32_t c) { PlatFillRect(px.data(), w, w, h, x, y, ww, hh, c); }
-  void Frame(int x, int y, int ww, int hh, uint32_t c)
-  {
-    Fill(x, y, ww, 1, c);
-    Fill(x, y + hh - 1, ww, 1, c);
-    Fill(x, y, 1, hh, c);
-    Fill(x + ww - 1, y, 1, hh, c);
-  }
-  void Text(int x, int y, const std::string& s, uint32_t c) { PlatFontDrawText(px.data(), w, w, h, x, y, s.c_str(), c); }
-};
-
-void PutPixels(Display* dpy, Window win, GC gc, const uint32_t* pixels, int stride, int bufW, int bufH,
-               int sx, int sy, int w, int h, int dx, int dy)
-{
-  if (w <= 0 || h <= 0) return;
-  int screen = DefaultScreen(dpy);
-  Visual* visual = DefaultVisual(dpy, screen);
-  int depth = DefaultDepth(dpy, screen);
-  if (depth < 24) return;  // TrueColor 24/32-bit screens only
-  XImage* image = XCreateImage(dpy, visual, static_cast<unsigned>(depth), ZPixmap, 0,
-                               reinterpret_cast<char*>(const_cast<uint32_t*>(pixels)),
-                               static_cast<unsigned>(bufW), static_cast<unsigned>(bufH), 32, stride * 4);
-  if (!image) return;
-  XPutImage(dpy, win, gc, image, sx, sy, dx, dy, static_cast<unsigned>(w), static_cast<unsigned>(h));
-  image->data = nullptr;  // the pixels are the caller's
-  XDestroyImage(image);
-}
-
-class X11Window;
-void SetWindowOpacity(Display* dpy, Window win, uint8_t alpha);
-
-// What a window manager reads before it places a top-level window: the
-// place and size we chose (user-given, so it is not overruled), and for a
-// window of fixed size the same size as its smallest and largest.
-void SetSizeHints(Display* dpy, Window win, int x, int y, int w, int h, bool resizable)
-{
-  XSizeHints* hints = XAllocSizeHints();
-  if (!hints) return;
-  hints->flags = USPosition | PPosition | USSize | PSize;
-  hints->x = x;
-  hints->y = y;
-  hints->width = w;
-  hints->height = h;
-  if (!resizable) {
-    hints->flags |= PMinSize | PMaxSize;
-    hints->min_width = hints->max_width = w;
-    hints->min_height = hints->max_height = h;
-  }
-  XSetWMNormalHints(dpy, win, hints);
-  XFree(hints);
-}
-
-// A dialog's owner for the window manager: the owner's top-level window.
-void SetDialogOwner(Display* dpy, Window win, Window ownerTop)
-{
-  if (ownerTop) XSetTransientForHint(dpy, win, ownerTop);
-  const Atom type = XInternAtom(dpy, "_NET_WM_WINDOW_TYPE", False);
-  const Atom dialog = XInternAtom(dpy, "_NET_WM_WINDOW_TYPE_DIALOG", False);
-  XChangeProperty(dpy, win, type, XA_ATOM, 32, PropModeReplace, reinterpret_cast<const unsigned char*>(&dialog), 1);
-}
-PlatFileResult RunChooser(Display* dpy, Window transientFor, const PlatFileRequest& request, X11Window* owner = nullptr);
-int RunMenu(Display* dpy, const PlatMenu& menu, int sx, int sy, std::atomic<bool>* cancel,
-            X11Window* owner);
-void ShowBox(Display* dpy, const std::string& text, const std::string& caption);
 
 // text/uri-list: one URI a line, comments after '#'; local files only.
 std::vector<std::string> ParseUriList(const std::string& text)
@@ -306,6 +129,70 @@ std::string UriOf(const std::string& path)
   return uri;
 }
 
+}  // namespace
+
+namespace x11_backend {
+
+void PutPixels(Display* dpy, Window win, GC gc, const uint32_t* pixels, int stride, int bufW, int bufH,
+               int sx, int sy, int w, int h, int dx, int dy)
+{
+  if (w <= 0 || h <= 0) return;
+  int screen = DefaultScreen(dpy);
+  Visual* visual = DefaultVisual(dpy, screen);
+  int depth = DefaultDepth(dpy, screen);
+  if (depth < 24) return;  // TrueColor 24/32-bit screens only
+  XImage* image = XCreateImage(dpy, visual, static_cast<unsigned>(depth), ZPixmap, 0,
+                               reinterpret_cast<char*>(const_cast<uint32_t*>(pixels)),
+                               static_cast<unsigned>(bufW), static_cast<unsigned>(bufH), 32, stride * 4);
+  if (!image) return;
+  XPutImage(dpy, win, gc, image, sx, sy, dx, dy, static_cast<unsigned>(w), static_cast<unsigned>(h));
+  image->data = nullptr;  // the pixels are the caller's
+  XDestroyImage(image);
+}
+
+// What a window manager reads before it places a top-level window: the
+// place and size we chose (user-given, so it is not overruled), and for a
+// window of fixed size the same size as its smallest and largest.
+void SetSizeHints(Display* dpy, Window win, int x, int y, int w, int h, bool resizable)
+{
+  XSizeHints* hints = XAllocSizeHints();
+  if (!hints) return;
+  hints->flags = USPosition | PPosition | USSize | PSize;
+  hints->x = x;
+  hints->y = y;
+  hints->width = w;
+  hints->height = h;
+  if (!resizable) {
+    hints->flags |= PMinSize | PMaxSize;
+    hints->min_width = hints->max_width = w;
+    hints->min_height = hints->max_height = h;
+  }
+  XSetWMNormalHints(dpy, win, hints);
+  XFree(hints);
+}
+
+// A dialog's owner for the window manager: the owner's top-level window.
+void SetDialogOwner(Display* dpy, Window win, Window ownerTop)
+{
+  if (ownerTop) XSetTransientForHint(dpy, win, ownerTop);
+  const Atom type = XInternAtom(dpy, "_NET_WM_WINDOW_TYPE", False);
+  const Atom dialog = XInternAtom(dpy, "_NET_WM_WINDOW_TYPE_DIALOG", False);
+  XChangeProperty(dpy, win, type, XA_ATOM, 32, PropModeReplace, reinterpret_cast<const unsigned char*>(&dialog), 1);
+}
+
+// The opacity a compositing manager gives a window (255: the property goes,
+// the window is opaque).
+void SetWindowOpacity(Display* dpy, Window win, uint8_t alpha)
+{
+  const Atom opacity = XInternAtom(dpy, "_NET_WM_WINDOW_OPACITY", False);
+  if (alpha == 255) {
+    XDeleteProperty(dpy, win, opacity);
+    return;
+  }
+  // 0..255 spread over the full 32-bit range; Xlib wants format 32 as longs.
+  const unsigned long value = static_cast<unsigned long>(alpha) * 0x01010101ul;
+  XChangeProperty(dpy, win, opacity, XA_CARDINAL, 32, PropModeReplace, reinterpret_cast<const unsigned char*>(&value), 1);
+}
 
 class X11Window final : public PlatNativeWindow {
  public:
@@ -609,11 +496,26 @@ class X11Window final : public PlatNativeWindow {
   void PumpEvents(int timeoutMs) override
   {
     ShowQueuedBoxes();
-    if (timeoutMs > 0 && !XPending(dpy_) && !PaintPending() && !woken_.load()) {
+    // A pump that finds nothing costs one poll. Flushing and reading the
+    // connection cost system calls even when there is nothing to send or
+    // read, so they wait for a reason: a request sent since the last look
+    // (to be flushed), or a socket that poll found readable. Events a reply
+    // brought along are in the queue already, which costs nothing to ask.
+    bool look = false;
+    bool queued = false;
+    if (SentSinceLook()) {
+      queued = XPending(dpy_) > 0;  // flushes, and reads what is there
+      lookedAt_.store(XNextRequest(dpy_));
+    } else {
+      queued = XEventsQueued(dpy_, QueuedAlready) > 0;
+    }
+    if (timeoutMs > 0 && !queued && !PaintPending() && !woken_.load()) {
       // The clipboard's requests wake a waiting pump too.
       const int clip = PlatDesktopClipboardFd();
       pollfd fds[3] = {{ConnectionNumber(dpy_), POLLIN, 0}, {wake_[0], POLLIN, 0}, {clip, POLLIN, 0}};
-      poll(fds, clip >= 0 ? 3 : 2, timeoutMs);
+      look = poll(fds, clip >= 0 ? 3 : 2, timeoutMs) > 0 && fds[0].revents != 0;
+    } else {
+      look = true;
     }
     PlatDesktopClipboardServe();
     if (woken_.exchange(false)) {
@@ -621,15 +523,22 @@ class X11Window final : public PlatNativeWindow {
       while (read(wake_[0], buf, sizeof buf) > 0) {
       }
     }
-    while (XPending(dpy_)) {
-      XEvent e;
-      XNextEvent(dpy_, &e);
-      Dispatch(e);
+    if (look || queued) {
+      while (XPending(dpy_)) {
+        XEvent e;
+        XNextEvent(dpy_, &e);
+        Dispatch(e);
+      }
+      lookedAt_.store(XNextRequest(dpy_));
     }
     PlatRect r;
     if (TakePaint(&r))
       if (PlatEventSink* s = Sink()) s->OnPlatPaint(r);
   }
+
+  // Whether a request went out (or waits in the buffer) since the pump last
+  // flushed and read the connection.
+  bool SentSinceLook() const { return XNextRequest(dpy_) != lookedAt_.load(); }
 
   void Wake() override { WakeFd(); }
 
@@ -753,7 +662,7 @@ class X11Window final : public PlatNativeWindow {
     return cur;
   }
 
-  bool HasQueuedEvents() override { return XEventsQueued(dpy_, QueuedAlready) > 0 || PaintPending(); }
+  bool HasQueuedEvents() override { return XEventsQueued(dpy_, QueuedAlready) > 0 || SentSinceLook() || PaintPending(); }
 
   void WakeFd()
   {
@@ -1178,6 +1087,7 @@ class X11Window final : public PlatNativeWindow {
   bool visible_ = false;
   int wake_[2] = {-1, -1};
   std::atomic<bool> woken_{false};  // a byte waits in the wake pipe
+  std::atomic<unsigned long> lookedAt_{0};  // the next request's number when the pump last flushed and read
   Cursor cursors_[6] = {};
   Cursor custom_ = 0;
   int current_ = -1;
@@ -1186,21 +1096,6 @@ class X11Window final : public PlatNativeWindow {
   PlatRect paint_;
   PlatClickTracker clicks_;
 };
-
-Display* OpenDisplay(const char* name = nullptr)
-{
-  InitOnce();
-  // A server that resets when its last client leaves refuses connections for
-  // a moment; a few quick retries get past that without hiding a missing server.
-  for (int attempt = 0; attempt < 10; ++attempt) {
-    if (Display* dpy = XOpenDisplay(name)) {
-      RememberDisplay(dpy);
-      return dpy;
-    }
-    usleep(5000);
-  }
-  return nullptr;
-}
 
 // ---------------------------------------------------------------------------
 // Drag images.
@@ -1259,634 +1154,11 @@ PlatDragImage* X11Window::CreateDragImage(const uint32_t* pixels, int width, int
   return new X11DragImage(dpy_, pixels, width, height);
 }
 
-// ---------------------------------------------------------------------------
-// Modal windows.
+Window X11WindowXid(const X11Window* window) { return window->Xid(); }
+void X11WindowNoteStructure(X11Window* window, const XEvent& e) { window->NoteStructure(e); }
+void X11WindowDispatchDuringModal(X11Window* window, XEvent& e) { window->DispatchDuringModal(e); }
 
-// The opacity a compositing manager gives a window (255: the property goes,
-// the window is opaque).
-void SetWindowOpacity(Display* dpy, Window win, uint8_t alpha)
-{
-  const Atom opacity = XInternAtom(dpy, "_NET_WM_WINDOW_OPACITY", False);
-  if (alpha == 255) {
-    XDeleteProperty(dpy, win, opacity);
-    return;
-  }
-  // 0..255 spread over the full 32-bit range; Xlib wants format 32 as longs.
-  const unsigned long value = static_cast<unsigned long>(alpha) * 0x01010101ul;
-  XChangeProperty(dpy, win, opacity, XA_CARDINAL, 32, PropModeReplace, reinterpret_cast<const unsigned char*>(&value), 1);
-}
-
-// A window of the backend's own, with a canvas, on the given connection.
-struct ModalWindow {
-  Display* dpy = nullptr;
-  Window win = 0;
-  GC gc = nullptr;
-  Canvas canvas;
-  ModalWindow(Display* d, int x, int y, int w, int h, bool overrideRedirect, Window transientFor,
-              const char* title, uint8_t opacity = 255)
-      : dpy(d)
-  {
-    XSetWindowAttributes a{};
-    a.override_redirect = overrideRedirect ? True : False;
-    a.background_pixel = WhitePixel(dpy, DefaultScreen(dpy));
-    a.event_mask = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask | KeyPressMask |
-                   StructureNotifyMask;
-    win = XCreateWindow(dpy, DefaultRootWindow(dpy), x, y, static_cast<unsigned>(w), static_cast<unsigned>(h), 1,
-                        CopyFromParent, InputOutput, CopyFromParent,
-                        CWOverrideRedirect | CWBackPixel | CWEventMask, &a);
-    if (title) XStoreName(dpy, win, title);
-    if (transientFor) SetDialogOwner(dpy, win, transientFor);
-    if (!overrideRedirect) {
-      SetSizeHints(dpy, win, x, y, w, h, false);
-      Atom del = XInternAtom(dpy, "WM_DELETE_WINDOW", False);
-      XSetWMProtocols(dpy, win, &del, 1);
-    }
-    if (opacity != 255) SetWindowOpacity(dpy, win, opacity);
-    gc = XCreateGC(dpy, win, 0, nullptr);
-    canvas.Resize(w, h);
-    XMapRaised(dpy, win);
-    XFlush(dpy);
-  }
-  ~ModalWindow()
-  {
-    XFreeGC(dpy, gc);
-    XDestroyWindow(dpy, win);
-    XFlush(dpy);
-  }
-  void Put()
-  {
-    PutPixels(dpy, win, gc, canvas.px.data(), canvas.w, canvas.w, canvas.h, 0, 0, canvas.w, canvas.h, 0, 0);
-    XFlush(dpy);
-  }
-};
-
-// Waits for the next event of the connection, at most ms.
-bool NextEvent(Display* dpy, XEvent* e, int ms)
-{
-  if (!XPending(dpy)) {
-    pollfd fd{ConnectionNumber(dpy), POLLIN, 0};
-    poll(&fd, 1, ms);
-    if (!XPending(dpy)) return false;
-  }
-  XNextEvent(dpy, e);
-  return true;
-}
-
-void ShowBox(Display* dpy, const std::string& text, const std::string& caption)
-{
-  int screen = DefaultScreen(dpy);
-  int w = std::max({PlatFontTextWidth(text.c_str()) + 40, PlatFontTextWidth(caption.c_str()) + 40, 200});
-  int h = 100;
-  int x = (DisplayWidth(dpy, screen) - w) / 2, y = (DisplayHeight(dpy, screen) - h) / 2;
-  ModalWindow box(dpy, x, y, w, h, false, 0, caption.c_str());
-  int bx = (w - 60) / 2, by = h - 34;
-  auto draw = [&] {
-    Canvas& c = box.canvas;
-    c.Fill(0, 0, w, h, kBack);
-    c.Fill(0, 0, w, 18, kHigh);
-    c.Text(8, 3, caption, kHighText);
-    c.Text(20, 32, text, kText);
-    c.Fill(bx, by, 60, 22, kField);
-    c.Frame(bx, by, 60, 22, kFrame);
-    c.Text(bx + 24, by + 5, "OK", kText);
-    box.Put();
-  };
-  draw();
-  for (;;) {
-    XEvent e;
-    if (!NextEvent(dpy, &e, 200)) continue;
-    if (e.xany.window != box.win) continue;
-    if (e.type == Expose) draw();
-    if (e.type == ButtonRelease && e.xbutton.x >= bx && e.xbutton.x < bx + 60 && e.xbutton.y >= by &&
-        e.xbutton.y < by + 22)
-      return;
-    if (e.type == KeyPress) {
-      KeySym ks = XLookupKeysym(&e.xkey, 0);
-      if (ks == XK_Return || ks == XK_Escape || ks == XK_KP_Enter || ks == XK_space) return;
-    }
-    if (e.type == ClientMessage || e.type == DestroyNotify) return;
-  }
-}
-
-// One open level of a menu: its window and where its items are.
-struct MenuLevel {
-  const PlatMenu* menu = nullptr;
-  ModalWindow* window = nullptr;
-  PlatMenuLayout layout;
-  int hot = -1;
-  MenuLevel(const PlatMenu* m, const PlatMenuLayout& l) : menu(m), layout(l) {}
-};
-
-constexpr int kItemH = PlatMenuLayout::kItemHeight;
-// While the pointer rests on an arrow band the level scrolls a row this often.
-constexpr uint32_t kScrollStepMs = 60;
-// Rows one wheel notch scrolls.
-constexpr int kWheelRows = 3;
-
-MenuLevel OpenLevel(Display* dpy, const PlatMenu* menu, int sx, int sy)
-{
-  const int screen = DefaultScreen(dpy);
-  MenuLevel lv(menu, PlatMenuLayout(*menu, sx, sy, DisplayWidth(dpy, screen), DisplayHeight(dpy, screen),
-                                    [](const char* text) { return PlatFontTextWidth(text); }));
-  lv.window = new ModalWindow(dpy, lv.layout.X(), lv.layout.Y(), lv.layout.Width(), lv.layout.Height(), true, 0, nullptr,
-                              menu->alpha);
-  return lv;
-}
-
-// The skinned background: white in the top-left corner to silver in the
-// bottom-right one, along the diagonal.
-void FillDiagonal(Canvas& c)
-{
-  constexpr uint32_t kFrom = 0xFF, kTo = 0xC0;
-  const int span = std::max(c.w + c.h - 2, 1);
-  for (int y = 0; y < c.h; ++y) {
-    uint32_t* row = c.px.data() + static_cast<size_t>(y) * static_cast<size_t>(c.w);
-    for (int x = 0; x < c.w; ++x) {
-      const uint32_t v = kFrom - (kFrom - kTo) * static_cast<uint32_t>(x + y) / static_cast<uint32_t>(span);
-      row[x] = 0xFF000000u | (v << 16) | (v << 8) | v;
-    }
-  }
-}
-
-// A check mark: a short stroke down and a long one up, two pixels thick.
-void DrawTick(Canvas& c, int x, int y, uint32_t colour)
-{
-  for (int i = 0; i < 3; ++i) c.Fill(x + i, y + 2 + i, 1, 2, colour);
-  for (int i = 0; i < 4; ++i) c.Fill(x + 3 + i, y + 3 - i, 1, 2, colour);
-}
-
-// A radio mark: a round dot, 6 pixels across.
-void DrawDot(Canvas& c, int x, int y, uint32_t colour)
-{
-  c.Fill(x + 1, y, 4, 6, colour);
-  c.Fill(x, y + 1, 6, 4, colour);
-}
-
-// A scroll arrow: a small filled triangle in the middle of its band,
-// pointing up or down, grey when there is nothing more that way.
-void DrawArrow(Canvas& c, const PlatRect& band, bool up, bool enabled)
-{
-  const uint32_t colour = enabled ? kText : kGrey;
-  const int cx = (band.left + band.right) / 2, cy = (band.top + band.bottom) / 2;
-  for (int i = 0; i < 4; ++i) {
-    const int y = up ? cy - 2 + i : cy + 1 - i;
-    c.Fill(cx - i, y, 2 * i + 1, 1, colour);
-  }
-}
-
-void DrawLevel(MenuLevel& lv)
-{
-  Canvas& c = lv.window->canvas;
-  if (lv.menu->gradient) FillDiagonal(c);
-  else c.Fill(0, 0, c.w, c.h, kBack);
-  for (size_t i = 0; i < lv.menu->items.size(); ++i) {
-    const PlatMenuItem& item = lv.menu->items[i];
-    const PlatRect r = lv.layout.ItemRect(static_cast<int>(i));
-    if (r.right <= r.left) continue;  // scrolled out of view
-    if (item.separator) {
-      // An etched line: dark over light.
-      c.Fill(r.left + 4, r.top + kItemH / 2 - 1, r.right - r.left - 8, 1, kGrey);
-      c.Fill(r.left + 4, r.top + kItemH / 2, r.right - r.left - 8, 1, kHighText);
-      continue;
-    }
-    if (item.title) {
-      // A heading: a band from dark blue to grey, the text in white.
-      const int width = std::max(r.right - r.left - 2, 1);
-      for (int x = 0; x < width; ++x) {
-        const uint32_t red = static_cast<uint32_t>(0xC0 * x / width);
-        const uint32_t green = red;
-        const uint32_t blue = static_cast<uint32_t>(0x80 + (0xC0 - 0x80) * x / width);
-        c.Fill(r.left + 1 + x, r.top, 1, kItemH, 0xFF000000u | (red << 16) | (green << 8) | blue);
-      }
-      c.Text(r.left + 4, r.top + 2, item.text, kHighText);
-      continue;
-    }
-    bool hot = static_cast<int>(i) == lv.hot && item.enabled;
-    if (hot) c.Fill(r.left + 1, r.top, r.right - r.left - 2, kItemH, kHigh);
-    uint32_t colour = !item.enabled ? kGrey : hot ? kHighText : kText;
-    if (item.checked && item.radio) DrawDot(c, r.left + 6, r.top + 5, colour);
-    else if (item.checked) DrawTick(c, r.left + 5, r.top + 5, colour);
-    c.Text(r.left + 18, r.top + 2, item.text, colour);
-    if (item.submenu) c.Text(r.right - 12, r.top + 2, ">", colour);
-  }
-  if (lv.layout.Scrolls()) {
-    // Only rows in view are drawn, so the bands keep the background.
-    DrawArrow(c, lv.layout.UpArrow(), true, lv.layout.CanScrollUp());
-    DrawArrow(c, lv.layout.DownArrow(), false, lv.layout.CanScrollDown());
-  }
-  c.Frame(0, 0, c.w, c.h, kFrame);
-  lv.window->Put();
-}
-
-int HitLevel(const MenuLevel& lv, int rootX, int rootY)
-{
-  return lv.layout.ItemAt(rootX - lv.layout.X(), rootY - lv.layout.Y());
-}
-
-int ArrowOfLevel(const MenuLevel& lv, int rootX, int rootY)
-{
-  return lv.layout.ArrowAt(rootX - lv.layout.X(), rootY - lv.layout.Y());
-}
-
-bool InsideLevel(const MenuLevel& lv, int rootX, int rootY)
-{
-  const int x = rootX - lv.layout.X(), y = rootY - lv.layout.Y();
-  return x >= 0 && y >= 0 && x < lv.layout.Width() && y < lv.layout.Height();
-}
-
-bool Choosable(const PlatMenuItem& item) { return item.enabled && !item.separator && !item.title; }
-
-int RunMenu(Display* dpy, const PlatMenu& menu, int sx, int sy, std::atomic<bool>* cancel, X11Window* owner)
-{
-  if (menu.items.empty()) return 0;
-  std::vector<MenuLevel> levels;
-  levels.push_back(OpenLevel(dpy, &menu, sx, sy));
-  DrawLevel(levels.back());
-  XGrabPointer(dpy, levels[0].window->win, False, ButtonPressMask | ButtonReleaseMask | PointerMotionMask,
-               GrabModeAsync, GrabModeAsync, None, None, CurrentTime);
-  XGrabKeyboard(dpy, levels[0].window->win, False, GrabModeAsync, GrabModeAsync, CurrentTime);
-  int result = 0;
-  bool done = false;
-  uint32_t opened = PlatTimeMs();
-  // The arrow band the pointer rests on: level and direction (0 none).
-  size_t scrollLevel = 0;
-  int scrollDir = 0;
-  uint32_t lastStep = 0;
-  auto closeFrom = [&](size_t depth) {
-    while (levels.size() > depth) {
-      delete levels.back().window;
-      levels.pop_back();
-    }
-  };
-  auto openSub = [&](size_t depth) {
-    MenuLevel& lv = levels[depth];
-    closeFrom(depth + 1);
-    if (lv.hot < 0) return;
-    const PlatMenuItem& item = lv.menu->items[static_cast<size_t>(lv.hot)];
-    if (!item.submenu || !item.enabled || item.submenu->items.empty()) return;
-    const PlatRect r = lv.layout.ItemRect(lv.hot);
-    levels.push_back(OpenLevel(dpy, item.submenu, lv.layout.X() + r.right, lv.layout.Y() + r.top));
-    DrawLevel(levels.back());
-  };
-  // Scrolling a level closes what opened from it: the item it came from
-  // may have moved away.
-  auto scrollLevelBy = [&](size_t depth, int rows) {
-    if (!levels[depth].layout.ScrollBy(rows)) return false;
-    closeFrom(depth + 1);
-    DrawLevel(levels[depth]);
-    return true;
-  };
-  while (!done) {
-    if (cancel && cancel->load()) break;
-    // Resting on an arrow band scrolls a row at a time.
-    if (scrollDir != 0 && scrollLevel < levels.size() && PlatTimeMs() - lastStep >= kScrollStepMs) {
-      lastStep = PlatTimeMs();
-      if (!scrollLevelBy(scrollLevel, scrollDir)) scrollDir = 0;
-    }
-    XEvent e;
-    if (!NextEvent(dpy, &e, scrollDir != 0 ? static_cast<int>(kScrollStepMs) : 50)) continue;
-    if (owner && (e.type == ConfigureNotify || e.type == ReparentNotify || e.type == MapNotify || e.type == GravityNotify))
-      owner->NoteStructure(e);
-    if (owner && e.xany.window == owner->Xid()) {
-      owner->DispatchDuringModal(e);
-      continue;
-    }
-    switch (e.type) {
-      case Expose:
-        for (auto& lv : levels)
-          if (lv.window->win == e.xany.window) DrawLevel(lv);
-        break;
-      case MotionNotify: {
-        scrollDir = 0;
-        for (size_t d = levels.size(); d-- > 0;) {
-          if (!InsideLevel(levels[d], e.xmotion.x_root, e.xmotion.y_root)) continue;
-          if (const int arrow = ArrowOfLevel(levels[d], e.xmotion.x_root, e.xmotion.y_root)) {
-            if (scrollDir != arrow || scrollLevel != d) lastStep = PlatTimeMs();
-            scrollLevel = d;
-            scrollDir = arrow;
-            break;
-          }
-          const int hit = HitLevel(levels[d], e.xmotion.x_root, e.xmotion.y_root);
-          if (hit >= 0 && levels[d].hot != hit) {
-            levels[d].hot = hit;
-            DrawLevel(levels[d]);
-            openSub(d);
-          }
-          break;
-        }
-        break;
-      }
-      case ButtonRelease:
-      case ButtonPress: {
-        const int xr = e.xbutton.x_root, yr = e.xbutton.y_root;
-        size_t d = levels.size();
-        while (d-- > 0 && !InsideLevel(levels[d], xr, yr)) {
-        }
-        const bool inside = d < levels.size();
-        if (e.xbutton.button == Button4 || e.xbutton.button == Button5) {
-          // The wheel scrolls the level under the pointer, or the last one.
-          if (e.type == ButtonPress) scrollLevelBy(inside ? d : levels.size() - 1, e.xbutton.button == Button4 ? -kWheelRows : kWheelRows);
-          break;
-        }
-        if (!inside) {
-          if (e.type == ButtonPress) done = true;  // a click outside dismisses
-          break;
-        }
-        const int hit = HitLevel(levels[d], xr, yr);
-        if (hit < 0) break;  // an arrow band or the frame
-        const PlatMenuItem& item = levels[d].menu->items[static_cast<size_t>(hit)];
-        if (e.type == ButtonRelease && Choosable(item) && !item.submenu &&
-            PlatTimeMs() - opened > 150) {  // not the release of the opening click
-          result = item.id;
-          done = true;
-        }
-        break;
-      }
-      case KeyPress: {
-        KeySym ks = XLookupKeysym(&e.xkey, 0);
-        MenuLevel& lv = levels.back();
-        int n = static_cast<int>(lv.menu->items.size());
-        auto moveHot = [&](int start, int step) {
-          // From start, the next choosable item that way, wrapping around.
-          int at = start;
-          for (int tries = 0; tries < n; ++tries) {
-            at = ((at % n) + n) % n;
-            if (Choosable(lv.menu->items[static_cast<size_t>(at)])) break;
-            at += step;
-          }
-          lv.hot = at;
-          lv.layout.Reveal(lv.hot);
-          DrawLevel(lv);
-        };
-        if (ks == XK_Escape) {
-          if (levels.size() > 1) closeFrom(levels.size() - 1);
-          else done = true;
-        } else if (ks == XK_Down) {
-          moveHot(lv.hot + 1, 1);
-        } else if (ks == XK_Up) {
-          moveHot(lv.hot <= 0 ? n - 1 : lv.hot - 1, -1);
-        } else if (ks == XK_Home) {
-          moveHot(0, 1);
-        } else if (ks == XK_End) {
-          moveHot(n - 1, -1);
-        } else if (ks == XK_Right) {
-          openSub(levels.size() - 1);
-        } else if (ks == XK_Left && levels.size() > 1) {
-          closeFrom(levels.size() - 1);
-        } else if ((ks == XK_Return || ks == XK_KP_Enter) && lv.hot >= 0) {
-          const PlatMenuItem& item = lv.menu->items[static_cast<size_t>(lv.hot)];
-          if (item.submenu) openSub(levels.size() - 1);
-          else if (Choosable(item)) {
-            result = item.id;
-            done = true;
-          }
-        }
-        break;
-      }
-      default: break;
-    }
-  }
-  XUngrabKeyboard(dpy, CurrentTime);
-  XUngrabPointer(dpy, CurrentTime);
-  closeFrom(0);
-  XFlush(dpy);
-  return result;
-}
-
-// ---------------------------------------------------------------------------
-// File chooser: folder line, entry list, file type, name field, OK and Cancel.
-
-bool Exists(const std::string& p)
-{
-  struct stat st {};
-  return stat(p.c_str(), &st) == 0;
-}
-bool IsDir(const std::string& p)
-{
-  struct stat st {};
-  return stat(p.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-std::string Join(const std::string& folder, const std::string& name)
-{
-  if (!name.empty() && name[0] == '/') return name;
-  return folder == "/" ? "/" + name : folder + "/" + name;
-}
-std::string Canonical(const std::string& p)
-{
-  char buf[PATH_MAX];
-  return realpath(p.c_str(), buf) ? std::string(buf) : p;
-}
-
-PlatFileResult RunChooser(Display* dpy, Window transientFor, const PlatFileRequest& request, X11Window* owner)
-{
-  PlatFileResult result;
-  result.status = PlatFileResult::kCancel;
-  constexpr int W = 520, H = 380, kRows = 18, kListY = 44, kRowH = 14;
-  int screen = DefaultScreen(dpy);
-  ModalWindow win(dpy, (DisplayWidth(dpy, screen) - W) / 2, (DisplayHeight(dpy, screen) - H) / 2, W, H,
-                  false, transientFor, request.title.empty() ? (request.save ? "Save" : "Open") : request.title.c_str());
-  std::string folder = request.initialFolder;
-  if (folder.empty()) {
-    char cwd[PATH_MAX];
-    folder = getcwd(cwd, sizeof cwd) ? cwd : "/";
-  }
-  folder = Canonical(folder);
-  int filter = request.filterIndex;
-  if (filter < 0 || filter >= static_cast<int>(request.filters.size())) filter = 0;
-  std::vector<PlatFolderEntry> entries;
-  int selected = -1, top = 0;
-  std::string name = request.initialName;
-  std::string status;
-  bool confirmOverwrite = false;
-  auto relist = [&] {
-    if (!PlatListFolder(folder, request, filter, &entries)) status = "Cannot read this folder.";
-    selected = -1;
-    top = 0;
-  };
-  relist();
-  const PlatRect typeBox{10, H - 72, W - 10, H - 54};
-  const PlatRect nameBox{60, H - 48, W - 10, H - 30};
-  const PlatRect okBox{W - 150, H - 26, W - 80, H - 6};
-  const PlatRect cancelBox{W - 74, H - 26, W - 10, H - 6};
-  auto in = [](const PlatRect& r, int x, int y) { return x >= r.left && x < r.right && y >= r.top && y < r.bottom; };
-  auto draw = [&] {
-    Canvas& c = win.canvas;
-    c.Fill(0, 0, W, H, kBack);
-    c.Text(10, 6, request.title, kText);
-    c.Text(10, 24, folder, kText);
-    c.Fill(10, kListY, W - 20, kRows * kRowH + 4, kField);
-    c.Frame(10, kListY, W - 20, kRows * kRowH + 4, kFrame);
-    for (int i = 0; i < kRows && top + i < static_cast<int>(entries.size()); ++i) {
-      const PlatFolderEntry& e = entries[static_cast<size_t>(top + i)];
-      int y = kListY + 2 + i * kRowH;
-      bool sel = top + i == selected;
-      if (sel) c.Fill(11, y, W - 22, kRowH, kHigh);
-      c.Text(16, y + 1, e.isFolder ? "[" + e.name + "]" : e.name, sel ? kHighText : kText);
-    }
-    std::string type = request.filters.empty() ? "All files" : request.filters[static_cast<size_t>(filter)].description;
-    c.Fill(typeBox.left, typeBox.top, typeBox.right - typeBox.left, typeBox.bottom - typeBox.top, kField);
-    c.Frame(typeBox.left, typeBox.top, typeBox.right - typeBox.left, typeBox.bottom - typeBox.top, kFrame);
-    c.Text(typeBox.left + 6, typeBox.top + 3, "Type: " + type + (request.filters.size() > 1 ? "  (click to change)" : ""), kText);
-    c.Text(10, nameBox.top + 3, "Name:", kText);
-    c.Fill(nameBox.left, nameBox.top, nameBox.right - nameBox.left, nameBox.bottom - nameBox.top, kField);
-    c.Frame(nameBox.left, nameBox.top, nameBox.right - nameBox.left, nameBox.bottom - nameBox.top, kFrame);
-    c.Text(nameBox.left + 4, nameBox.top + 3, name + "_", kText);
-    c.Text(10, H - 22, status, kHigh);
-    for (const auto& [box, label] : {std::pair<PlatRect, const char*>{okBox, request.save ? "Save" : "Open"},
-                                     std::pair<PlatRect, const char*>{cancelBox, "Cancel"}}) {
-      c.Fill(box.left, box.top, box.right - box.left, box.bottom - box.top, kField);
-      c.Frame(box.left, box.top, box.right - box.left, box.bottom - box.top, kFrame);
-      c.Text(box.left + 8, box.top + 5, label, kText);
-    }
-    win.Put();
-  };
-  auto enter = [&](const std::string& sub) {
-    std::string next = Canonical(Join(folder, sub));
-    if (!IsDir(next)) return;
-    folder = next;
-    status.clear();
-    relist();
-  };
-  // Answers true when the dialog ends.
-  auto confirm = [&]() -> bool {
-    if (name.empty()) return false;
-    std::string path = Join(folder, name);
-    if (IsDir(path)) {
-      enter(name);
-      name.clear();
-      return false;
-    }
-    if (request.mustExist && !Exists(path)) {
-      status = "File not found.";
-      return false;
-    }
-    if (request.pathMustExist) {
-      size_t cut = path.find_last_of('/');
-      std::string parent = cut == 0 ? "/" : path.substr(0, cut);
-      if (!IsDir(parent)) {
-        status = "Folder not found.";
-        return false;
-      }
-    }
-    if (request.save && request.overwritePrompt && Exists(path) && !confirmOverwrite) {
-      status = "The file exists. Press Save again to replace it.";
-      confirmOverwrite = true;
-      return false;
-    }
-    result.status = PlatFileResult::kOk;
-    result.path = path;
-    return true;
-  };
-  draw();
-  uint32_t lastClick = 0;
-  int lastRow = -1;
-  for (;;) {
-    XEvent e;
-    if (!NextEvent(dpy, &e, 200)) continue;
-    // The owner's window on this connection still paints and hears of moves.
-    if (owner && (e.type == ConfigureNotify || e.type == ReparentNotify || e.type == MapNotify || e.type == GravityNotify))
-      owner->NoteStructure(e);
-    if (owner && e.xany.window == owner->Xid()) {
-      owner->DispatchDuringModal(e);
-      continue;
-    }
-    if (e.xany.window != win.win) continue;
-    bool ended = false;
-    if (e.type == MapNotify) {
-      // Typing goes to the chooser from its first moment, with or without a
-      // window manager that would hand it the keyboard.
-      XSetInputFocus(dpy, win.win, RevertToParent, CurrentTime);
-      continue;
-    }
-    if (e.type == Expose) {
-      draw();
-      continue;
-    }
-    if (e.type == ClientMessage || e.type == DestroyNotify) break;
-    if (e.type == ButtonPress) {
-      int x = e.xbutton.x, y = e.xbutton.y;
-      if (e.xbutton.button == Button4 || e.xbutton.button == Button5) {
-        top += e.xbutton.button == Button4 ? -3 : 3;
-        top = std::max(0, std::min(top, std::max(0, static_cast<int>(entries.size()) - kRows)));
-      } else if (y >= kListY && y < kListY + kRows * kRowH && x >= 10 && x < W - 10) {
-        int row = top + (y - kListY - 2) / kRowH;
-        if (row >= 0 && row < static_cast<int>(entries.size())) {
-          bool dbl = row == lastRow && PlatTimeMs() - lastClick <= 500;
-          lastClick = PlatTimeMs();
-          lastRow = row;
-          selected = row;
-          const PlatFolderEntry entry = entries[static_cast<size_t>(row)];
-          if (!entry.isFolder) {
-            name = entry.name;
-            confirmOverwrite = false;
-          }
-          if (dbl) {
-            lastRow = -1;
-            if (entry.isFolder) enter(entry.name);
-            else ended = confirm();
-          }
-        }
-      } else if (in(typeBox, x, y) && request.filters.size() > 1) {
-        filter = (filter + 1) % static_cast<int>(request.filters.size());
-        relist();  // a new type re-runs the filter in the same folder
-      } else if (in(okBox, x, y)) {
-        ended = confirm();
-      } else if (in(cancelBox, x, y)) {
-        break;
-      }
-    } else if (e.type == KeyPress) {
-      char text[8] = {};
-      KeySym ks = 0;
-      int n = XLookupString(&e.xkey, text, sizeof text - 1, &ks, nullptr);
-      if (ks == XK_Escape) break;
-      if (ks == XK_Return || ks == XK_KP_Enter) {
-        if (name.empty() && selected >= 0 && entries[static_cast<size_t>(selected)].isFolder)
-          enter(entries[static_cast<size_t>(selected)].name);
-        else ended = confirm();
-      } else if (ks == XK_BackSpace) {
-        if (!name.empty()) name.pop_back();
-        confirmOverwrite = false;
-      } else if (ks == XK_Down || ks == XK_Up) {
-        int count = static_cast<int>(entries.size());
-        if (count) {
-          selected = ks == XK_Down ? std::min(selected + 1, count - 1) : std::max(selected - 1, 0);
-          if (selected < top) top = selected;
-          if (selected >= top + kRows) top = selected - kRows + 1;
-          if (!entries[static_cast<size_t>(selected)].isFolder) name = entries[static_cast<size_t>(selected)].name;
-        }
-      } else {
-        for (int i = 0; i < n; ++i) {
-          unsigned char ch = static_cast<unsigned char>(text[i]);
-          if (ch >= 32 && ch < 127 && name.size() < 255) name.push_back(static_cast<char>(ch));
-        }
-        confirmOverwrite = false;
-      }
-    }
-    if (ended) break;
-    draw();
-  }
-  result.filterIndex = filter;
-  return result;
-}
-
-}  // namespace
-
-// ---------------------------------------------------------------------------
-
-_XDisplay* PlatX11OpenConnection()
-{
-  std::string name;
-  {
-    std::lock_guard<std::mutex> lock(gPointerMutex);
-    name = gPointerDisplay;
-  }
-  return OpenDisplay(name.empty() ? nullptr : name.c_str());
-}
-
-void PlatX11CloseConnection(_XDisplay* dpy)
-{
-  if (dpy) CloseDisplay(dpy);
-}
+}  // namespace x11_backend
 
 std::vector<std::string> PlatX11ParseUriList(const std::string& text) { return ParseUriList(text); }
 std::string PlatX11UriOf(const std::string& path) { return UriOf(path); }
@@ -1941,21 +1213,4 @@ bool PlatX11GetCursorPos(int* x, int* y)
   *x = static_cast<int32_t>(static_cast<uint32_t>(p >> 32));
   *y = static_cast<int32_t>(static_cast<uint32_t>(p));
   return true;
-}
-
-bool PlatX11Active() { return gLiveWindows.load() > 0; }
-
-PlatFileResult PlatX11RunFileChooser(PlatNativeWindow* owner, const PlatFileRequest& request)
-{
-  if (owner) return owner->RunFileChooser(request);
-  Display* dpy = OpenDisplay();
-  if (!dpy) {
-    PlatFileResult r;
-    r.status = PlatFileResult::kError;
-    r.error = 1;
-    return r;
-  }
-  PlatFileResult r = RunChooser(dpy, 0, request);
-  CloseDisplay(dpy);
-  return r;
 }
