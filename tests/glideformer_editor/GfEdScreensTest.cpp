@@ -7,14 +7,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <fstream>
 #include <iterator>
-#include <map>
-#include <sstream>
 
-#include "GfEdFixture.h"
+#include "GfEdPageSummary.h"
 #include "framework/gui/VruPng.h"
 
 extern char** environ;
@@ -23,41 +21,13 @@ namespace {
 
 struct Region {
   const char* name;
-  int x, y, w, h;
+  screentest::Area area;
 };
 const Region kRegions[] = {
-    {"logo", 17, 15, 97, 36},         {"joystick", 36, 111, 202, 204}, {"wheels", 17, 370, 60, 70},
-    {"keyboard", 93, 370, 676, 70},   {"upper", 277, 20, 487, 53},     {"lower", 277, 92, 487, 245},
-    {"writelist", 512, 73, 264, 275}, {"about", 146, 38, 500, 375},
+    {"logo", {17, 15, 97, 36}},         {"joystick", {36, 111, 202, 204}}, {"wheels", {17, 370, 60, 70}},
+    {"keyboard", {93, 370, 676, 70}},   {"upper", {277, 20, 487, 53}},     {"lower", {277, 92, 487, 245}},
+    {"writelist", {512, 73, 264, 275}}, {"about", {146, 38, 500, 375}},
 };
-
-// FNV-1a over the region's colours.
-uint64_t Summary(const std::vector<uint32_t>& shot, const Region& r)
-{
-  uint64_t h = 1469598103934665603ull;
-  for (int y = r.y; y < r.y + r.h; ++y)
-    for (int x = r.x; x < r.x + r.w; ++x) {
-      const uint32_t c = shot[static_cast<size_t>(y) * 792 + x] & 0xFFFFFFu;
-      for (int s = 0; s < 24; s += 8) {
-        h ^= (c >> s) & 0xFFu;
-        h *= 1099511628211ull;
-      }
-    }
-  return h;
-}
-
-std::map<std::string, uint64_t> ReadGolden()
-{
-  std::map<std::string, uint64_t> golden;
-  std::ifstream in(GF_SCREENS_GOLDEN);
-  for (std::string line; std::getline(in, line);) {
-    if (line.empty() || line[0] == '#') continue;
-    std::istringstream words(line);
-    std::string key, value;
-    if (words >> key >> value) golden[key] = std::strtoull(value.c_str(), nullptr, 16);
-  }
-  return golden;
-}
 
 int RunHost(std::vector<std::string> args)
 {
@@ -83,14 +53,15 @@ class GfEdScreens : public GfEdFixture {
   void Record(const std::string& screen, const std::vector<const char*>& regions)
   {
     const std::vector<uint32_t> shot = Screenshot();
-    if (const char* dir = std::getenv("GF_SCREENS_DIR"))
-      PlatWritePng((std::string(dir) + "/glideformer-" + screen + ".png").c_str(), shot.data(), kWidth, kHeight,
-                   kWidth);
-    for (const char* name : regions)
-      for (const Region& r : kRegions)
-        if (std::string(r.name) == name) summaries_[screen + "." + name] = Summary(shot, r);
+    GfEdWriteScreen(screen, shot);
+    for (const char* name : regions) {
+      const Region* region = std::find_if(std::begin(kRegions), std::end(kRegions),
+                                          [&](const Region& r) { return std::string(r.name) == name; });
+      ASSERT_NE(region, std::end(kRegions)) << name;
+      summaries_.Region(screen, name, shot, kWidth, region->area);
+    }
   }
-  std::map<std::string, uint64_t> summaries_;
+  screentest::HashSummaries summaries_{kGfEdScreens};
 };
 
 }  // namespace
@@ -121,25 +92,9 @@ TEST_F(GfEdScreens, ScreensMatchTheirRecordedSummaries)
   Tick();
   Record("about", {"about"});
 
-  const char* update = std::getenv("GF_UPDATE_GOLDEN");
-  if (update && std::string(update) == "1") {
-    std::ofstream out(GF_SCREENS_GOLDEN);
-    out << "# Summaries (FNV-1a of the colours) of regions of the editor's screens.\n"
-        << "# Recorded by GfEdTests with GF_UPDATE_GOLDEN=1 after a change of the art.\n";
-    for (const auto& [key, value] : summaries_) {
-      char hex[24];
-      std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(value));
-      out << key << " " << hex << "\n";
-    }
-    GTEST_SKIP() << "recorded " << GF_SCREENS_GOLDEN;
-  }
-  const std::map<std::string, uint64_t> golden = ReadGolden();
-  ASSERT_FALSE(golden.empty()) << "no summaries in " << GF_SCREENS_GOLDEN << " (record them with GF_UPDATE_GOLDEN=1)";
-  for (const auto& [key, value] : summaries_) {
-    auto it = golden.find(key);
-    ASSERT_NE(it, golden.end()) << key << " is not recorded";
-    EXPECT_EQ(it->second, value) << key << " looks different (write the screens with GF_SCREENS_DIR to see)";
-  }
+  summaries_.Check(GF_SCREENS_GOLDEN,
+                   "# Summaries (FNV-1a of the colours) of regions of the editor's screens.\n"
+                   "# Recorded by GfEdTests with GF_UPDATE_GOLDEN=1 after a change of the art.\n");
 }
 
 TEST(GfEdHostScreens, TheOfflineHostOpensTheEditorAndPlaysTheScriptedClicks)
