@@ -7,7 +7,6 @@
 // deliberate change of the art or the templates.
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -24,29 +23,6 @@ namespace {
 // The screens as PNG files under QR_SCREENS_DIR; QR_UPDATE_GOLDEN=1 records
 // the summaries anew.
 constexpr screentest::Product kScreens = {"QR_UPDATE_GOLDEN", "QR_SCREENS_DIR", "quorumrack-"};
-
-// Runs body once inside the modal loop of the next dialog, then ends it.
-struct InDialog {
-  explicit InDialog(std::function<void(EditorDialog&)> b) : body(std::move(b))
-  {
-    WsSetModalStepHook(
-        [](void* c) {
-          auto* self = static_cast<InDialog*>(c);
-          EditorDialog* d = EditorDialog::Innermost();
-          if (!d) return;
-          if (self->ran) {
-            d->EndDialog(kIdCancel);
-            return;
-          }
-          self->ran = true;
-          self->body(*d);
-        },
-        this);
-  }
-  ~InDialog() { WsSetModalStepHook(nullptr, nullptr); }
-  std::function<void(EditorDialog&)> body;
-  bool ran = false;
-};
 
 struct Area {
   int x, y, w, h, columns, rows;
@@ -150,14 +126,14 @@ TEST_F(QrEdScreens, EveryPageFoldAndDialogMatchesItsRecordedSummary)
   w_.Pump();
   // The dialogs over the Performance page: About and the controller map.
   {
-    InDialog in([&](EditorDialog&) { Record("about", kWhole, true); });
+    QrEdInDialog<> in([&](EditorDialog&) { Record("about", kWhole, true); });
     QrEdAnswerMenu(HeaderPage::kCmdAbout);
     QrEdClickCentre(w_.Find(HeaderPage::kSettingsButton));
     w_.Pump();
     EXPECT_TRUE(in.ran);
   }
   {
-    InDialog in([&](EditorDialog&) { Record("controller-map", kWhole, true); });
+    QrEdInDialog<> in([&](EditorDialog&) { Record("controller-map", kWhole, true); });
     QrEdAnswerMenu(41028);
     QrEdClick(w_.Find(10247), 83, 24);
     w_.Pump();
