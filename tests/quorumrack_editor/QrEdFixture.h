@@ -114,6 +114,13 @@ struct QrEdInDialog {
   bool ran = false;
 };
 
+// What a file command told the user, for tests of failures: the rack beeps
+// ("" for no beep, "1 beep", "2 beeps").
+inline std::string QrEdBeeps(int beeps)
+{
+  return beeps == 0 ? "" : std::to_string(beeps) + (beeps == 1 ? " beep" : " beeps");
+}
+
 // Scripted answers of the next menus and file choosers.
 void QrEdAnswerMenu(int command);
 void QrEdDismissMenu();
