@@ -261,7 +261,7 @@ void GfEdLoadSceneBanks(CGFCore* core, AEffect* effect)
     GFWaveSeqBank seqs;
     GFClearWaveSeqBank(seqs);
     for (int n = 0; n < kGFWaveSeqsPerBank; ++n) {
-      char name[16];
+      char name[32];  // room for any int, so the compiler sees no truncation
       std::snprintf(name, sizeof name, "Seq %d%02d ", b + 1, n);
       std::memcpy(seqs.names[n], name, kGFWaveSeqNameSize);
     }
