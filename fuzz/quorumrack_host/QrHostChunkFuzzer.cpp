@@ -37,11 +37,7 @@ struct Rig {
 
   Rig()
   {
-    QrEngineOptions options;
-    options.libraryPath = "/tmp/qrhost-chunk-fuzz-Quorumrack.so";
-    options.loop = &loop;
-    options.createPlugin = &QrFuzzCreatePlugin;
-    Check(QuorumrackEffect::Create(&QrFuzzQuietHost, options, &engine) >= 0 && engine, "the rack did not construct");
+    engine = QrFuzzCreateRack(loop, "/tmp/qrhost-chunk-fuzz-Quorumrack.so", "QrHostChunkFuzzer");
     e = engine->getAeffect();
     e->dispatcher(e, effOpen, 0, 0, nullptr, 0.0f);
     e->dispatcher(e, effSetSampleRate, 0, 0, nullptr, 44100.0f);

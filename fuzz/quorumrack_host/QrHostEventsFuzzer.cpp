@@ -22,14 +22,7 @@ struct Rig {
   std::vector<float> left = std::vector<float>(4096), right = std::vector<float>(4096);
   Rig()
   {
-    QrEngineOptions options;
-    options.libraryPath = "/tmp/qrhost-fuzz-Quorumrack.so";
-    options.loop = &loop;
-    options.createPlugin = &QrFuzzCreatePlugin;
-    if (QuorumrackEffect::Create(&QrFuzzQuietHost, options, &engine) < 0) {
-      std::fprintf(stderr, "QrHostEventsFuzzer: the rack did not construct\n");
-      std::abort();
-    }
+    engine = QrFuzzCreateRack(loop, "/tmp/qrhost-fuzz-Quorumrack.so", "QrHostEventsFuzzer");
     AEffect* e = engine->getAeffect();
     e->dispatcher(e, effSetSampleRate, 0, 0, nullptr, 44100.0f);
     e->dispatcher(e, effSetBlockSize, 0, 256, nullptr, 0.0f);

@@ -205,40 +205,22 @@ TEST_F(Files, FailedSavesKeepTheOldFileAndSaySo)
       {"old.fxp", &CZ4417VstEditor::OpenSaveProgramDialog, 60 + 2048, "Failed to save a program file. | Corvane"},
       {"old.cmap", &CZ4417VstEditor::OpenSaveControllerMapDialog, 160, "Failed to save a controller map. | Corvane"},
   };
-  auto save = [&](const Kind& k) {
-    ChooseFile(Path(k.name));
-    (editor()->*k.save)();
-  };
   for (const Kind& k : kinds) {
     SCOPED_TRACE(k.name);
-    save(k);
-    const std::vector<unsigned char> old = savefail::ReadAll(Path(k.name));
-    ASSERT_EQ(old.size(), k.size);
-    // What a new save would write differs from the old file.
-    vst()->setParameter(0, 0.25f);
-    {
-      CVruSemaphoreLock hold(vst()->GetLock());
-      vst()->AssignControllerToParam(7, 30);
-    }
-    const savefail::ChildResult child = savefail::RunWithFileSizeLimit(k.size * 2 / 5, [&] {
-      save(k);
-      std::string told;
-      for (const std::string& m : Messages()) told += m;
-      return told;
+    savefail::ExpectFailedSavesKeepTheOldFile({
+        Path(k.name),
+        [&] {
+          ChooseFile(Path(k.name));
+          (editor()->*k.save)();
+          return edtest::MessageText();
+        },
+        [&] {
+          vst()->setParameter(0, 0.25f);
+          CVruSemaphoreLock hold(vst()->GetLock());
+          vst()->AssignControllerToParam(7, 30);
+        },
+        k.message,
     });
-    ASSERT_TRUE(child.exited);
-    EXPECT_EQ(child.text, k.message);
-    EXPECT_EQ(savefail::ReadAll(Path(k.name)), old);
-    {
-      savefail::FailingDisk disk(savefail::Failure::kDiskFull, k.size / 2);
-      save(k);
-      EXPECT_EQ(savefail::FailingDisk::Written(), k.size / 2);
-    }
-    EXPECT_EQ(Messages(), std::vector<std::string>{k.message});
-    EXPECT_EQ(savefail::ReadAll(Path(k.name)), old);
-    save(k);
-    EXPECT_TRUE(Messages().empty());
-    EXPECT_NE(savefail::ReadAll(Path(k.name)), old);
     EXPECT_EQ(savefail::ReadAll(Path(k.name)).size(), k.size);
     vst()->setParameter(0, 0.75f);
     {

@@ -5,50 +5,22 @@
 // set the screens are also written as PNG files (scripts/demo does that);
 // with CZ_UPDATE_GOLDEN=1 the summaries are recorded anew after a
 // deliberate change of the art.
-#include <cstdio>
-#include <cstdlib>
-#include <fstream>
-#include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "CzEdFixture.h"
+#include "tests/support/ScreenSummary.h"
 
 namespace {
+
+// The screens as PNG files under CZ_SCREENS_DIR; CZ_UPDATE_GOLDEN=1 records
+// the summaries anew.
+constexpr screentest::Product kScreens = {"CZ_UPDATE_GOLDEN", "CZ_SCREENS_DIR", "corvane-"};
 
 // The window in a grid of tiles: a change anywhere shows in the tile that
 // holds it.
 constexpr int kTileColumns = 4, kTileRows = 4;
 constexpr int kShotWidth = 792, kShotHeight = 452;
-
-// FNV-1a over the colours of a rectangle.
-uint64_t Summary(const std::vector<uint32_t>& shot, int x0, int y0, int w, int h)
-{
-  uint64_t hash = 1469598103934665603ull;
-  for (int y = y0; y < y0 + h; ++y)
-    for (int x = x0; x < x0 + w; ++x) {
-      const uint32_t c = shot[static_cast<size_t>(y) * kShotWidth + x] & 0xFFFFFFu;
-      for (int s = 0; s < 24; s += 8) {
-        hash ^= (c >> s) & 0xFFu;
-        hash *= 1099511628211ull;
-      }
-    }
-  return hash;
-}
-
-std::map<std::string, uint64_t> ReadGolden()
-{
-  std::map<std::string, uint64_t> golden;
-  std::ifstream in(CZ_SCREENS_GOLDEN);
-  for (std::string line; std::getline(in, line);) {
-    if (line.empty() || line[0] == '#') continue;
-    std::istringstream words(line);
-    std::string key, value;
-    if (words >> key >> value) golden[key] = std::strtoull(value.c_str(), nullptr, 16);
-  }
-  return golden;
-}
 
 class CzEdScreens : public CzEdFixture {
  protected:
@@ -57,32 +29,16 @@ class CzEdScreens : public CzEdFixture {
     Tick();
     const std::vector<uint32_t> shot = I().Screenshot();
     ASSERT_EQ(shot.size(), static_cast<size_t>(kShotWidth) * kShotHeight);
-    if (const char* dir = std::getenv("CZ_SCREENS_DIR"))
-      PlatWritePng((std::string(dir) + "/corvane-" + screen + ".png").c_str(), shot.data(), kShotWidth, kShotHeight,
-                   kShotWidth);
-    const int tw = kShotWidth / kTileColumns, th = (kShotHeight + kTileRows - 1) / kTileRows;
-    for (int r = 0; r < kTileRows; ++r)
-      for (int c = 0; c < kTileColumns; ++c) {
-        const int h = std::min(th, kShotHeight - r * th);
-        char key[64];
-        std::snprintf(key, sizeof key, "%s.r%dc%d", screen.c_str(), r, c);
-        summaries_[key] = Summary(shot, c * tw, r * th, tw, h);
-      }
+    screentest::WriteScreen(kScreens, screen, shot, kShotWidth, kShotHeight);
+    summaries_.Tiles(screen, shot, kShotWidth, {0, 0, kShotWidth, kShotHeight}, kTileColumns, kTileRows);
   }
-  std::map<std::string, uint64_t> summaries_;
+  screentest::HashSummaries summaries_{kScreens};
 };
-
-// A four-character kind as the controls carry it.
-int32_t Kind(const char* id)
-{
-  return static_cast<int32_t>((static_cast<uint32_t>(id[0]) << 24) | (static_cast<uint32_t>(id[1]) << 16) |
-                              (static_cast<uint32_t>(id[2]) << 8) | static_cast<uint32_t>(id[3]));
-}
 
 // A control of a layer by its kind and index.
 CVruCtrl* Find(CVruWindowLayer* layer, const char* kind, int index)
 {
-  const int32_t id = Kind(kind);
+  const int32_t id = edtest::FourCC(kind);
   for (int i = 0; layer && i < layer->GetCtrlCount(); ++i)
     if (CVruCtrl* c = layer->GetCtrl(i); c && c->GetId1() == id && c->GetId2() == index) return c;
   return nullptr;
@@ -130,26 +86,9 @@ TEST_F(CzEdScreens, EveryViewAndOverlayMatchesItsRecordedSummary)
   Record("global");
   I().View(0);
 
-  const char* update = std::getenv("CZ_UPDATE_GOLDEN");
-  if (update && std::string(update) == "1") {
-    std::ofstream out(CZ_SCREENS_GOLDEN);
-    out << "# Summaries (FNV-1a of the colours) of the editor's screens in 4 x 4 tiles.\n"
-        << "# Recorded by CzEdTests with CZ_UPDATE_GOLDEN=1 after a change of the art.\n";
-    for (const auto& [key, value] : summaries_) {
-      char hex[24];
-      std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(value));
-      out << key << " " << hex << "\n";
-    }
-    GTEST_SKIP() << "recorded " << CZ_SCREENS_GOLDEN;
-  }
-  const std::map<std::string, uint64_t> golden = ReadGolden();
-  ASSERT_FALSE(golden.empty()) << "no summaries in " << CZ_SCREENS_GOLDEN << " (record them with CZ_UPDATE_GOLDEN=1)";
-  EXPECT_EQ(golden.size(), summaries_.size()) << "screens recorded and drawn differ";
-  for (const auto& [key, value] : summaries_) {
-    auto it = golden.find(key);
-    ASSERT_NE(it, golden.end()) << key << " is not recorded";
-    EXPECT_EQ(it->second, value) << key << " looks different (write the screens with CZ_SCREENS_DIR to see)";
-  }
+  summaries_.Check(CZ_SCREENS_GOLDEN,
+                   "# Summaries (FNV-1a of the colours) of the editor's screens in 4 x 4 tiles.\n"
+                   "# Recorded by CzEdTests with CZ_UPDATE_GOLDEN=1 after a change of the art.\n");
 }
 
 // Rows of the panels' control tables, typed from the tables themselves
@@ -159,6 +98,21 @@ TEST_F(CzEdScreens, ControlsSitWhereThePanelTablesPutThem)
   struct Row {
     const char* kind;
     int index, x, y, parameter;
+  };
+  // Either panel: both carry their assignment displays' parameters.
+  auto expectRows = [](auto* panel, const auto& rows, const char* where) {
+    for (const Row& r : rows) {
+      CVruCtrl* c = Find(panel, r.kind, r.index);
+      if (!c) {
+        ADD_FAILURE() << where << " has no " << r.kind << " " << r.index;
+        continue;
+      }
+      EXPECT_EQ(c->GetRect().left, r.x) << where << " " << r.kind << " " << r.index;
+      EXPECT_EQ(c->GetRect().top, r.y) << where << " " << r.kind << " " << r.index;
+      if (r.parameter >= 0) {
+        EXPECT_EQ(panel->GetLearnDisplayParameter(r.index), r.parameter) << where << " " << r.index;
+      }
+    }
   };
   const Row mainRows[] = {
       {"knob", 0, 43, 111, -1},   {"knob", 4, 273, 111, -1},  {"knob", 8, 473, 111, -1},
@@ -171,15 +125,8 @@ TEST_F(CzEdScreens, ControlsSitWhereThePanelTablesPutThem)
       {"lear", 17, 546, 95, 17},  {"lear", 18, 83, 175, 19},  {"lear", 23, 274, 175, 24},
       {"lear", 29, 498, 175, 32},
   };
-  for (const Row& r : mainRows) {
-    CVruCtrl* c = Find(mainPanel(), r.kind, r.index);
-    ASSERT_NE(c, nullptr) << r.kind << " " << r.index;
-    EXPECT_EQ(c->GetRect().left, r.x) << "main " << r.kind << " " << r.index;
-    EXPECT_EQ(c->GetRect().top, r.y) << "main " << r.kind << " " << r.index;
-    if (r.parameter >= 0) {
-      EXPECT_EQ(mainPanel()->GetLearnDisplayParameter(r.index), r.parameter) << r.index;
-    }
-  }
+  ASSERT_NE(mainPanel(), nullptr);
+  expectRows(mainPanel(), mainRows, "main");
   // The knobs' ranges: VCF CUTOFF 0..1280, KBD TRACK 0..1500, BEND RANGE 0..1200.
   EXPECT_EQ(mainPanel()->GetKnob(4)->GetMax(), 1280);
   EXPECT_EQ(mainPanel()->GetKnob(7)->GetMax(), 1500);
@@ -194,15 +141,8 @@ TEST_F(CzEdScreens, ControlsSitWhereThePanelTablesPutThem)
       {"etxt", 5, 536, 274, -1},  {"lear", 0, 59, 69, 77},    {"lear", 13, 92, 131, 57},
       {"lear", 28, 125, 207, 62}, {"lear", 39, 408, 295, 32}, {"lear", 42, 717, 295, 54},
   };
-  for (const Row& r : editRows) {
-    CVruCtrl* c = Find(editPanel(), r.kind, r.index);
-    ASSERT_NE(c, nullptr) << r.kind << " " << r.index;
-    EXPECT_EQ(c->GetRect().left, r.x) << "edit " << r.kind << " " << r.index;
-    EXPECT_EQ(c->GetRect().top, r.y) << "edit " << r.kind << " " << r.index;
-    if (r.parameter >= 0) {
-      EXPECT_EQ(editPanel()->GetLearnDisplayParameter(r.index), r.parameter) << r.index;
-    }
-  }
+  ASSERT_NE(editPanel(), nullptr);
+  expectRows(editPanel(), editRows, "edit");
   EXPECT_EQ(editPanel()->GetKnob(17)->GetMax(), 1200);
   EXPECT_EQ(editPanel()->GetKnob(3)->GetMax(), 1280);
 }
@@ -222,7 +162,7 @@ TEST_F(CzEdScreens, TheAssignmentBoxesCoverNoLabel)
     int boxes = 0;
     for (int i = 0; i < panel->GetCtrlCount(); ++i) {
       CVruCtrl* c = panel->GetCtrl(i);
-      if (!c || c->GetId1() != Kind("lear")) continue;
+      if (!c || c->GetId1() != FourCC("lear")) continue;
       ++boxes;
       const VruRect r = c->GetRect();
       int ink = 0;

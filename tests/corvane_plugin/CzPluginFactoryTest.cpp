@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "tests/corvane_plugin/CzPluginFixture.h"
+#include "tests/corvane_plugin/CzPluginHostUtil.h"
 #include "tools/corvanegen/CzFactoryBank.h"
 #include "tools/host/host.h"
 
@@ -89,33 +90,6 @@ TEST(CzPluginFactory, EveryProgramSoundsAtMiddleC)
 }
 
 namespace {
-
-// A short burst per note, so every arpeggiator step is an onset after
-// silence; the settings under test (arpeggiator, tempo sync, base note, key
-// sync) stay as the program has them.
-void MakeStepsAudible(HostPlugin& p)
-{
-  AEffect* e = p.effect();
-  struct Value { int index; float value; };
-  for (const Value& v : {Value{11, 1.0f}, Value{24, 0.0f}, Value{25, 0.0f}, Value{26, 0.0f}, Value{27, 0.0f},
-                         Value{28, 0.0f}, Value{22, 0.0f}, Value{7, 1.0f}, Value{8, 0.0f}, Value{0, 1.0f}})
-    e->setParameter(e, v.index, v.value);
-}
-
-// Frames at which the left output rises above -60 dBFS after 4 ms below it.
-std::vector<int64_t> StepOnsets(const std::vector<float>& x, double rate)
-{
-  const auto quiet = static_cast<int64_t>(rate * 0.004);
-  std::vector<int64_t> onsets;
-  int64_t lastLoud = -quiet - 1;
-  for (size_t i = 0; i < x.size(); ++i) {
-    if (std::fabs(x[i]) <= 1e-3f) continue;
-    const auto at = static_cast<int64_t>(i);
-    if (at - lastLoud > quiet) onsets.push_back(at);
-    lastLoud = at;
-  }
-  return onsets;
-}
 
 int FindProgram(HostPlugin& p, const std::string& name)
 {
@@ -195,7 +169,9 @@ TEST(CzPluginFactory, ArpeggiosStepOnTheHostTempoWhateverCameBeforeTheFirstNote)
         p->SetBlockSize(512);
         p->Resume();
         before.apply(*p, program);
-        MakeStepsAudible(*p);
+        // Every step a burst; the settings under test (arpeggiator, tempo
+        // sync, base note, key sync) stay as the program has them.
+        czhost::SetBurstSound(*p);
 
         const double step = arp.ticks > 0 ? arp.ticks / 24.0 * 60.0 / bpm : 0.0;
         // Held to the middle of a step, so the last one is not on the release.
@@ -213,7 +189,7 @@ TEST(CzPluginFactory, ArpeggiosStepOnTheHostTempoWhateverCameBeforeTheFirstNote)
           return true;
         };
         ASSERT_TRUE(p->Render(job, &error)) << error;
-        const std::vector<int64_t> onsets = StepOnsets(left, kRate);
+        const std::vector<int64_t> onsets = czhost::Onsets(left, kRate);
 
         ASSERT_FALSE(onsets.empty());
         EXPECT_NEAR(static_cast<double>(onsets[0]) / kRate, kChordAt, 0.002) << "the first step is the chord's";

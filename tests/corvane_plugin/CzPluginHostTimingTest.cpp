@@ -34,33 +34,8 @@ const Blocks kBlocks[] = {
 
 constexpr int64_t kTempoChangeFrame = 31 * 4096;
 
-// A short percussive voice: each note is a burst of a few milliseconds, so
-// every start is an onset after silence.
-void SetBurstSound(HostPlugin& p)
-{
-  AEffect* e = p.effect();
-  struct Value { int index; float value; };
-  for (const Value& v : {Value{11, 1.0f}, Value{24, 0.0f}, Value{25, 0.0f}, Value{26, 0.0f}, Value{27, 0.0f},
-                         Value{28, 0.0f}, Value{22, 0.0f}, Value{7, 1.0f}, Value{8, 0.0f}, Value{0, 1.0f}})
-    e->setParameter(e, v.index, v.value);
-}
-
-// Frames at which the left output rises above the threshold after at least
-// `quietMs` below it.
-std::vector<int64_t> Onsets(const std::vector<float>& x, double rate, double quietMs = 4.0)
-{
-  constexpr float kThreshold = 1e-3f;
-  const auto quiet = static_cast<int64_t>(rate * quietMs / 1000.0);
-  std::vector<int64_t> onsets;
-  int64_t lastLoud = -quiet - 1;
-  for (size_t i = 0; i < x.size(); ++i) {
-    if (std::fabs(x[i]) <= kThreshold) continue;
-    const auto at = static_cast<int64_t>(i);
-    if (at - lastLoud > quiet) onsets.push_back(at);
-    lastLoud = at;
-  }
-  return onsets;
-}
+using czhost::Onsets;
+using czhost::SetBurstSound;
 
 std::string Seconds(const std::vector<int64_t>& frames, double rate)
 {

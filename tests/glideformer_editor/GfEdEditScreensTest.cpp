@@ -3,10 +3,9 @@
 // draw), the lines and texts the pages draw themselves where they belong.
 // With GF_SCREENS_DIR set the screens are written as PNG files (scripts/demo
 // does that).
-#include <cstdlib>
 #include <string>
 
-#include "GfEdFixture.h"
+#include "GfEdPageSummary.h"
 #include "glideformer/editor/GFLayerEditPerf.h"
 #include "glideformer/editor/GFLayerEditWaveSeq.h"
 
@@ -14,12 +13,6 @@ namespace {
 
 class GfEdEditScreens : public GfEdFixture {
  protected:
-  void Save(const std::vector<uint32_t>& shot, const std::string& name)
-  {
-    if (const char* dir = std::getenv("GF_SCREENS_DIR"))
-      PlatWritePng((std::string(dir) + "/glideformer-" + name + ".png").c_str(), shot.data(), kWidth, kHeight,
-                   kWidth);
-  }
   static uint32_t At(const std::vector<uint32_t>& shot, int x, int y)
   {
     return shot[static_cast<size_t>(y) * kWidth + x] & 0xFFFFFFu;
@@ -52,7 +45,7 @@ TEST_F(GfEdEditScreens, ThePerformanceEditPageWithItsZones)
   SwitchTo(kGFModeEditPerf);
   Tick();
   const std::vector<uint32_t> shot = Screenshot();
-  Save(shot, "perform-edit");
+  GfEdWriteScreen("perform-edit", shot);
   // The separator between the rows and the details, the current row's bar.
   EXPECT_EQ(At(shot, kGFLowerX + 198, kGFLowerY + 100), 0x3345A3u);
   EXPECT_EQ(At(shot, kGFLowerX + 5, kGFLowerY + 40), 0x3345A3u);
@@ -90,7 +83,7 @@ TEST_F(GfEdEditScreens, TheWaveSequencePageWithAGraphOfManySteps)
   Click(kGFLowerX + 190, kGFLowerY + 67 + 12 * 2, kVruMouseCtrl);
   Ticks(2);
   const std::vector<uint32_t> shot = Screenshot();
-  Save(shot, "waveseq-edit");
+  GfEdWriteScreen("waveseq-edit", shot);
   // The frames around the table and the graph; the marked rows' bars.
   EXPECT_EQ(At(shot, kGFLowerX + 10, kGFLowerY + 80), 0x3345A3u);
   EXPECT_EQ(At(shot, kGFLowerX + 6, kGFLowerY + 170), 0x3345A3u);

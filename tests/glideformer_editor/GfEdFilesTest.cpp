@@ -265,43 +265,27 @@ TEST_F(GfEdFiles, FailedSavesKeepTheOldFileAndSaySo)
       {"old.fxb", true, "Failed to save a bank file. | GLIDEFORMER"},
       {"old.fxp", false, "Failed to save a program file. | GLIDEFORMER"},
   };
-  auto save = [&](const Kind& k) {
-    ChooseFile(Path(k.name));
-    if (k.bank)
-      editor_->OpenSaveBankDialog();
-    else
-      editor_->OpenSaveProgramDialog();
-  };
   int renames = 0;
   for (const Kind& k : kinds) {
     SCOPED_TRACE(k.name);
-    save(k);
-    const std::vector<unsigned char> old = savefail::ReadAll(Path(k.name));
-    ASSERT_GT(old.size(), 40u);
-    // What a new save writes differs (the program file holds the name of
-    // the current performance).
-    core_->SetProgramName(++renames % 2 ? "Renamed A" : "Renamed B");
-    core_->SetProgram(renames, 0);
-    const savefail::ChildResult child = savefail::RunWithFileSizeLimit(old.size() * 2 / 5, [&] {
-      save(k);
-      std::string told;
-      for (const std::string& m : Messages()) told += m;
-      return told;
+    savefail::ExpectFailedSavesKeepTheOldFile({
+        Path(k.name),
+        [&] {
+          ChooseFile(Path(k.name));
+          if (k.bank)
+            editor_->OpenSaveBankDialog();
+          else
+            editor_->OpenSaveProgramDialog();
+          return edtest::MessageText();
+        },
+        // The program file holds the name of the current performance.
+        [&] {
+          core_->SetProgramName(++renames % 2 ? "Renamed A" : "Renamed B");
+          core_->SetProgram(renames, 0);
+        },
+        k.message,
     });
-    ASSERT_TRUE(child.exited);
-    EXPECT_EQ(child.text, k.message);
-    EXPECT_EQ(savefail::ReadAll(Path(k.name)), old);
-    {
-      savefail::FailingDisk disk(savefail::Failure::kDiskFull, old.size() / 2);
-      save(k);
-    }
-    EXPECT_EQ(Messages(), std::vector<std::string>{k.message});
-    EXPECT_EQ(savefail::ReadAll(Path(k.name)), old);
-    save(k);
-    EXPECT_TRUE(Messages().empty());
-    const std::vector<unsigned char> now = savefail::ReadAll(Path(k.name));
-    EXPECT_EQ(now.size(), old.size());
-    EXPECT_NE(now, old);
+    EXPECT_GT(savefail::ReadAll(Path(k.name)).size(), 40u);
   }
   EXPECT_EQ(savefail::FolderNames(dir_.Path()), (std::vector<std::string>{"old.fxb", "old.fxp"}));
 }

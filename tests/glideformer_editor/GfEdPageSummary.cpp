@@ -1,10 +1,8 @@
 #include "GfEdPageSummary.h"
 
-#include <cstdio>
-#include <cstdlib>
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <sstream>
 #include <unordered_map>
 
@@ -101,20 +99,6 @@ std::string FourCC(int32_t id)
   return s;
 }
 
-uint64_t Hash(const std::vector<uint32_t>& shot, const GfEdArea& a)
-{
-  uint64_t h = 1469598103934665603ull;
-  for (int y = a.y; y < a.y + a.height; ++y)
-    for (int x = a.x; x < a.x + a.width; ++x) {
-      const uint32_t c = shot[static_cast<size_t>(y) * 792 + x] & 0xFFFFFFu;
-      for (int s = 0; s < 24; s += 8) {
-        h ^= (c >> s) & 0xFFu;
-        h *= 1099511628211ull;
-      }
-    }
-  return h;
-}
-
 // The labels on the character grid: every run of glyphs of one font at
 // x = 6 c + 4 and y = 12 r + 29 + offset (the offsets the pages use), with
 // up to two blanks inside a run.
@@ -184,11 +168,15 @@ std::string GfEdReadLcd(CGFLayerBase* page, int row, int column, int length, int
   return GfEdReadText(page, 6 * column + 4, 12 * row + 29 + yOffset, length, font);
 }
 
+void GfEdWriteScreen(const std::string& name, const std::vector<uint32_t>& shot)
+{
+  screentest::WriteScreen(kGfEdScreens, name, shot, kGfEdWindowArea.width, kGfEdWindowArea.height);
+}
+
 void GfEdSummaries::Add(const std::string& screen, CGFLayerBase* page, const std::vector<uint32_t>& shot,
                         const GfEdArea& area)
 {
-  if (!screens_.count(screen)) order_.push_back(screen);
-  std::vector<std::string>& lines = screens_[screen];
+  std::vector<std::string> lines;
   if (page) {
     for (int i = 0; i < page->GetCtrlCount(); ++i) {
       CVruCtrl* c = page->GetCtrl(i);
@@ -207,63 +195,23 @@ void GfEdSummaries::Add(const std::string& screen, CGFLayerBase* page, const std
   }
   char hash[64];
   std::snprintf(hash, sizeof hash, "pixels %d,%d %dx%d %016llx", area.x, area.y, area.width, area.height,
-                static_cast<unsigned long long>(Hash(shot, area)));
+                static_cast<unsigned long long>(screentest::HashArea(shot, kGfEdWindowArea.width, area)));
   lines.push_back(hash);
+  for (const std::string& line : lines) lines_.Add(screen, line);
 }
 
 void GfEdSummaries::Note(const std::string& screen, const std::string& line)
 {
-  if (!screens_.count(screen)) order_.push_back(screen);
-  screens_[screen].push_back("note " + line);
+  lines_.Add(screen, "note " + line);
 }
 
 void GfEdSummaries::Check(const std::string& file) const
 {
-  const char* update = std::getenv("GF_UPDATE_GOLDEN");
-  if (update && std::string(update) == "1") {
-    std::ofstream out(file);
-    out << "# What each screen of the editor shows: its controls (id.index x,y wxh value \"text\"), the labels\n"
-        << "# on the display's character grid (row+offset, column, font) and a hash of its pixels.\n"
-        << "# Recorded with GF_UPDATE_GOLDEN=1 after a deliberate change; write the screens as PNG files\n"
-        << "# with GF_SCREENS_DIR to look at them.\n";
-    for (const std::string& name : order_) {
-      out << "[" << name << "]\n";
-      for (const std::string& line : screens_.at(name)) out << line << "\n";
-    }
-    GTEST_SKIP() << "recorded " << file;
-  }
-  std::map<std::string, std::vector<std::string>> golden;
-  {
-    std::ifstream in(file);
-    std::string line, current;
-    while (std::getline(in, line)) {
-      if (line.empty() || line[0] == '#') continue;
-      if (line.front() == '[' && line.back() == ']') {
-        current = line.substr(1, line.size() - 2);
-        golden[current];
-      } else if (!current.empty()) {
-        golden[current].push_back(line);
-      }
-    }
-  }
-  ASSERT_FALSE(golden.empty()) << "no summaries in " << file << " (record them with GF_UPDATE_GOLDEN=1)";
-  for (const std::string& name : order_) {
-    auto it = golden.find(name);
-    if (it == golden.end()) {
-      ADD_FAILURE() << "screen " << name << " is not recorded in " << file;
-      continue;
-    }
-    const std::vector<std::string>& want = it->second;
-    const std::vector<std::string>& got = screens_.at(name);
-    if (want == got) continue;
-    std::ostringstream diff;
-    for (const std::string& l : want)
-      if (std::find(got.begin(), got.end(), l) == got.end()) diff << "\n  - " << l;
-    for (const std::string& l : got)
-      if (std::find(want.begin(), want.end(), l) == want.end()) diff << "\n  + " << l;
-    if (diff.str().empty()) diff << "\n  (the same lines in another order)";
-    ADD_FAILURE() << "screen " << name << " differs from its summary (- recorded, + shown):" << diff.str();
-  }
+  lines_.Check(file,
+               "# What each screen of the editor shows: its controls (id.index x,y wxh value \"text\"), the labels\n"
+               "# on the display's character grid (row+offset, column, font) and a hash of its pixels.\n"
+               "# Recorded with GF_UPDATE_GOLDEN=1 after a deliberate change; write the screens as PNG files\n"
+               "# with GF_SCREENS_DIR to look at them.\n");
 }
 
 // ---------------------------------------------------------------------------
@@ -313,7 +261,7 @@ void GfEdLoadSceneBanks(CGFCore* core, AEffect* effect)
     GFWaveSeqBank seqs;
     GFClearWaveSeqBank(seqs);
     for (int n = 0; n < kGFWaveSeqsPerBank; ++n) {
-      char name[16];
+      char name[32];  // room for any int, so the compiler sees no truncation
       std::snprintf(name, sizeof name, "Seq %d%02d ", b + 1, n);
       std::memcpy(seqs.names[n], name, kGFWaveSeqNameSize);
     }

@@ -10,16 +10,21 @@
 // under names of the test's choosing, so that what the screens show does not
 // follow the factory banks.
 #include <cstdint>
-#include <map>
 #include <string>
 #include <vector>
 
 #include "GfEdFixture.h"
+#include "tests/support/ScreenSummary.h"
+
+// The editor's screens are written as PNG files to the folder GF_SCREENS_DIR
+// names (scripts/demo does that); GF_UPDATE_GOLDEN=1 records the summaries
+// anew after a deliberate change of the art.
+inline constexpr screentest::Product kGfEdScreens = {"GF_UPDATE_GOLDEN", "GF_SCREENS_DIR", "glideformer-"};
+// A screenshot of the editor window as glideformer-<name>.png there.
+void GfEdWriteScreen(const std::string& name, const std::vector<uint32_t>& shot);
 
 // A rectangle of the editor window.
-struct GfEdArea {
-  int x, y, width, height;
-};
+using GfEdArea = screentest::Area;
 constexpr GfEdArea kGfEdLowerArea = {kGFLowerX, kGFLowerY, kGFLowerWidth, kGFLowerHeight};
 constexpr GfEdArea kGfEdUpperArea = {277, 20, 487, 53};
 constexpr GfEdArea kGfEdWindowArea = {0, 0, 792, 452};
@@ -45,8 +50,7 @@ class GfEdSummaries {
   void Check(const std::string& file) const;
 
  private:
-  std::map<std::string, std::vector<std::string>> screens_;
-  std::vector<std::string> order_;
+  screentest::LineSummaries lines_{kGfEdScreens};
 };
 
 // The RAM banks of the test: performance n of bank b plays patch n mod 35 of

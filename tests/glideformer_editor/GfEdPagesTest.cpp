@@ -7,7 +7,6 @@
 // banks from the plain templates), so the screens do not follow the factory
 // banks. With GF_SCREENS_DIR set every screen is also written as a PNG file
 // (scripts/demo does that); GF_UPDATE_GOLDEN=1 records the summaries anew.
-#include <cstdlib>
 #include <string>
 
 #include "GfEdPageSummary.h"
@@ -50,9 +49,7 @@ class GfEdPages : public GfEdFixture {
   void Shoot(const std::string& name, bool withUpper = false)
   {
     const std::vector<uint32_t> shot = Screenshot();
-    if (const char* dir = std::getenv("GF_SCREENS_DIR"))
-      PlatWritePng((std::string(dir) + "/glideformer-" + name + ".png").c_str(), shot.data(), kWidth, kHeight,
-                   kWidth);
+    GfEdWriteScreen(name, shot);
     summaries_.Add(name, lower(), shot, kGfEdLowerArea);
     if (withUpper) summaries_.Add(name, upper(), shot, kGfEdUpperArea);
     if (list()) {
@@ -106,8 +103,7 @@ TEST_F(GfEdPages, EveryScreenMatchesItsRecordedSummary)
   Tick();
   {
     const std::vector<uint32_t> shot = Screenshot();
-    if (const char* dir = std::getenv("GF_SCREENS_DIR"))
-      PlatWritePng((std::string(dir) + "/glideformer-about.png").c_str(), shot.data(), kWidth, kHeight, kWidth);
+    GfEdWriteScreen("about", shot);
     summaries_.Add("about", nullptr, shot, {146, 38, 500, 375});
   }
   editor_->showAbout_ = false;

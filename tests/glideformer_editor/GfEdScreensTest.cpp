@@ -3,94 +3,38 @@
 // script of clicks. With GF_SCREENS_DIR set the screens are also written as
 // PNG files (scripts/demo does that); with GF_UPDATE_GOLDEN=1 the summaries
 // are recorded anew after a deliberate change of the art.
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cstdio>
-#include <cstdlib>
-#include <fstream>
+#include <algorithm>
 #include <iterator>
-#include <map>
-#include <sstream>
 
-#include "GfEdFixture.h"
-#include "framework/gui/VruPng.h"
-
-extern char** environ;
+#include "GfEdPageSummary.h"
+#include "tests/support/HostScreenshot.h"
 
 namespace {
 
 struct Region {
   const char* name;
-  int x, y, w, h;
+  screentest::Area area;
 };
 const Region kRegions[] = {
-    {"logo", 17, 15, 97, 36},         {"joystick", 36, 111, 202, 204}, {"wheels", 17, 370, 60, 70},
-    {"keyboard", 93, 370, 676, 70},   {"upper", 277, 20, 487, 53},     {"lower", 277, 92, 487, 245},
-    {"writelist", 512, 73, 264, 275}, {"about", 146, 38, 500, 375},
+    {"logo", {17, 15, 97, 36}},         {"joystick", {36, 111, 202, 204}}, {"wheels", {17, 370, 60, 70}},
+    {"keyboard", {93, 370, 676, 70}},   {"upper", {277, 20, 487, 53}},     {"lower", {277, 92, 487, 245}},
+    {"writelist", {512, 73, 264, 275}}, {"about", {146, 38, 500, 375}},
 };
-
-// FNV-1a over the region's colours.
-uint64_t Summary(const std::vector<uint32_t>& shot, const Region& r)
-{
-  uint64_t h = 1469598103934665603ull;
-  for (int y = r.y; y < r.y + r.h; ++y)
-    for (int x = r.x; x < r.x + r.w; ++x) {
-      const uint32_t c = shot[static_cast<size_t>(y) * 792 + x] & 0xFFFFFFu;
-      for (int s = 0; s < 24; s += 8) {
-        h ^= (c >> s) & 0xFFu;
-        h *= 1099511628211ull;
-      }
-    }
-  return h;
-}
-
-std::map<std::string, uint64_t> ReadGolden()
-{
-  std::map<std::string, uint64_t> golden;
-  std::ifstream in(GF_SCREENS_GOLDEN);
-  for (std::string line; std::getline(in, line);) {
-    if (line.empty() || line[0] == '#') continue;
-    std::istringstream words(line);
-    std::string key, value;
-    if (words >> key >> value) golden[key] = std::strtoull(value.c_str(), nullptr, 16);
-  }
-  return golden;
-}
-
-int RunHost(std::vector<std::string> args)
-{
-  std::vector<char*> argv;
-  for (auto& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  pid_t pid = 0;
-  if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-bool LoadPng(const std::string& path, std::vector<uint32_t>* px, int* w, int* h)
-{
-  std::ifstream in(path, std::ios::binary);
-  std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  return VruDecodePng(bytes.data(), bytes.size(), px, w, h);
-}
 
 class GfEdScreens : public GfEdFixture {
  protected:
   void Record(const std::string& screen, const std::vector<const char*>& regions)
   {
     const std::vector<uint32_t> shot = Screenshot();
-    if (const char* dir = std::getenv("GF_SCREENS_DIR"))
-      PlatWritePng((std::string(dir) + "/glideformer-" + screen + ".png").c_str(), shot.data(), kWidth, kHeight,
-                   kWidth);
-    for (const char* name : regions)
-      for (const Region& r : kRegions)
-        if (std::string(r.name) == name) summaries_[screen + "." + name] = Summary(shot, r);
+    GfEdWriteScreen(screen, shot);
+    for (const char* name : regions) {
+      const Region* region = std::find_if(std::begin(kRegions), std::end(kRegions),
+                                          [&](const Region& r) { return std::string(r.name) == name; });
+      ASSERT_NE(region, std::end(kRegions)) << name;
+      summaries_.Region(screen, name, shot, kWidth, region->area);
+    }
   }
-  std::map<std::string, uint64_t> summaries_;
+  screentest::HashSummaries summaries_{kGfEdScreens};
 };
 
 }  // namespace
@@ -121,58 +65,30 @@ TEST_F(GfEdScreens, ScreensMatchTheirRecordedSummaries)
   Tick();
   Record("about", {"about"});
 
-  const char* update = std::getenv("GF_UPDATE_GOLDEN");
-  if (update && std::string(update) == "1") {
-    std::ofstream out(GF_SCREENS_GOLDEN);
-    out << "# Summaries (FNV-1a of the colours) of regions of the editor's screens.\n"
-        << "# Recorded by GfEdTests with GF_UPDATE_GOLDEN=1 after a change of the art.\n";
-    for (const auto& [key, value] : summaries_) {
-      char hex[24];
-      std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(value));
-      out << key << " " << hex << "\n";
-    }
-    GTEST_SKIP() << "recorded " << GF_SCREENS_GOLDEN;
-  }
-  const std::map<std::string, uint64_t> golden = ReadGolden();
-  ASSERT_FALSE(golden.empty()) << "no summaries in " << GF_SCREENS_GOLDEN << " (record them with GF_UPDATE_GOLDEN=1)";
-  for (const auto& [key, value] : summaries_) {
-    auto it = golden.find(key);
-    ASSERT_NE(it, golden.end()) << key << " is not recorded";
-    EXPECT_EQ(it->second, value) << key << " looks different (write the screens with GF_SCREENS_DIR to see)";
-  }
+  summaries_.Check(GF_SCREENS_GOLDEN,
+                   "# Summaries (FNV-1a of the colours) of regions of the editor's screens.\n"
+                   "# Recorded by GfEdTests with GF_UPDATE_GOLDEN=1 after a change of the art.\n");
 }
 
 TEST(GfEdHostScreens, TheOfflineHostOpensTheEditorAndPlaysTheScriptedClicks)
 {
-  const std::string dir = ::testing::TempDir();
-  const std::string pid = std::to_string(getpid());
   struct Shot {
     std::string script;
     std::vector<uint32_t> px;
   };
   Shot shots[] = {{"", {}}, {"click 604 64\nwait 60\n", {}}, {"click 60 30\nwait 60\n", {}}};
-  for (size_t i = 0; i < std::size(shots); ++i) {
-    const std::string script = dir + "gfed-script-" + pid + "-" + std::to_string(i) + ".txt";
-    const std::string png = dir + "gfed-shot-" + pid + "-" + std::to_string(i) + ".png";
-    std::ofstream(script) << "# clicks\n" << shots[i].script;
-    ASSERT_EQ(RunHost({NIMBRA_HOST_EXE, "editor", GF_PLUGIN_PATH, "--screenshot", png, "--clicks", script}), 0);
-    int w = 0, h = 0;
-    ASSERT_TRUE(LoadPng(png, &shots[i].px, &w, &h));
-    ASSERT_EQ(w, 792);
-    ASSERT_EQ(h, 452);
-    std::remove(script.c_str());
-    std::remove(png.c_str());
+  for (Shot& s : shots) {
+    hosttest::EditorShot shot = hosttest::RunEditorScript(NIMBRA_HOST_EXE, GF_PLUGIN_PATH, s.script);
+    ASSERT_TRUE(shot.error.empty()) << shot.error;
+    ASSERT_EQ(shot.width, 792);
+    ASSERT_EQ(shot.height, 452);
+    s.px = std::move(shot.pixels);
   }
-  auto region = [](const std::vector<uint32_t>& px, int x0, int y0, int w, int h) {
-    std::vector<uint32_t> out;
-    for (int y = y0; y < y0 + h; ++y)
-      for (int x = x0; x < x0 + w; ++x) out.push_back(px[static_cast<size_t>(y) * 792 + x] & 0xFFFFFFu);
-    return out;
-  };
+  auto region = [](const Shot& s, const screentest::Area& area) { return screentest::HashArea(s.px, 792, area); };
   // WRITE: the ROM bank buttons of the lower display turn grey, the title changes.
-  EXPECT_NE(region(shots[0].px, 277 + 133, 92 + 3, 41, 11), region(shots[1].px, 277 + 133, 92 + 3, 41, 11));
-  EXPECT_NE(region(shots[0].px, 281, 25, 200, 9), region(shots[1].px, 281, 25, 200, 9));
-  EXPECT_EQ(region(shots[0].px, 93, 370, 676, 70), region(shots[1].px, 93, 370, 676, 70));
+  EXPECT_NE(region(shots[0], {277 + 133, 92 + 3, 41, 11}), region(shots[1], {277 + 133, 92 + 3, 41, 11}));
+  EXPECT_NE(region(shots[0], {281, 25, 200, 9}), region(shots[1], {281, 25, 200, 9}));
+  EXPECT_EQ(region(shots[0], {93, 370, 676, 70}), region(shots[1], {93, 370, 676, 70}));
   // The logo: the About picture over the panel.
-  EXPECT_NE(region(shots[0].px, 146, 38, 500, 375), region(shots[2].px, 146, 38, 500, 375));
+  EXPECT_NE(region(shots[0], {146, 38, 500, 375}), region(shots[2], {146, 38, 500, 375}));
 }

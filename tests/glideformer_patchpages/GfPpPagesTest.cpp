@@ -5,7 +5,6 @@
 // patch and of a part without a patch. With GF_SCREENS_DIR set every screen
 // is also written as a PNG file (scripts/demo does that); GF_UPDATE_GOLDEN=1
 // records the summaries anew.
-#include <cstdlib>
 #include <string>
 
 #include "../glideformer_editor/GfEdPageSummary.h"
@@ -65,9 +64,7 @@ class GfPpPages : public GfPpFixture {
   void Shoot(const std::string& name)
   {
     const std::vector<uint32_t> shot = Screenshot();
-    if (const char* dir = std::getenv("GF_SCREENS_DIR"))
-      PlatWritePng((std::string(dir) + "/glideformer-" + name + ".png").c_str(), shot.data(), kWidth, kHeight,
-                   kWidth);
+    GfEdWriteScreen(name, shot);
     summaries_.Add(name, lower(), shot, kGfEdLowerArea);
     if (list()) {
       const GFListBox& b = list()->GetBox();

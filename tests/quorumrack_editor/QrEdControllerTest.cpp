@@ -311,31 +311,22 @@ TEST_F(QrEdControllerTest, AMapSaveThatCannotBeFinishedBeepsAndKeepsTheOldMap)
 {
   const WsHwnd logo = w_.Find(ControllerPage::kLogo);
   const std::string path = w_.Folder().File("kept.cmap");
-  auto save = [&] {
-    const int beeps = WsBeepCount();
-    QrEdAnswerMenu(ControllerPage::kCmdSaveMap);
-    QrEdAnswerFile(path);
-    QrEdClickCentre(logo);
-    w_.Pump();
-    return WsBeepCount() - beeps;
-  };
-  ASSERT_EQ(save(), 0);
-  const std::vector<unsigned char> old = savefail::ReadAll(path);
-  ASSERT_FALSE(old.empty());
-  E()->SetControllerCC(6, 90);  // what a new save writes differs
-  w_.Pump();
-  const savefail::ChildResult child =
-      savefail::RunWithFileSizeLimit(old.size() / 2, [&] { return std::to_string(save()); });
-  ASSERT_TRUE(child.exited);
-  EXPECT_EQ(child.text, "1");
-  EXPECT_EQ(savefail::ReadAll(path), old);
-  {
-    savefail::FailingDisk disk(savefail::Failure::kDiskFull, old.size() / 2);
-    EXPECT_EQ(save(), 1);
-  }
-  EXPECT_EQ(savefail::ReadAll(path), old);
-  EXPECT_EQ(save(), 0);
-  EXPECT_NE(savefail::ReadAll(path), old);
+  savefail::ExpectFailedSavesKeepTheOldFile({
+      path,
+      [&] {
+        const int beeps = WsBeepCount();
+        QrEdAnswerMenu(ControllerPage::kCmdSaveMap);
+        QrEdAnswerFile(path);
+        QrEdClickCentre(logo);
+        w_.Pump();
+        return QrEdBeeps(WsBeepCount() - beeps);
+      },
+      [&] {
+        E()->SetControllerCC(6, 90);
+        w_.Pump();
+      },
+      QrEdBeeps(1),
+  });
 }
 
 }  // namespace

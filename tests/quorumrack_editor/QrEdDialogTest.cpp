@@ -16,29 +16,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Runs body once inside the modal loop of whatever dialog opens next.
-struct InDialog {
-  explicit InDialog(std::function<void(EditorDialog&)> b) : body(std::move(b))
-  {
-    WsSetModalStepHook(
-        [](void* c) {
-          auto* self = static_cast<InDialog*>(c);
-          EditorDialog* d = EditorDialog::Innermost();
-          if (!d) return;
-          if (self->ran) {
-            d->EndDialog(kIdAbort);  // a body that left it open
-            return;
-          }
-          self->ran = true;
-          self->body(*d);
-        },
-        this);
-  }
-  ~InDialog() { WsSetModalStepHook(nullptr, nullptr); }
-  std::function<void(EditorDialog&)> body;
-  bool ran = false;
-};
-
 TEST(QrEdAbout, ShowsTheVersionAndEndsOnAClickOrAKey)
 {
   QRED_NEED_RESOURCES();
@@ -59,7 +36,7 @@ TEST(QrEdAbout, ShowsTheVersionAndEndsOnAClickOrAKey)
   };
   const WsHwnd editor = w.Editor()->Hwnd();
   for (const Case& c : cases) {
-    InDialog in([&](EditorDialog& d) {
+    auto body = [&](EditorDialog& d) {
       auto* about = dynamic_cast<AboutBox*>(&d);
       ASSERT_TRUE(about);
       ASSERT_TRUE(about->Form());
@@ -80,7 +57,9 @@ TEST(QrEdAbout, ShowsTheVersionAndEndsOnAClickOrAKey)
       EXPECT_NEAR(box.left + box.Width() / 2, over.left + over.Width() / 2, 1);
       EXPECT_NEAR(box.top + box.Height() / 2, over.top + over.Height() / 2, 1);
       c.act(d);
-    });
+    };
+    // A dialog the body left open ends as aborted, a result no case expects.
+    QrEdInDialog<> in(body, kIdAbort);
     AboutBox about;
     EXPECT_EQ(about.DoModal(owner), c.result);
     EXPECT_TRUE(in.ran);
@@ -89,14 +68,14 @@ TEST(QrEdAbout, ShowsTheVersionAndEndsOnAClickOrAKey)
   }
   // From the settings menu.
   {
-    InDialog in([](EditorDialog& d) { QrEdClickCentre(d.Hwnd()); });
+    QrEdInDialog<> in([](EditorDialog& d) { QrEdClickCentre(d.Hwnd()); }, kIdAbort);
     QrEdAnswerMenu(HeaderPage::kCmdAbout);
     QrEdClickCentre(w.Find(HeaderPage::kSettingsButton));
     EXPECT_TRUE(in.ran);
   }
   // The editor closing under an open dialog ends it.
   {
-    InDialog in([&](EditorDialog&) { w.Dispatch(effEditClose); });
+    QrEdInDialog<> in([&](EditorDialog&) { w.Dispatch(effEditClose); }, kIdAbort);
     AboutBox about;
     EXPECT_EQ(about.DoModal(owner), kIdCancel);
   }

@@ -13,6 +13,7 @@
 #include "platform/gui/headless.h"
 #include "platform/msgloop/PlatMsgLoop.h"
 #include "platform/winsys/WsWindow.h"
+#include "quorumrack/editor/EditorDialog.h"
 #include "quorumrack/editor/PopupMenu.h"
 #include "quorumrack/editor/QuorumrackEditor.h"
 #include "tests/quorumrack_host/QrHostFixture.h"
@@ -81,6 +82,44 @@ void QrEdClickCentre(WsHwnd w, unsigned mods = 0, int button = 0);
 void QrEdKey(WsHwnd anyInRoot, int vk, unsigned mods = 0);
 void QrEdChar(WsHwnd anyInRoot, int code);
 void QrEdType(WsHwnd anyInRoot, const std::string& text);
+
+// Runs body once inside the modal loop of the next dialog of type D while it
+// lives; a dialog the body left open is ended with `leftOpen` on the loop's
+// next turn. Turns on which the innermost dialog is no D (a message box the
+// body opened, say) are left alone.
+template <typename D = EditorDialog>
+struct QrEdInDialog {
+  explicit QrEdInDialog(std::function<void(D&)> b, int leftOpen = kIdCancel) : body(std::move(b)), endWith(leftOpen)
+  {
+    WsSetModalStepHook(
+        [](void* c) {
+          auto* self = static_cast<QrEdInDialog*>(c);
+          D* d = dynamic_cast<D*>(EditorDialog::Innermost());
+          if (!d) return;
+          if (self->ran) {
+            d->EndDialog(self->endWith);
+            return;
+          }
+          self->ran = true;
+          self->body(*d);
+        },
+        this);
+  }
+  ~QrEdInDialog() { WsSetModalStepHook(nullptr, nullptr); }
+  QrEdInDialog(const QrEdInDialog&) = delete;
+  QrEdInDialog& operator=(const QrEdInDialog&) = delete;
+
+  std::function<void(D&)> body;
+  int endWith;
+  bool ran = false;
+};
+
+// What a file command told the user, for tests of failures: the rack beeps
+// ("" for no beep, "1 beep", "2 beeps").
+inline std::string QrEdBeeps(int beeps)
+{
+  return beeps == 0 ? "" : std::to_string(beeps) + (beeps == 1 ? " beep" : " beeps");
+}
 
 // Scripted answers of the next menus and file choosers.
 void QrEdAnswerMenu(int command);

@@ -24,31 +24,19 @@ class QrEdMappingTest : public ::testing::Test {
   // its modal loop; body ends it (or it is cancelled). Answers how it ended.
   int Run(std::function<void(MappingDialog&)> body)
   {
-    body_ = std::move(body);
-    ran_ = false;
-    result_ = -1;
-    WsSetModalStepHook(
-        [](void* c) {
-          auto* self = static_cast<QrEdMappingTest*>(c);
-          auto* d = dynamic_cast<MappingDialog*>(EditorDialog::Innermost());
-          if (!d) return;
-          if (self->ran_) {
-            d->EndDialog(kIdCancel);
-            return;
-          }
-          self->ran_ = true;
-          self->body_(*d);
-        },
-        this);
-    QrEdAnswerMenu(ControllerPage::kCmdEditMapping);
-    QrEdClickCentre(w_.Find(ControllerPage::kLogo));
-    WsSetModalStepHook(nullptr, nullptr);
+    bool ran = false;
+    {
+      QrEdInDialog<MappingDialog> in(std::move(body));
+      QrEdAnswerMenu(ControllerPage::kCmdEditMapping);
+      QrEdClickCentre(w_.Find(ControllerPage::kLogo));
+      ran = in.ran;
+    }
     w_.Pump();
-    EXPECT_TRUE(ran_) << "the dialog did not open";
+    EXPECT_TRUE(ran) << "the dialog did not open";
     if (w_.Editor()->Hwnd()) {
       EXPECT_TRUE(WsIsWindowEnabled(w_.Editor()->Hwnd()));
     }
-    return ran_ ? 1 : 0;
+    return ran ? 1 : 0;
   }
   // A cell of the table clicked.
   void ClickCell(MappingDialog& d, int row, int column)
@@ -69,9 +57,6 @@ class QrEdMappingTest : public ::testing::Test {
   }
 
   QrEdWorld w_;
-  std::function<void(MappingDialog&)> body_;
-  bool ran_ = false;
-  int result_ = -1;
 };
 
 TEST_F(QrEdMappingTest, ShowsTheMapsAndOkInstallsTheEditedCopy)

@@ -684,31 +684,19 @@ TEST_F(QrEdProgramTest, SavesThatCannotBeFinishedBeepAndKeepTheOldFiles)
   for (const Kind& k : {Kind{ProgramPage::kSaveBank, "kept.fxb"}, Kind{ProgramPage::kSaveProgram, "kept.fxp"}}) {
     SCOPED_TRACE(k.name);
     const std::string path = TempFile(k.name);
-    auto save = [&] {
-      const int beeps = WsBeepCount();
-      QrEdAnswerFile(path);
-      QrEdClickCentre(w_.Find(k.button));
-      w_.Pump();
-      return WsBeepCount() - beeps;
-    };
-    ASSERT_EQ(save(), 0);
-    const std::vector<unsigned char> old = savefail::ReadAll(path);
-    ASSERT_GT(old.size(), 1000u);
-    const std::vector<std::string> names = savefail::FolderNames(w_.Folder().File(""));
-    E()->SetProgramNameEx(k.name, false);  // what a new save writes differs
-    const savefail::ChildResult child =
-        savefail::RunWithFileSizeLimit(old.size() * 2 / 5, [&] { return std::to_string(save()); });
-    ASSERT_TRUE(child.exited);
-    EXPECT_EQ(child.text, "1");
-    EXPECT_EQ(savefail::ReadAll(path), old);
-    {
-      savefail::FailingDisk disk(savefail::Failure::kDiskFull, old.size() / 2);
-      EXPECT_EQ(save(), 1);
-    }
-    EXPECT_EQ(savefail::ReadAll(path), old);
-    EXPECT_EQ(savefail::FolderNames(w_.Folder().File("")), names);
-    EXPECT_EQ(save(), 0);
-    EXPECT_NE(savefail::ReadAll(path), old);
+    savefail::ExpectFailedSavesKeepTheOldFile({
+        path,
+        [&] {
+          const int beeps = WsBeepCount();
+          QrEdAnswerFile(path);
+          QrEdClickCentre(w_.Find(k.button));
+          w_.Pump();
+          return QrEdBeeps(WsBeepCount() - beeps);
+        },
+        [&] { E()->SetProgramNameEx(k.name, false); },
+        QrEdBeeps(1),
+    });
+    EXPECT_GT(savefail::ReadAll(path).size(), 1000u);
   }
 }
 

@@ -7,12 +7,6 @@
 // deliberate change of the art or the templates.
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
-#include <fstream>
-#include <functional>
-#include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -22,58 +16,13 @@
 #include "quorumrack/editor/PageBase.h"
 #include "quorumrack/editor/ProgramPage.h"
 #include "tests/quorumrack_editor/QrEdFixture.h"
+#include "tests/support/ScreenSummary.h"
 
 namespace {
 
-uint64_t Summary(const std::vector<uint32_t>& shot, int stride, int x0, int y0, int w, int h)
-{
-  uint64_t hash = 1469598103934665603ull;
-  for (int y = y0; y < y0 + h; ++y)
-    for (int x = x0; x < x0 + w; ++x) {
-      const uint32_t c = shot[static_cast<size_t>(y) * static_cast<size_t>(stride) + static_cast<size_t>(x)] & 0xFFFFFFu;
-      for (int s = 0; s < 24; s += 8) {
-        hash ^= (c >> s) & 0xFFu;
-        hash *= 1099511628211ull;
-      }
-    }
-  return hash;
-}
-
-std::map<std::string, uint64_t> ReadGolden()
-{
-  std::map<std::string, uint64_t> golden;
-  std::ifstream in(QR_SCREENS_GOLDEN);
-  for (std::string line; std::getline(in, line);) {
-    if (line.empty() || line[0] == '#') continue;
-    std::istringstream words(line);
-    std::string key, value;
-    if (words >> key >> value) golden[key] = std::strtoull(value.c_str(), nullptr, 16);
-  }
-  return golden;
-}
-
-// Runs body once inside the modal loop of the next dialog, then ends it.
-struct InDialog {
-  explicit InDialog(std::function<void(EditorDialog&)> b) : body(std::move(b))
-  {
-    WsSetModalStepHook(
-        [](void* c) {
-          auto* self = static_cast<InDialog*>(c);
-          EditorDialog* d = EditorDialog::Innermost();
-          if (!d) return;
-          if (self->ran) {
-            d->EndDialog(kIdCancel);
-            return;
-          }
-          self->ran = true;
-          self->body(*d);
-        },
-        this);
-  }
-  ~InDialog() { WsSetModalStepHook(nullptr, nullptr); }
-  std::function<void(EditorDialog&)> body;
-  bool ran = false;
-};
+// The screens as PNG files under QR_SCREENS_DIR; QR_UPDATE_GOLDEN=1 records
+// the summaries anew.
+constexpr screentest::Product kScreens = {"QR_UPDATE_GOLDEN", "QR_SCREENS_DIR", "quorumrack-"};
 
 struct Area {
   int x, y, w, h, columns, rows;
@@ -102,16 +51,8 @@ class QrEdScreens : public ::testing::Test {
     Area a = area;
     if (a.h == kWhole.h && a.y == 0) a.h = sh;
     ASSERT_LE(a.y + a.h, sh) << screen;
-    if (const char* dir = std::getenv("QR_SCREENS_DIR"))
-      PlatWritePng((std::string(dir) + "/quorumrack-" + screen + ".png").c_str(), shot.data(), sw, sh, sw);
-    const int tw = a.w / a.columns, th = a.h / a.rows;
-    for (int r = 0; r < a.rows; ++r)
-      for (int c = 0; c < a.columns; ++c) {
-        char key[80];
-        std::snprintf(key, sizeof key, "%s.r%dc%d", screen.c_str(), r, c);
-        const int w = c == a.columns - 1 ? a.w - c * tw : tw, h = r == a.rows - 1 ? a.h - r * th : th;
-        summaries_[key] = Summary(shot, sw, a.x + c * tw, a.y + r * th, w, h) ^ static_cast<uint64_t>(sh);
-      }
+    screentest::WriteScreen(kScreens, screen, shot, sw, sh);
+    summaries_.Tiles(screen, shot, sw, {a.x, a.y, a.w, a.h}, a.columns, a.rows, static_cast<uint64_t>(sh));
   }
   void Click(int id)
   {
@@ -120,7 +61,7 @@ class QrEdScreens : public ::testing::Test {
   }
 
   QrEdWorld w_;
-  std::map<std::string, uint64_t> summaries_;
+  screentest::HashSummaries summaries_{kScreens};
 };
 
 }  // namespace
@@ -185,14 +126,14 @@ TEST_F(QrEdScreens, EveryPageFoldAndDialogMatchesItsRecordedSummary)
   w_.Pump();
   // The dialogs over the Performance page: About and the controller map.
   {
-    InDialog in([&](EditorDialog&) { Record("about", kWhole, true); });
+    QrEdInDialog<> in([&](EditorDialog&) { Record("about", kWhole, true); });
     QrEdAnswerMenu(HeaderPage::kCmdAbout);
     QrEdClickCentre(w_.Find(HeaderPage::kSettingsButton));
     w_.Pump();
     EXPECT_TRUE(in.ran);
   }
   {
-    InDialog in([&](EditorDialog&) { Record("controller-map", kWhole, true); });
+    QrEdInDialog<> in([&](EditorDialog&) { Record("controller-map", kWhole, true); });
     QrEdAnswerMenu(41028);
     QrEdClick(w_.Find(10247), 83, 24);
     w_.Pump();
@@ -209,26 +150,9 @@ TEST_F(QrEdScreens, EveryPageFoldAndDialogMatchesItsRecordedSummary)
   }
   Record("mixer-meters", Area{514, 232, 282, 240, 2, 2});
 
-  const char* update = std::getenv("QR_UPDATE_GOLDEN");
-  if (update && std::string(update) == "1") {
-    std::ofstream out(QR_SCREENS_GOLDEN);
-    out << "# Summaries (FNV-1a of the colours) of the rack editor's screens in tiles.\n"
-        << "# Recorded by QrEdTests with QR_UPDATE_GOLDEN=1 after a change of the art or the templates.\n";
-    for (const auto& [key, value] : summaries_) {
-      char hex[24];
-      std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(value));
-      out << key << " " << hex << "\n";
-    }
-    GTEST_SKIP() << "recorded " << QR_SCREENS_GOLDEN;
-  }
-  const std::map<std::string, uint64_t> golden = ReadGolden();
-  ASSERT_FALSE(golden.empty()) << "no summaries in " << QR_SCREENS_GOLDEN << " (record them with QR_UPDATE_GOLDEN=1)";
-  EXPECT_EQ(golden.size(), summaries_.size()) << "screens recorded and drawn differ";
-  for (const auto& [key, value] : summaries_) {
-    auto it = golden.find(key);
-    ASSERT_NE(it, golden.end()) << key << " is not recorded";
-    EXPECT_EQ(it->second, value) << key << " looks different (write the screens with QR_SCREENS_DIR to see)";
-  }
+  summaries_.Check(QR_SCREENS_GOLDEN,
+                   "# Summaries (FNV-1a of the colours) of the rack editor's screens in tiles.\n"
+                   "# Recorded by QrEdTests with QR_UPDATE_GOLDEN=1 after a change of the art or the templates.\n");
 }
 
 // Rows of the page templates, typed from the page tables: a control's place

@@ -27,6 +27,13 @@ std::vector<std::string> Messages()
   return out;
 }
 
+std::string MessageText()
+{
+  std::string text;
+  for (const std::string& m : Messages()) text += (text.empty() ? "" : "\n") + m;
+  return text;
+}
+
 int32_t FourCC(const char* id)
 {
   return static_cast<int32_t>((static_cast<uint32_t>(static_cast<unsigned char>(id[0])) << 24) |

@@ -30,6 +30,8 @@ void EndHeadless();
 // The texts of the message boxes shown since the last call, as
 // "text | caption", forgotten.
 std::vector<std::string> Messages();
+// The same as one text, a line a message ("" when none was shown).
+std::string MessageText();
 
 // A control's four-character id from its text ("Bank").
 int32_t FourCC(const char* id);

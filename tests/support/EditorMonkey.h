@@ -513,28 +513,27 @@ class Fixture : public ::testing::TestWithParam<int> {
     Aim(r, &x, &y);
     const unsigned mods = Mods(r);
     const int what = r.Range(0, 999);
+    // Clicks of a button at the aim, after a pause longer than a double click.
+    auto clicks = [&](int button, int count) {
+      PlatHeadlessAdvance(600);
+      for (int i = 0; i < count; ++i) {
+        PlatHeadlessPress(window_, button, x, y, mods);
+        PlatHeadlessRelease(window_, button, x, y, mods);
+      }
+    };
     if (what < 330) {
       Script(r);
-      PlatHeadlessAdvance(600);
-      PlatHeadlessPress(window_, 0, x, y, mods);
-      PlatHeadlessRelease(window_, 0, x, y, mods);
+      clicks(0, 1);
       return "click";
     }
     if (what < 430) {
       Script(r);
-      PlatHeadlessAdvance(600);
-      for (int i = 0; i < 2; ++i) {
-        PlatHeadlessPress(window_, 0, x, y, mods);
-        PlatHeadlessRelease(window_, 0, x, y, mods);
-      }
+      clicks(0, 2);
       return "dblclick";
     }
     if (what < 510) {
       Script(r);
-      PlatHeadlessAdvance(600);
-      const int button = r.Chance(85) ? 1 : 2;
-      PlatHeadlessPress(window_, button, x, y, mods);
-      PlatHeadlessRelease(window_, button, x, y, mods);
+      clicks(r.Chance(85) ? 1 : 2, 1);
       return "rclick";
     }
     if (what < 660) {

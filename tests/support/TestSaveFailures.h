@@ -198,4 +198,49 @@ class Folder {
   std::string path_;
 };
 
+// A save a user starts in an editor, onto one file.
+struct EditorSave {
+  std::string path;
+  // Runs the save once and answers what the user was told ("" for nothing).
+  std::function<std::string()> save;
+  // Makes what the next save writes differ from what the file holds.
+  std::function<void()> change;
+  // What a save that fails tells the user.
+  std::string failed;
+};
+
+// The story of a save that cannot be finished. The first save writes the
+// file, quietly. After change(), a save under a file-size limit of 2/5 of
+// the file (in a child process) and one onto a disk with room for half of
+// it each tell the user `failed` and keep the old file byte for byte, with
+// nothing left beside it in its folder; the disk got all it had room for,
+// so the save did not give up early. With room again the save is quiet and
+// replaces the file with a new one of the same size.
+inline void ExpectFailedSavesKeepTheOldFile(const EditorSave& s)
+{
+  ASSERT_EQ(s.save(), "") << "the first save";
+  const std::vector<unsigned char> old = ReadAll(s.path);
+  ASSERT_FALSE(old.empty()) << s.path;
+  const std::string folder = s.path.substr(0, s.path.find_last_of('/') + 1);
+  const std::vector<std::string> names = FolderNames(folder);
+  s.change();
+
+  const ChildResult child = RunWithFileSizeLimit(old.size() * 2 / 5, s.save);
+  ASSERT_TRUE(child.exited);
+  EXPECT_EQ(child.text, s.failed) << "under a file-size limit";
+  EXPECT_EQ(ReadAll(s.path), old) << "under a file-size limit";
+  {
+    FailingDisk disk(Failure::kDiskFull, old.size() / 2);
+    EXPECT_EQ(s.save(), s.failed) << "on a full disk";
+    EXPECT_EQ(FailingDisk::Written(), old.size() / 2);
+  }
+  EXPECT_EQ(ReadAll(s.path), old) << "on a full disk";
+  EXPECT_EQ(FolderNames(folder), names);
+
+  EXPECT_EQ(s.save(), "") << "with room again";
+  const std::vector<unsigned char> now = ReadAll(s.path);
+  EXPECT_EQ(now.size(), old.size());
+  EXPECT_NE(now, old);
+}
+
 }  // namespace savefail
