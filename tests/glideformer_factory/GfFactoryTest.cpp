@@ -168,7 +168,7 @@ TEST(GfFactoryImage, EveryBankHoldsEveryArchetype)
         if (x.keyHi == 59 && y.keyLow == 60) ++splits;
         else if (x.velHi < y.velLow) ++velSwitches;
         else if (GFPartDelay(y) > 0) ++echoes;
-        else if (x.fxBus != y.fxBus) ++layers;
+        else if (x.patchNum != y.patchNum) ++layers;  // two sounds on every key
       }
       GFFxSettings fx;
       GFUnpackFxBlock(p.fxBlock, &fx);
