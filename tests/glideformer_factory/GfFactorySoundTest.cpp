@@ -39,13 +39,13 @@ constexpr double kLouderTail = 1.122;
 constexpr double kHeard = 1e-3;                  // -30 dB of change: a slot that does something
 
 // The types whose two outputs differ even where the sound comes in on one
-// channel: the reverbs, the stereo and dual delays, the choruses, the
-// cross-wired flanger and the stereo phaser, the rotary speaker and every
-// combination with a delay or a pitch shift. The others (early
-// reflections, gated reverbs, multi-tap delays, the harmonic chorus, the
-// other flangers and phaser, the enhancer, whose widener only spreads what
-// is already apart, the drives, the mod-pans, the equalizer and the
-// compressor) keep a single channel single.
+// channel: the reverbs, the stereo, ping-pong and dual delays, the three
+// choruses, the second stereo flanger and the second phaser, the rotary
+// speaker and every combination with a delay or a pitch shift. The others
+// (early reflections, gated reverbs, multi-tap delays, the harmonic chorus,
+// the first flanger and the crossover one, the first phaser, the enhancer,
+// whose widener only spreads what is already apart, the drives, the
+// mod-pans, the equalizer and the compressor) keep a single channel single.
 bool Widens(int type)
 {
   return (type >= 1 && type <= 9) || (type >= 15 && type <= 17) || (type >= 21 && type <= 23) || type == 26 ||
