@@ -13,7 +13,8 @@
 //     Its state and delay memory live in block->effect, placed again when
 //     a block is attached (a table type's PlaceState) and re-initialized by
 //     Activate/Reset; it allocates nothing but what the base allocates.
-//  2. Its type's row of the table in GFFxTypes.cpp holds &Make<Class>.
+//  2. Put &Make<Class> into its row of the table in GFFxTypes.cpp; the type
+//     tests expect every row to create an instance.
 #include "glideformer/core/GFFxBlockCodec.h"  // kGFFxTypeCount, shared with the stored settings
 #include "glideformer/fx/GFFxAlgorithm.h"
 
@@ -29,14 +30,14 @@ constexpr int kGFFxTypeVocoderDelay2 = 55;
 // names in both slots.
 const char* GFFxTypeName(int type);
 
-// Whether the algorithm of a type is built into this library yet.
+// Whether a type's row has an algorithm to create (false outside 0..55).
 bool GFFxTypeImplemented(int type);
 
 enum class GFFxCreateResult { Created, NotImplemented, NoMemory };
 
 // Creates the instance of `type` for effect slot `slot` (0 = FX1, 1 = FX2) on
-// the slot's work block with the given queue capacity. A type whose
-// algorithm is not built yet gives NotImplemented and no instance; a
+// the slot's work block with the given queue capacity. A type without an
+// algorithm (none inside 0..55) gives NotImplemented and no instance; a
 // shortage of memory gives NoMemory and no instance.
 GFFxCreateResult GFFxCreateEffect(int type, int slot, GFFxWorkBlock* block, int queueCapacity,
                                   CGFFxAlgorithm** out);

@@ -3,11 +3,16 @@
 #include "framework/VruSystem.h"
 #include "glideformer/core/GFSynth.h"
 
-CGFEngines::CGFEngines() : voice_(std::make_unique<CGFVoiceEngine>(this)), fx_(std::make_unique<CGFFxProcessor>()) {}
+CGFEngines::CGFEngines()
+    : voice_(std::make_unique<CGFVoiceEngine>(this)), ownedFx_(std::make_unique<CGFFxProcessor>()), fx_(ownedFx_.get())
+{
+}
+
+CGFEngines::CGFEngines(CGFFxProcessor* sharedFx) : voice_(std::make_unique<CGFVoiceEngine>(this)), fx_(sharedFx) {}
 
 CGFEngines::~CGFEngines()
 {
-  fx_.reset();
+  ownedFx_.reset();
   if (voice_) voice_->Destroy();
 }
 
@@ -15,7 +20,7 @@ bool CGFEngines::Create()
 {
   // Without its wave data the engine still runs, silently.
   if (!voice_->LoadWaveData()) VruTrace("CGFEngines::Create() - %s", "No wave data.");
-  return fx_->Create();
+  return ownedFx_ ? ownedFx_->Create() : fx_ != nullptr;
 }
 
 void CGFEngines::SetSynth(CGFSynth* synth) { synth_ = synth; }

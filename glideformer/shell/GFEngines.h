@@ -14,11 +14,16 @@ class CGFSynth;
 class CGFEngines : public IGFVoiceLink, public IGFFxLink, public IGFVoiceHost {
  public:
   CGFEngines();
+  // Engines on an effect processor that another object built and keeps:
+  // a tool that plays many performances in turn, each from a voice engine
+  // as new, builds the (much larger) effect section once.
+  explicit CGFEngines(CGFFxProcessor* sharedFx);
   ~CGFEngines() override;
   CGFEngines(const CGFEngines&) = delete;
   CGFEngines& operator=(const CGFEngines&) = delete;
 
-  // False when the effect section could not be built.
+  // False when the effect section could not be built (a shared one is the
+  // caller's to build).
   bool Create();
   void SetSynth(CGFSynth* synth);
 
@@ -69,6 +74,7 @@ class CGFEngines : public IGFVoiceLink, public IGFFxLink, public IGFVoiceHost {
 
  private:
   std::unique_ptr<CGFVoiceEngine> voice_;
-  std::unique_ptr<CGFFxProcessor> fx_;
+  std::unique_ptr<CGFFxProcessor> ownedFx_;
+  CGFFxProcessor* fx_ = nullptr;
   CGFSynth* synth_ = nullptr;
 };

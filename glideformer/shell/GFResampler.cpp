@@ -6,6 +6,7 @@
 
 #include "framework/VruSystem.h"
 #include "platform/aligned.h"
+#include "platform/fp_mode.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -280,6 +281,11 @@ void CGFResampler::Convert(float** outputs, int frames, bool add)
         if (outputs[c]) std::memset(outputs[c], 0, sizeof(float) * static_cast<size_t>(frames));
     return;
   }
+  // The host gets no subnormal sample: an effect's tail fading below the
+  // smallest normal float would otherwise reach it through the filter's
+  // products. Flushing in the hardware costs two control-word writes a block;
+  // the core sets its own modes inside and the host's come back on return.
+  PlatFpModeGuard flush(PlatFpMode{PlatRounding::Nearest, true, true});
   State& s = *state_;
   const int maxChunk = MaxChunk();
   int done = 0;

@@ -37,6 +37,10 @@ class CGFResampler {
   // and every event is delayed alike (about 1.5 ms at any host rate,
   // whatever the block lengths).
   static constexpr int kEventLead = kTaps + kCoreBlock + 1;
+  // Where the filter's centre lies behind the read position, in core frames
+  // (its two halves are centred 1/16 frame apart): the output at read
+  // position p sounds the input at p + kFilterCentre.
+  static constexpr double kFilterCentre = 11.0 + 1.0 / 32.0;
 
   // Which arithmetic the hot loops use; all give the same results up to rounding.
   enum class Kernel { Scalar, Sse, SseShuffle };

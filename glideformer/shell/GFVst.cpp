@@ -7,6 +7,7 @@
 #include "framework/VruSystem.h"
 #include "glideformer/shell/GFCore.h"
 #include "glideformer/core/GFSynth.h"
+#include "glideformer/voice/GFVoiceEngine.h"
 #include "glideformer/fx/GFFxTables.h"
 #include "paramvalues/ParamValues.h"
 
@@ -25,6 +26,7 @@ CGFVst::CGFVst(audioMasterCallback audioMaster, CGFCore* core) : CVruVst(audioMa
   isSynth();
   setProgram(0);
   suspend();
+  UpdateInitialDelay(false);  // the host reads it from the record once it has it
 }
 
 void CGFVst::AttachEditor(AEffEditor* editorObject, CGFEditorLink* link)
@@ -60,7 +62,11 @@ void CGFVst::processReplacing(float** inputs, float** outputs, VstInt32 frames)
 
 VstInt32 CGFVst::processEvents(VstEvents* events) { return resampler_->processEvents(events); }
 
-void CGFVst::setSampleRate(float rate) { resampler_->setSampleRate(rate); }
+void CGFVst::setSampleRate(float rate)
+{
+  resampler_->setSampleRate(rate);
+  UpdateInitialDelay(true);
+}
 
 void CGFVst::setBlockSize(VstInt32 frames) { resampler_->setBlockSize(frames); }
 
@@ -68,6 +74,23 @@ void CGFVst::setBlockSizeAndSampleRate(VstInt32 frames, float rate)
 {
   resampler_->setSampleRate(rate);
   resampler_->setBlockSize(frames);
+  UpdateInitialDelay(true);
+}
+
+VstInt32 CGFVst::FixedDelayFrames(float rate)
+{
+  constexpr double kCoreFrames = CGFResampler::kEventLead - 0.5 + (CGFVoiceEngine::kStartDelay - 1) -
+                                 CGFResampler::kFilterCentre;
+  if (!(rate > 0.0f) || !std::isfinite(rate)) return 0;
+  return static_cast<VstInt32>(std::lround(kCoreFrames * rate / CGFResampler::kCoreRate));
+}
+
+void CGFVst::UpdateInitialDelay(bool tellHost)
+{
+  const VstInt32 frames = FixedDelayFrames(resampler_->GetSampleRate());
+  if (frames == cEffect.initialDelay) return;
+  setInitialDelay(frames);
+  if (tellHost) ioChanged();
 }
 
 void CGFVst::ApplyPendingAndTempo()

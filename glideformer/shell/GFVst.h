@@ -41,6 +41,13 @@ class CGFVst : public CVruVst {
 
   CGFResampler* GetResampler() { return resampler_.get(); }
 
+  // How long after its host frame a note sounds, in host frames at `rate`:
+  // the converter schedules it kEventLead core frames ahead (half a frame
+  // less on average, as its host frame falls between two core frames), the
+  // voice waits for its start, and the output lags the input by the filter's
+  // centre. The same at every block size, so hosts can line the track up.
+  static VstInt32 FixedDelayFrames(float rate);
+
  private:
   // The converter drives the core through the adapter's plain forwarding,
   // never through this object's overrides (which lead into the converter).
@@ -57,6 +64,9 @@ class CGFVst : public CVruVst {
   };
 
   void ApplyPendingAndTempo();
+  // The host's rate changed: the delay it is told follows, and a host that
+  // was told one already hears that it changed.
+  void UpdateInitialDelay(bool tellHost);
 
   CGFCore* gfCore_;
   Target target_{this};

@@ -191,6 +191,11 @@ class CGFVoiceEngine {
   static constexpr int kBlockCount = 8;
   static constexpr int kRingSize = 1024;
   static constexpr int kListSize = 32;
+  // A started voice waits this many frames (counted down from the frame its
+  // note takes effect in, that frame included) before it sounds, so that the
+  // voice it may have stolen has faded; its first sample is kStartDelay - 1
+  // frames after the note.
+  static constexpr int kStartDelay = 32;
 
   explicit CGFVoiceEngine(IGFVoiceHost* host = nullptr);
   ~CGFVoiceEngine();

@@ -404,7 +404,7 @@ void CGFVoiceEngine::ScheduleVoiceStart(int record)
     pending_.MoveHeadToTail();
     n = pending_.activeTail;
   }
-  pendingData_[n] = PendingStart{record, 32};
+  pendingData_[n] = PendingStart{record, kStartDelay};
 }
 
 void CGFVoiceEngine::CancelPendingStart(int voice)

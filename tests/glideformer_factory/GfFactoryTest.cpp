@@ -141,6 +141,7 @@ TEST(GfFactoryImage, EveryBankHoldsEveryArchetype)
 {
   ASSERT_EQ(Image().size(), kGFFactoryImageSize);
   auto synth = LoadSynth();
+  std::set<int> fxTypes;  // over all banks
   for (int b = 0; b < kGFBankCount; ++b) {
     SCOPED_TRACE("bank " + std::to_string(b));
     int layers = 0, splits = 0, velSwitches = 0, echoes = 0, legato = 0, seqPerfs = 0;
@@ -168,13 +169,14 @@ TEST(GfFactoryImage, EveryBankHoldsEveryArchetype)
         if (x.keyHi == 59 && y.keyLow == 60) ++splits;
         else if (x.velHi < y.velLow) ++velSwitches;
         else if (GFPartDelay(y) > 0) ++echoes;
-        else if (x.fxBus != y.fxBus) ++layers;
+        else if (x.patchNum != y.patchNum) ++layers;  // two sounds on every key
       }
       GFFxSettings fx;
       GFUnpackFxBlock(p.fxBlock, &fx);
       for (int e = 0; e < 2; ++e) {
         EXPECT_GE(fx.code(e), kGFFxCodeOffset);
         EXPECT_LT(fx.code(e), kGFFxCodeOffset + kGFFxTypeCount);
+        if (fx.code(e) > kGFFxCodeOffset) fxTypes.insert(fx.code(e) - kGFFxCodeOffset);
       }
     }
     EXPECT_GE(layers, 2);
@@ -236,6 +238,9 @@ TEST(GfFactoryImage, EveryBankHoldsEveryArchetype)
     EXPECT_GE(gated, 4);
     EXPECT_GE(scans, 4);
   }
+  // The banks show off the effect section: a good part of its types, each
+  // where it suits the sound.
+  EXPECT_GE(fxTypes.size(), 24u);
   // Banks share archetypes but not their sounds.
   for (int a = 0; a < kGFBankCount; ++a) {
     for (int b = a + 1; b < kGFBankCount; ++b) {

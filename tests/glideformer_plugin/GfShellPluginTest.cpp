@@ -394,7 +394,9 @@ int ImmediateProgram(HostPlugin& p)
 // MIDI file of twelve short notes at uneven times, rendered at five rates in
 // blocks of 1, 31, 512 and 4096 frames and of changing lengths, gives every
 // note's first sound at the file's time plus the instrument's fixed delay,
-// the same for all within 1.1 ms.
+// the same for all within 1.1 ms; and that delay is the one the plug-in
+// tells the host at each rate, so a host that moves the track earlier by it
+// has the notes on time.
 TEST(GfPlugin, NotesLandAtTheirTimeAtEveryRateAndBlockSize)
 {
   hosttest::Track t;
@@ -440,6 +442,7 @@ TEST(GfPlugin, NotesLandAtTheirTimeAtEveryRateAndBlockSize)
     p->SetBlockSize(c.maxBlock);
     p->SetProgram(program);
     p->Resume();
+    const double reported = 1000.0 * p->effect()->initialDelay / c.rate;
     int64_t songFrames = 0;
     HostRenderJob job = HostJobFromSong(song, static_cast<uint32_t>(c.rate), &songFrames);
     job.frames = songFrames;
@@ -468,7 +471,14 @@ TEST(GfPlugin, NotesLandAtTheirTimeAtEveryRateAndBlockSize)
       hi = std::max(hi, ms);
       offsets.push_back(ms);
     }
-    std::printf("%6d  %-6s  %8.3f       %6.3f\n", c.rate, c.blocks, offsets[offsets.size() - ticks.size()], hi - lo);
+    std::printf("%6d  %-6s  %8.3f       %6.3f   told %.3f\n", c.rate, c.blocks, offsets[offsets.size() - ticks.size()],
+                hi - lo, reported);
+    // The onset is where the sound has risen to a tenth of its peak, a few
+    // hundredths of a millisecond after it starts; the delay told is whole
+    // host frames.
+    std::vector<double> mine(offsets.end() - static_cast<std::ptrdiff_t>(ticks.size()), offsets.end());
+    std::sort(mine.begin(), mine.end());
+    EXPECT_NEAR(mine[mine.size() / 2], reported, 0.15) << c.rate << " Hz, blocks " << c.blocks;
   }
   std::vector<double> sorted = offsets;
   std::sort(sorted.begin(), sorted.end());
@@ -477,9 +487,41 @@ TEST(GfPlugin, NotesLandAtTheirTimeAtEveryRateAndBlockSize)
               sorted.back() - fixed);
   // The converter's lead and the voice's start take about 2.5 ms; the sound
   // then rises to a tenth of its peak within a few more.
-  const double delay = (CGFResampler::kEventLead - 11 + 32) * 1000.0 / 31250.0;
+  const double delay = (CGFResampler::kEventLead - 11 + 31) * 1000.0 / 31250.0;
   EXPECT_GT(fixed, delay - 1.1);
   EXPECT_LT(fixed, delay + 5.0);
   for (double ms : offsets) EXPECT_NEAR(ms, fixed, 1.1);
 }
 
+
+// The delay is told in the host's frames: it follows every rate the host sets,
+// and the host hears of a change (and only of a change) through ioChanged,
+// as hosts re-read the delay then.
+TEST(GfPlugin, TellsTheHostItsDelayWhenTheRateChanges)
+{
+  auto p = Load();
+  ASSERT_TRUE(p);
+  const VstInt32 atStart = p->effect()->initialDelay;
+  EXPECT_GT(atStart, 0);
+  struct Step {
+    double rate;
+    bool changes;
+  };
+  const Step steps[] = {{44100, false}, {48000, true}, {48000, false}, {96000, true}, {22050, true}, {44100, true}};
+  VstInt32 at48 = 0, at96 = 0;
+  for (const Step& step : steps) {
+    const VstInt32 before = p->effect()->initialDelay;
+    const size_t told = p->recording().Count(audioMasterIOChanged);
+    p->SetSampleRate(step.rate);
+    const VstInt32 now = p->effect()->initialDelay;
+    SCOPED_TRACE(testing::Message() << step.rate << " Hz: " << now << " frames");
+    EXPECT_EQ(now != before, step.changes);
+    EXPECT_EQ(p->recording().Count(audioMasterIOChanged), told + (step.changes ? 1 : 0));
+    if (step.rate == 48000) at48 = now;
+    if (step.rate == 96000) at96 = now;
+    if (step.rate == 44100) {
+      EXPECT_EQ(now, atStart);  // the converter starts at 44.1 kHz
+    }
+  }
+  EXPECT_NEAR(at96, 2 * at48, 1);  // the same time in frames of either rate
+}

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "glideformer/shell/GFResampler.h"
+#include "platform/fp_mode.h"
 
 namespace {
 
@@ -367,4 +369,68 @@ TEST(GfResampler, AddingVariantAdds)
   ra.processReplacing(nullptr, pr, 128);
   rb.process(nullptr, pa, 128);
   for (int k = 0; k < 128; ++k) EXPECT_NEAR(add[0][static_cast<size_t>(k)], rep[0][static_cast<size_t>(k)] + 0.5f, 1e-6);
+}
+
+// A core whose channels fade out exponentially through the smallest floats
+// to zero, as an effect's tail does: the converter's products of such
+// samples with its small outer taps land below the normal range.
+class FadingCore : public CGFResamplerTarget {
+ public:
+  double level[4] = {0.5, -0.5, 1e-30, -1e-36};
+  void process(float**, float**, VstInt32) override {}
+  void processReplacing(float**, float** out, VstInt32 n) override
+  {
+    for (int k = 0; k < n; ++k)
+      for (int c = 0; c < 4; ++c) {
+        out[c][k] = static_cast<float>(level[c]);  // subnormal near the end, then 0
+        level[c] *= 0.99;
+      }
+  }
+  VstInt32 processEvents(VstEvents*) override { return 1; }
+  void setSampleRate(float) override {}
+  void setBlockSize(VstInt32) override {}
+};
+
+// Hosts never get a subnormal sample (they cost some hosts' own processing
+// dearly), in either variant, at any rate, whatever the host's own
+// floating-point mode; and that mode is left as the host set it.
+TEST(GfResampler, NeverHandsTheHostASubnormal)
+{
+  // The control bits only: the low six bits are the exception flags, which
+  // any arithmetic may raise.
+  const auto control = [] { return PlatFpControlWord() & ~0x3Fu; };
+  const uint32_t hostMode = control();
+  for (float rate : {31250.0f, 44100.0f, 48000.0f, 96000.0f}) {
+    for (bool adding : {false, true}) {
+      SCOPED_TRACE(testing::Message() << rate << " Hz, " << (adding ? "adding" : "replacing"));
+      FadingCore core;
+      CGFResampler r(&core);
+      r.SetChannelCount(4);
+      r.setSampleRate(rate);
+      r.setBlockSize(256);
+      long long subnormal = 0, nonZero = 0;
+      std::vector<float> buf[4];
+      float* ptrs[4];
+      for (int c = 0; c < 4; ++c) {
+        buf[c].resize(256);
+        ptrs[c] = buf[c].data();
+      }
+      // 0.99 per core frame reaches zero from 0.5 in about 10,400 frames.
+      for (int block = 0; block < 14000 * rate / 31250 / 256; ++block) {
+        for (auto& b : buf) std::fill(b.begin(), b.end(), 0.0f);
+        if (adding)
+          r.process(nullptr, ptrs, 256);
+        else
+          r.processReplacing(nullptr, ptrs, 256);
+        EXPECT_EQ(control(), hostMode);
+        for (auto& b : buf)
+          for (float x : b) {
+            subnormal += std::fpclassify(x) == FP_SUBNORMAL;
+            nonZero += x != 0.0f;
+          }
+      }
+      EXPECT_EQ(subnormal, 0);
+      EXPECT_GT(nonZero, 1000);  // the fade itself is there
+    }
+  }
 }
