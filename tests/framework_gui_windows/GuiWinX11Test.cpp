@@ -344,6 +344,15 @@ TEST_F(GuiWinX11, MenuFileChooserAndMessageBoxWorkByMouseAndKeyboard)
   XTestFakeKeyEvent(dpy, shift, False, CurrentTime);
   XSync(dpy, False);
   ASSERT_TRUE(TestWaitFor([&] { return CVruKey::GetInstance()->GetFocusedListener() == editor.layer; }));
+  // The framework's focus moves before the editor thread has asked the
+  // server for the keyboard; keys typed in between would go to the window
+  // under the pointer.
+  ASSERT_TRUE(TestWaitFor([&] {
+    Window focus = None;
+    int revert = 0;
+    XGetInputFocus(dpy, &focus, &revert);
+    return focus == xid;
+  }));
   XTestFakeMotionEvent(dpy, DefaultScreen(dpy), 600, 460, CurrentTime);  // away from the editor
   const char* hi[] = {"h", "i", nullptr};
   Type(dpy, hi);

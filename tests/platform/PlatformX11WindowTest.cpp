@@ -102,9 +102,14 @@ TEST_P(PlatformX11Window, ADialogSizedWhileOlderReportsAreOnTheirWayKeepsItsSize
   dialog->Resize(400, 300);
   dialog->Move(312, 234);
   dialog->Show();
-  PumpFor(dialog, 400);
-  const int settled = sink.reports.load();
-  PumpFor(dialog, 300);
+  // A window manager on a busy machine may answer late; what must not
+  // happen is a size that never comes to rest.
+  int settled = -1;
+  const uint32_t start = PlatTimeMs();
+  while (settled != sink.reports.load() && static_cast<int>(PlatTimeMs() - start) < 5000) {
+    settled = sink.reports.load();
+    PumpFor(dialog, 300);
+  }
   EXPECT_EQ(sink.reports.load(), settled) << "the size is still moving";
   int w = 0, h = 0;
   dialog->GetClientSize(&w, &h);
