@@ -177,22 +177,7 @@ class SnapshotData final : public PlatObject<WsDataObjectEx> {
     if (!medium || format.format.empty()) return kPlatInvalidArg;
     const Entry* e = Find(format);
     if (!e) return kWsDvEFormatEtc;
-    if (medium->tymed != e->medium.tymed) return kWsDvETymed;
-    if (e->medium.tymed == kPlatTymedGlobal) {
-      const size_t n = std::min(medium->global.size(), e->medium.global.size());
-      if (n) std::memcpy(medium->global.data(), e->medium.global.data(), n);
-      return kPlatOk;
-    }
-    if (!medium->stream) return kPlatInvalidArg;
-    PlatStreamStat st;
-    PlatResult r = e->medium.stream->Stat(&st, 0);
-    if (PlatFailed(r)) return r;
-    e->medium.stream->Seek(0, kPlatSeekSet, nullptr);
-    medium->stream->Seek(0, kPlatSeekSet, nullptr);
-    r = e->medium.stream->CopyTo(medium->stream.Get(), st.size, nullptr, nullptr);
-    medium->stream->Seek(0, kPlatSeekSet, nullptr);
-    e->medium.stream->Seek(0, kPlatSeekSet, nullptr);
-    return r;
+    return WsCopyMediumHere(e->medium, medium);
   }
   PlatResult QueryGetData(const PlatFormatEtc& format) override
   {

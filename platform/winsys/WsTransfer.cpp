@@ -48,6 +48,28 @@ std::string WsClipboardFormatName(uint32_t format)
   return std::string();
 }
 
+PlatResult WsCopyMediumHere(const PlatMedium& held, PlatMedium* into)
+{
+  if (!into) return kPlatInvalidArg;
+  if (into->tymed != held.tymed) return kWsDvETymed;
+  if (held.tymed == kPlatTymedGlobal) {
+    const size_t n = std::min(into->global.size(), held.global.size());
+    if (n) std::memcpy(into->global.data(), held.global.data(), n);
+    return kPlatOk;
+  }
+  if (held.tymed != kPlatTymedStream || !held.stream) return kWsDvETymed;
+  if (!into->stream) return kPlatInvalidArg;
+  PlatStreamStat st;
+  PlatResult r = held.stream->Stat(&st, 0);
+  if (PlatFailed(r)) return r;
+  held.stream->Seek(0, kPlatSeekSet, nullptr);
+  into->stream->Seek(0, kPlatSeekSet, nullptr);
+  r = held.stream->CopyTo(into->stream.Get(), st.size, nullptr, nullptr);
+  into->stream->Seek(0, kPlatSeekSet, nullptr);
+  held.stream->Seek(0, kPlatSeekSet, nullptr);
+  return r;
+}
+
 std::vector<PlatFormatEtc> WsOfferedFormats(PlatDataObject* object, const std::vector<std::string>& probe)
 {
   std::vector<PlatFormatEtc> out;

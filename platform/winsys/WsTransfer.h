@@ -57,6 +57,11 @@ class WsDataObjectEx : public PlatDataObject {
   virtual PlatResult EnumDAdvise() = 0;
 };
 
+// GetDataHere once the entry is found: the caller's medium must be of the
+// held kind; global memory is copied as far as the smaller block goes, a
+// stream whole from its start, and both streams are left at their start.
+PlatResult WsCopyMediumHere(const PlatMedium& held, PlatMedium* into);
+
 // The formats an object offers: its enumeration when it has one, else the
 // formats probed by name from the list given.
 std::vector<PlatFormatEtc> WsOfferedFormats(PlatDataObject* object, const std::vector<std::string>& probe);
