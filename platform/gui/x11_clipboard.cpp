@@ -257,12 +257,18 @@ bool DataFor(Clip& c, Atom target, Atom* type, std::vector<uint8_t>* out)
   return false;
 }
 
-std::vector<Atom> TargetsOf(Clip& c)
+// The types our data is answered in. What a clipboard manager is to keep
+// leaves out what is made on request (a file written for file managers goes
+// with us) and TEXT, whose type the owner picks as it answers.
+std::vector<Atom> DataTargetsOf(const Clip& c, bool kept)
 {
-  std::vector<Atom> t = {c.a.targets, c.a.multiple, c.a.timestamp};
+  std::vector<Atom> t;
   for (const Offered& o : c.offered) {
+    if (kept && o.madeOnRequest) continue;
     if (IsText(o.format.name)) {
-      for (Atom x : {c.a.utf8, c.a.plainUtf8, static_cast<Atom>(XA_STRING), c.a.text, c.a.plain}) t.push_back(x);
+      for (Atom x : {c.a.utf8, c.a.plainUtf8, static_cast<Atom>(XA_STRING)}) t.push_back(x);
+      if (!kept) t.push_back(c.a.text);
+      t.push_back(c.a.plain);
     } else if (IsFiles(o.format.name)) {
       t.push_back(c.a.uriList);
       t.push_back(c.a.gnomeFiles);
@@ -270,6 +276,14 @@ std::vector<Atom> TargetsOf(Clip& c)
       t.push_back(o.atom);
     }
   }
+  return t;
+}
+
+std::vector<Atom> TargetsOf(const Clip& c)
+{
+  std::vector<Atom> t = {c.a.targets, c.a.multiple, c.a.timestamp};
+  const std::vector<Atom> data = DataTargetsOf(c, false);
+  t.insert(t.end(), data.begin(), data.end());
   return t;
 }
 
@@ -311,14 +325,7 @@ bool ConvertOne(Clip& c, Window requestor, Atom target, Atom prop)
 
 void Answer(Clip& c, const XSelectionRequestEvent& r)
 {
-  XEvent reply{};
-  reply.xselection.type = SelectionNotify;
-  reply.xselection.display = c.dpy;
-  reply.xselection.requestor = r.requestor;
-  reply.xselection.selection = r.selection;
-  reply.xselection.target = r.target;
-  reply.xselection.time = r.time;
-  reply.xselection.property = None;
+  XEvent reply = x11_backend::SelectionReplyTo(c.dpy, r);
   const Atom prop = r.property != None ? r.property : r.target;  // obsolete clients name no property
   const bool ours = c.owned && r.selection == c.a.clipboard && (r.time == CurrentTime || c.since == CurrentTime || r.time >= c.since);
   if (ours && r.target == c.a.multiple) {
@@ -414,26 +421,6 @@ void ServeLocked(Clip& c)
 
 // --- Handing over ------------------------------------------------------------
 
-// The targets a clipboard manager keeps for us: our data in every type we
-// answer it in, but neither the conversions about the selection itself nor
-// what is made on request (a file written for file managers goes with us).
-std::vector<Atom> SavedTargetsOf(Clip& c)
-{
-  std::vector<Atom> t;
-  for (const Offered& o : c.offered) {
-    if (o.madeOnRequest) continue;
-    if (IsText(o.format.name)) {
-      for (Atom x : {c.a.utf8, c.a.plainUtf8, static_cast<Atom>(XA_STRING), c.a.plain}) t.push_back(x);
-    } else if (IsFiles(o.format.name)) {
-      t.push_back(c.a.uriList);
-      t.push_back(c.a.gnomeFiles);
-    } else if (o.atom != None) {
-      t.push_back(o.atom);
-    }
-  }
-  return t;
-}
-
 // Asks the desktop's clipboard manager, when one runs, to keep what we
 // offer, and serves its requests until it says it has it, refuses, or
 // kSaveMs pass: nobody is kept waiting long by a manager that does not
@@ -445,7 +432,7 @@ void SaveToManager(Clip& c)
   // Whatever is made on request cannot outlive us: it is no longer offered.
   c.offered.erase(std::remove_if(c.offered.begin(), c.offered.end(), [](const Offered& o) { return o.madeOnRequest; }),
                   c.offered.end());
-  const std::vector<Atom> targets = SavedTargetsOf(c);
+  const std::vector<Atom> targets = DataTargetsOf(c, true);
   if (targets.empty()) return;
   XChangeProperty(c.dpy, c.win, c.a.saved, XA_ATOM, 32, PropModeReplace, reinterpret_cast<const unsigned char*>(targets.data()),
                   static_cast<int>(targets.size()));

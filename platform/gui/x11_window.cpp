@@ -1039,14 +1039,7 @@ class X11Window final : public PlatNativeWindow {
   // Another application asks for the files of our drag.
   void AnswerSelection(const XSelectionRequestEvent& r)
   {
-    XEvent reply{};
-    reply.xselection.type = SelectionNotify;
-    reply.xselection.display = dpy_;
-    reply.xselection.requestor = r.requestor;
-    reply.xselection.selection = r.selection;
-    reply.xselection.target = r.target;
-    reply.xselection.time = r.time;
-    reply.xselection.property = None;
+    XEvent reply = SelectionReplyTo(dpy_, r);
     if (r.selection == dnd_.selection && !out_.paths.empty()) {
       const Atom prop = r.property != None ? r.property : r.target;
       if (r.target == dnd_.uriList) {

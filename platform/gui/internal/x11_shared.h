@@ -104,6 +104,21 @@ void SetWindowOpacity(Display* dpy, Window win, uint8_t alpha);
 void SetSizeHints(Display* dpy, Window win, int x, int y, int w, int h, bool resizable);
 void SetDialogOwner(Display* dpy, Window win, Window ownerTop);
 
+// The answer to a selection request as it starts out: a refusal, until the
+// property that holds the data is named in it.
+inline XEvent SelectionReplyTo(Display* dpy, const XSelectionRequestEvent& r)
+{
+  XEvent reply{};
+  reply.xselection.type = SelectionNotify;
+  reply.xselection.display = dpy;
+  reply.xselection.requestor = r.requestor;
+  reply.xselection.selection = r.selection;
+  reply.xselection.target = r.target;
+  reply.xselection.time = r.time;
+  reply.xselection.property = None;
+  return reply;
+}
+
 // What a modal loop of the backend does with the events of the window that
 // opened it, on the same connection (x11_window.cpp): moves noted, its own
 // events handled as if it were pumped.
