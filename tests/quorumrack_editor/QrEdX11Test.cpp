@@ -34,7 +34,63 @@ namespace {
 
 int IgnoreErrors(Display*, XErrorEvent*) { return 0; }
 
-class QrEdX11 : public ::testing::Test {
+// A rack whose editor a host shows in a top-level window of the test's X
+// server, the engine's windows on the process's user-interface thread.
+class QrEdX11Rack {
+ protected:
+  // Once the server runs: the engine made and opened, its editor open in the
+  // host's window at the size it asks for and its header shown.
+  void OpenRack()
+  {
+    QrEngineOptions options;
+    options.pluginFolder = folder_.Path();
+    options.libraryPath = folder_.File("Quorumrack.so");
+    options.editor = &QrCreateEditor;
+    ASSERT_EQ(QuorumrackEffect::Create(outer_.Callback(), options, &engine_), 0);
+    e_ = engine_->getAeffect();
+    e_->dispatcher(e_, effOpen, 0, 0, nullptr, 0.0f);
+    ERect* rect = nullptr;
+    e_->dispatcher(e_, effEditGetRect, 0, 0, &rect, 0.0f);
+    ASSERT_TRUE(rect);
+    width_ = rect->right - rect->left;
+    height_ = rect->bottom - rect->top;
+    host_ = PlatCreateTopLevelWindow(PlatBackend::kX11, "host", 10, 10, width_, height_, nullptr);
+    ASSERT_NE(host_, nullptr);
+    host_->Show();
+    ASSERT_EQ(e_->dispatcher(e_, effEditOpen, 0, 0, host_->Handle(), 0.0f), 1);
+    editorOpen_ = true;
+    editor_ = static_cast<QuorumrackEditor*>(engine_->getEditor());
+    ASSERT_TRUE(TestWaitFor([&] {
+      host_->PumpEvents(0);
+      e_->dispatcher(e_, effEditIdle, 0, 0, nullptr, 0.0f);
+      return editor_->Header().Hwnd() != nullptr && WsIsWindowVisible(editor_->Header().Hwnd());
+    }));
+  }
+  void CloseEditor()
+  {
+    if (e_ && editorOpen_) e_->dispatcher(e_, effEditClose, 0, 0, nullptr, 0.0f);
+    editorOpen_ = false;
+  }
+  void CloseRack()
+  {
+    CloseEditor();
+    if (e_) e_->dispatcher(e_, effClose, 0, 0, nullptr, 0.0f);
+    e_ = nullptr;
+    delete host_;
+    host_ = nullptr;
+  }
+
+  QrOuterHost outer_;
+  QrTestFolder folder_{{.realSynths = true, .realEffects = true}};
+  QuorumrackEffect* engine_ = nullptr;
+  AEffect* e_ = nullptr;
+  PlatNativeWindow* host_ = nullptr;
+  QuorumrackEditor* editor_ = nullptr;
+  int width_ = 0, height_ = 0;
+  bool editorOpen_ = false;
+};
+
+class QrEdX11 : public ::testing::Test, protected QrEdX11Rack {
  protected:
   void SetUp() override
   {
@@ -42,41 +98,30 @@ class QrEdX11 : public ::testing::Test {
     const std::string xvfb = TestXvfb::Program();
     if (xvfb.empty()) GTEST_SKIP() << "Xvfb is not installed";
     ASSERT_TRUE(server_.Start(xvfb, "1024x768x24"));
+    OpenRack();
   }
-  void TearDown() override { server_.Stop(); }
+  void TearDown() override
+  {
+    CloseRack();
+    server_.Stop();
+  }
   TestXvfb server_;
 };
 
 TEST_F(QrEdX11, TheRackShowsItsPagesInAHostsWindowAndTakesClicks)
 {
-  QrOuterHost outer;
-  QrTestFolder folder({.realSynths = true, .realEffects = true});
-  QrEngineOptions options;
-  options.pluginFolder = folder.Path();
-  options.libraryPath = folder.File("Quorumrack.so");
-  options.editor = &QrCreateEditor;
-  QuorumrackEffect* engine = nullptr;
-  ASSERT_EQ(QuorumrackEffect::Create(outer.Callback(), options, &engine), 0);
-  AEffect* e = engine->getAeffect();
-  e->dispatcher(e, effOpen, 0, 0, nullptr, 0.0f);
-  ERect* rect = nullptr;
-  e->dispatcher(e, effEditGetRect, 0, 0, &rect, 0.0f);
-  ASSERT_TRUE(rect);
-  const int width = rect->right - rect->left, height = rect->bottom - rect->top;
+  AEffect* e = e_;
+  const int width = width_, height = height_;
   EXPECT_EQ(width, 800);
-  PlatNativeWindow* host = PlatCreateTopLevelWindow(PlatBackend::kX11, "host", 10, 10, width, height, nullptr);
-  ASSERT_NE(host, nullptr);
-  host->Show();
-  ASSERT_EQ(e->dispatcher(e, effEditOpen, 0, 0, host->Handle(), 0.0f), 1);
 
   Display* dpy = XOpenDisplay(server_.DisplayName().c_str());
   ASSERT_NE(dpy, nullptr);
   XSetErrorHandler(&IgnoreErrors);
-  const Window hostId = static_cast<Window>(reinterpret_cast<uintptr_t>(host->Handle()));
+  const Window hostId = static_cast<Window>(reinterpret_cast<uintptr_t>(host_->Handle()));
   // The editor's own window inside the host's, shown and painted.
   Window editorId = 0;
   ASSERT_TRUE(TestWaitFor([&] {
-    host->PumpEvents(0);
+    host_->PumpEvents(0);
     e->dispatcher(e, effEditIdle, 0, 0, nullptr, 0.0f);
     Window root, parent, *kids = nullptr;
     unsigned n = 0;
@@ -110,12 +155,11 @@ TEST_F(QrEdX11, TheRackShowsItsPagesInAHostsWindowAndTakesClicks)
   XFlush(dpy);
   EXPECT_TRUE(TestWaitFor([&] {
     e->dispatcher(e, effEditIdle, 0, 0, nullptr, 0.0f);
-    return engine->GetMode() == kModeCombination;
+    return engine_->GetMode() == kModeCombination;
   }));
-  auto* editor = static_cast<QuorumrackEditor*>(engine->getEditor());
-  EXPECT_TRUE(TestWaitFor([&] { return editor->Combination().Hwnd() != nullptr; }));
+  EXPECT_TRUE(TestWaitFor([&] { return editor_->Combination().Hwnd() != nullptr; }));
 
-  e->dispatcher(e, effEditClose, 0, 0, nullptr, 0.0f);
+  CloseEditor();
   EXPECT_TRUE(TestWaitFor([&] {
     Window root, parent, *kids = nullptr;
     unsigned n = 0;
@@ -124,8 +168,6 @@ TEST_F(QrEdX11, TheRackShowsItsPagesInAHostsWindowAndTakesClicks)
     return n == 0;
   }));
   XCloseDisplay(dpy);
-  e->dispatcher(e, effClose, 0, 0, nullptr, 0.0f);
-  delete host;
 }
 
 // ---------------------------------------------------------------------------
@@ -141,7 +183,7 @@ double CpuSeconds()
   return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
 }
 
-class QrEdX11Dialogs : public ::testing::TestWithParam<Manager> {
+class QrEdX11Dialogs : public ::testing::TestWithParam<Manager>, protected QrEdX11Rack {
  protected:
   void SetUp() override
   {
@@ -157,34 +199,11 @@ class QrEdX11Dialogs : public ::testing::TestWithParam<Manager> {
     dpy_ = XOpenDisplay(server_.DisplayName().c_str());
     ASSERT_NE(dpy_, nullptr);
     XSetErrorHandler(&IgnoreErrors);
-    options_.pluginFolder = folder_.Path();
-    options_.libraryPath = folder_.File("Quorumrack.so");
-    options_.editor = &QrCreateEditor;
-    ASSERT_EQ(QuorumrackEffect::Create(outer_.Callback(), options_, &engine_), 0);
-    e_ = engine_->getAeffect();
-    e_->dispatcher(e_, effOpen, 0, 0, nullptr, 0.0f);
-    ERect* rect = nullptr;
-    e_->dispatcher(e_, effEditGetRect, 0, 0, &rect, 0.0f);
-    ASSERT_TRUE(rect);
-    host_ = PlatCreateTopLevelWindow(PlatBackend::kX11, "host", 10, 10, rect->right - rect->left, rect->bottom - rect->top,
-                                     nullptr);
-    ASSERT_NE(host_, nullptr);
-    host_->Show();
-    ASSERT_EQ(e_->dispatcher(e_, effEditOpen, 0, 0, host_->Handle(), 0.0f), 1);
-    editor_ = static_cast<QuorumrackEditor*>(engine_->getEditor());
-    ASSERT_TRUE(TestWaitFor([&] {
-      host_->PumpEvents(0);
-      e_->dispatcher(e_, effEditIdle, 0, 0, nullptr, 0.0f);
-      return editor_->Header().Hwnd() != nullptr && WsIsWindowVisible(editor_->Header().Hwnd());
-    }));
+    OpenRack();
   }
   void TearDown() override
   {
-    if (e_) {
-      e_->dispatcher(e_, effEditClose, 0, 0, nullptr, 0.0f);
-      e_->dispatcher(e_, effClose, 0, 0, nullptr, 0.0f);
-    }
-    delete host_;
+    CloseRack();
     if (dpy_) XCloseDisplay(dpy_);
     server_.Stop();
   }
@@ -260,13 +279,6 @@ class QrEdX11Dialogs : public ::testing::TestWithParam<Manager> {
 
   TestXvfb server_;
   Display* dpy_ = nullptr;
-  QrOuterHost outer_;
-  QrTestFolder folder_{{.realSynths = true, .realEffects = true}};
-  QrEngineOptions options_;
-  QuorumrackEffect* engine_ = nullptr;
-  AEffect* e_ = nullptr;
-  PlatNativeWindow* host_ = nullptr;
-  QuorumrackEditor* editor_ = nullptr;
 };
 
 TEST_P(QrEdX11Dialogs, AboutOpensFromTheSettingsMenuAtItsSizeAndWaitsWithoutSpinning)
@@ -406,24 +418,9 @@ Window FindTopLevel(Display* dpy, const std::string& title)
 
 TEST_F(QrEdX11, TheProgramFileDialogTakesTheKeyboardWhenItOpens)
 {
-  QrOuterHost outer;
-  QrTestFolder folder({.realSynths = true, .realEffects = true});
-  QrEngineOptions options;
-  options.pluginFolder = folder.Path();
-  options.libraryPath = folder.File("Quorumrack.so");
-  options.editor = &QrCreateEditor;
-  QuorumrackEffect* engine = nullptr;
-  ASSERT_EQ(QuorumrackEffect::Create(outer.Callback(), options, &engine), 0);
-  AEffect* e = engine->getAeffect();
-  e->dispatcher(e, effOpen, 0, 0, nullptr, 0.0f);
-  PlatNativeWindow* host = PlatCreateTopLevelWindow(PlatBackend::kX11, "host", 10, 10, 800, 560, nullptr);
-  ASSERT_NE(host, nullptr);
-  host->Show();
-  ASSERT_EQ(e->dispatcher(e, effEditOpen, 0, 0, host->Handle(), 0.0f), 1);
-  auto* editor = static_cast<QuorumrackEditor*>(engine->getEditor());
   ASSERT_TRUE(TestWaitFor([&] {
-    host->PumpEvents(0);
-    return editor->Performance().Program().Hwnd() != nullptr;
+    host_->PumpEvents(0);
+    return editor_->Performance().Program().Hwnd() != nullptr;
   }));
   Display* dpy = XOpenDisplay(server_.DisplayName().c_str());
   ASSERT_NE(dpy, nullptr);
@@ -434,12 +431,12 @@ TEST_F(QrEdX11, TheProgramFileDialogTakesTheKeyboardWhenItOpens)
   click.hwndFrom = nullptr;
   click.idFrom = ProgramPage::kLoadProgram;
   click.code = kNmClick;
-  ASSERT_TRUE(WsPostMessage(editor->Performance().Program().Hwnd(), kWmNotify, ProgramPage::kLoadProgram,
+  ASSERT_TRUE(WsPostMessage(editor_->Performance().Program().Hwnd(), kWmNotify, ProgramPage::kLoadProgram,
                             reinterpret_cast<WsLParam>(&click)));
   const std::string title = "Load a Quorumrack Performance program file.";
   Window chooser = 0;
   ASSERT_TRUE(TestWaitFor([&] {
-    host->PumpEvents(0);
+    host_->PumpEvents(0);
     chooser = FindTopLevel(dpy, title);
     return chooser != 0;
   }));
@@ -465,15 +462,12 @@ TEST_F(QrEdX11, TheProgramFileDialogTakesTheKeyboardWhenItOpens)
   }
   XFlush(dpy);
   EXPECT_TRUE(TestWaitFor([&] {
-    host->PumpEvents(0);
+    host_->PumpEvents(0);
     return FindTopLevel(dpy, title) == 0;
   }));
-  EXPECT_EQ(engine->GetErrorText(), "");  // cancelled: nothing loaded, nothing failed
+  EXPECT_EQ(engine_->GetErrorText(), "");  // cancelled: nothing loaded, nothing failed
 
-  e->dispatcher(e, effEditClose, 0, 0, nullptr, 0.0f);
   XCloseDisplay(dpy);
-  e->dispatcher(e, effClose, 0, 0, nullptr, 0.0f);
-  delete host;
 }
 
 }  // namespace
