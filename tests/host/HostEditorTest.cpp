@@ -60,3 +60,15 @@ TEST(HostEditor, RackPagesSwitchedBackToBackEndCleanly)
   EXPECT_EQ(r.exitCode, 0) << r.err;
   EXPECT_NE(r.out.find("wrote "), std::string::npos);
 }
+
+// A program chosen as in the host's list, then the page of the synthesizer
+// it plays in Synth2; a program the plug-in does not have is a bad script.
+TEST(HostEditor, AScriptChoosesAProgramAsTheHostsListDoes)
+{
+  hosttest::RunResult r = Session("Quorumrack.so", "rack-program", "program 8\nwait 100\nclick 262 10\nwait 300\n");
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_NE(r.out.find("wrote "), std::string::npos);
+  r = Session("Quorumrack.so", "rack-no-program", "program 128\n");
+  EXPECT_EQ(r.exitCode, 2);
+  EXPECT_NE(r.err.find("expected: program N"), std::string::npos) << r.err;
+}

@@ -122,6 +122,10 @@ bool RunLine(const std::string& line, HostPlugin& plugin, PlatNativeWindow* edit
     std::getline(in, rest);
     if (!rest.empty() && rest[0] == ' ') rest.erase(0, 1);
     for (unsigned char c : rest) PlatHeadlessChar(editor, c);
+  } else if (word == "program") {
+    // As a user picks a program in the host's own list.
+    int n = -1;
+    if (!(in >> n) || !plugin.SetProgram(n)) return *error = "expected: program N (one of the plug-in's programs)", false;
   } else if (word == "wait") {
     int ms = 0;
     if (!(in >> ms) || ms < 0 || ms > 60000) return *error = "expected: wait MS (0..60000)", false;
