@@ -103,14 +103,16 @@ QrEngine::QrEngine(const QrTestFolder& folder, bool resume, int blockSize, bool 
     ADD_FAILURE() << "the engine did not construct: " << std::hex << r;
     return;
   }
-  engine_->AddListener(&listener);
   Dispatch(effOpen);
   Dispatch(effSetSampleRate, 0, 0, nullptr, kRate);
   Dispatch(effSetBlockSize, 0, blockSize);
   if (resume) Dispatch(effMainsChanged, 0, 1);
   Pump();
   host.Clear();
-  listener = RecordingListener{};
+  // Listening from here on: the test hears nothing of the set-up. (Cleared
+  // afterwards instead, the listener would race a shared window thread
+  // still telling it of the set-up.)
+  engine_->AddListener(&listener);
 }
 
 QrEngine::~QrEngine()
