@@ -8,6 +8,7 @@
 #include <new>
 #include <strings.h>
 #include <sys/stat.h>
+#include <system_error>
 
 #include "platform/com/PlatFileStream.h"
 #include "platform/file_replace.h"
@@ -83,7 +84,7 @@ bool WriteOrTry(const std::string& path, bool makeFolders, const std::string* te
   }
   if (!error) error = file.Error();
   if (!failures->empty()) *failures += "; ";
-  *failures += path + ": " + std::strerror(error);
+  *failures += path + ": " + std::error_code(error, std::generic_category()).message();
   return false;
 }
 
@@ -331,12 +332,13 @@ std::vector<std::string> HostSettings::SaveTargets() const
 
 bool HostSettings::CanSave(std::string* why) const
 {
+  if (path_.empty()) return true;  // settings that are kept in no file lose nothing
   std::string failures;
   if (!kept_.empty()) failures = kept_ + " could not be read and is kept as it is";
   const std::vector<std::string> targets = SaveTargets();
   for (const std::string& target : targets)
     if (WriteOrTry(target, target == userPath_, nullptr, &failures)) return true;
-  if (why) *why = "the settings cannot be saved (" + (failures.empty() ? std::string("no file to save them in") : failures) + ")";
+  if (why) *why = "the settings cannot be saved (" + failures + ")";
   return false;
 }
 
