@@ -2,7 +2,6 @@
 // copy, the written document, listeners and the lifetime across engines.
 #include <grp.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -297,40 +296,17 @@ TEST_F(QrDataSettings, AFileTheRackCannotReadIsKeptAsItIs)
 
 // Runs body in a child process as the unprivileged user "nobody", for whom a
 // folder's permissions hold as for any ordinary user (they do not hold for
-// root, as which the tests may run). The child reports through body's text;
-// false when it could not drop its privileges.
-bool RunAsNobody(const std::function<std::string()>& body, std::string* text)
+// root, as which the tests may run). The child reports through body's text.
+savefail::ChildResult RunAsNobody(const std::function<std::string()>& body)
 {
-  constexpr uid_t kNobody = 65534;
-  int fds[2];
-  if (pipe(fds) != 0) return false;
-  const pid_t pid = fork();
-  if (pid < 0) {
-    close(fds[0]);
-    close(fds[1]);
-    return false;
-  }
-  if (pid == 0) {
-    close(fds[0]);
-    if (setgroups(0, nullptr) != 0 || setresgid(kNobody, kNobody, kNobody) != 0 ||
-        setresuid(kNobody, kNobody, kNobody) != 0)
-      _exit(3);
-    const std::string said = body();
-    for (size_t done = 0; done < said.size();) {
-      const ssize_t n = write(fds[1], said.data() + done, said.size() - done);
-      if (n <= 0) break;
-      done += static_cast<size_t>(n);
-    }
-    _exit(0);
-  }
-  close(fds[1]);
-  char buffer[4096];
-  for (ssize_t n; (n = read(fds[0], buffer, sizeof buffer)) > 0;) text->append(buffer, static_cast<size_t>(n));
-  close(fds[0]);
-  int status = 0;
-  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-  }
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  return savefail::RunInChild(
+      [] {
+        constexpr uid_t kNobody = 65534;
+        const bool dropped = setgroups(0, nullptr) == 0 && setresgid(kNobody, kNobody, kNobody) == 0 &&
+                             setresuid(kNobody, kNobody, kNobody) == 0;
+        return dropped ? std::string() : std::string("could not run as nobody");
+      },
+      body);
 }
 
 // A library folder the user cannot write: the settings come from beside the
@@ -399,8 +375,10 @@ TEST_F(QrDataSettings, AFolderTheUserCannotWriteSavesIntoTheUsersCopy)
       // Only the scratch folders are opened to the user.
       ASSERT_EQ(chmod(dir.Path().c_str(), 0755), 0);
       ASSERT_EQ(chown(configDir.Path().c_str(), 65534, 65534), 0);
-      if (!RunAsNobody([&] { return RoundTripThroughTheUserCopy(besidePath, config.Copy(), true); }, &failed))
-        ADD_FAILURE() << "could not run as nobody " << failed;
+      const savefail::ChildResult child =
+          RunAsNobody([&] { return RoundTripThroughTheUserCopy(besidePath, config.Copy(), true); });
+      EXPECT_TRUE(child.exited);
+      failed = child.text;
     } else {
       failed = RoundTripThroughTheUserCopy(besidePath, config.Copy(), true);
     }
