@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -22,7 +23,8 @@ namespace {
 
 const std::string kExe = NIMBRA_HOST_EXE;
 
-// Installs the build tree once for every test of this file.
+// Installs the build tree once for every test of this file; the install
+// (some 50 MB) goes when the test program ends.
 const std::string& Prefix()
 {
   static const std::string prefix = [] {
@@ -30,6 +32,10 @@ const std::string& Prefix()
     const hosttest::RunResult r =
         hosttest::Run(NIMBRA_CMAKE_COMMAND, std::string("--install ") + NIMBRA_BUILD_DIR + " --prefix " + dir);
     EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+    std::atexit([] {
+      std::error_code ignored;
+      std::filesystem::remove_all(hosttest::TempPath("install"), ignored);
+    });
     return dir;
   }();
   return prefix;
