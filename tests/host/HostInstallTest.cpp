@@ -24,7 +24,7 @@ namespace {
 const std::string kExe = NIMBRA_HOST_EXE;
 
 // Installs the build tree once for every test of this file; the install
-// (some 50 MB) goes when the test program ends.
+// (some 100 MB) goes when the test program ends.
 const std::string& Prefix()
 {
   static const std::string prefix = [] {
