@@ -4,6 +4,7 @@
 #include <new>
 #include <strings.h>
 
+#include "platform/trace.h"
 #include "platform/winsys/WsControls.h"
 #include "quorumrack/editor/EditorDialog.h"
 #include "quorumrack/editor/GuiTransfer.h"
@@ -303,7 +304,26 @@ void QuorumrackEditor::OnEngineChanged(uint32_t flags)
   // do for them.
   if (!WsIsUiThread()) return;
   if ((flags & ChangeFlag::kLayout) && hwnd_) WsPostMessage(hwnd_, EDM_LAYOUT, 0, 0);
-  if (flags & ChangeFlag::kSettings) Configure();
+  if (flags & ChangeFlag::kSettings) {
+    Configure();
+    WarnIfSettingsCannotBeSaved();
+  }
+}
+
+// The settings are saved when the rack goes, with nobody left to tell; a
+// change the user makes is the moment to say it would be lost. Once per
+// editor: a failure that stays is not beeped at every switch.
+void QuorumrackEditor::WarnIfSettingsCannotBeSaved()
+{
+  if (settingsWarned_) return;
+  HostSettings* raw = nullptr;
+  engine_->GetSettings(&raw);
+  PlatRef<HostSettings> settings = PlatRef<HostSettings>::Adopt(raw);
+  std::string why;
+  if (!settings || settings->CanSave(&why)) return;
+  settingsWarned_ = true;
+  PlatTrace("QuorumrackEditor::OnEngineChanged() - %s", why.c_str());
+  Beep();
 }
 
 void QuorumrackEditor::Configure()

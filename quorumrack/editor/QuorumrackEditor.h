@@ -109,6 +109,7 @@ class QuorumrackEditor final : public AEffEditor,
   void OnDestroy();
   void DestroyPages();
   void Configure();
+  void WarnIfSettingsCannotBeSaved();
 
   QuorumrackEffect* engine_;
   PlatRef<GuiManager> guiManager_;
@@ -124,6 +125,7 @@ class QuorumrackEditor final : public AEffEditor,
   bool filtering_ = false;
   bool listening_ = false;
   bool idleTimer_ = false;
+  bool settingsWarned_ = false;
   // What the host's thread reads and writes.
   std::atomic<uint64_t> packedRect_{0};
   std::atomic<WsHwnd> window_{nullptr};

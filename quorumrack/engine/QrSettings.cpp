@@ -1,15 +1,20 @@
 #include "quorumrack/engine/QrSettings.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <new>
 #include <strings.h>
+#include <sys/stat.h>
+#include <system_error>
 
 #include "platform/com/PlatFileStream.h"
+#include "platform/file_replace.h"
 #include "platform/module.h"
 #include "platform/resources.h"
+#include "platform/trace.h"
 #include "quorumrack/engine/QrXml.h"
 
 namespace {
@@ -18,6 +23,76 @@ namespace {
 // reference is only taken from an object whose count has not reached 0.
 std::mutex gMutex;
 HostSettings* gCurrent = nullptr;
+
+// What the settings last reported; outlives the object that said it.
+std::mutex gReportMutex;
+std::string gReport;
+
+void Report(const std::string& text)
+{
+  PlatTrace("Quorumrack: %s", text.c_str());
+  std::lock_guard<std::mutex> lock(gReportMutex);
+  gReport = text;
+}
+
+// The suite's folder among the user's configuration: $XDG_CONFIG_HOME/nimbra,
+// else ~/.config/nimbra; none when neither is an absolute path (relative
+// ones are ignored, as the desktop's rules say).
+std::string UserConfigFolder()
+{
+  const char* config = std::getenv("XDG_CONFIG_HOME");
+  if (config && config[0] == '/') return std::string(config) + "/nimbra";
+  const char* home = std::getenv("HOME");
+  if (home && home[0] == '/') return std::string(home) + "/.config/nimbra";
+  return {};
+}
+
+std::string UserCopyOf(const std::string& path)
+{
+  const std::string folder = UserConfigFolder();
+  if (path.empty() || folder.empty()) return {};
+  const size_t slash = path.find_last_of('/');
+  return folder + "/" + (slash == std::string::npos ? path : path.substr(slash + 1));
+}
+
+// The folders of path that are missing, made private to the user as
+// configuration folders are; false with the system's error number when one
+// cannot be made.
+bool MakeFoldersOf(const std::string& path, int* error)
+{
+  const size_t end = path.find_last_of('/');
+  for (size_t at = path.find('/', 1); at != std::string::npos && at <= end; at = path.find('/', at + 1)) {
+    const std::string folder = path.substr(0, at);
+    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
+      *error = errno;
+      return false;
+    }
+  }
+  return true;
+}
+
+// Writes text to path through a temporary, or with no text only makes and
+// drops the temporary, which tells whether a save would get under way. The
+// user's configuration folder is made when missing; the library's never is.
+bool WriteOrTry(const std::string& path, bool makeFolders, const std::string* text, std::string* failures)
+{
+  int error = 0;
+  PlatFileReplacement file;
+  if ((!makeFolders || MakeFoldersOf(path, &error)) && file.Begin(path.c_str())) {
+    if (!text) return true;  // the replacement drops its temporary
+    if (file.Write(text->data(), text->size()) == text->size() && file.Commit()) return true;
+  }
+  if (!error) error = file.Error();
+  if (!failures->empty()) *failures += "; ";
+  *failures += path + ": " + std::error_code(error, std::generic_category()).message();
+  return false;
+}
+
+bool IsEmptyFile(const std::string& path)
+{
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 && st.st_size == 0;
+}
 
 // The built-in copy: the resource, or (in a library without it) a document
 // of the same form.
@@ -124,8 +199,16 @@ PlatResult HostSettings::Get(const std::string& path, HostSettings** out)
     *out = gCurrent;
     return kPlatOk;
   }
-  auto* s = new (std::nothrow) HostSettings(path);
-  if (!s) return kPlatOutOfMemory;
+  {
+    std::lock_guard<std::mutex> report(gReportMutex);
+    gReport.clear();
+  }
+  HostSettings* s = nullptr;
+  try {
+    s = new HostSettings(path);
+  } catch (const std::bad_alloc&) {
+    return kPlatOutOfMemory;
+  }
   gCurrent = s;
   try {
     s->Load();
@@ -135,7 +218,7 @@ PlatResult HostSettings::Get(const std::string& path, HostSettings** out)
   return kPlatOk;
 }
 
-HostSettings::HostSettings(std::string path) : path_(std::move(path))
+HostSettings::HostSettings(std::string path) : path_(std::move(path)), userPath_(UserCopyOf(path_))
 {
   for (auto& s : switches_) s.store(0, std::memory_order_relaxed);
   const uint64_t none = ~0ull;
@@ -173,10 +256,32 @@ uint32_t HostSettings::Release()
   return 0;
 }
 
+std::string HostSettings::LastReport()
+{
+  std::lock_guard<std::mutex> lock(gReportMutex);
+  return gReport;
+}
+
 void HostSettings::Load()
 {
   pugi::xml_document doc;
-  if (path_.empty() || PlatFailed(QrXmlLoadFile(path_, doc)) || !doc.document_element()) LoadBuiltIn(doc);
+  // The user's copy first: once there, it holds the latest settings. The
+  // first file there decides; one that cannot be read is kept for the user
+  // to mend (an empty one holds nothing to keep).
+  for (const std::string* file : {&userPath_, &path_}) {
+    if (file->empty() || !PlatFileExists(file->c_str())) continue;
+    const PlatResult r = QrXmlLoadFile(*file, doc);
+    if (PlatSucceeded(r) && doc.document_element()) {
+      readFrom_ = *file;
+    } else if (!IsEmptyFile(*file)) {
+      kept_ = *file;
+      Report(*file +
+             (r == kPlatAccessDenied ? " cannot be read" : " is not a settings document the rack reads") +
+             "; working with the built-in settings, and the file is kept as it is");
+    }
+    break;
+  }
+  if (readFrom_.empty()) LoadBuiltIn(doc);
   QrSettingsValues v;
   for (int s = 0; s < kSwitchCount; ++s) v.switches[s] = GetSwitch(static_cast<Switch>(s));
   GetControlMap(&v.map);
@@ -214,12 +319,45 @@ std::string HostSettings::SaveText() const
   return QrXmlToText(doc);
 }
 
+std::vector<std::string> HostSettings::SaveTargets() const
+{
+  if (path_.empty() || !kept_.empty()) return {};
+  // A user's copy, read or made since by another process, is the one read
+  // next time: it is the one to save.
+  if (!userPath_.empty() && (readFrom_ == userPath_ || PlatFileExists(userPath_.c_str()))) return {userPath_};
+  std::vector<std::string> targets{path_};
+  if (!userPath_.empty()) targets.push_back(userPath_);
+  return targets;
+}
+
+bool HostSettings::CanSave(std::string* why) const
+{
+  if (path_.empty()) return true;  // settings that are kept in no file lose nothing
+  std::string failures;
+  if (!kept_.empty()) failures = kept_ + " could not be read and is kept as it is";
+  const std::vector<std::string> targets = SaveTargets();
+  for (const std::string& target : targets)
+    if (WriteOrTry(target, target == userPath_, nullptr, &failures)) return true;
+  if (why) *why = "the settings cannot be saved (" + failures + ")";
+  return false;
+}
+
 void HostSettings::Save()
 {
-  // A failed save leaves the previous file.
-  if (!path_.empty()) {
+  // Each failed place leaves its previous file; the next one is tried.
+  if (!kept_.empty()) {
+    Report("the settings are not saved: " + kept_ + " could not be read and is kept as it is");
+  } else if (const std::vector<std::string> targets = SaveTargets(); !targets.empty()) {
     const std::string text = SaveText();
-    PlatReplaceFile(path_.c_str(), text.data(), text.size());
+    std::string failures;
+    bool saved = false;
+    for (const std::string& target : targets) {
+      if (!WriteOrTry(target, target == userPath_, &text, &failures)) continue;
+      if (!failures.empty()) Report("the settings are saved in " + target + " (" + failures + ")");
+      saved = true;
+      break;
+    }
+    if (!saved) Report("the settings could not be saved (" + failures + ")");
   }
   // The clipboard keeps its own copy of what it was given; this reference
   // only kept the data alive while the library was loaded.

@@ -4,6 +4,13 @@
 // reference-counted object per process, read from an XML file beside the
 // library (or the built-in copy) when it is created and written back when
 // its last reference goes.
+//
+// A user who may not write the library's folder (a system-wide install) gets
+// the file in their own configuration folder instead ($XDG_CONFIG_HOME/nimbra,
+// else ~/.config/nimbra), under the same name; once a copy is there it is the
+// one read and saved. A file that is there but cannot be read is never
+// written over: the object works with the built-in settings and leaves the
+// file as it is, so whatever the user had in it can still be mended by hand.
 #include <atomic>
 #include <cstdint>
 #include <mutex>
@@ -82,7 +89,18 @@ class HostSettings final : public PlatUnknown {
   // The host parameter controller number drives, -1 when none.
   int FindController(int number) const;
 
+  // The file beside the library, and the user's copy (empty when the user
+  // has no configuration folder).
   const std::string& Path() const { return path_; }
+  const std::string& UserPath() const { return userPath_; }
+
+  // Whether a save now would find a place to write, trying it as the save
+  // does (a temporary made and dropped again); why not when it would not.
+  bool CanSave(std::string* why) const;
+  // What the process's settings last had to say about a file they could not
+  // read or a save that did not go beside the library (also traced); empty
+  // while everything went as it should. Kept after the object is gone.
+  static std::string LastReport();
 
   // The file text the object would save now.
   std::string SaveText() const;
@@ -94,8 +112,14 @@ class HostSettings final : public PlatUnknown {
   void Save();
   void Notify();
 
+  // Where a save goes, in the order tried.
+  std::vector<std::string> SaveTargets() const;
+
   PlatRefCount refs_;
   std::string path_;
+  std::string userPath_;
+  std::string readFrom_;  // the file the settings came from; empty for the built-in copy
+  std::string kept_;      // a file that could not be read and is never written
   mutable std::mutex listenerMutex_;
   std::vector<SettingsListener*> listeners_;
   PlatRef<PlatDataObject> clipboard_;

@@ -30,6 +30,9 @@ std::string DefaultBankPath(const std::string& libraryPath)
   return libraryPath.substr(0, dot) + ".fxb";
 }
 
+// The library's real file, links followed: an install links the rack into
+// the hosts' folder from its private one, where its bank, settings and the
+// libraries it loads are.
 std::string ThisLibraryPath()
 {
   char path[PATH_MAX];

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "glideformer/shell/GFResampler.h"
+#include "platform/cpu.h"
 #include "platform/fp_mode.h"
 
 namespace {
@@ -371,66 +372,115 @@ TEST(GfResampler, AddingVariantAdds)
   for (int k = 0; k < 128; ++k) EXPECT_NEAR(add[0][static_cast<size_t>(k)], rep[0][static_cast<size_t>(k)] + 0.5f, 1e-6);
 }
 
-// A core whose channels fade out exponentially through the smallest floats
-// to zero, as an effect's tail does: the converter's products of such
-// samples with its small outer taps land below the normal range.
-class FadingCore : public CGFResamplerTarget {
+namespace {
+
+// A core that plays back a tail written before the converter ran, so the
+// converter's own floating-point mode cannot have flushed any of it: normal
+// samples whose products with the filter's taps fall below the normal range
+// (flush-to-zero must catch those) and subnormal samples themselves
+// (denormals-are-zero must read those as 0). It also notes the mode it is run
+// under, which is the mode the converter filters in: on x86 flush-to-zero
+// alone already zeroes every tiny product, so a missing denormals-are-zero
+// shows only there.
+class TailCore : public CGFResamplerTarget {
  public:
-  double level[4] = {0.5, -0.5, 1e-30, -1e-36};
+  explicit TailCore(const std::vector<float>* tail) : tail_(tail) {}
+  uint32_t seenModes = ~0u;  // the control bits every call had in common
   void process(float**, float**, VstInt32) override {}
   void processReplacing(float**, float** out, VstInt32 n) override
   {
-    for (int k = 0; k < n; ++k)
+    seenModes &= PlatFpControlWord();
+    for (int k = 0; k < n; ++k, ++at_)
       for (int c = 0; c < 4; ++c) {
-        out[c][k] = static_cast<float>(level[c]);  // subnormal near the end, then 0
-        level[c] *= 0.99;
+        const size_t i = (at_ + static_cast<size_t>(c) * 997) % tail_->size();
+        const float x = (*tail_)[i];
+        std::memcpy(&out[c][k], &x, sizeof x);  // a copy, not arithmetic: nothing flushes it
       }
   }
   VstInt32 processEvents(VstEvents*) override { return 1; }
   void setSampleRate(float) override {}
   void setBlockSize(VstInt32) override {}
+
+ private:
+  const std::vector<float>* tail_;
+  size_t at_ = 0;
 };
+
+// The test tail, computed with flushing off: a fade from 0.5 through the
+// smallest normal floats and the subnormals to 0, both signs, then silence.
+std::vector<float> SubnormalTail()
+{
+  PlatFpModeGuard exact(PlatFpMode{PlatRounding::Nearest, false, false});
+  std::vector<float> tail;
+  for (float level = 0.5f; level != 0.0f;) {
+    tail.push_back(level);
+    tail.push_back(-level);
+    const float next = level * 0.97f;
+    level = next == level ? 0.0f : next;  // the smallest subnormal rounds back to itself
+  }
+  tail.resize(tail.size() + 3000, 0.0f);
+  return tail;
+}
+
+bool IsSubnormal(float x) { return std::fpclassify(x) == FP_SUBNORMAL; }
+
+}  // namespace
 
 // Hosts never get a subnormal sample (they cost some hosts' own processing
 // dearly), in either variant, at any rate, whatever the host's own
 // floating-point mode; and that mode is left as the host set it.
 TEST(GfResampler, NeverHandsTheHostASubnormal)
 {
+  const std::vector<float> tail = SubnormalTail();
+  ASSERT_GT(std::count_if(tail.begin(), tail.end(), IsSubnormal), 100);  // the fade really goes through them
   // The control bits only: the low six bits are the exception flags, which
   // any arithmetic may raise.
   const auto control = [] { return PlatFpControlWord() & ~0x3Fu; };
-  const uint32_t hostMode = control();
-  for (float rate : {31250.0f, 44100.0f, 48000.0f, 96000.0f}) {
-    for (bool adding : {false, true}) {
-      SCOPED_TRACE(testing::Message() << rate << " Hz, " << (adding ? "adding" : "replacing"));
-      FadingCore core;
-      CGFResampler r(&core);
-      r.SetChannelCount(4);
-      r.setSampleRate(rate);
-      r.setBlockSize(256);
-      long long subnormal = 0, nonZero = 0;
-      std::vector<float> buf[4];
-      float* ptrs[4];
-      for (int c = 0; c < 4; ++c) {
-        buf[c].resize(256);
-        ptrs[c] = buf[c].data();
+#if defined(__x86_64__) || defined(__i386__)
+  constexpr uint32_t kFtz = 0x8000, kDaz = 0x0040;
+  const uint32_t wanted = kFtz | ((PlatCpuFeatures() & kPlatCpuDaz) ? kDaz : 0u);
+#endif
+  for (bool hostFlushes : {false, true}) {
+    // The host's own mode for the whole case; the guard gives the test
+    // program its mode back after it.
+    PlatFpModeGuard host(PlatFpMode{PlatRounding::Nearest, hostFlushes, hostFlushes});
+    const uint32_t hostMode = control();
+    for (float rate : {31250.0f, 44100.0f, 48000.0f, 96000.0f}) {
+      for (bool adding : {false, true}) {
+        SCOPED_TRACE(testing::Message() << rate << " Hz, " << (adding ? "adding" : "replacing") << ", host "
+                                        << (hostFlushes ? "flushes" : "keeps subnormals"));
+        TailCore core(&tail);
+        CGFResampler r(&core);
+        r.SetChannelCount(4);
+        r.setSampleRate(rate);
+        r.setBlockSize(256);
+        long long subnormal = 0, nonZero = 0;
+        std::vector<float> buf[4];
+        float* ptrs[4];
+        for (int c = 0; c < 4; ++c) {
+          buf[c].resize(256);
+          ptrs[c] = buf[c].data();
+        }
+        const int blocks = static_cast<int>(2.5 * static_cast<double>(tail.size()) * rate / 31250.0 / 256.0);
+        for (int block = 0; block < blocks; ++block) {
+          for (auto& b : buf) std::fill(b.begin(), b.end(), 0.0f);
+          if (adding)
+            r.process(nullptr, ptrs, 256);
+          else
+            r.processReplacing(nullptr, ptrs, 256);
+          EXPECT_EQ(control(), hostMode);
+          for (auto& b : buf)
+            for (float x : b) {
+              subnormal += IsSubnormal(x);
+              nonZero += x != 0.0f;
+            }
+        }
+        EXPECT_EQ(subnormal, 0);
+        EXPECT_GT(nonZero, 1000);  // the fade itself is there
+#if defined(__x86_64__) || defined(__i386__)
+        EXPECT_EQ(core.seenModes & wanted, wanted) << std::hex << core.seenModes;
+#endif
       }
-      // 0.99 per core frame reaches zero from 0.5 in about 10,400 frames.
-      for (int block = 0; block < 14000 * rate / 31250 / 256; ++block) {
-        for (auto& b : buf) std::fill(b.begin(), b.end(), 0.0f);
-        if (adding)
-          r.process(nullptr, ptrs, 256);
-        else
-          r.processReplacing(nullptr, ptrs, 256);
-        EXPECT_EQ(control(), hostMode);
-        for (auto& b : buf)
-          for (float x : b) {
-            subnormal += std::fpclassify(x) == FP_SUBNORMAL;
-            nonZero += x != 0.0f;
-          }
-      }
-      EXPECT_EQ(subnormal, 0);
-      EXPECT_GT(nonZero, 1000);  // the fade itself is there
     }
   }
 }

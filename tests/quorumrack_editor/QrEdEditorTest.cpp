@@ -3,6 +3,12 @@
 // page with its mode buttons, settings menu and status.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+
 #include "quorumrack/editor/MenuSkin.h"
 #include "quorumrack/host/QrHostedPlugin.h"
 #include "tests/quorumrack_editor/QrEdFixture.h"
@@ -323,9 +329,12 @@ TEST(QrEdHeader, SettingsMenuTogglesEachSwitchFromEitherButton)
   const WsHwnd button = w.Find(HeaderPage::kSettingsButton);
   QrEdWatchMenus();
   const bool tip = settings->GetEnableMixerTip();
+  const int beeps = WsBeepCount();
   QrEdAnswerMenu(HeaderPage::kCmdMixerTip);
   QrEdClickCentre(button);
   EXPECT_EQ(settings->GetEnableMixerTip(), !tip);
+  w.Pump();
+  EXPECT_EQ(WsBeepCount(), beeps);  // settings that can be saved say nothing
   // The right button opens the same menu; the marks show the switches.
   QrEdAnswerMenu(HeaderPage::kCmdGradient);
   const bool gradient = settings->GetEnableGradient();
@@ -345,6 +354,45 @@ TEST(QrEdHeader, SettingsMenuTogglesEachSwitchFromEitherButton)
   w.Pump();
   EXPECT_EQ(KeyboardHook::Enabled(), settings->GetEnableKeyEvents());
   EXPECT_EQ(KeyboardHook::Installed(), settings->GetEnableKeyEvents());
+}
+
+// The settings are saved when the rack goes, with nobody left to tell: a
+// change made where they cannot be saved (neither beside the library nor in
+// the user's folder; here both lie below a plain file, which refuses root
+// too) beeps as the editor's failed commands do, once.
+TEST(QrEdHeader, ASettingsChangeThatCannotBeSavedBeepsOnce)
+{
+  QRED_NEED_RESOURCES();
+  char folder[] = "/tmp/qred-settings-XXXXXX";
+  ASSERT_NE(mkdtemp(folder), nullptr);
+  const std::string plain = std::string(folder) + "/plain";
+  std::ofstream(plain).put('\n');
+  const char* oldConfig = std::getenv("XDG_CONFIG_HOME");
+  const std::string keptConfig = oldConfig ? oldConfig : "";
+  setenv("XDG_CONFIG_HOME", (plain + "/config").c_str(), 1);
+  {
+    // The process's settings, made first, are the ones the engine gets.
+    HostSettings* raw = nullptr;
+    ASSERT_EQ(HostSettings::Get(plain + "/Quorumrack.so.settings", &raw), kPlatOk);
+    PlatRef<HostSettings> settings = PlatRef<HostSettings>::Adopt(raw);
+    QrEdWorld w;
+    ASSERT_TRUE(w.Ok());
+    const WsHwnd button = w.Find(HeaderPage::kSettingsButton);
+    const int beeps = WsBeepCount();
+    for (int command : {HeaderPage::kCmdMixerTip, HeaderPage::kCmdGradient}) {
+      QrEdAnswerMenu(command);
+      QrEdClickCentre(button);
+      w.Pump();
+    }
+    EXPECT_EQ(QrEdBeeps(WsBeepCount() - beeps), "1 beep");
+  }
+  EXPECT_NE(HostSettings::LastReport().find("could not be saved"), std::string::npos) << HostSettings::LastReport();
+  if (oldConfig)
+    setenv("XDG_CONFIG_HOME", keptConfig.c_str(), 1);
+  else
+    unsetenv("XDG_CONFIG_HOME");
+  std::remove(plain.c_str());
+  rmdir(folder);
 }
 
 }  // namespace

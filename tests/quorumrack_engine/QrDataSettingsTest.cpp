@@ -1,9 +1,15 @@
 // The process's settings object: the file beside the library, the built-in
 // copy, the written document, listeners and the lifetime across engines.
+#include <grp.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <atomic>
+#include <filesystem>
 #include <functional>
 #include <thread>
 
+#include "platform/com/PlatFileStream.h"
 #include "quorumrack/engine/QrSettings.h"
 #include "quorumrack/engine/QrXml.h"
 #include "tests/quorumrack_engine/QrDataTestUtil.h"
@@ -24,9 +30,40 @@ class Counter final : public SettingsListener {
   static inline std::vector<Counter*> order;
 };
 
+// The user's configuration folder, a scratch one for the test's time.
+class ConfigHome {
+ public:
+  explicit ConfigHome(std::string folder) : folder_(std::move(folder))
+  {
+    if (const char* old = std::getenv("XDG_CONFIG_HOME")) old_ = old, hadOld_ = true;
+    setenv("XDG_CONFIG_HOME", folder_.c_str(), 1);
+  }
+  ~ConfigHome()
+  {
+    if (hadOld_)
+      setenv("XDG_CONFIG_HOME", old_.c_str(), 1);
+    else
+      unsetenv("XDG_CONFIG_HOME");
+  }
+  ConfigHome(const ConfigHome&) = delete;
+  ConfigHome& operator=(const ConfigHome&) = delete;
+  const std::string& Folder() const { return folder_; }
+  // The settings' copy in it.
+  std::string Copy() const { return folder_ + "/nimbra/Quorumrack.so.settings"; }
+
+ private:
+  std::string folder_, old_;
+  bool hadOld_ = false;
+};
+
 class QrDataSettings : public ::testing::Test {
  protected:
-  QrDataSettings() : path(dir.File("Quorumrack.so.settings")) {}
+  QrDataSettings() : path(dir.File("Quorumrack.so.settings")), config(configDir.Path()) {}
+  ~QrDataSettings() override
+  {
+    std::error_code ignored;
+    std::filesystem::remove_all(configDir.Path() + "/nimbra", ignored);
+  }
   void Put(const std::string& text) { PutFile(path, text); }
   std::string Text() { return FileText(path); }
   PlatRef<HostSettings> Open()
@@ -38,6 +75,8 @@ class QrDataSettings : public ::testing::Test {
 
   TempDir dir;
   std::string path;
+  TempDir configDir;
+  ConfigHome config;
 };
 
 TEST_F(QrDataSettings, WithoutAFileTheBuiltInCopyIsUsedAndAFileIsWritten)
@@ -161,21 +200,24 @@ TEST_F(QrDataSettings, FilesPastTheSizeCapAreNotRead)
     const char* what;
     std::function<void()> make;
     bool read;
+    bool kept;  // not read, and left as it was
   };
   const Case cases[] = {
-      {"the largest file", [&] { Put(padded(kQrMaxXmlFileSize)); }, true},
-      {"one byte past it", [&] { Put(padded(kQrMaxXmlFileSize + 1)); }, false},
+      {"the largest file", [&] { Put(padded(kQrMaxXmlFileSize)); }, true, false},
+      {"one byte past it", [&] { Put(padded(kQrMaxXmlFileSize + 1)); }, false, true},
       {"5 GiB, sparse",
        [&] {
          Put("");
          ASSERT_EQ(truncate(path.c_str(), static_cast<off_t>(5) << 30), 0);
        },
-       false},
-      {"no bytes", [&] { Put(""); }, false},
+       false, true},
+      {"no bytes", [&] { Put(""); }, false, false},  // nothing in it to keep
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     c.make();
+    struct stat before {};
+    ASSERT_EQ(stat(path.c_str(), &before), 0);
     {
       PlatRef<HostSettings> s = Open();
       EXPECT_EQ(s->GetEnableGradient(), !c.read);
@@ -183,9 +225,200 @@ TEST_F(QrDataSettings, FilesPastTheSizeCapAreNotRead)
       s->GetControlMap(&m);
       EXPECT_EQ(m.cc[2], c.read ? 9 : 255);
     }
-    // The last reference writes a settings file of the rack's own size.
-    EXPECT_LT(FileText(path).size(), 4096u);
+    struct stat after {};
+    ASSERT_EQ(stat(path.c_str(), &after), 0);
+    if (c.kept) {
+      EXPECT_EQ(after.st_size, before.st_size);
+      EXPECT_EQ(after.st_ino, before.st_ino);  // not replaced
+    } else {
+      // The last reference writes a settings file of the rack's own size.
+      EXPECT_LT(after.st_size, 4096);
+      EXPECT_GT(after.st_size, 0);
+    }
   }
+}
+
+// A settings file the rack cannot read may still hold what the user set up
+// (here 16 controller assignments): it is never written over. The rack works
+// with the built-in settings, says so, and saves this session's settings
+// nowhere, since the file read first would hide them.
+TEST_F(QrDataSettings, AFileTheRackCannotReadIsKeptAsItIs)
+{
+  std::string good =
+      "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<settings enablegradient=\"0\" enabletransparent=\"0\">\n"
+      "\t<controlmap>\n";
+  for (int i = 0; i < 16; ++i)
+    good += "\t\t<entry param=\"" + std::to_string(i) + "\" cc=\"" + std::to_string(20 + i) + "\"/>\n";
+  good += "\t</controlmap>\n</settings>\n";
+  {
+    // The intact file is read whole, as a check of the cases below.
+    Put(good);
+    PlatRef<HostSettings> s = Open();
+    ControllerCCMap m;
+    s->GetControlMap(&m);
+    EXPECT_EQ(m.cc[15], 35);
+  }
+  const size_t settingsTag = good.find("<settings ");
+  struct Case {
+    const char* what;
+    std::string text;
+  };
+  const Case cases[] = {
+      {"its last tag cut", good.substr(0, good.size() - 5)},
+      {"a stray & in a tag", std::string(good).insert(good.find("<entry param=\"3\"") + 7, "& ")},
+      {"a comment of 1 MiB",
+       std::string(good).insert(settingsTag, "<!-- " + std::string(1u << 20, 'x') + " -->\n")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Put(c.text);
+    {
+      PlatRef<HostSettings> s = Open();
+      EXPECT_TRUE(s->GetEnableGradient());  // the built-in settings
+      ControllerCCMap m;
+      s->GetControlMap(&m);
+      for (uint8_t cc : m.cc) EXPECT_EQ(cc, 255);
+      EXPECT_NE(HostSettings::LastReport().find(path), std::string::npos);
+      std::string why;
+      EXPECT_FALSE(s->CanSave(&why));
+      EXPECT_NE(why.find(path), std::string::npos) << why;
+      // What the user does meanwhile changes nothing on disk.
+      m.Assign(0, 1);
+      s->SetControlMap(m);
+      s->PutEnableKeyEvents(false);
+    }
+    EXPECT_EQ(Text(), c.text);
+    EXPECT_NE(HostSettings::LastReport().find("kept as it is"), std::string::npos) << HostSettings::LastReport();
+    EXPECT_FALSE(PlatFileExists(config.Copy().c_str()));
+    EXPECT_EQ(savefail::FolderNames(dir.Path()), std::vector<std::string>{"Quorumrack.so.settings"});
+  }
+}
+
+// Runs body in a child process as the unprivileged user "nobody", for whom a
+// folder's permissions hold as for any ordinary user (they do not hold for
+// root, as which the tests may run). The child reports through body's text.
+savefail::ChildResult RunAsNobody(const std::function<std::string()>& body)
+{
+  return savefail::RunInChild(
+      [] {
+        constexpr uid_t kNobody = 65534;
+        const bool dropped = setgroups(0, nullptr) == 0 && setresgid(kNobody, kNobody, kNobody) == 0 &&
+                             setresuid(kNobody, kNobody, kNobody) == 0;
+        return dropped ? std::string() : std::string("could not run as nobody");
+      },
+      body);
+}
+
+// A library folder the user cannot write: the settings come from beside the
+// library (when a file is there), go to the user's copy at the first save,
+// with the failure said, and are read back from there from then on, every
+// switch and controller kept. The file beside the library never changes.
+// Returns what did not hold, one line each (empty when everything did), so
+// it can run in a child process too.
+std::string RoundTripThroughTheUserCopy(const std::string& path, const std::string& userCopy, bool besideFile)
+{
+  std::string failed;
+  const auto check = [&](bool ok, const std::string& what) {
+    if (!ok) failed += what + "\n";
+  };
+  const std::string beside = FileText(path);
+  const int cc0 = besideFile ? 7 : 255;
+  {
+    PlatRef<HostSettings> s;
+    if (PlatFailed(HostSettings::Get(path, s.Out())) || !s) return "no settings object";
+    check(s->UserPath() == userCopy, "user copy at " + s->UserPath());
+    check(s->GetEnableGradient() != besideFile, "the switch beside the library not read");
+    ControllerCCMap m;
+    s->GetControlMap(&m);
+    check(m.cc[0] == cc0, "the controller beside the library not read");
+    std::string why;
+    check(s->CanSave(&why), "cannot save: " + why);
+    m.cc[3] = 20;
+    m.cc[15] = 1;
+    s->SetControlMap(m);
+    s->PutEnableKeyEvents(false);
+  }
+  const std::string report = HostSettings::LastReport();
+  check(report.find("saved in " + userCopy) != std::string::npos && report.find(path + ": ") != std::string::npos,
+        "the failure beside the library not said: " + report);
+  for (int round = 1; round <= 2; ++round) {
+    PlatRef<HostSettings> s;
+    if (PlatFailed(HostSettings::Get(path, s.Out())) || !s) return failed + "no settings object";
+    ControllerCCMap m;
+    s->GetControlMap(&m);
+    check(m.cc[0] == cc0 && m.cc[3] == 20 && m.cc[15] == round, "controllers lost in round " + std::to_string(round));
+    check(s->GetEnableGradient() != besideFile && !s->GetEnableKeyEvents() && s->GetEnableMixerTip(),
+          "switches lost in round " + std::to_string(round));
+    m.cc[15] = static_cast<uint8_t>(round + 1);
+    s->SetControlMap(m);
+  }
+  // The user's copy is where they are saved now, with nothing to say.
+  check(HostSettings::LastReport().empty(), "a save into the user's copy said: " + HostSettings::LastReport());
+  check(FileText(path) == beside, "the file beside the library changed");
+  return failed;
+}
+
+TEST_F(QrDataSettings, AFolderTheUserCannotWriteSavesIntoTheUsersCopy)
+{
+  // A folder with the mode a root-owned install has for an ordinary user.
+  // Root writes it all the same, so as root the case runs as "nobody".
+  {
+    SCOPED_TRACE("a read-only library folder");
+    const std::string lib = dir.Path() + "/lib";
+    ASSERT_EQ(mkdir(lib.c_str(), 0755), 0);
+    const std::string besidePath = lib + "/Quorumrack.so.settings";
+    PutFile(besidePath,
+            "<settings enablegradient=\"0\"><controlmap><entry param=\"0\" cc=\"7\"/></controlmap></settings>");
+    ASSERT_EQ(chmod(lib.c_str(), 0555), 0);
+    std::string failed;
+    if (geteuid() == 0) {
+      // Only the scratch folders are opened to the user.
+      ASSERT_EQ(chmod(dir.Path().c_str(), 0755), 0);
+      ASSERT_EQ(chown(configDir.Path().c_str(), 65534, 65534), 0);
+      const savefail::ChildResult child =
+          RunAsNobody([&] { return RoundTripThroughTheUserCopy(besidePath, config.Copy(), true); });
+      EXPECT_TRUE(child.exited);
+      failed = child.text;
+    } else {
+      failed = RoundTripThroughTheUserCopy(besidePath, config.Copy(), true);
+    }
+    EXPECT_EQ(failed, "");
+    EXPECT_TRUE(PlatFileExists(config.Copy().c_str()));
+    chmod(lib.c_str(), 0755);
+    std::filesystem::remove_all(lib);
+    std::filesystem::remove_all(configDir.Path() + "/nimbra");
+  }
+  // A library folder no one can write, root included: a file where the
+  // folder should be.
+  {
+    SCOPED_TRACE("a library folder that is a file");
+    const std::string plain = dir.File("plain");
+    PutFile(plain, "");
+    EXPECT_EQ(RoundTripThroughTheUserCopy(plain + "/Quorumrack.so.settings", config.Copy(), false), "");
+  }
+}
+
+// Neither place takes the file: the save fails, says why for both, and the
+// editor's question says so before.
+TEST_F(QrDataSettings, ASaveNowhereToGoIsSaid)
+{
+  const std::string plain = dir.File("plain");
+  PutFile(plain, "");
+  const std::string besidePath = plain + "/Quorumrack.so.settings";
+  ConfigHome nowhere(plain + "/config");
+  {
+    PlatRef<HostSettings> s;
+    ASSERT_EQ(HostSettings::Get(besidePath, s.Out()), kPlatOk);
+    std::string why;
+    EXPECT_FALSE(s->CanSave(&why));
+    EXPECT_NE(why.find(besidePath), std::string::npos) << why;
+    EXPECT_NE(why.find(plain + "/config/nimbra/Quorumrack.so.settings"), std::string::npos) << why;
+    s->PutEnableGradient(false);
+  }
+  const std::string report = HostSettings::LastReport();
+  EXPECT_NE(report.find("could not be saved"), std::string::npos) << report;
+  EXPECT_NE(report.find(besidePath + ": "), std::string::npos) << report;
+  EXPECT_EQ(FileText(plain), "");
 }
 
 TEST_F(QrDataSettings, EveryPutNotifiesEveryListenerInOrder)

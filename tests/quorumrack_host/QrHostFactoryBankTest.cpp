@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -19,6 +20,7 @@
 #include "quorumrack/engine/QrMemoryStream.h"
 #include "quorumrack/engine/QrProgramStore.h"
 #include "tools/host/host.h"
+#include "tests/support/TestSaveFailures.h"
 #include "tools/qrbankgen/QrFactoryBank.h"
 
 namespace fs = std::filesystem;
@@ -221,3 +223,28 @@ TEST_P(QrFactoryBankSound, EveryProgramPlaysEvenlyInStereoAndEndsInSilence)
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, QrFactoryBankSound, ::testing::Range(0, 8));
+
+// The generator writes through a temporary: a write that cannot be finished
+// (here past a file-size limit, as a full disk would stop it) leaves the bank
+// that was there, whole, and no part of the new one.
+TEST(QrFactoryBank, AGeneratorWriteThatFailsKeepsTheBankThatWasThere)
+{
+  const fs::path folder = fs::temp_directory_path() / ("qrbankgen-" + std::to_string(getpid()));
+  fs::create_directories(folder);
+  const std::string out = (folder / "Quorumrack.fxb").string();
+  const std::string old = "the bank that was there\n";
+  std::ofstream(out, std::ios::binary) << old;
+  const std::string command = std::string("'") + QR_BANKGEN_EXE + "' '" + QR_FACTORY_TABLE + "' '" + out + "'";
+  const savefail::ChildResult child = savefail::RunWithFileSizeLimit(64 << 10, [&] {
+    const int status = std::system(command.c_str());
+    return WIFEXITED(status) && WEXITSTATUS(status) == 1 ? std::string() : "exit status " + std::to_string(status);
+  });
+  EXPECT_TRUE(child.exited);
+  EXPECT_EQ(child.text, "");
+  std::ifstream in(out, std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), old);
+  std::vector<std::string> names;
+  for (const fs::directory_entry& e : fs::directory_iterator(folder)) names.push_back(e.path().filename().string());
+  EXPECT_EQ(names, std::vector<std::string>{"Quorumrack.fxb"});
+  fs::remove_all(folder);
+}

@@ -39,9 +39,11 @@ struct ChildResult {
   std::string text;
 };
 
-// Runs body in a child process with files limited to limit bytes. The child
-// reports through body's text; nothing it does reaches the test's process.
-inline ChildResult RunWithFileSizeLimit(rlim_t limit, const std::function<std::string()>& body)
+// Runs body in a child process once prepare has set the child up (prepare
+// answers "" or why it could not, which is then the child's text). The
+// child reports through body's text; nothing it does reaches the test's
+// process.
+inline ChildResult RunInChild(const std::function<std::string()>& prepare, const std::function<std::string()>& body)
 {
   ChildResult result;
   int fds[2];
@@ -54,11 +56,8 @@ inline ChildResult RunWithFileSizeLimit(rlim_t limit, const std::function<std::s
   }
   if (pid == 0) {
     close(fds[0]);
-    signal(SIGXFSZ, SIG_IGN);
-    rlimit r{};
-    getrlimit(RLIMIT_FSIZE, &r);
-    r.rlim_cur = limit;
-    std::string text = setrlimit(RLIMIT_FSIZE, &r) == 0 ? body() : "setrlimit failed";
+    std::string text = prepare();
+    if (text.empty()) text = body();
     for (size_t done = 0; done < text.size();) {
       const ssize_t n = write(fds[1], text.data() + done, text.size() - done);
       if (n <= 0) break;
@@ -76,6 +75,20 @@ inline ChildResult RunWithFileSizeLimit(rlim_t limit, const std::function<std::s
   }
   result.exited = WIFEXITED(status) && WEXITSTATUS(status) == 0;
   return result;
+}
+
+// Runs body in a child process with files limited to limit bytes.
+inline ChildResult RunWithFileSizeLimit(rlim_t limit, const std::function<std::string()>& body)
+{
+  return RunInChild(
+      [limit] {
+        signal(SIGXFSZ, SIG_IGN);
+        rlimit r{};
+        getrlimit(RLIMIT_FSIZE, &r);
+        r.rlim_cur = limit;
+        return setrlimit(RLIMIT_FSIZE, &r) == 0 ? std::string() : std::string("setrlimit failed");
+      },
+      body);
 }
 
 // Where a save through the platform's replacement fails while one lives.

@@ -2,9 +2,11 @@
 // readable table, through the rack's own bank writer, after reading it back.
 // Usage: qrbankgen TABLE OUTFILE
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
+#include "platform/file_replace.h"
 #include "tools/qrbankgen/QrFactoryBank.h"
 
 int main(int argc, char** argv)
@@ -19,12 +21,11 @@ int main(int argc, char** argv)
     std::fprintf(stderr, "qrbankgen: %s: %s\n", argv[1], why.c_str());
     return 1;
   }
-  FILE* out = std::fopen(argv[2], "wb");
-  const bool written = out && std::fwrite(file.data(), 1, file.size(), out) == file.size();
-  if (out && std::fclose(out) != 0) return 1;
-  if (!written) {
-    std::fprintf(stderr, "qrbankgen: cannot write %s\n", argv[2]);
-    std::remove(argv[2]);
+  // Through a temporary beside it: a failed write or close leaves the bank
+  // that was there (or none), never part of a new one.
+  PlatFileReplacement out;
+  if (!out.Begin(argv[2]) || out.Write(file.data(), file.size()) != file.size() || !out.Commit()) {
+    std::fprintf(stderr, "qrbankgen: cannot write %s: %s\n", argv[2], std::strerror(out.Error()));
     return 1;
   }
   return 0;
