@@ -29,6 +29,16 @@ class Files : public CzEdFixture {
     return stat(path.c_str(), &st) == 0 ? static_cast<long>(st.st_size) : -1;
   }
   void ListThenCancel() { edtest::ListThenCancel(dir_.Path()); }
+  // The bank as the host would store it, and the controller map.
+  std::string State()
+  {
+    void* data = nullptr;
+    const VstInt32 n = vst()->getChunk(&data, false);
+    std::string state(static_cast<const char*>(data), static_cast<size_t>(n > 0 ? n : 0));
+    CVruSemaphoreLock hold(vst()->GetLock());
+    for (int p = 0; p < 8; ++p) state += static_cast<char>(vst()->GetControllerOfParam(p));
+    return state;
+  }
   static PlatFileRequest LastRequest()
   {
     std::vector<PlatHeadlessFileRecord> log = PlatHeadlessFileLog();
@@ -233,9 +243,8 @@ TEST_F(Files, FailedSavesKeepTheOldFileAndSaySo)
 }
 
 // The three saves with a name typed into the chooser's folder, where files
-// are: the chooser asks before any file is replaced, judged on the name the
-// save writes (Corvane adds no extension, so a bare name is a file of its
-// own); Cancel at the question keeps the file's bytes, OK replaces them.
+// are: asked before a file is replaced, judged on the name the save writes
+// (Corvane adds no extension, so a bare name is a file of its own).
 TEST_F(Files, ASaveAsksBeforeReplacingTheFileItWrites)
 {
   struct Kind {
@@ -246,93 +255,53 @@ TEST_F(Files, ASaveAsksBeforeReplacingTheFileItWrites)
   const Kind kinds[] = {{&CZ4417VstEditor::OpenSaveBankDialog, ".fxb", 160 + 268304},
                         {&CZ4417VstEditor::OpenSaveProgramDialog, ".fxp", 60 + 2048},
                         {&CZ4417VstEditor::OpenSaveControllerMapDialog, ".cmap", 160}};
-  struct Row {
-    const char* typed;  // + the kind's extension where "+"
-    bool replace;       // the answer to the question
-    bool asked;
-    const char* written;  // the file that holds the save afterwards, "" none
-  };
-  const Row rows[] = {
-      {"old+", false, true, ""},     {"old+", true, true, "old+"},
-      {"old", false, true, ""},      {"old", true, true, "old"},
-      {"other", false, false, "other"},  // only "other+" is there: nothing replaced, nothing asked
-  };
-  const std::vector<unsigned char> before = {'o', 'l', 'd'};
   for (const Kind& k : kinds) {
-    for (const Row& r : rows) {
-      auto name = [&](std::string n) { return n.back() == '+' ? n.substr(0, n.size() - 1) + k.extension : n; };
-      SCOPED_TRACE(name(r.typed) + (r.replace ? ", OK" : ", Cancel"));
-      for (const std::string& f : {name("old"), name("old+"), name("other"), name("other+")}) std::remove(Path(f).c_str());
-      savefail::WriteAll(Path(name("old")), before);
-      savefail::WriteAll(Path(name("old+")), before);
-      savefail::WriteAll(Path(name("other+")), before);
-      PlatHeadlessReset();
-      PlatHeadlessFileAnswer a;
-      a.kind = PlatHeadlessFileAnswer::kOk;
-      a.visit = {dir_.Path()};
-      a.name = name(r.typed);
-      a.confirmOverwrite = r.replace;
-      PlatHeadlessPushFileAnswer(a);
-      (editor()->*k.save)();
-      ASSERT_EQ(PlatHeadlessFileLog().size(), 1u);
-      EXPECT_EQ(PlatHeadlessFileLog()[0].overwriteAsked, r.asked);
-      for (const std::string& f : {name("old"), name("old+"), name("other+")}) {
-        if (f != name(r.written)) {
-          EXPECT_EQ(savefail::ReadAll(Path(f)), before) << f;
-        }
-      }
-      if (*r.written) {
-        EXPECT_EQ(Size(Path(name(r.written))), static_cast<long>(k.size));
-      }
-      EXPECT_TRUE(Messages().empty());
-    }
+    SCOPED_TRACE(k.extension);
+    filekinds::ExpectSavesAskBeforeReplacing({dir_.Path(), k.extension, false,
+                                              [&](const PlatHeadlessFileAnswer& a) {
+                                                PlatHeadlessPushFileAnswer(a);
+                                                (editor()->*k.save)();
+                                                return edtest::MessageText();
+                                              },
+                                              k.size});
   }
 }
 
 // What a load dialog may be given that is no plain file: each load refuses it
-// at once (a FIFO nobody writes to is never waited on) and changes nothing.
+// at once (a FIFO nobody writes to is never waited on), says nothing (as
+// for any file it cannot open) and changes nothing.
 TEST_F(Files, LoadsOfWhatIsNoPlainFileAnswerAtOnce)
 {
-  void (CZ4417VstEditor::*const loads[])() = {&CZ4417VstEditor::OpenLoadBankDialog,
-                                              &CZ4417VstEditor::OpenLoadProgramDialog,
-                                              &CZ4417VstEditor::OpenLoadControllerMapDialog};
-  vst()->setParameter(0, 0.25f);
-  int n = 0;
-  for (filekinds::Kind kind : filekinds::kAllKinds) {
-    for (auto load : loads) {
-      const std::string path = Path("odd" + std::to_string(n++) + ".fxb");
-      SCOPED_TRACE(std::string(filekinds::Name(kind)) + " " + path);
-      ASSERT_TRUE(filekinds::Make(kind, path));
+  auto load = [&](void (CZ4417VstEditor::*open)()) {
+    return [this, open](const std::string& path) {
       ChooseFile(path);
-      filekinds::ExpectNoWait(kind, path, [&] { (editor()->*load)(); });
-      EXPECT_FLOAT_EQ(vst()->getParameter(0), 0.25f);
-      EXPECT_TRUE(Messages().empty());
-    }
-  }
+      (editor()->*open)();
+      return edtest::MessageText();
+    };
+  };
+  filekinds::ExpectNoPlainFileIsRead(dir_.Path(),
+                                     {{"LoadBank", load(&CZ4417VstEditor::OpenLoadBankDialog), ""},
+                                      {"LoadProg", load(&CZ4417VstEditor::OpenLoadProgramDialog), ""},
+                                      {"LoadControllerMap", load(&CZ4417VstEditor::OpenLoadControllerMapDialog), ""}},
+                                     [&] { return State(); });
 }
 
-// Saves to paths as long as the system takes them, each loaded back; a path
-// past what the system takes fails with the product's message.
+// Banks saved to paths as long as the system takes them and loaded back; a
+// path past what the system takes fails with the product's message.
 TEST_F(Files, SavesAndLoadsTakePathsAsLongAsTheSystemDoes)
 {
-  for (size_t length : filekinds::kSavedLengths) {
-    SCOPED_TRACE(length);
-    const std::string path = filekinds::DeepPath(dir_.Path(), length, "b.fxb");
-    ASSERT_EQ(path.size(), length);
-    vst()->setParameter(0, 0.25f);
-    ChooseFile(path);
-    editor()->OpenSaveBankDialog();
-    EXPECT_TRUE(Messages().empty());
-    EXPECT_EQ(Size(path), 160 + 268304);
-    vst()->setParameter(0, 0.75f);
-    ChooseFile(path);
-    editor()->OpenLoadBankDialog();
-    EXPECT_TRUE(Messages().empty());
-    EXPECT_FLOAT_EQ(vst()->getParameter(0), 0.25f);
-  }
-  const std::string tooLong = filekinds::TooLongPath(dir_.Path(), ".fxb");
-  ASSERT_GT(tooLong.size(), static_cast<size_t>(PATH_MAX));
-  ChooseFile(tooLong);
-  editor()->OpenSaveBankDialog();
-  EXPECT_EQ(Messages(), std::vector<std::string>{"Failed to save a bank file. | Corvane"});
+  filekinds::ExpectLongPathsSaveAndLoad({dir_.Path(),
+                                         [&](const std::string& path) {
+                                           ChooseFile(path);
+                                           editor()->OpenSaveBankDialog();
+                                           return edtest::MessageText();
+                                         },
+                                         [&](const std::string& path) {
+                                           ChooseFile(path);
+                                           editor()->OpenLoadBankDialog();
+                                           return edtest::MessageText();
+                                         },
+                                         [&] { return State(); },
+                                         [&] { vst()->setParameter(0, vst()->getParameter(0) < 0.5f ? 0.75f : 0.25f); },
+                                         "Failed to save a bank file. | Corvane"});
 }

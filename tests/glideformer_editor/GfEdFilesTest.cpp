@@ -47,6 +47,12 @@ class GfEdFiles : public GfEdFixture {
     const int size = core_->GetBankChunk(&data);
     return std::vector<uint8_t>(static_cast<uint8_t*>(data), static_cast<uint8_t*>(data) + size);
   }
+  // The bank as the host would store it, and whether anything was imported.
+  std::string State()
+  {
+    const std::vector<uint8_t> chunk = Chunk();
+    return std::string(chunk.begin(), chunk.end()) + (Imports().empty() ? "" : "imported");
+  }
   std::vector<GfEdTestCore::Import> Imports()
   {
     std::vector<GfEdTestCore::Import> out;
@@ -292,9 +298,8 @@ TEST_F(GfEdFiles, FailedSavesKeepTheOldFileAndSaySo)
 }
 
 // Both saves with a name typed into the chooser's folder, where files are:
-// the chooser asks before any file is replaced, judged on the name the save
-// writes (GLIDEFORMER adds no extension, so a bare name is a file of its
-// own); Cancel at the question keeps the file's bytes, OK replaces them.
+// asked before a file is replaced, judged on the name the save writes
+// (GLIDEFORMER adds no extension, so a bare name is a file of its own).
 TEST_F(GfEdFiles, ASaveAsksBeforeReplacingTheFileItWrites)
 {
   struct Kind {
@@ -302,96 +307,54 @@ TEST_F(GfEdFiles, ASaveAsksBeforeReplacingTheFileItWrites)
     const char* extension;
   };
   const Kind kinds[] = {{&CGFEditorBase::OpenSaveBankDialog, ".fxb"}, {&CGFEditorBase::OpenSaveProgramDialog, ".fxp"}};
-  struct Row {
-    const char* typed;  // + the kind's extension where "+"
-    bool replace;       // the answer to the question
-    bool asked;
-    const char* written;  // the file that holds the save afterwards, "" none
-  };
-  const Row rows[] = {
-      {"old+", false, true, ""},     {"old+", true, true, "old+"},
-      {"old", false, true, ""},      {"old", true, true, "old"},
-      {"other", false, false, "other"},  // only "other+" is there: nothing replaced, nothing asked
-  };
-  const std::vector<unsigned char> before = {'o', 'l', 'd'};
   for (const Kind& k : kinds) {
-    for (const Row& r : rows) {
-      auto name = [&](std::string n) { return n.back() == '+' ? n.substr(0, n.size() - 1) + k.extension : n; };
-      SCOPED_TRACE(name(r.typed) + (r.replace ? ", OK" : ", Cancel"));
-      for (const std::string& f : {name("old"), name("old+"), name("other"), name("other+")}) std::remove(Path(f).c_str());
-      savefail::WriteAll(Path(name("old")), before);
-      savefail::WriteAll(Path(name("old+")), before);
-      savefail::WriteAll(Path(name("other+")), before);
-      PlatHeadlessReset();
-      PlatHeadlessFileAnswer a;
-      a.kind = PlatHeadlessFileAnswer::kOk;
-      a.visit = {dir_.Path()};
-      a.name = name(r.typed);
-      a.confirmOverwrite = r.replace;
-      PlatHeadlessPushFileAnswer(a);
-      (editor_->*k.save)();
-      ASSERT_EQ(PlatHeadlessFileLog().size(), 1u);
-      EXPECT_EQ(PlatHeadlessFileLog()[0].overwriteAsked, r.asked);
-      for (const std::string& f : {name("old"), name("old+"), name("other+")}) {
-        if (f != name(r.written)) {
-          EXPECT_EQ(savefail::ReadAll(Path(f)), before) << f;
-        }
-      }
-      if (*r.written) {
-        EXPECT_GT(savefail::ReadAll(Path(name(r.written))).size(), 40u);
-      }
-      EXPECT_TRUE(Messages().empty());
-    }
+    SCOPED_TRACE(k.extension);
+    filekinds::ExpectSavesAskBeforeReplacing({dir_.Path(), k.extension, false,
+                                              [&](const PlatHeadlessFileAnswer& a) {
+                                                PlatHeadlessPushFileAnswer(a);
+                                                (editor_->*k.save)();
+                                                return edtest::MessageText();
+                                              },
+                                              40});
   }
 }
 
 // What a load or import dialog may be given that is no plain file: each
-// refuses it at once (a FIFO nobody writes to is never waited on) and
-// changes nothing.
+// refuses it at once (a FIFO nobody writes to is never waited on), says
+// nothing (as for any file it cannot open) and changes nothing.
 TEST_F(GfEdFiles, LoadsOfWhatIsNoPlainFileAnswerAtOnce)
 {
-  void (CGFEditorBase::*const loads[])() = {&CGFEditorBase::OpenLoadBankDialog, &CGFEditorBase::OpenLoadProgramDialog,
-                                            &CGFEditorBase::OpenImportSyxDialog};
-  const std::vector<uint8_t> before = Chunk();
-  int n = 0;
-  for (filekinds::Kind kind : filekinds::kAllKinds) {
-    for (auto load : loads) {
-      const std::string path = Path("odd" + std::to_string(n++) + ".fxb");
-      SCOPED_TRACE(std::string(filekinds::Name(kind)) + " " + path);
-      ASSERT_TRUE(filekinds::Make(kind, path));
-      ChooseFile(path, load == &CGFEditorBase::OpenImportSyxDialog ? 0 : -1);
-      filekinds::ExpectNoWait(kind, path, [&] { (editor_->*load)(); });
-      EXPECT_EQ(Chunk(), before);
-      EXPECT_TRUE(Imports().empty());
-      EXPECT_TRUE(Messages().empty());
-    }
-  }
+  auto load = [&](void (CGFEditorBase::*open)(), int filter) {
+    return [this, open, filter](const std::string& path) {
+      ChooseFile(path, filter);
+      (editor_->*open)();
+      return edtest::MessageText();
+    };
+  };
+  filekinds::ExpectNoPlainFileIsRead(dir_.Path(),
+                                     {{"LoadBank", load(&CGFEditorBase::OpenLoadBankDialog, -1), ""},
+                                      {"LoadProg", load(&CGFEditorBase::OpenLoadProgramDialog, -1), ""},
+                                      {"LoadSyx", load(&CGFEditorBase::OpenImportSyxDialog, 0), ""}},
+                                     [&] { return State(); });
 }
 
-// Saves to paths as long as the system takes them, each loaded back; a path
-// past what the system takes fails with the product's message.
+// Banks saved to paths as long as the system takes them and loaded back; a
+// path past what the system takes fails with the product's message.
 TEST_F(GfEdFiles, SavesAndLoadsTakePathsAsLongAsTheSystemDoes)
 {
-  for (size_t length : filekinds::kSavedLengths) {
-    SCOPED_TRACE(length);
-    const std::string path = filekinds::DeepPath(dir_.Path(), length, "b.fxb");
-    ASSERT_EQ(path.size(), length);
-    core_->SetProgramName("Saved");
-    const std::vector<uint8_t> saved = Chunk();
-    ChooseFile(path);
-    editor_->OpenSaveBankDialog();
-    EXPECT_TRUE(Messages().empty());
-    EXPECT_GT(savefail::ReadAll(path).size(), 40u);
-    core_->SetProgramName("Changed");
-    ASSERT_NE(Chunk(), saved);
-    ChooseFile(path);
-    editor_->OpenLoadBankDialog();
-    EXPECT_TRUE(Messages().empty());
-    EXPECT_EQ(Chunk(), saved);
-  }
-  const std::string tooLong = filekinds::TooLongPath(dir_.Path(), ".fxb");
-  ASSERT_GT(tooLong.size(), static_cast<size_t>(PATH_MAX));
-  ChooseFile(tooLong);
-  editor_->OpenSaveBankDialog();
-  EXPECT_EQ(Messages(), (std::vector<std::string>{"Failed to save a bank file. | GLIDEFORMER"}));
+  int renames = 0;
+  filekinds::ExpectLongPathsSaveAndLoad({dir_.Path(),
+                                         [&](const std::string& path) {
+                                           ChooseFile(path);
+                                           editor_->OpenSaveBankDialog();
+                                           return edtest::MessageText();
+                                         },
+                                         [&](const std::string& path) {
+                                           ChooseFile(path);
+                                           editor_->OpenLoadBankDialog();
+                                           return edtest::MessageText();
+                                         },
+                                         [&] { return State(); },
+                                         [&] { core_->SetProgramName(("Renamed " + std::to_string(++renames)).c_str()); },
+                                         "Failed to save a bank file. | GLIDEFORMER"});
 }

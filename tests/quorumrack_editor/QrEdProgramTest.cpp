@@ -704,7 +704,7 @@ TEST_F(QrEdProgramTest, SavesThatCannotBeFinishedBeepAndKeepTheOldFiles)
 // Save Bank and Save Program with a name typed in their folder, where files
 // are: the dialog adds ".fxb" or ".fxp" to a bare name and asks before any
 // file is replaced, judged on that final name; Cancel at the question keeps
-// the file's bytes (and beeps not: nothing failed), OK replaces them.
+// the file (and beeps not: nothing failed), OK replaces it.
 TEST_F(QrEdProgramTest, ASaveAsksBeforeReplacingTheFileItWrites)
 {
   page_->SetLibraryMode(ProgramPage::kFileMode);
@@ -713,135 +713,98 @@ TEST_F(QrEdProgramTest, ASaveAsksBeforeReplacingTheFileItWrites)
     const char* extension;
   };
   const Kind kinds[] = {{ProgramPage::kSaveBank, "fxb"}, {ProgramPage::kSaveProgram, "fxp"}};
-  struct Row {
-    const char* typed;  // + the kind's extension where "+"
-    bool replace;       // the answer to the question
-    bool asked;
-    const char* written;  // the file that holds the save afterwards, "" none
-  };
-  const Row rows[] = {
-      {"old+", false, true, ""},        {"old+", true, true, "old+"},
-      {"old", false, true, ""},         {"old", true, true, "old+"},      // the bare name is the same file
-      {"other", false, false, "other+"},                                  // "other" is there, "other+" is not
-  };
-  const std::vector<unsigned char> before = {'o', 'l', 'd'};
   for (const Kind& k : kinds) {
-    for (const Row& r : rows) {
-      auto name = [&](std::string n) {
-        return n.back() == '+' ? n.substr(0, n.size() - 1) + "." + k.extension : n;
-      };
-      SCOPED_TRACE(name(r.typed) + (r.replace ? ", OK" : ", Cancel"));
-      for (const std::string& f : {name("old+"), name("other"), name("other+")}) fs::remove(TempFile(f));
-      savefail::WriteAll(TempFile(name("old+")), before);
-      savefail::WriteAll(TempFile(name("other")), before);
-      PlatHeadlessReset();
-      PlatHeadlessFileAnswer a;
-      a.kind = PlatHeadlessFileAnswer::kOk;
-      a.name = TempFile(name(r.typed));
-      a.confirmOverwrite = r.replace;
-      PlatHeadlessPushFileAnswer(a);
-      const int beeps = WsBeepCount();
-      QrEdClickCentre(w_.Find(k.button));
-      w_.Pump();
-      const std::vector<PlatHeadlessFileRecord> log = PlatHeadlessFileLog();
-      ASSERT_EQ(log.size(), 1u);
-      EXPECT_EQ(log[0].request.defaultExtension, k.extension);
-      EXPECT_EQ(log[0].overwriteAsked, r.asked);
-      EXPECT_EQ(WsBeepCount(), beeps);
-      for (const std::string& f : {name("old+"), name("other")}) {
-        if (f != name(r.written)) {
-          EXPECT_EQ(savefail::ReadAll(TempFile(f)), before) << f;
-        }
-      }
-      if (*r.written) {
-        EXPECT_GT(savefail::ReadAll(TempFile(name(r.written))).size(), 1000u);
-      }
-    }
+    SCOPED_TRACE(k.extension);
+    filekinds::ExpectSavesAskBeforeReplacing({w_.Folder().Path(), std::string(".") + k.extension, true,
+                                              [&](const PlatHeadlessFileAnswer& a) {
+                                                PlatHeadlessPushFileAnswer(a);
+                                                const int beeps = WsBeepCount();
+                                                QrEdClickCentre(w_.Find(k.button));
+                                                w_.Pump();
+                                                EXPECT_EQ(PlatHeadlessFileLog().at(0).request.defaultExtension,
+                                                          k.extension);
+                                                return QrEdBeeps(WsBeepCount() - beeps);
+                                              },
+                                              1000});
   }
 }
 
 // What is no plain file (a FIFO nobody writes to above all, whose ordinary
 // open waits for a writer for ever), given to every way the rack reads a
 // file a user names: the load buttons and the clipboard's file list refuse
-// it at once with the warning beep, a drop on the list (the drag over it
+// it at once with the warning beep; a drop on the list (the drag over it
 // looks at the file too) and the context menu look at it at once and take
 // nothing. The rack's state stays as it was.
 TEST_F(QrEdProgramTest, WhatIsNoPlainFileIsRefusedAtOnceByEveryWayIn)
 {
   NameSlots(2);
-  auto state = [&] {
-    void* data = nullptr;
-    const VstIntPtr n = w_.Dispatch(effGetChunk, 0, 0, &data);
-    return std::vector<uint8_t>(static_cast<uint8_t*>(data), static_cast<uint8_t*>(data) + n);
+  auto told = [&](const std::function<void()>& act) {
+    const int beeps = WsBeepCount();
+    act();
+    w_.RenderPastSwitch();
+    return QrEdBeeps(WsBeepCount() - beeps);
   };
-  const std::vector<uint8_t> before = state();
+  auto load = [&](int button) {
+    return [this, button, told](const std::string& path) {
+      return told([&] {
+        page_->SetLibraryMode(ProgramPage::kFileMode);
+        QrEdAnswerFile(path);
+        QrEdClickCentre(w_.Find(button));
+        page_->SetLibraryMode(ProgramPage::kNormal);
+      });
+    };
+  };
   auto fileList = [](const std::string& path) {
     PlatRef<PlatDataObject> data;
     EXPECT_TRUE(PlatSucceeded(WsCreateFileDropData({path}, data.Out())));
     return data;
   };
-  enum class Way { kLoadBank, kLoadProgram, kDrop, kDesktopDrop, kPaste, kContextMenu };
-  const struct {
-    Way way;
-    const char* what;
-    int beeps;
-  } ways[] = {{Way::kLoadBank, "LoadBank", 1},
-              {Way::kLoadProgram, "LoadProg", 1},
-              {Way::kDrop, "dropped on an item", 0},
-              {Way::kDesktopDrop, "a file manager's drop on an item", 0},
-              {Way::kPaste, "a file list pasted", 1},
-              {Way::kContextMenu, "the context menu with a file list on the clipboard", 0}};
-  int n = 0;
-  for (filekinds::Kind kind : filekinds::kAllKinds) {
-    for (const auto& way : ways) {
-      const std::string path = TempFile("odd" + std::to_string(n++) + ".fxp");
-      SCOPED_TRACE(std::string(filekinds::Name(kind)) + ", " + way.what);
-      ASSERT_TRUE(filekinds::Make(kind, path));
-      const int beeps = WsBeepCount();
-      filekinds::ExpectNoWait(kind, path, [&] {
-        switch (way.way) {
-          case Way::kLoadBank:
-          case Way::kLoadProgram:
-            page_->SetLibraryMode(ProgramPage::kFileMode);
-            QrEdAnswerFile(path);
-            QrEdClickCentre(w_.Find(way.way == Way::kLoadBank ? ProgramPage::kLoadBank : ProgramPage::kLoadProgram));
-            page_->SetLibraryMode(ProgramPage::kNormal);
-            break;
-          case Way::kDrop: DropData(fileList(path).Get(), list_, ItemPoint(7)); break;
-          case Way::kDesktopDrop: {
-            WsPoint at = ItemPoint(7);
-            WsClientToScreen(list_, &at);
-            for (int phase : {0, 1}) WsInternalExternalDrag(at, {path}, 0, kWsDropEffectCopy, phase);
-            break;
-          }
-          case Way::kPaste:
-            WsOleSetClipboard(fileList(path).Get());
-            WsSetFocus(list_);
-            QrEdKey(list_, 'V', kPlatModCtrl);
-            WsOleSetClipboard(nullptr);
-            break;
-          case Way::kContextMenu: {
-            WsOleSetClipboard(fileList(path).Get());
-            QrEdWatchMenus();
-            QrEdDismissMenu();
-            ClickItem(3, 0, 1);
-            WsOleSetClipboard(nullptr);
-            const std::vector<QrEdMenuSeen> seen = QrEdMenusSeen();
-            ASSERT_EQ(seen.size(), 1u);
-            for (size_t i = 0; i < seen[0].ids.size(); ++i) {
-              if (seen[0].ids[i] == ProgramPage::kCmdPaste) {
-                EXPECT_NE(seen[0].flags[i] & kMfGrayed, 0u);
-              }
-            }
-            break;
-          }
-        }
-        w_.RenderPastSwitch();
-      });
-      EXPECT_EQ(WsBeepCount(), beeps + way.beeps);
-      EXPECT_TRUE(state() == before);
-    }
-  }
+  const std::vector<filekinds::ReadingWay> ways = {
+      {"LoadBank", load(ProgramPage::kLoadBank), QrEdBeeps(1)},
+      {"LoadProg", load(ProgramPage::kLoadProgram), QrEdBeeps(1)},
+      {"dropped on an item",
+       [&](const std::string& path) { return told([&] { DropData(fileList(path).Get(), list_, ItemPoint(7)); }); }, ""},
+      {"a file manager's drop on an item",
+       [&](const std::string& path) {
+         return told([&] {
+           WsPoint at = ItemPoint(7);
+           WsClientToScreen(list_, &at);
+           for (int phase : {0, 1}) WsInternalExternalDrag(at, {path}, 0, kWsDropEffectCopy, phase);
+         });
+       },
+       ""},
+      {"a file list pasted",
+       [&](const std::string& path) {
+         return told([&] {
+           WsOleSetClipboard(fileList(path).Get());
+           WsSetFocus(list_);
+           QrEdKey(list_, 'V', kPlatModCtrl);
+           WsOleSetClipboard(nullptr);
+         });
+       },
+       QrEdBeeps(1)},
+      {"the context menu over a file list on the clipboard",
+       [&](const std::string& path) {
+         bool pasteOffered = true;
+         const std::string beeps = told([&] {
+           WsOleSetClipboard(fileList(path).Get());
+           QrEdWatchMenus();
+           QrEdDismissMenu();
+           ClickItem(3, 0, 1);
+           WsOleSetClipboard(nullptr);
+           for (const QrEdMenuSeen& m : QrEdMenusSeen())
+             for (size_t i = 0; i < m.ids.size(); ++i)
+               if (m.ids[i] == ProgramPage::kCmdPaste) pasteOffered = (m.flags[i] & kMfGrayed) == 0;
+         });
+         return beeps + (pasteOffered ? "Paste offered" : "");
+       },
+       ""},
+  };
+  filekinds::ExpectNoPlainFileIsRead(w_.Folder().Path(), ways, [&] {
+    void* data = nullptr;
+    const VstIntPtr n = w_.Dispatch(effGetChunk, 0, 0, &data);
+    return std::string(static_cast<const char*>(data), static_cast<size_t>(n > 0 ? n : 0));
+  });
 }
 
 // Save Bank and Load Bank on paths as long as the system takes them (the
@@ -851,34 +814,31 @@ TEST_F(QrEdProgramTest, SavesAndLoadsTakePathsAsLongAsTheSystemDoes)
 {
   NameSlots(1);
   page_->SetLibraryMode(ProgramPage::kFileMode);
-  for (size_t length : filekinds::kSavedLengths) {
-    SCOPED_TRACE(length);
-    const std::string path = filekinds::DeepPath(w_.Folder().Path(), length, "b.fxb");
-    ASSERT_EQ(path.size(), length);
+  auto run = [&](int button, const std::string& typed) {
     const int beeps = WsBeepCount();
-    QrEdAnswerFile(path.substr(0, path.size() - 4));  // the dialog adds ".fxb"
-    QrEdClickCentre(w_.Find(ProgramPage::kSaveBank));
-    w_.Pump();
-    EXPECT_EQ(WsBeepCount(), beeps);
-    EXPECT_GT(savefail::ReadAll(path).size(), 1000u);
-    EXPECT_EQ(ProgramPage::LastBankPath(), path);
-    Select(0);
-    E()->SetProgramNameEx("Changed", false);
-    E()->WriteProgram(0, false);
-    QrEdAnswerFile(path);
-    QrEdClickCentre(w_.Find(ProgramPage::kLoadBank));
+    QrEdAnswerFile(typed);
+    QrEdClickCentre(w_.Find(button));
     w_.RenderPastSwitch();
-    EXPECT_EQ(WsBeepCount(), beeps);
-    EXPECT_EQ(SlotName(0), "P0");
-  }
-  const std::string tooLong = filekinds::TooLongPath(w_.Folder().Path(), ".fxb");
-  ASSERT_GT(tooLong.size(), static_cast<size_t>(PATH_MAX));
-  const int beeps = WsBeepCount();
-  QrEdAnswerFile(tooLong);
-  QrEdClickCentre(w_.Find(ProgramPage::kSaveBank));
-  w_.Pump();
-  EXPECT_EQ(WsBeepCount(), beeps + 1);
-  EXPECT_FALSE(page_->LastError().empty());
+    return QrEdBeeps(WsBeepCount() - beeps);
+  };
+  int renames = 0;
+  filekinds::ExpectLongPathsSaveAndLoad(
+      {w_.Folder().Path(),
+       [&](const std::string& path) {
+         const std::string told = run(ProgramPage::kSaveBank, path.substr(0, path.size() - 4));  // ".fxb" added
+         if (told.empty()) {
+           EXPECT_EQ(ProgramPage::LastBankPath(), path);
+         }
+         return told;
+       },
+       [&](const std::string& path) { return run(ProgramPage::kLoadBank, path); },
+       [&] { return SlotName(0); },
+       [&] {
+         Select(0);
+         E()->SetProgramNameEx(("Renamed " + std::to_string(++renames)).c_str(), false);
+         E()->WriteProgram(0, false);
+       },
+       QrEdBeeps(1)});
 }
 
 }  // namespace

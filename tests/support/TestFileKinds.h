@@ -7,7 +7,9 @@
 //   /dev/zero, which would never end), a socket;
 // - a watchdog that ends such a wait if the product starts one, so a test
 //   of it fails instead of hanging;
-// - paths as long as the system takes, in folders made for them.
+// - paths as long as the system takes, in folders made for them;
+// - the story of a save onto a name where files are (the overwrite
+//   question, judged on the name the save writes).
 #include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -22,9 +24,14 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
+
+#include "platform/gui/headless.h"
+#include "tests/support/TestSaveFailures.h"
 
 namespace filekinds {
 
@@ -157,13 +164,136 @@ inline std::string DeepPath(const std::string& root, size_t length, const std::s
   return folder.empty() ? std::string() : folder + "/" + name;
 }
 
-// The lengths every product saves to, and one the system cannot take (a
-// name of 250 bytes in a folder 3,900 bytes deep: past PATH_MAX).
+// The lengths every product saves to.
 inline constexpr size_t kSavedLengths[] = {255, 260, 1000, 4000};
-inline std::string TooLongPath(const std::string& root, const std::string& ending)
+
+// A save a user starts in an editor, given a name typed in a folder.
+struct TypedSave {
+  std::string folder;
+  std::string extension;  // of what the save writes (".fxb")
+  bool addsExtension;     // the product's dialog adds it to a bare name
+  // Runs the save once with the chooser's scripted answer; answers what the
+  // user was told ("" for nothing).
+  std::function<std::string(const PlatHeadlessFileAnswer&)> save;
+  size_t atLeast;  // bytes a saved file holds at least
+};
+
+// The story of a save onto a name where files are. Each row starts from
+// "old" + extension (and "old" too where the dialog adds no extension, as a
+// file of its own) and a file whose name differs from what typing "other"
+// writes by the extension only. The chooser must ask exactly when the file
+// the save writes is there; Cancel at the question keeps every file's
+// bytes, OK replaces the one written; no other file changes, and no failure
+// is told.
+inline void ExpectSavesAskBeforeReplacing(const TypedSave& s)
 {
-  const std::string folder = DeepFolder(root, 3900);
-  return folder.empty() ? std::string() : folder + "/" + std::string(250 - ending.size(), 'n') + ending;
+  auto writes = [&](const std::string& typed) {
+    const bool has = typed.size() >= s.extension.size() &&
+                     typed.compare(typed.size() - s.extension.size(), s.extension.size(), s.extension) == 0;
+    return has || !s.addsExtension ? typed : typed + s.extension;
+  };
+  const std::string otherThere = s.addsExtension ? "other" : "other" + s.extension;
+  std::vector<std::string> present = {"old" + s.extension, otherThere};
+  if (!s.addsExtension) present.push_back("old");  // a file of its own
+  struct Row {
+    std::string typed;
+    bool replace;  // the answer to the question
+    bool asked;
+  };
+  const Row rows[] = {{"old" + s.extension, false, true}, {"old" + s.extension, true, true},
+                      {"old", false, true},               {"old", true, true},
+                      {"other", false, false},            {"other", true, false}};
+  const std::vector<unsigned char> before = {'o', 'l', 'd'};
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.typed + (r.replace ? ", OK" : ", Cancel"));
+    for (const std::string& f : present) savefail::WriteAll(s.folder + "/" + f, before);
+    std::remove((s.folder + "/" + writes("other")).c_str());
+    const std::string written = writes(r.typed);
+    PlatHeadlessReset();
+    PlatHeadlessFileAnswer a;
+    a.kind = PlatHeadlessFileAnswer::kOk;
+    a.visit = {s.folder};
+    a.name = r.typed;
+    a.confirmOverwrite = r.replace;
+    EXPECT_EQ(s.save(a), "");
+    const std::vector<PlatHeadlessFileRecord> log = PlatHeadlessFileLog();
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_EQ(log[0].overwriteAsked, r.asked);
+    const bool saved = r.replace || !r.asked;
+    for (const std::string& f : present) {
+      if (!saved || f != written) {
+        EXPECT_EQ(savefail::ReadAll(s.folder + "/" + f), before) << f;
+      }
+    }
+    if (saved) {
+      EXPECT_GE(savefail::ReadAll(s.folder + "/" + written).size(), s.atLeast) << written;
+    }
+  }
+  std::remove((s.folder + "/" + writes("other")).c_str());
+}
+
+// A way a product reads a file a user names (a load dialog, a drop, a
+// paste), run on path; answers what the user was told ("" for nothing).
+struct ReadingWay {
+  std::string what;
+  std::function<std::string(const std::string& path)> read;
+  std::string told;  // what refusing a file that is no plain file tells
+};
+
+// The story of what is no plain file given to every way a product reads: for
+// each kind and way a new one in folder (named like a preset), read without
+// any wait, refused with the way's own words, and the product's state (as
+// state() shows it) unchanged.
+inline void ExpectNoPlainFileIsRead(const std::string& folder, const std::vector<ReadingWay>& ways,
+                                    const std::function<std::string()>& state)
+{
+  const std::string before = state();
+  int n = 0;
+  for (Kind kind : kAllKinds) {
+    for (const ReadingWay& way : ways) {
+      const std::string path = folder + "/odd" + std::to_string(n++) + ".fxb";
+      SCOPED_TRACE(std::string(Name(kind)) + ", " + way.what);
+      ASSERT_TRUE(Make(kind, path));
+      std::string told;
+      ExpectNoWait(kind, path, [&] { told = way.read(path); });
+      EXPECT_EQ(told, way.told);
+      EXPECT_TRUE(state() == before);
+    }
+  }
+}
+
+// A bank save and load a user starts in an editor, onto a path typed whole.
+struct LongPathFiles {
+  std::string root;
+  std::function<std::string(const std::string& path)> save;  // answers what the user was told
+  std::function<std::string(const std::string& path)> load;
+  std::function<std::string()> state;  // the product's state, to compare
+  std::function<void()> change;        // makes it differ from what was saved
+  std::string failed;                  // what a save the system cannot take tells
+};
+
+// The story of paths as long as the system takes: each length saves quietly
+// and loads back what was saved; a path past PATH_MAX fails with the
+// product's message, not in silence.
+inline void ExpectLongPathsSaveAndLoad(const LongPathFiles& f)
+{
+  for (size_t length : kSavedLengths) {
+    SCOPED_TRACE(length);
+    const std::string path = DeepPath(f.root, length, "b.fxb");
+    ASSERT_EQ(path.size(), length);
+    const std::string saved = f.state();
+    EXPECT_EQ(f.save(path), "");
+    EXPECT_GT(savefail::ReadAll(path).size(), 40u);
+    f.change();
+    ASSERT_FALSE(f.state() == saved);
+    EXPECT_EQ(f.load(path), "");
+    EXPECT_TRUE(f.state() == saved);
+  }
+  const std::string folder = DeepFolder(f.root, 3900);
+  ASSERT_FALSE(folder.empty());
+  const std::string tooLong = folder + "/" + std::string(245, 'n') + ".fxb";
+  ASSERT_GT(tooLong.size(), static_cast<size_t>(PATH_MAX));
+  EXPECT_EQ(f.save(tooLong), f.failed);
 }
 
 }  // namespace filekinds
