@@ -249,17 +249,21 @@ inline void ExpectNoPlainFileIsRead(const std::string& folder, const std::vector
 {
   const std::string before = state();
   int n = 0;
+  double slowest = 0;  // ms, for the record (the watchdog is the test)
   for (Kind kind : kAllKinds) {
     for (const ReadingWay& way : ways) {
       const std::string path = folder + "/odd" + std::to_string(n++) + ".fxb";
       SCOPED_TRACE(std::string(Name(kind)) + ", " + way.what);
       ASSERT_TRUE(Make(kind, path));
       std::string told;
+      const auto start = std::chrono::steady_clock::now();
       ExpectNoWait(kind, path, [&] { told = way.read(path); });
+      slowest = std::max(slowest, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
       EXPECT_EQ(told, way.told);
       EXPECT_TRUE(state() == before);
     }
   }
+  ::testing::Test::RecordProperty("slowest_answer_ms", std::to_string(slowest));
 }
 
 // A bank save and load a user starts in an editor, onto a path typed whole.
