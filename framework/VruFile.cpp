@@ -1,11 +1,11 @@
 #include "framework/VruFile.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <new>
 
+#include "platform/file_open.h"
 #include "platform/file_replace.h"
 
 CVruFile::CVruFile() = default;
@@ -19,29 +19,22 @@ bool CVruFile::Open(const char* name, int mode)
 {
   if (IsOpen() || !name) return false;
   const char* m = nullptr;
-  int flags = O_CLOEXEC | O_NONBLOCK;
+  int flags = 0;
   switch (mode & 3) {
-    case kRead: m = "rb", flags |= O_RDONLY; break;
+    case kRead: m = "rb", flags = O_RDONLY; break;
     case kWrite: {
       std::unique_ptr<PlatFileReplacement> replacement(new (std::nothrow) PlatFileReplacement());
       if (!replacement || !replacement->Begin(name)) return false;
       replacement_ = std::move(replacement);
       return true;
     }
-    case kUpdate: m = "r+b", flags |= O_RDWR; break;
+    case kUpdate: m = "r+b", flags = O_RDWR; break;
     default: return false;
   }
-  // Only regular files: a FIFO would block the caller (the plug-in's start-up
-  // among them) until someone writes to it, a device would never end. The
-  // open does not wait, and the file's kind is checked before it is used.
-  const int fd = ::open(name, flags, 0666);
+  // Only plain files: a FIFO would block the caller (the plug-in's start-up
+  // among them) until someone writes to it, a device would never end.
+  const int fd = PlatOpenPlainFile(name, flags);
   if (fd < 0) return false;
-  struct stat st;
-  const int status = ::fcntl(fd, F_GETFL);
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || status < 0 || ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK) != 0) {
-    ::close(fd);
-    return false;
-  }
   stream_ = ::fdopen(fd, m);
   if (!stream_) ::close(fd);
   return stream_ != nullptr;

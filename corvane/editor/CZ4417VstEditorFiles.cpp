@@ -14,15 +14,19 @@
 
 namespace {
 
-constexpr int kNameBuffer = 256;
+// Proposed names and remembered paths are as long as the system takes them.
+constexpr int kNameBuffer = CVruFileDialog::kPathSize;
 constexpr int kReadBytes = CVruFile::kRead | CVruFile::kBinary;
 constexpr int kWriteBytes = CVruFile::kWrite | CVruFile::kBinary;
 
-// The path the user chose, then the file opened in the mode; both throw.
-void OpenChosen(CVruFileDialog* dialog, CVruFile& file, int mode, char* path)
+// The path the user chose, whole, with the file opened in the mode; both
+// throw. A path the system cannot take fails the open.
+const char* OpenChosen(CVruFileDialog* dialog, CVruFile& file, int mode)
 {
-  if (!dialog || !dialog->GetFilePath(path, kNameBuffer)) throw "Failed to get path.";
+  if (!dialog || dialog->GetFilePath().empty()) throw "Failed to get path.";
+  const char* path = dialog->GetFilePath().c_str();
   if (!CzOpenRegularFile(file, path, mode)) throw "Failed to open file.";
+  return path;
 }
 
 }  // namespace
@@ -141,9 +145,8 @@ void CZ4417VstEditor::OnVruFileDialogOk(CVruFileDialog* dialog, int result, int 
 void CZ4417VstEditor::LoadBank(CVruFileDialog* dialog)
 {
   CVruFile file;
-  char path[kNameBuffer] = {};
   try {
-    OpenChosen(dialog, file, kReadBytes, path);
+    const char* path = OpenChosen(dialog, file, kReadBytes);
     const bool loaded = plugin_->LoadChunk(file, false, false);
     file.Close();
     if (!loaded) {
@@ -165,9 +168,8 @@ void CZ4417VstEditor::LoadBank(CVruFileDialog* dialog)
 void CZ4417VstEditor::LoadProg(CVruFileDialog* dialog)
 {
   CVruFile file;
-  char path[kNameBuffer] = {};
   try {
-    OpenChosen(dialog, file, kReadBytes, path);
+    OpenChosen(dialog, file, kReadBytes);
     const bool loaded = plugin_->LoadChunk(file, true, false);
     file.Close();
     if (loaded) plugin_->RequestDisplayUpdate(true);
@@ -189,9 +191,8 @@ void CZ4417VstEditor::ReportSaveFailure(const char* text)
 void CZ4417VstEditor::SaveBank(CVruFileDialog* dialog)
 {
   CVruFile file;
-  char path[kNameBuffer] = {};
   try {
-    OpenChosen(dialog, file, kWriteBytes, path);
+    const char* path = OpenChosen(dialog, file, kWriteBytes);
     if (!plugin_->SaveChunk(file, false) || !file.Commit()) throw "Failed to save the file.";
     CzPluginLock hold(plugin_);
     plugin_->RememberFilePath(path, false);
@@ -204,9 +205,8 @@ void CZ4417VstEditor::SaveBank(CVruFileDialog* dialog)
 void CZ4417VstEditor::SaveProg(CVruFileDialog* dialog)
 {
   CVruFile file;
-  char path[kNameBuffer] = {};
   try {
-    OpenChosen(dialog, file, kWriteBytes, path);
+    OpenChosen(dialog, file, kWriteBytes);
     if (!plugin_->SaveChunk(file, true) || !file.Commit()) throw "Failed to save the file.";
   } catch (const char* e) {
     VruTrace("CZ4417VstEditor::SaveProg() - %s", e);
@@ -217,9 +217,8 @@ void CZ4417VstEditor::SaveProg(CVruFileDialog* dialog)
 void CZ4417VstEditor::LoadControllerMap(CVruFileDialog* dialog)
 {
   CVruFile file;
-  char path[kNameBuffer] = {};
   try {
-    OpenChosen(dialog, file, kReadBytes, path);
+    OpenChosen(dialog, file, kReadBytes);
     const bool loaded = plugin_->LoadCCMapFromFile(file, false);
     file.Close();
     if (loaded && panelLayer_) panelLayer_->RequestRefresh(false);
@@ -231,9 +230,8 @@ void CZ4417VstEditor::LoadControllerMap(CVruFileDialog* dialog)
 void CZ4417VstEditor::SaveControllerMap(CVruFileDialog* dialog)
 {
   CVruFile file;
-  char path[kNameBuffer] = {};
   try {
-    OpenChosen(dialog, file, kWriteBytes, path);
+    OpenChosen(dialog, file, kWriteBytes);
     if (!plugin_->SaveCCMapToFile(file) || !file.Commit()) throw "Failed to save the file.";
   } catch (const char* e) {
     VruTrace("CZ4417VstEditor::SaveControllerMap() - %s", e);

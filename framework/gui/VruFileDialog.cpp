@@ -50,8 +50,8 @@ bool CVruFileDialog::Init(CVruWindow* owner, CVruFileDialogListener* listener, i
   m_pListener = listener;
   m_iRequestId = requestId;
   m_pOwner = owner;
-  std::memset(m_szFile, 0, sizeof m_szFile);
-  std::memset(m_szFileTitle, 0, sizeof m_szFileTitle);
+  m_file.clear();
+  m_fileTitle.clear();
   std::memset(m_szFilter, 0, sizeof m_szFilter);
   std::memset(m_szTitle, 0, sizeof m_szTitle);
   m_iFlags = kFlagsBase;
@@ -122,27 +122,25 @@ bool CVruFileDialog::AddFilters(int, const char* list)
 bool CVruFileDialog::SetFileName(const char* name)
 {
   if (!name) name = "";
-  size_t n = std::strlen(name);
-  if (n >= sizeof m_szFile) return false;
-  std::memcpy(m_szFile, name, n + 1);
+  if (std::strlen(name) >= static_cast<size_t>(kPathSize)) return false;
+  m_file = name;
   return true;
 }
 
 bool CVruFileDialog::SetInitialFolder(const char* folder)
 {
   if (!folder) folder = "";
-  size_t n = std::strlen(folder);
-  if (n >= sizeof m_szFolder) return false;
-  std::memcpy(m_szFolder, folder, n + 1);
+  if (std::strlen(folder) >= static_cast<size_t>(kPathSize)) return false;
+  m_folder = folder;
   return true;
 }
 
 bool CVruFileDialog::GetFilePath(char* buffer, int size) const
 {
   if (!buffer || size < 1) return false;
-  size_t n = std::strlen(m_szFile);
-  size_t copy = n < static_cast<size_t>(size) ? n : static_cast<size_t>(size) - 1;
-  std::memcpy(buffer, m_szFile, copy);
+  const size_t n = m_file.size();
+  const size_t copy = n < static_cast<size_t>(size) ? n : static_cast<size_t>(size) - 1;
+  std::memcpy(buffer, m_file.data(), copy);
   buffer[copy] = 0;
   return copy == n;
 }
@@ -162,8 +160,8 @@ int CVruFileDialog::RunChooser(bool save, const char* traceName, const char* fai
     request.filters.push_back(std::move(filter));
   }
   request.filterIndex = 0;
-  std::string initial = m_szFile;
-  std::string folder = m_szFolder;
+  std::string initial = m_file;
+  std::string folder = m_folder;
   size_t cut = initial.find_last_of('/');
   if (cut != std::string::npos) {
     // A proposed name with a folder opens that folder.
@@ -185,15 +183,10 @@ int CVruFileDialog::RunChooser(bool save, const char* traceName, const char* fai
   m_iFileTypeIndex = result.filterIndex;
   m_bFiltered = false;
   if (result.status == PlatFileResult::kOk) {
-    if (result.path.size() >= sizeof m_szFile) {
-      // The chosen path does not fit the buffer: an error, not a cut path.
-      VruTrace("%s - %s err=%d", traceName, failText, 0x3003);
-      return -1;
-    }
-    std::memcpy(m_szFile, result.path.c_str(), result.path.size() + 1);
-    std::string title = result.path.substr(result.path.find_last_of('/') + 1);
-    std::strncpy(m_szFileTitle, title.c_str(), sizeof m_szFileTitle - 1);
-    m_szFileTitle[sizeof m_szFileTitle - 1] = 0;
+    // Any length goes to the listener: a path the system cannot take fails
+    // where the file is opened, and the product says so there.
+    m_file = result.path;
+    m_fileTitle = result.path.substr(result.path.find_last_of('/') + 1);
     return 1;
   }
   if (result.status == PlatFileResult::kError) {

@@ -7,7 +7,9 @@
 // Ownership: the caller owns the dialog. GetOneFile never deletes it; the
 // listener's default OnVruFileDialogEnd only forgets the listener, so after
 // GetOneFile the dialog is always still alive and the caller deletes it.
+#include <climits>
 #include <cstdint>
+#include <string>
 
 class CVruFileDialog;
 class CVruWindow;
@@ -29,7 +31,9 @@ class CVruFileDialogListener {
 
 class CVruFileDialog {
  public:
-  enum { kBufferSize = 260, kTitleSize = 256 };
+  // The filter list keeps its fixed layout; names and paths are as long as
+  // the system takes them (kPathSize with the terminator).
+  enum { kBufferSize = 260, kTitleSize = 256, kPathSize = PATH_MAX };
   CVruFileDialog();
   virtual ~CVruFileDialog();
   CVruFileDialog(const CVruFileDialog&) = delete;
@@ -51,11 +55,13 @@ class CVruFileDialog {
   bool AddFilter(const char* description, const char* pattern);
   // Appends a list of pairs ended by two zeros; false when it does not fit.
   bool AddFilters(int reserved, const char* list);
-  // False (name unchanged) when it does not fit in 260 bytes with its terminator.
+  // False (name unchanged) when it is not shorter than kPathSize.
   bool SetFileName(const char* name);
   // Copies at most size - 1 characters and always terminates; false when size < 1
   // or the path was cut.
   bool GetFilePath(char* buffer, int size) const;
+  // The chosen path whole, whatever its length (empty before a choice).
+  const std::string& GetFilePath() const { return m_file; }
   // Start folder of the chooser (empty: the working directory).
   bool SetInitialFolder(const char* folder);
 
@@ -75,11 +81,11 @@ class CVruFileDialog {
   int m_iRequestId = 0;
   CVruWindow* m_pOwner = nullptr;
   int m_iFlags = 0;
-  char m_szFile[kBufferSize] = {};
-  char m_szFileTitle[kBufferSize] = {};
+  std::string m_file;       // the proposed name in, the chosen path out
+  std::string m_fileTitle;  // the chosen path's last part
   char m_szFilter[kBufferSize] = {};
   char m_szTitle[kTitleSize] = {};
-  char m_szFolder[4096] = {};
+  std::string m_folder;
   bool m_bFiltered = false;
 };
 

@@ -25,8 +25,8 @@ const char* const kSyxChoiceTexts[kSyxChoiceCount] = {"All Data",     "All Perfo
                                                       "Micro Tune Scale"};
 const int kSyxChoiceKinds[kSyxChoiceCount] = {15, 3, 1, 2, 0, 7, 14};
 
-// Paths of any length the system takes.
-constexpr int kPathSize = 4096;
+// Proposed names as long as the system takes a path.
+constexpr int kNameSize = CVruFileDialog::kPathSize;
 
 int RamOrFirst(int bank) { return bank >= 0 && bank < kGFUserBankCount ? bank : 0; }
 
@@ -112,7 +112,7 @@ void CGFEditorBase::OpenLoadProgramDialog()
 
 void CGFEditorBase::OpenSaveBankDialog()
 {
-  char product[32], title[96], name[CVruFileDialog::kBufferSize];
+  char product[32], title[96], name[kNameSize];
   ProductName(product, sizeof product);
   std::snprintf(title, sizeof title, "Save a %s bank file.", product);
   name[0] = '\0';
@@ -123,7 +123,7 @@ void CGFEditorBase::OpenSaveBankDialog()
 
 void CGFEditorBase::OpenSaveProgramDialog()
 {
-  char product[32], title[96], name[CVruFileDialog::kBufferSize];
+  char product[32], title[96], name[kNameSize];
   ProductName(product, sizeof product);
   std::snprintf(title, sizeof title, "Save a %s program file.", product);
   name[0] = '\0';
@@ -186,12 +186,13 @@ bool CGFEditorBase::OnVruFileDialogBrowseFilterFSRef(CVruFileDialog* dialog, con
 
 namespace {
 
-// The path chosen in the dialog; false (traced) when there is none.
-bool ChosenPath(CVruFileDialog* dialog, char* path, int size, const char* operation)
+// The path chosen in the dialog, whole; null (traced) when there is none. A
+// path the system cannot take fails where the file is opened.
+const char* ChosenPath(CVruFileDialog* dialog, const char* operation)
 {
-  if (dialog->GetFilePath(path, size)) return true;
+  if (!dialog->GetFilePath().empty()) return dialog->GetFilePath().c_str();
   VruTrace("CGFEditorBase::%s() - %s", operation, "Failed to get path.");
-  return false;
+  return nullptr;
 }
 
 // The file object writes beside the target, and only the whole file,
@@ -218,8 +219,8 @@ void CGFEditorBase::ReportFileFailure(const char* text)
 void CGFEditorBase::LoadFile(CVruFileDialog* dialog, bool isProgram)
 {
   const char* operation = isProgram ? "LoadProg" : "LoadBank";
-  char path[kPathSize];
-  if (!ChosenPath(dialog, path, sizeof path, operation)) return;
+  const char* path = ChosenPath(dialog, operation);
+  if (!path) return;
   CVruFile file;
   if (!file.Open(path, CVruFile::kReadBinary)) {
     VruTrace("CGFEditorBase::%s() - %s", operation, "Failed to open file.");
@@ -233,16 +234,15 @@ void CGFEditorBase::LoadFile(CVruFileDialog* dialog, bool isProgram)
 
 void CGFEditorBase::SaveFile(CVruFileDialog* dialog, bool isProgram)
 {
-  char path[kPathSize];
-  if (!ChosenPath(dialog, path, sizeof path, isProgram ? "SaveProg" : "SaveBank")) return;
-  if (!SaveWhole(core_, path, isProgram))
+  const char* path = ChosenPath(dialog, isProgram ? "SaveProg" : "SaveBank");
+  if (!path || !SaveWhole(core_, path, isProgram))
     ReportFileFailure(isProgram ? "Failed to save a program file." : "Failed to save a bank file.");
 }
 
 void CGFEditorBase::LoadSyx(CVruFileDialog* dialog, int choice)
 {
-  char path[kPathSize];
-  if (!ChosenPath(dialog, path, sizeof path, "LoadSyx")) return;
+  const char* path = ChosenPath(dialog, "LoadSyx");
+  if (!path) return;
   CVruFile file;
   if (!file.Open(path, CVruFile::kReadBinary)) {
     VruTrace("CGFEditorBase::LoadSyx() - %s", "Failed to open file.");

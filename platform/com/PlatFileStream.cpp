@@ -1,5 +1,6 @@
 #include "platform/com/PlatFileStream.h"
 
+#include "platform/file_open.h"
 #include "platform/file_replace.h"
 
 #include <cerrno>
@@ -138,15 +139,14 @@ PlatResult PlatOpenFileStream(const char* path, PlatFileStreamMode mode, PlatStr
   if (!out) return kPlatPointer;
   *out = nullptr;
   if (!path || !*path) return kPlatInvalidArg;
-  int flags = mode == kPlatFileCreate ? O_RDWR | O_CREAT | O_TRUNC : O_RDONLY;
-  int fd = ::open(path, flags | O_CLOEXEC, 0644);
+  // Whatever the path names is opened without waiting and kept only when it
+  // is a plain file: a FIFO dropped or pasted as a preset must not hold the
+  // editor until someone writes to it.
+  const int fd = PlatOpenPlainFile(path, mode == kPlatFileCreate ? O_RDWR | O_CREAT : O_RDONLY, 0644);
   if (fd < 0) return errno == ENOENT ? kPlatFileNotFound : kPlatAccessDenied;
-  struct stat st;
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(fd);
-    return kPlatAccessDenied;
-  }
-  if (::flock(fd, (mode == kPlatFileCreate ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0) {
+  // Emptied only once it is ours: a file another writer holds stays whole.
+  if (::flock(fd, (mode == kPlatFileCreate ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0 ||
+      (mode == kPlatFileCreate && ::ftruncate(fd, 0) != 0)) {
     ::close(fd);
     return kPlatAccessDenied;
   }

@@ -14,8 +14,9 @@ enum PlatFileStreamMode : uint32_t {
 };
 
 // Opens path as a stream; *out receives one reference. kPlatFileNotFound when
-// the file does not exist, kPlatAccessDenied when it cannot be opened or is
-// locked by a writer.
+// the file does not exist, kPlatAccessDenied when it cannot be opened, is not
+// a plain file (a folder, FIFO, device or socket: refused at once, never
+// waited on) or is locked by a writer.
 PlatResult PlatOpenFileStream(const char* path, PlatFileStreamMode mode, PlatStream** out);
 
 // Writes the bytes to path so that the file is either the old one or the

@@ -1057,13 +1057,16 @@ PlatFileResult PlatHeadlessRunFileChooser(const PlatFileRequest& request)
       break;
     case PlatHeadlessFileAnswer::kOk: {
       std::string path = Resolve(folder, answer.name);
+      if (request.save) path = PlatWithDefaultExtension(path, request.defaultExtension);
       result.status = PlatFileResult::kOk;
       // The checks the chooser makes before it lets the user confirm.
       if (answer.name.empty()) result.status = PlatFileResult::kCancel;
       else if (request.mustExist && !Exists(path)) result.status = PlatFileResult::kCancel;
       else if (request.pathMustExist && !Exists(ParentOf(path))) result.status = PlatFileResult::kCancel;
-      else if (request.save && request.overwritePrompt && Exists(path) && !answer.confirmOverwrite)
-        result.status = PlatFileResult::kCancel;
+      else if (request.save && request.overwritePrompt && Exists(path)) {
+        record.overwriteAsked = true;
+        if (!answer.confirmOverwrite) result.status = PlatFileResult::kCancel;
+      }
       if (result.status == PlatFileResult::kOk) result.path = path;
       break;
     }

@@ -119,6 +119,7 @@ struct PlatHeadlessFileListing {
 struct PlatHeadlessFileRecord {
   PlatFileRequest request;  // without its browse filter, whose code is the asking library's
   std::vector<PlatHeadlessFileListing> listings;
+  bool overwriteAsked = false;  // the chosen file exists and the user was asked to replace it
   PlatFileResult result;
 };
 std::vector<PlatHeadlessFileRecord> PlatHeadlessFileLog();

@@ -267,6 +267,15 @@ int PlatTrackMenu(PlatNativeWindow* owner, const PlatMenu& menu, int screenX, in
 // ---------------------------------------------------------------------------
 // Folder listing shared by the choosers.
 
+std::string PlatWithDefaultExtension(const std::string& path, const std::string& extension)
+{
+  if (extension.empty() || path.empty() || path.back() == '/') return path;
+  const size_t slash = path.rfind('/');
+  const size_t dot = path.rfind('.');
+  if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) return path;
+  return path + "." + extension;
+}
+
 bool PlatMatchPatterns(const std::string& name, const std::string& patterns)
 {
   size_t start = 0;

@@ -133,6 +133,10 @@ struct PlatFileRequest {
   int filterIndex = 0;
   std::string initialName;
   std::string initialFolder;  // empty: the process's working directory (read, never changed)
+  // A save's name without an extension gets this one ("fxb", no dot) before
+  // anything is judged: whether the file exists and must be confirmed is
+  // asked of the name that will be written. Empty: names stay as typed.
+  std::string defaultExtension;
   bool mustExist = false;
   bool overwritePrompt = false;
   bool pathMustExist = false;
@@ -159,6 +163,9 @@ struct PlatFolderEntry {
 // folder cannot be read.
 bool PlatListFolder(const std::string& folder, const PlatFileRequest& request, int filterIndex,
                     std::vector<PlatFolderEntry>* entries);
+// The name a save writes: path with "." + extension added when its last part
+// has no extension of its own (and extension is not empty).
+std::string PlatWithDefaultExtension(const std::string& path, const std::string& extension);
 // Case-insensitive match of a name against one filter's ';'-separated patterns.
 bool PlatMatchPatterns(const std::string& name, const std::string& patterns);
 

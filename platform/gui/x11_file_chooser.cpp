@@ -67,7 +67,8 @@ PlatFileResult RunChooser(Display* dpy, Window transientFor, const PlatFileReque
   int selected = -1, top = 0;
   std::string name = request.initialName;
   std::string status;
-  bool confirmOverwrite = false;
+  // The file the user was told exists; Save again with the same name replaces it.
+  std::string asked;
   auto relist = [&] {
     if (!PlatListFolder(folder, request, filter, &entries)) status = "Cannot read this folder.";
     selected = -1;
@@ -115,17 +116,20 @@ PlatFileResult RunChooser(Display* dpy, Window transientFor, const PlatFileReque
     if (!IsDir(next)) return;
     folder = next;
     status.clear();
+    asked.clear();
     relist();
   };
   // Answers true when the dialog ends.
   auto confirm = [&]() -> bool {
     if (name.empty()) return false;
-    std::string path = Join(folder, name);
-    if (IsDir(path)) {
+    if (IsDir(Join(folder, name))) {
       enter(name);
       name.clear();
       return false;
     }
+    // Everything is judged on the name the save will write, extension added.
+    if (request.save) name = PlatWithDefaultExtension(name, request.defaultExtension);
+    const std::string path = Join(folder, name);
     if (request.mustExist && !Exists(path)) {
       status = "File not found.";
       return false;
@@ -138,9 +142,10 @@ PlatFileResult RunChooser(Display* dpy, Window transientFor, const PlatFileReque
         return false;
       }
     }
-    if (request.save && request.overwritePrompt && Exists(path) && !confirmOverwrite) {
+    if (request.save && request.overwritePrompt && Exists(path) && path != asked) {
+      // The name field shows which file that is.
       status = "The file exists. Press Save again to replace it.";
-      confirmOverwrite = true;
+      asked = path;
       return false;
     }
     result.status = PlatFileResult::kOk;
@@ -188,7 +193,7 @@ PlatFileResult RunChooser(Display* dpy, Window transientFor, const PlatFileReque
           const PlatFolderEntry entry = entries[static_cast<size_t>(row)];
           if (!entry.isFolder) {
             name = entry.name;
-            confirmOverwrite = false;
+            asked.clear();
           }
           if (dbl) {
             lastRow = -1;
@@ -215,21 +220,25 @@ PlatFileResult RunChooser(Display* dpy, Window transientFor, const PlatFileReque
         else ended = confirm();
       } else if (ks == XK_BackSpace) {
         if (!name.empty()) name.pop_back();
-        confirmOverwrite = false;
+        asked.clear();
       } else if (ks == XK_Down || ks == XK_Up) {
         int count = static_cast<int>(entries.size());
         if (count) {
           selected = ks == XK_Down ? std::min(selected + 1, count - 1) : std::max(selected - 1, 0);
           if (selected < top) top = selected;
           if (selected >= top + kRows) top = selected - kRows + 1;
-          if (!entries[static_cast<size_t>(selected)].isFolder) name = entries[static_cast<size_t>(selected)].name;
+          if (!entries[static_cast<size_t>(selected)].isFolder) {
+            name = entries[static_cast<size_t>(selected)].name;
+            asked.clear();
+          }
         }
       } else {
         for (int i = 0; i < n; ++i) {
           unsigned char ch = static_cast<unsigned char>(text[i]);
-          if (ch >= 32 && ch < 127 && name.size() < 255) name.push_back(static_cast<char>(ch));
+          // A typed path may be as long as the system takes one.
+          if (ch >= 32 && ch < 127 && name.size() + 1 < PATH_MAX) name.push_back(static_cast<char>(ch));
         }
-        confirmOverwrite = false;
+        asked.clear();
       }
     }
     if (ended) break;

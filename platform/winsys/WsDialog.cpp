@@ -629,6 +629,7 @@ bool RunChooser(WsOpenFileName* ofn, bool save)
   req.filterIndex = std::clamp(ofn->filterIndex - 1, 0, std::max(0, static_cast<int>(req.filters.size()) - 1));
   req.initialName = ofn->file;
   req.initialFolder = ofn->initialDir;
+  if (save) req.defaultExtension = ofn->defExt;
   req.mustExist = (ofn->flags & kOfnFileMustExist) != 0;
   req.overwritePrompt = (ofn->flags & kOfnOverwritePrompt) != 0;
   req.pathMustExist = (ofn->flags & (kOfnPathMustExist | kOfnFileMustExist)) != 0;
@@ -636,12 +637,8 @@ bool RunChooser(WsOpenFileName* ofn, bool save)
   const PlatFileResult r = PlatRunFileChooser(ofn->owner ? WsGetRootNativeWindow(ofn->owner) : nullptr, req);
   if (r.status == PlatFileResult::kError) ofn->error = static_cast<uint32_t>(r.error);
   if (r.status != PlatFileResult::kOk) return false;
-  std::string path = r.path;
-  if (save && !ofn->defExt.empty()) {
-    const size_t slash = path.rfind('/');
-    const size_t dot = path.rfind('.');
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) path += "." + ofn->defExt;
-  }
+  // The chooser added the default extension before it judged the name.
+  const std::string& path = r.path;
   if (path.size() >= static_cast<size_t>(kMaxPath)) {
     ofn->error = kFnErrBufferTooSmall;
     return false;

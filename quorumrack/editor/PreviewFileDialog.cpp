@@ -19,15 +19,6 @@ bool IsArchive(const std::string& name)
   return false;
 }
 
-std::string WithExtension(std::string path, const std::string& extension)
-{
-  if (extension.empty() || path.empty()) return path;
-  const size_t slash = path.rfind('/');
-  const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-  if (name.find('.') == std::string::npos) path += "." + extension;
-  return path;
-}
-
 void SplitInitial(const std::string& initialName, PlatFileRequest* request)
 {
   // A name with a folder opens that folder.
@@ -66,20 +57,23 @@ std::string RunFileDialog(bool open, const std::string& title, const std::string
   request.title = title;
   request.filters = FileFiltersFrom(filters);
   SplitInitial(initialName, &request);
+  if (!open) request.defaultExtension = defaultExtension;
   request.mustExist = open;
   request.overwritePrompt = !open;
   PlatNativeWindow* native = WsGetRootNativeWindow(owner ? owner : WsGetActiveWindow());
   const PlatFileResult r = PlatRunFileChooser(native, request);
-  if (r.status != PlatFileResult::kOk || r.path.empty()) return std::string();
-  return open ? r.path : WithExtension(r.path, defaultExtension);
+  return r.status == PlatFileResult::kOk ? r.path : std::string();
 }
 
 PreviewFileDialog::PreviewFileDialog(bool expectBank, bool expectProgram, bool open, const std::string& title,
                                      const std::string& defaultExtension, const std::string& initialName,
                                      uint32_t flags, const std::string& filterDescription, WsHwnd owner)
-    : expectBank_(expectBank), expectProgram_(expectProgram), defaultExtension_(defaultExtension), owner_(owner)
+    : expectBank_(expectBank), expectProgram_(expectProgram), owner_(owner)
 {
   request_.save = !open;
+  // The chooser adds it to a bare name before it asks whether that file may
+  // be replaced, so the question is about the file that will be written.
+  if (!open) request_.defaultExtension = defaultExtension;
   request_.title = title.substr(0, 127);
   std::string description = filterDescription.substr(0, filterDescription.find('|'));
   request_.filters.push_back(PlatFileFilter{description, "*.*"});
@@ -113,6 +107,6 @@ bool PreviewFileDialog::DoModal()
   PlatNativeWindow* native = WsGetRootNativeWindow(owner_ ? owner_ : WsGetActiveWindow());
   const PlatFileResult r = PlatRunFileChooser(native, request_);
   if (r.status != PlatFileResult::kOk || r.path.empty()) return false;
-  path_ = request_.save ? WithExtension(r.path, defaultExtension_) : r.path;
+  path_ = r.path;
   return true;
 }

@@ -12,7 +12,8 @@
 std::vector<PlatFileFilter> FileFiltersFrom(const std::string& text);
 
 // A plain open or save dialog (controller maps): the chosen path, empty when
-// none was chosen. A saved name without an extension gets the default one.
+// none was chosen. A saved name without an extension gets the default one
+// before the chooser asks whether an existing file may be replaced.
 std::string RunFileDialog(bool open, const std::string& title, const std::string& defaultExtension,
                           const std::string& initialName, const std::string& filters, WsHwnd owner);
 
@@ -42,7 +43,6 @@ class PreviewFileDialog {
  private:
   bool expectBank_;
   bool expectProgram_;
-  std::string defaultExtension_;
   WsHwnd owner_;
   PlatFileRequest request_;
   std::string path_;

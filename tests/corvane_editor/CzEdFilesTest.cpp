@@ -11,6 +11,7 @@
 
 #include "CzEdFixture.h"
 #include "framework/VruFile.h"
+#include "tests/support/TestFileKinds.h"
 #include "tests/support/TestSaveFailures.h"
 
 namespace {
@@ -28,6 +29,16 @@ class Files : public CzEdFixture {
     return stat(path.c_str(), &st) == 0 ? static_cast<long>(st.st_size) : -1;
   }
   void ListThenCancel() { edtest::ListThenCancel(dir_.Path()); }
+  // The bank as the host would store it, and the controller map.
+  std::string State()
+  {
+    void* data = nullptr;
+    const VstInt32 n = vst()->getChunk(&data, false);
+    std::string state(static_cast<const char*>(data), static_cast<size_t>(n > 0 ? n : 0));
+    CVruSemaphoreLock hold(vst()->GetLock());
+    for (int p = 0; p < 8; ++p) state += static_cast<char>(vst()->GetControllerOfParam(p));
+    return state;
+  }
   static PlatFileRequest LastRequest()
   {
     std::vector<PlatHeadlessFileRecord> log = PlatHeadlessFileLog();
@@ -229,4 +240,68 @@ TEST_F(Files, FailedSavesKeepTheOldFileAndSaySo)
     }
   }
   EXPECT_EQ(savefail::FolderNames(dir_.Path()), (std::vector<std::string>{"old.cmap", "old.fxb", "old.fxp"}));
+}
+
+// The three saves with a name typed into the chooser's folder, where files
+// are: asked before a file is replaced, judged on the name the save writes
+// (Corvane adds no extension, so a bare name is a file of its own).
+TEST_F(Files, ASaveAsksBeforeReplacingTheFileItWrites)
+{
+  struct Kind {
+    void (CZ4417VstEditor::*save)();
+    const char* extension;
+    size_t size;
+  };
+  const Kind kinds[] = {{&CZ4417VstEditor::OpenSaveBankDialog, ".fxb", 160 + 268304},
+                        {&CZ4417VstEditor::OpenSaveProgramDialog, ".fxp", 60 + 2048},
+                        {&CZ4417VstEditor::OpenSaveControllerMapDialog, ".cmap", 160}};
+  for (const Kind& k : kinds) {
+    SCOPED_TRACE(k.extension);
+    filekinds::ExpectSavesAskBeforeReplacing({dir_.Path(), k.extension, false,
+                                              [&](const PlatHeadlessFileAnswer& a) {
+                                                PlatHeadlessPushFileAnswer(a);
+                                                (editor()->*k.save)();
+                                                return edtest::MessageText();
+                                              },
+                                              k.size});
+  }
+}
+
+// What a load dialog may be given that is no plain file: each load refuses it
+// at once (a FIFO nobody writes to is never waited on), says nothing (as
+// for any file it cannot open) and changes nothing.
+TEST_F(Files, LoadsOfWhatIsNoPlainFileAnswerAtOnce)
+{
+  auto load = [&](void (CZ4417VstEditor::*open)()) {
+    return [this, open](const std::string& path) {
+      ChooseFile(path);
+      (editor()->*open)();
+      return edtest::MessageText();
+    };
+  };
+  filekinds::ExpectNoPlainFileIsRead(dir_.Path(),
+                                     {{"LoadBank", load(&CZ4417VstEditor::OpenLoadBankDialog), ""},
+                                      {"LoadProg", load(&CZ4417VstEditor::OpenLoadProgramDialog), ""},
+                                      {"LoadControllerMap", load(&CZ4417VstEditor::OpenLoadControllerMapDialog), ""}},
+                                     [&] { return State(); });
+}
+
+// Banks saved to paths as long as the system takes them and loaded back; a
+// path past what the system takes fails with the product's message.
+TEST_F(Files, SavesAndLoadsTakePathsAsLongAsTheSystemDoes)
+{
+  filekinds::ExpectLongPathsSaveAndLoad({dir_.Path(),
+                                         [&](const std::string& path) {
+                                           ChooseFile(path);
+                                           editor()->OpenSaveBankDialog();
+                                           return edtest::MessageText();
+                                         },
+                                         [&](const std::string& path) {
+                                           ChooseFile(path);
+                                           editor()->OpenLoadBankDialog();
+                                           return edtest::MessageText();
+                                         },
+                                         [&] { return State(); },
+                                         [&] { vst()->setParameter(0, vst()->getParameter(0) < 0.5f ? 0.75f : 0.25f); },
+                                         "Failed to save a bank file. | Corvane"});
 }

@@ -200,10 +200,13 @@ TEST_F(GuiWinFileDialog, FilterListLayoutAndBounds)
   EXPECT_TRUE(d.AddFilters(0, "D3\0*.c\0\0"));
   EXPECT_EQ(std::memcmp(d.GetFilterBuffer() + 14, "D3\0*.c\0\0", 8), 0);
 
-  // File name: 259 characters fit, 260 do not; the path copy always terminates.
-  EXPECT_TRUE(d.SetFileName(std::string(259, 'n').c_str()));
-  EXPECT_FALSE(d.SetFileName(std::string(260, 'n').c_str()));
+  // File name: as long as a path the system takes (PATH_MAX with its
+  // terminator), and whole; the path copy always terminates.
+  EXPECT_TRUE(d.SetFileName(std::string(PATH_MAX - 1, 'n').c_str()));
+  EXPECT_EQ(d.GetFilePath().size(), static_cast<size_t>(PATH_MAX - 1));
+  EXPECT_FALSE(d.SetFileName(std::string(PATH_MAX, 'n').c_str()));
   EXPECT_TRUE(d.SetFileName("abcdef"));
+  EXPECT_EQ(d.GetFilePath(), "abcdef");
   char small[4] = {'z', 'z', 'z', 'z'};
   EXPECT_FALSE(d.GetFilePath(small, 4));
   EXPECT_STREQ(small, "abc");

@@ -10,6 +10,7 @@
 
 #include "GfEdFixture.h"
 #include "glideformer/core/GFSysEx.h"
+#include "tests/support/TestFileKinds.h"
 #include "tests/support/TestSaveFailures.h"
 
 namespace {
@@ -45,6 +46,12 @@ class GfEdFiles : public GfEdFixture {
     void* data = nullptr;
     const int size = core_->GetBankChunk(&data);
     return std::vector<uint8_t>(static_cast<uint8_t*>(data), static_cast<uint8_t*>(data) + size);
+  }
+  // The bank as the host would store it, and whether anything was imported.
+  std::string State()
+  {
+    const std::vector<uint8_t> chunk = Chunk();
+    return std::string(chunk.begin(), chunk.end()) + (Imports().empty() ? "" : "imported");
   }
   std::vector<GfEdTestCore::Import> Imports()
   {
@@ -288,4 +295,66 @@ TEST_F(GfEdFiles, FailedSavesKeepTheOldFileAndSaySo)
     EXPECT_GT(savefail::ReadAll(Path(k.name)).size(), 40u);
   }
   EXPECT_EQ(savefail::FolderNames(dir_.Path()), (std::vector<std::string>{"old.fxb", "old.fxp"}));
+}
+
+// Both saves with a name typed into the chooser's folder, where files are:
+// asked before a file is replaced, judged on the name the save writes
+// (GLIDEFORMER adds no extension, so a bare name is a file of its own).
+TEST_F(GfEdFiles, ASaveAsksBeforeReplacingTheFileItWrites)
+{
+  struct Kind {
+    void (CGFEditorBase::*save)();
+    const char* extension;
+  };
+  const Kind kinds[] = {{&CGFEditorBase::OpenSaveBankDialog, ".fxb"}, {&CGFEditorBase::OpenSaveProgramDialog, ".fxp"}};
+  for (const Kind& k : kinds) {
+    SCOPED_TRACE(k.extension);
+    filekinds::ExpectSavesAskBeforeReplacing({dir_.Path(), k.extension, false,
+                                              [&](const PlatHeadlessFileAnswer& a) {
+                                                PlatHeadlessPushFileAnswer(a);
+                                                (editor_->*k.save)();
+                                                return edtest::MessageText();
+                                              },
+                                              40});
+  }
+}
+
+// What a load or import dialog may be given that is no plain file: each
+// refuses it at once (a FIFO nobody writes to is never waited on), says
+// nothing (as for any file it cannot open) and changes nothing.
+TEST_F(GfEdFiles, LoadsOfWhatIsNoPlainFileAnswerAtOnce)
+{
+  auto load = [&](void (CGFEditorBase::*open)(), int filter) {
+    return [this, open, filter](const std::string& path) {
+      ChooseFile(path, filter);
+      (editor_->*open)();
+      return edtest::MessageText();
+    };
+  };
+  filekinds::ExpectNoPlainFileIsRead(dir_.Path(),
+                                     {{"LoadBank", load(&CGFEditorBase::OpenLoadBankDialog, -1), ""},
+                                      {"LoadProg", load(&CGFEditorBase::OpenLoadProgramDialog, -1), ""},
+                                      {"LoadSyx", load(&CGFEditorBase::OpenImportSyxDialog, 0), ""}},
+                                     [&] { return State(); });
+}
+
+// Banks saved to paths as long as the system takes them and loaded back; a
+// path past what the system takes fails with the product's message.
+TEST_F(GfEdFiles, SavesAndLoadsTakePathsAsLongAsTheSystemDoes)
+{
+  int renames = 0;
+  filekinds::ExpectLongPathsSaveAndLoad({dir_.Path(),
+                                         [&](const std::string& path) {
+                                           ChooseFile(path);
+                                           editor_->OpenSaveBankDialog();
+                                           return edtest::MessageText();
+                                         },
+                                         [&](const std::string& path) {
+                                           ChooseFile(path);
+                                           editor_->OpenLoadBankDialog();
+                                           return edtest::MessageText();
+                                         },
+                                         [&] { return State(); },
+                                         [&] { core_->SetProgramName(("Renamed " + std::to_string(++renames)).c_str()); },
+                                         "Failed to save a bank file. | GLIDEFORMER"});
 }

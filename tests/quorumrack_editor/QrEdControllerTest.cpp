@@ -329,4 +329,34 @@ TEST_F(QrEdControllerTest, AMapSaveThatCannotBeFinishedBeepsAndKeepsTheOldMap)
   });
 }
 
+// The map save asks before it replaces the map file it writes, ".cmap"
+// added to a bare name first: Cancel at the question keeps the file.
+TEST_F(QrEdControllerTest, AMapSaveAsksBeforeReplacingTheFileItWrites)
+{
+  const WsHwnd logo = w_.Find(ControllerPage::kLogo);
+  const std::string path = w_.Folder().File("mine.cmap");
+  const std::vector<unsigned char> before = {'o', 'l', 'd'};
+  for (const std::string& typed : {path.substr(0, path.size() - 5), path}) {
+    for (bool replace : {false, true}) {
+      SCOPED_TRACE(typed + (replace ? ", OK" : ", Cancel"));
+      savefail::WriteAll(path, before);
+      PlatHeadlessReset();
+      PlatHeadlessFileAnswer a;
+      a.kind = PlatHeadlessFileAnswer::kOk;
+      a.name = typed;
+      a.confirmOverwrite = replace;
+      PlatHeadlessPushFileAnswer(a);
+      QrEdAnswerMenu(ControllerPage::kCmdSaveMap);
+      QrEdClickCentre(logo);
+      w_.Pump();
+      ASSERT_EQ(PlatHeadlessFileLog().size(), 1u);
+      EXPECT_TRUE(PlatHeadlessFileLog()[0].overwriteAsked);
+      ControllerCCMap cc;
+      ParamAssignMap pa;
+      EXPECT_EQ(savefail::ReadAll(path) == before, !replace);
+      EXPECT_EQ(PlatSucceeded(ReadControllerMap(path, &cc, &pa)), replace);
+    }
+  }
+}
+
 }  // namespace

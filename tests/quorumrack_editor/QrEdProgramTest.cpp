@@ -18,6 +18,7 @@
 #include "quorumrack/engine/QrPresetFile.h"
 #include "quorumrack/host/QrHostedPlugin.h"
 #include "tests/quorumrack_editor/QrEdFixture.h"
+#include "tests/support/TestFileKinds.h"
 #include "tests/support/TestSaveFailures.h"
 
 namespace {
@@ -698,6 +699,146 @@ TEST_F(QrEdProgramTest, SavesThatCannotBeFinishedBeepAndKeepTheOldFiles)
     });
     EXPECT_GT(savefail::ReadAll(path).size(), 1000u);
   }
+}
+
+// Save Bank and Save Program with a name typed in their folder, where files
+// are: the dialog adds ".fxb" or ".fxp" to a bare name and asks before any
+// file is replaced, judged on that final name; Cancel at the question keeps
+// the file (and beeps not: nothing failed), OK replaces it.
+TEST_F(QrEdProgramTest, ASaveAsksBeforeReplacingTheFileItWrites)
+{
+  page_->SetLibraryMode(ProgramPage::kFileMode);
+  struct Kind {
+    int button;
+    const char* extension;
+  };
+  const Kind kinds[] = {{ProgramPage::kSaveBank, "fxb"}, {ProgramPage::kSaveProgram, "fxp"}};
+  for (const Kind& k : kinds) {
+    SCOPED_TRACE(k.extension);
+    filekinds::ExpectSavesAskBeforeReplacing({w_.Folder().Path(), std::string(".") + k.extension, true,
+                                              [&](const PlatHeadlessFileAnswer& a) {
+                                                PlatHeadlessPushFileAnswer(a);
+                                                const int beeps = WsBeepCount();
+                                                QrEdClickCentre(w_.Find(k.button));
+                                                w_.Pump();
+                                                EXPECT_EQ(PlatHeadlessFileLog().at(0).request.defaultExtension,
+                                                          k.extension);
+                                                return QrEdBeeps(WsBeepCount() - beeps);
+                                              },
+                                              1000});
+  }
+}
+
+// What is no plain file (a FIFO nobody writes to above all, whose ordinary
+// open waits for a writer for ever), given to every way the rack reads a
+// file a user names: the load buttons and the clipboard's file list refuse
+// it at once with the warning beep; a drop on the list (the drag over it
+// looks at the file too) and the context menu look at it at once and take
+// nothing. The rack's state stays as it was.
+TEST_F(QrEdProgramTest, WhatIsNoPlainFileIsRefusedAtOnceByEveryWayIn)
+{
+  NameSlots(2);
+  auto told = [&](const std::function<void()>& act) {
+    const int beeps = WsBeepCount();
+    act();
+    w_.RenderPastSwitch();
+    return QrEdBeeps(WsBeepCount() - beeps);
+  };
+  auto load = [&](int button) {
+    return [this, button, told](const std::string& path) {
+      return told([&] {
+        page_->SetLibraryMode(ProgramPage::kFileMode);
+        QrEdAnswerFile(path);
+        QrEdClickCentre(w_.Find(button));
+        page_->SetLibraryMode(ProgramPage::kNormal);
+      });
+    };
+  };
+  auto fileList = [](const std::string& path) {
+    PlatRef<PlatDataObject> data;
+    EXPECT_TRUE(PlatSucceeded(WsCreateFileDropData({path}, data.Out())));
+    return data;
+  };
+  const std::vector<filekinds::ReadingWay> ways = {
+      {"LoadBank", load(ProgramPage::kLoadBank), QrEdBeeps(1)},
+      {"LoadProg", load(ProgramPage::kLoadProgram), QrEdBeeps(1)},
+      {"dropped on an item",
+       [&](const std::string& path) { return told([&] { DropData(fileList(path).Get(), list_, ItemPoint(7)); }); }, ""},
+      {"a file manager's drop on an item",
+       [&](const std::string& path) {
+         return told([&] {
+           WsPoint at = ItemPoint(7);
+           WsClientToScreen(list_, &at);
+           for (int phase : {0, 1}) WsInternalExternalDrag(at, {path}, 0, kWsDropEffectCopy, phase);
+         });
+       },
+       ""},
+      {"a file list pasted",
+       [&](const std::string& path) {
+         return told([&] {
+           WsOleSetClipboard(fileList(path).Get());
+           WsSetFocus(list_);
+           QrEdKey(list_, 'V', kPlatModCtrl);
+           WsOleSetClipboard(nullptr);
+         });
+       },
+       QrEdBeeps(1)},
+      {"the context menu over a file list on the clipboard",
+       [&](const std::string& path) {
+         bool pasteOffered = true;
+         const std::string beeps = told([&] {
+           WsOleSetClipboard(fileList(path).Get());
+           QrEdWatchMenus();
+           QrEdDismissMenu();
+           ClickItem(3, 0, 1);
+           WsOleSetClipboard(nullptr);
+           for (const QrEdMenuSeen& m : QrEdMenusSeen())
+             for (size_t i = 0; i < m.ids.size(); ++i)
+               if (m.ids[i] == ProgramPage::kCmdPaste) pasteOffered = (m.flags[i] & kMfGrayed) == 0;
+         });
+         return beeps + (pasteOffered ? "Paste offered" : "");
+       },
+       ""},
+  };
+  filekinds::ExpectNoPlainFileIsRead(w_.Folder().Path(), ways, [&] {
+    void* data = nullptr;
+    const VstIntPtr n = w_.Dispatch(effGetChunk, 0, 0, &data);
+    return std::string(static_cast<const char*>(data), static_cast<size_t>(n > 0 ? n : 0));
+  });
+}
+
+// Save Bank and Load Bank on paths as long as the system takes them (the
+// file loaded back is the one saved); a path past what the system takes
+// fails with the warning beep.
+TEST_F(QrEdProgramTest, SavesAndLoadsTakePathsAsLongAsTheSystemDoes)
+{
+  NameSlots(1);
+  page_->SetLibraryMode(ProgramPage::kFileMode);
+  auto run = [&](int button, const std::string& typed) {
+    const int beeps = WsBeepCount();
+    QrEdAnswerFile(typed);
+    QrEdClickCentre(w_.Find(button));
+    w_.RenderPastSwitch();
+    return QrEdBeeps(WsBeepCount() - beeps);
+  };
+  int renames = 0;
+  filekinds::ExpectLongPathsSaveAndLoad(
+      {w_.Folder().Path(),
+       [&](const std::string& path) {
+         const std::string told = run(ProgramPage::kSaveBank, path.substr(0, path.size() - 4));  // ".fxb" added
+         if (told.empty()) {
+           EXPECT_EQ(ProgramPage::LastBankPath(), path);
+         }
+         return told;
+       },
+       [&](const std::string& path) { return run(ProgramPage::kLoadBank, path); },
+       [&] { return SlotName(0); },
+       [&] {
+         Select(0);
+         E()->SetProgramNameEx(("Renamed " + std::to_string(++renames)).c_str(), false);
+         E()->WriteProgram(0, false);
+       },
+       QrEdBeeps(1)});
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <sys/resource.h>
 
 #include <atomic>
+#include <fstream>
 #include <chrono>
 #include <set>
 #include <string>
@@ -22,6 +23,7 @@
 #include "quorumrack/editor/PreviewFileDialog.h"
 #include "quorumrack/editor/QuorumrackEditor.h"
 #include "tests/quorumrack_host/QrHostFixture.h"
+#include "tests/support/TestSaveFailures.h"
 #include "tests/support/TestXvfb.h"
 
 // Xlib last: its macros would clash with our names.
@@ -467,6 +469,84 @@ TEST_F(QrEdX11, TheProgramFileDialogTakesTheKeyboardWhenItOpens)
   }));
   EXPECT_EQ(engine_->GetErrorText(), "");  // cancelled: nothing loaded, nothing failed
 
+  XCloseDisplay(dpy);
+}
+
+// Save Bank as a user does it in the X server: a bare name typed over the
+// proposed one, where that name with ".fxb" is a file. The dialog asks
+// (judged on the name with the extension it adds), Escape then keeps the
+// file, and Save pressed again replaces it.
+TEST_F(QrEdX11, SaveBankAsksBeforeReplacingTheFileOfTheNameWithItsExtension)
+{
+  ASSERT_TRUE(TestWaitFor([&] {
+    host_->PumpEvents(0);
+    return editor_->Performance().Program().Hwnd() != nullptr;
+  }));
+  Display* dpy = XOpenDisplay(server_.DisplayName().c_str());
+  ASSERT_NE(dpy, nullptr);
+  XSetErrorHandler(&IgnoreErrors);
+  // A folder whose name types without Shift.
+  const std::string folder = "/tmp/qrxsave" + std::to_string(getpid());
+  ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+  const std::string bank = folder + "/mybank.fxb";
+  const std::vector<unsigned char> before = {'o', 'l', 'd'};
+  auto type = [&](const std::string& text) {
+    for (char c : text) {
+      const char name[2] = {c, 0};
+      const KeySym sym = c == '/' ? XK_slash : c == '.' ? XK_period : XStringToKeysym(name);
+      XTestFakeKeyEvent(dpy, XKeysymToKeycode(dpy, sym), True, CurrentTime);
+      XTestFakeKeyEvent(dpy, XKeysymToKeycode(dpy, sym), False, CurrentTime);
+    }
+    XFlush(dpy);
+  };
+  const std::string title = "Save a Quorumrack Performance bank file.";
+  struct Case {
+    std::vector<KeySym> end;  // after the name
+    bool replaced;
+  };
+  for (const Case& c : {Case{{XK_Return, XK_Escape}, false}, Case{{XK_Return, XK_Return}, true}}) {
+    SCOPED_TRACE(c.replaced ? "Save again" : "Escape at the question");
+    savefail::WriteAll(bank, before);
+    static WsNmHdr click;
+    click.hwndFrom = nullptr;
+    click.idFrom = ProgramPage::kSaveBank;
+    click.code = kNmClick;
+    ASSERT_TRUE(WsPostMessage(editor_->Performance().Program().Hwnd(), kWmNotify, ProgramPage::kSaveBank,
+                              reinterpret_cast<WsLParam>(&click)));
+    Window chooser = 0;
+    ASSERT_TRUE(TestWaitFor([&] {
+      host_->PumpEvents(0);
+      chooser = FindTopLevel(dpy, title);
+      Window focus = 0;
+      int revert = 0;
+      if (chooser) XGetInputFocus(dpy, &focus, &revert);
+      return chooser && focus == chooser;
+    }));
+    // The proposed name away, the bare name typed, then Save.
+    for (int i = 0; i < 40; ++i) {
+      XTestFakeKeyEvent(dpy, XKeysymToKeycode(dpy, XK_BackSpace), True, CurrentTime);
+      XTestFakeKeyEvent(dpy, XKeysymToKeycode(dpy, XK_BackSpace), False, CurrentTime);
+    }
+    type(folder + "/mybank");
+    for (KeySym k : c.end) {
+      XTestFakeKeyEvent(dpy, XKeysymToKeycode(dpy, k), True, CurrentTime);
+      XTestFakeKeyEvent(dpy, XKeysymToKeycode(dpy, k), False, CurrentTime);
+    }
+    XFlush(dpy);
+    EXPECT_TRUE(TestWaitFor([&] {
+      host_->PumpEvents(0);
+      return FindTopLevel(dpy, title) == 0;
+    }));
+    // The save (if any) ran on the window thread before this does.
+    WsRunOnUi([] {});
+    if (c.replaced) {
+      EXPECT_GT(savefail::ReadAll(bank).size(), 1000u);
+    } else {
+      EXPECT_EQ(savefail::ReadAll(bank), before);
+    }
+    EXPECT_FALSE(std::ifstream(folder + "/mybank").good());
+  }
+  std::system(("rm -rf '" + folder + "'").c_str());
   XCloseDisplay(dpy);
 }
 
