@@ -308,6 +308,17 @@ bool Selects(const Clip& c, Window w)
   return false;
 }
 
+// What we hear of another client's window: its property changes while it
+// takes an answer of ours in pieces, its end while it is an owner we
+// refused (its id may come back as another program's window).
+void Watch(Clip& c, Window w)
+{
+  long mask = NoEventMask;
+  if (Selects(c, w)) mask |= PropertyChangeMask;
+  if (w == c.refusedOwner) mask |= StructureNotifyMask;
+  XSelectInput(c.dpy, w, mask);
+}
+
 // Puts one answer into the requestor's property: at once, or the first
 // step of a piecewise answer.
 bool ConvertOne(Clip& c, Window requestor, Atom target, Atom prop)
@@ -327,10 +338,11 @@ bool ConvertOne(Clip& c, Window requestor, Atom target, Atom prop)
   std::vector<uint8_t> bytes;
   if (!DataFor(c, target, &type, &bytes)) return false;
   if (bytes.size() > c.chunk) {
-    if (!Selects(c, requestor)) XSelectInput(c.dpy, requestor, PropertyChangeMask);
-    const long size = static_cast<long>(bytes.size());
-    XChangeProperty(c.dpy, requestor, prop, c.a.incr, 32, PropModeReplace, reinterpret_cast<const unsigned char*>(&size), 1);
+    const bool watched = Selects(c, requestor);
     c.transfers.push_back(Transfer{requestor, prop, type, std::move(bytes), 0, PlatTimeMs()});
+    if (!watched) Watch(c, requestor);
+    const long size = static_cast<long>(c.transfers.back().bytes.size());
+    XChangeProperty(c.dpy, requestor, prop, c.a.incr, 32, PropModeReplace, reinterpret_cast<const unsigned char*>(&size), 1);
     return true;
   }
   XChangeProperty(c.dpy, requestor, prop, type, 8, PropModeReplace, bytes.data(), static_cast<int>(bytes.size()));
@@ -380,7 +392,7 @@ void NextPiece(Clip& c, const XPropertyEvent& p)
     if (n == 0) {
       const Window w = t.requestor;
       c.transfers.erase(c.transfers.begin() + static_cast<std::ptrdiff_t>(i));
-      if (!Selects(c, w)) XSelectInput(c.dpy, w, NoEventMask);
+      if (!Selects(c, w)) Watch(c, w);
     }
     return;
   }
@@ -390,8 +402,9 @@ void Forget(Clip& c)
 {
   c.owned = false;
   c.offered.clear();
-  for (const Transfer& t : c.transfers) XSelectInput(c.dpy, t.requestor, NoEventMask);
-  c.transfers.clear();
+  std::vector<Transfer> gone;
+  gone.swap(c.transfers);
+  for (const Transfer& t : gone) Watch(c, t.requestor);
 }
 
 // One event of our connection: a request answered, the selection lost, or
@@ -406,6 +419,9 @@ void Handle(Clip& c, const XEvent& e)
     case PropertyNotify:
       if (e.xproperty.state == PropertyDelete && e.xproperty.window != c.win) NextPiece(c, e.xproperty);
       break;
+    case DestroyNotify:
+      if (e.xdestroywindow.window == c.refusedOwner) c.refusedOwner = None;
+      break;
     default: break;
   }
 }
@@ -417,7 +433,7 @@ void DropStalled(Clip& c)
     if (now - c.transfers[i].last > kStalledMs) {
       const Window w = c.transfers[i].requestor;
       c.transfers.erase(c.transfers.begin() + static_cast<std::ptrdiff_t>(i));
-      if (!Selects(c, w)) XSelectInput(c.dpy, w, NoEventMask);
+      if (!Selects(c, w)) Watch(c, w);
     }
 }
 
@@ -502,18 +518,28 @@ struct Paste {
   }
 };
 
-Paste Begin(const Clip& c, Window owner)
+Paste Begin(Clip& c, Window owner)
 {
   Paste p{owner};
-  p.refused = owner == c.refusedOwner && PlatTimeMs() - c.refusedAt < kPasteMs;
+  if (c.refusedOwner == None) return p;
+  XEvent e;
+  const Window refused = c.refusedOwner;
+  if (XCheckTypedWindowEvent(c.dpy, refused, DestroyNotify, &e) || PlatTimeMs() - c.refusedAt >= kPasteMs) {
+    c.refusedOwner = None;
+    Watch(c, refused);
+  }
+  p.refused = owner == c.refusedOwner;
   return p;
 }
 
 void End(Clip& c, const Paste& p)
 {
   if (!p.overrun) return;
+  const Window before = c.refusedOwner;
   c.refusedOwner = p.owner;
   c.refusedAt = PlatTimeMs();
+  if (before != None && before != p.owner) Watch(c, before);
+  Watch(c, p.owner);
 }
 
 enum class Took { kOk, kFailed, kOverrun };

@@ -5,10 +5,12 @@
 // clipboard manager when our last window or the whole program goes.
 // Starts its own Xvfb; skipped when Xvfb is missing.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -272,6 +274,217 @@ TEST_F(PlatformX11Clipboard, AProgramThatEndsLeavesWhatItCopiedWithTheManager)
     EXPECT_EQ(read, blob) << "keep window " << keepWindow;
   }
   unlink(path);
+}
+
+// Owns the CLIPBOARD with one type, "ZVT Blob", answered as a hostile
+// program answers it, on a connection and thread of its own.
+class HostileOwner {
+ public:
+  enum Mode {
+    kEndlessPieces,  // INCR pieces of 256 KiB as fast as they are taken, never the last
+    kSlowPieces,     // INCR pieces of 16 bytes a second
+    kAnnouncedHuge,  // INCR that announces more than a paste takes
+    kOverCapProperty,  // one property a little over what a paste takes
+    kLateAnswer,     // holds the first request; answers it just before the next one
+  };
+  HostileOwner(const std::string& display, Mode mode) : mode_(mode)
+  {
+    dpy_ = XOpenDisplay(display.c_str());
+    if (!dpy_) return;
+    for (Window& w : win_) w = XCreateSimpleWindow(dpy_, DefaultRootWindow(dpy_), 0, 0, 1, 1, 0, 0, 0);
+    clipboard_ = XInternAtom(dpy_, "CLIPBOARD", False);
+    XSetSelectionOwner(dpy_, clipboard_, win_[0], CurrentTime);
+    XSync(dpy_, False);
+    thread_ = std::thread([this] { Serve(); });
+  }
+  ~HostileOwner()
+  {
+    stop_.store(true);
+    if (thread_.joinable()) thread_.join();
+    if (dpy_) XCloseDisplay(dpy_);
+  }
+  HostileOwner(const HostileOwner&) = delete;
+  HostileOwner& operator=(const HostileOwner&) = delete;
+
+  // The bytes it got into requestors' properties so far.
+  size_t Sent() const { return sent_.load(); }
+
+ private:
+  struct Request {
+    Window requestor = 0;
+    Atom property = None, target = None;
+    Time time = CurrentTime;
+  };
+  void Notify(const Request& r, bool withProperty)
+  {
+    XEvent reply{};
+    reply.xselection.type = SelectionNotify;
+    reply.xselection.requestor = r.requestor;
+    reply.xselection.selection = clipboard_;
+    reply.xselection.target = r.target;
+    reply.xselection.time = r.time;
+    reply.xselection.property = withProperty ? r.property : None;
+    XSendEvent(dpy_, r.requestor, False, NoEventMask, &reply);
+    XFlush(dpy_);
+  }
+  void Put(const Request& r, Atom type, int mode, const std::string& bytes)
+  {
+    XChangeProperty(dpy_, r.requestor, r.property, type, 8, mode, reinterpret_cast<const unsigned char*>(bytes.data()),
+                    static_cast<int>(bytes.size()));
+    sent_.fetch_add(bytes.size());
+  }
+  void Announce(const Request& r, long size)
+  {
+    XSelectInput(dpy_, r.requestor, PropertyChangeMask);
+    XChangeProperty(dpy_, r.requestor, r.property, XInternAtom(dpy_, "INCR", False), 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(&size), 1);
+    Notify(r, true);
+    pieces_ = r;
+  }
+  void Answer(const Request& r)
+  {
+    switch (mode_) {
+      case kEndlessPieces: Announce(r, 1 << 20); break;
+      case kSlowPieces: Announce(r, 64); break;
+      case kAnnouncedHuge: Announce(r, static_cast<long>(kPlatClipMaxRead) + 1); break;
+      case kOverCapProperty: {
+        const std::string step(4u << 20, 'x');
+        for (size_t put = 0; put <= kPlatClipMaxRead; put += step.size()) Put(r, blob_, PropModeAppend, step);
+        Notify(r, true);
+        break;
+      }
+      case kLateAnswer:
+        if (!held_.requestor) {
+          // The first request waits, and the clipboard changes hands (the
+          // program copies again) with another window of it.
+          held_ = r;
+          XSetSelectionOwner(dpy_, clipboard_, win_[1], CurrentTime);
+          break;
+        }
+        Put(held_, blob_, PropModeReplace, "OLD");
+        Notify(held_, true);
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        Put(r, blob_, PropModeReplace, "NEW");
+        Notify(r, true);
+        break;
+    }
+  }
+  void Serve()
+  {
+    const Atom targets = XInternAtom(dpy_, "TARGETS", False);
+    blob_ = XInternAtom(dpy_, "ZVT Blob", False);
+    auto last = std::chrono::steady_clock::now();
+    bool taken = false;  // the requestor took the last piece
+    while (!stop_.load()) {
+      while (XPending(dpy_)) {
+        XEvent e;
+        XNextEvent(dpy_, &e);
+        if (e.type == PropertyNotify && e.xproperty.state == PropertyDelete && e.xproperty.window == pieces_.requestor &&
+            e.xproperty.atom == pieces_.property)
+          taken = true;
+        if (e.type != SelectionRequest) continue;
+        const XSelectionRequestEvent& q = e.xselectionrequest;
+        const Request r{q.requestor, q.property, q.target, q.time};
+        if (q.target == targets) {
+          const Atom list[] = {targets, blob_};
+          XChangeProperty(dpy_, r.requestor, r.property, XA_ATOM, 32, PropModeReplace, reinterpret_cast<const unsigned char*>(list), 2);
+          Notify(r, true);
+        } else if (q.target == blob_) {
+          Answer(r);
+        } else {
+          Notify(r, false);
+        }
+      }
+      const auto now = std::chrono::steady_clock::now();
+      if (taken && (mode_ == kEndlessPieces || (mode_ == kSlowPieces && now - last >= std::chrono::seconds(1)))) {
+        Put(pieces_, blob_, PropModeReplace, std::string(mode_ == kEndlessPieces ? 256u << 10 : 16u, 'p'));
+        XFlush(dpy_);
+        taken = false;
+        last = now;
+        continue;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  }
+
+  Mode mode_;
+  Display* dpy_ = nullptr;
+  Window win_[2] = {};
+  Atom clipboard_ = None, blob_ = None;
+  Request pieces_, held_;
+  std::atomic<size_t> sent_{0};
+  std::atomic<bool> stop_{false};
+  std::thread thread_;
+};
+
+long PeakKiB()
+{
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return u.ru_maxrss;
+}
+
+TEST_F(PlatformX11Clipboard, AHostileOwnersPasteFailsWholeWithinTheDeadlineAndTakesNoMoreThanTheLimit)
+{
+  struct Case {
+    const char* what;
+    HostileOwner::Mode mode;
+    size_t piece;  // what may still come into the property last taken
+  };
+  const Case cases[] = {
+      {"endless pieces", HostileOwner::kEndlessPieces, 256u << 10},
+      {"16 bytes a second", HostileOwner::kSlowPieces, 16},
+      {"an announced size over the limit", HostileOwner::kAnnouncedHuge, 0},
+      {"one property over the limit", HostileOwner::kOverCapProperty, 0},
+  };
+  // Generous for a loaded machine; an owner that is not stopped never ends.
+  const uint32_t limit = kPlatClipPasteMs + 3000;
+  for (const Case& c : cases) {
+    HostileOwner owner(server_.DisplayName(), c.mode);
+    std::vector<std::string> names;
+    ASSERT_TRUE(PlatDesktopClipboardFormats(&names)) << c.what;
+    ASSERT_NE(std::find(names.begin(), names.end(), "ZVT Blob"), names.end()) << c.what;
+    const long peak = PeakKiB();
+    const uint32_t start = PlatTimeMs();
+    std::vector<uint8_t> bytes;
+    EXPECT_FALSE(PlatDesktopClipboardRead("ZVT Blob", &bytes)) << c.what;
+    EXPECT_LT(PlatTimeMs() - start, limit) << c.what;
+    EXPECT_TRUE(bytes.empty()) << c.what;
+    // Asked again at once (another format of the same paste), the owner is not waited for again.
+    const uint32_t again = PlatTimeMs();
+    EXPECT_FALSE(PlatDesktopClipboardRead("ZVT Blob", &bytes)) << c.what;
+    EXPECT_LT(PlatTimeMs() - again, 1000u) << c.what;
+    // Nothing more is taken afterwards (one piece may still land where
+    // nobody looks), and never more than a paste takes.
+    const size_t sent = owner.Sent();
+    for (int i = 0; i < 20; ++i) {
+      Pump();
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    if (c.mode != HostileOwner::kOverCapProperty) {
+      EXPECT_LE(owner.Sent(), sent + c.piece) << c.what;
+      EXPECT_LE(sent, kPlatClipMaxRead + c.piece) << c.what;
+    } else {
+      // A property too large is refused by its size, never read.
+      EXPECT_LT(PeakKiB() - peak, 32 * 1024) << c.what;
+    }
+  }
+  // The next owner's paste is read as ever.
+  TestSelectionOwner good(server_.DisplayName(), {{"ZVT Blob", "program"}});
+  std::vector<uint8_t> bytes;
+  ASSERT_TRUE(PlatDesktopClipboardRead("ZVT Blob", &bytes));
+  EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "program");
+}
+
+TEST_F(PlatformX11Clipboard, ALateAnswerToARequestGivenUpOnIsNotTakenForTheNextOne)
+{
+  HostileOwner owner(server_.DisplayName(), HostileOwner::kLateAnswer);
+  std::vector<uint8_t> bytes;
+  EXPECT_FALSE(PlatDesktopClipboardRead("ZVT Blob", &bytes));  // never answered in time
+  // The clipboard changed hands meanwhile; the answer to the first request
+  // arrives while the second waits for its own.
+  ASSERT_TRUE(PlatDesktopClipboardRead("ZVT Blob", &bytes));
+  EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "NEW");
 }
 
 TEST_F(PlatformX11Clipboard, OurFileListReachesFileManagersAsURIsMadeOnceOnTheFirstRequest)
