@@ -1151,11 +1151,31 @@ void X11WindowDispatchDuringModal(X11Window* window, XEvent& e) { window->Dispat
 std::vector<std::string> PlatX11ParseUriList(const std::string& text) { return ParseUriList(text); }
 std::string PlatX11UriOf(const std::string& path) { return UriOf(path); }
 
+namespace {
+
+// X resource ids use the low 29 bits.
+bool IsXid(uintptr_t v) { return v != 0 && v <= 0x1FFFFFFFu; }
+
+}  // namespace
+
+bool PlatX11IsWindow(PlatWindowHandle handle)
+{
+  const uintptr_t xid = reinterpret_cast<uintptr_t>(handle);
+  if (!IsXid(xid)) return false;
+  Display* dpy = OpenDisplay();
+  if (!dpy) return false;
+  ErrorTrap trap(dpy);
+  XWindowAttributes a;
+  const bool window = XGetWindowAttributes(dpy, static_cast<Window>(xid), &a) && !trap.Failed();
+  CloseDisplay(dpy);
+  return window;
+}
+
 PlatNativeWindow* PlatX11CreateChild(PlatWindowHandle parent, int x, int y, int width, int height,
                                      PlatEventSink* sink)
 {
   uintptr_t xid = reinterpret_cast<uintptr_t>(parent);
-  if (xid == 0 || xid > 0xFFFFFFFFu) return nullptr;  // not a window id
+  if (!IsXid(xid)) return nullptr;
   Display* dpy = OpenDisplay();
   if (!dpy) return nullptr;
   auto* w = new X11Window(dpy, static_cast<Window>(xid), false, sink);
