@@ -603,9 +603,11 @@ bool Convert(Clip& c, Paste& p, Atom target, std::vector<uint8_t>* out, int* for
       }))
     return p.overrun = true, false;
   if (e.xselection.property == None) return false;
-  // Whatever goes wrong from here leaves nothing half-read behind.
+  // Whatever goes wrong from here leaves nothing half-read behind, here or
+  // on the server (a property too large to take is dropped there too).
   auto fail = [&](Took why) {
     std::vector<uint8_t>().swap(*out);
+    XDeleteProperty(c.dpy, c.win, prop);
     if (why == Took::kOverrun) p.overrun = true;
     return false;
   };

@@ -455,7 +455,8 @@ TEST_F(PlatformX11Clipboard, AHostileOwnersPasteFailsWholeWithinTheDeadlineAndTa
     EXPECT_FALSE(PlatDesktopClipboardRead("ZVT Blob", &bytes)) << c.what;
     EXPECT_LT(PlatTimeMs() - again, 1000u) << c.what;
     // Nothing more is taken afterwards (one piece may still land where
-    // nobody looks), and never more than a paste takes.
+    // nobody looks), and never more than a paste takes (and the piece it
+    // refused).
     const size_t sent = owner.Sent();
     for (int i = 0; i < 20; ++i) {
       Pump();
@@ -463,7 +464,7 @@ TEST_F(PlatformX11Clipboard, AHostileOwnersPasteFailsWholeWithinTheDeadlineAndTa
     }
     if (c.mode != HostileOwner::kOverCapProperty) {
       EXPECT_LE(owner.Sent(), sent + c.piece) << c.what;
-      EXPECT_LE(sent, kPlatClipMaxRead + c.piece) << c.what;
+      EXPECT_LE(sent, kPlatClipMaxRead + 2 * c.piece) << c.what;
     } else {
       // A property too large is refused by its size, never read.
       EXPECT_LT(PeakKiB() - peak, 32 * 1024) << c.what;
