@@ -11,12 +11,12 @@
 // Requests of other clients are answered by PlatDesktopClipboardServe, which
 // the pumps of the backend's windows call, and which a loop that watches
 // PlatDesktopClipboardFd calls when it is readable; it never waits for
-// another client. Reading waits for the owner's answer: a second and a half
-// at most for it to start, kPlatClipPasteMs for the whole read (pieces and
-// every type tried), and it takes kPlatClipMaxRead bytes at most. Past
-// either the read fails as a whole, and that owner is not asked again for
-// kPlatClipPasteMs, so a paste that reads several formats waits out one
-// deadline, not one a format.
+// another client. Reading waits for the owner's answer kPlatClipPasteMs at
+// most for the whole read (pieces and every type tried included) and takes
+// kPlatClipMaxRead bytes at most. Past either the read fails as a whole,
+// and that owner is not asked again for kPlatClipPasteMs (unless its window
+// goes), so a paste that reads several formats waits out one deadline, not
+// one a format.
 #include <cstddef>
 #include <cstdint>
 #include <functional>

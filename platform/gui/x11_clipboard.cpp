@@ -32,7 +32,7 @@ namespace {
 constexpr size_t kIncrChunk = 256 * 1024;  // answers above this go in pieces (or above what one request holds)
 constexpr size_t kMaxRead = kPlatClipMaxRead;  // what a paste takes at most, pieces and all
 constexpr uint32_t kPasteMs = kPlatClipPasteMs;  // what a paste may take at most, all its requests together
-constexpr uint32_t kAnswerMs = 1500;       // an owner that says nothing by then has nothing
+constexpr uint32_t kAnswerMs = 1500;       // what the server may take to tell us the time
 constexpr long kReadStep = 1 << 18;        // what one read of a property takes at most, in 32-bit units (1 MiB)
 // Each request names a property of its own, so an answer that comes late
 // (to a request given up on) lands where nothing looks any more.
@@ -596,7 +596,7 @@ bool Convert(Clip& c, Paste& p, Atom target, std::vector<uint8_t>* out, int* for
   const Window win = c.win;
   const Atom selection = c.a.clipboard;
   XEvent e;
-  if (!WaitEvent(c, &e, std::min(kAnswerMs, p.Left()), [&](const XEvent& ev) {
+  if (!WaitEvent(c, &e, p.Left(), [&](const XEvent& ev) {
         const XSelectionEvent& s = ev.xselection;
         return ev.type == SelectionNotify && s.requestor == win && s.selection == selection && s.target == target &&
                (s.property == prop || s.property == None);
@@ -627,7 +627,7 @@ bool Convert(Clip& c, Paste& p, Atom target, std::vector<uint8_t>* out, int* for
   out->clear();
   for (;;) {
     const uint32_t left = p.Left();
-    if (!left || !WaitEvent(c, &e, std::min(kAnswerMs, left), [prop](const XEvent& ev) {
+    if (!left || !WaitEvent(c, &e, left, [prop](const XEvent& ev) {
           return ev.type == PropertyNotify && ev.xproperty.atom == prop && ev.xproperty.state == PropertyNewValue;
         }))
       return fail(Took::kOverrun);

@@ -348,7 +348,9 @@ class HostileOwner {
       case kSlowPieces: Announce(r, 64); break;
       case kAnnouncedHuge: Announce(r, static_cast<long>(kPlatClipMaxRead) + 1); break;
       case kOverCapProperty: {
-        const std::string step(4u << 20, 'x');
+        // In as few requests as the server takes.
+        const long units = XExtendedMaxRequestSize(dpy_) > 0 ? XExtendedMaxRequestSize(dpy_) : XMaxRequestSize(dpy_);
+        const std::string step(static_cast<size_t>(units) * 4 - 4096, 'x');
         for (size_t put = 0; put <= kPlatClipMaxRead; put += step.size()) Put(r, blob_, PropModeAppend, step);
         Notify(r, true);
         break;
