@@ -129,6 +129,9 @@ int ErrorTrap::Error()
 
 void CloseDisplay(Display* dpy)
 {
+  // The errors of what was asked last (a requestor that went meanwhile)
+  // arrive while the connection is still ours, not at the host's handler.
+  XSync(dpy, False);
   ForgetDisplay(dpy);
   XCloseDisplay(dpy);
 }

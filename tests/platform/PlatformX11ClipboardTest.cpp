@@ -33,7 +33,10 @@
 
 namespace {
 
-int IgnoreErrors(Display*, XErrorEvent*) { return 0; }
+// The handler the process had before the backend's first connection (the
+// host's): it must see none of the backend's errors.
+std::atomic<int> gHostErrors{0};
+int IgnoreErrors(Display*, XErrorEvent*) { return ++gHostErrors, 0; }
 
 uint64_t Fnv(const std::vector<uint8_t>& b)
 {
@@ -488,6 +491,38 @@ TEST_F(PlatformX11Clipboard, ALateAnswerToARequestGivenUpOnIsNotTakenForTheNextO
   // arrives while the second waits for its own.
   ASSERT_TRUE(PlatDesktopClipboardRead("ZVT Blob", &bytes));
   EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "NEW");
+}
+
+TEST_F(PlatformX11Clipboard, ARequestorThatVanishesMidAnswerGivesTheHostNoErrorsWhenOurLastWindowGoes)
+{
+  ASSERT_TRUE(PlatDesktopClipboardOffer({{"ZVT Blob", Noise(1u << 20, 2), nullptr}}));  // goes in pieces
+  // A client takes the first piece of the answer, then goes.
+  std::atomic<bool> gone{false};
+  std::thread client([&] {
+    Display* d = XOpenDisplay(server_.DisplayName().c_str());
+    const Window w = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 1, 1, 0, 0, 0);
+    XSelectInput(d, w, PropertyChangeMask);
+    const Atom prop = XInternAtom(d, "GOT", False);
+    XConvertSelection(d, XInternAtom(d, "CLIPBOARD", False), XInternAtom(d, "ZVT Blob", False), prop, w, CurrentTime);
+    XFlush(d);
+    XEvent e{};
+    for (int i = 0; i < 2000 && !XCheckTypedWindowEvent(d, w, SelectionNotify, &e); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    XDeleteProperty(d, w, prop);  // the announcement taken: the first piece comes
+    XSync(d, False);
+    XCloseDisplay(d);
+    gone.store(true);
+  });
+  EXPECT_TRUE(TestWaitFor([&] {
+    Pump();
+    return gone.load();
+  }));
+  client.join();
+  for (int i = 0; i < 10; ++i) Pump();
+  const int before = gHostErrors.load();
+  delete window_;  // the offer ends with it, and the connection
+  window_ = nullptr;
+  EXPECT_EQ(gHostErrors.load(), before);
 }
 
 TEST_F(PlatformX11Clipboard, OurFileListReachesFileManagersAsURIsMadeOnceOnTheFirstRequest)
