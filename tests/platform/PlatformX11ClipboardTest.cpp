@@ -279,7 +279,8 @@ TEST_F(PlatformX11Clipboard, AProgramThatEndsLeavesWhatItCopiedWithTheManager)
   unlink(path);
 }
 
-// Owns the CLIPBOARD with one type, "ZVT Blob", answered as a hostile
+// Owns the CLIPBOARD with the types the rack's paste asks for ("ZVT Info",
+// "ZVT Blob", "FileContents" and a file list), each answered as a hostile
 // program answers it, on a connection and thread of its own.
 class HostileOwner {
  public:
@@ -378,6 +379,8 @@ class HostileOwner {
   {
     const Atom targets = XInternAtom(dpy_, "TARGETS", False);
     blob_ = XInternAtom(dpy_, "ZVT Blob", False);
+    std::vector<Atom> offered = {targets};
+    for (const char* t : {"ZVT Info", "ZVT Blob", "FileContents", "text/uri-list"}) offered.push_back(XInternAtom(dpy_, t, False));
     auto last = std::chrono::steady_clock::now();
     bool taken = false;  // the requestor took the last piece
     while (!stop_.load()) {
@@ -391,10 +394,10 @@ class HostileOwner {
         const XSelectionRequestEvent& q = e.xselectionrequest;
         const Request r{q.requestor, q.property, q.target, q.time};
         if (q.target == targets) {
-          const Atom list[] = {targets, blob_};
-          XChangeProperty(dpy_, r.requestor, r.property, XA_ATOM, 32, PropModeReplace, reinterpret_cast<const unsigned char*>(list), 2);
+          XChangeProperty(dpy_, r.requestor, r.property, XA_ATOM, 32, PropModeReplace,
+                          reinterpret_cast<const unsigned char*>(offered.data()), static_cast<int>(offered.size()));
           Notify(r, true);
-        } else if (q.target == blob_) {
+        } else if (std::find(offered.begin(), offered.end(), q.target) != offered.end()) {
           Answer(r);
         } else {
           Notify(r, false);
@@ -455,9 +458,11 @@ TEST_F(PlatformX11Clipboard, AHostileOwnersPasteFailsWholeWithinTheDeadlineAndTa
     EXPECT_FALSE(PlatDesktopClipboardRead("ZVT Blob", &bytes)) << c.what;
     EXPECT_LT(PlatTimeMs() - start, limit) << c.what;
     EXPECT_TRUE(bytes.empty()) << c.what;
-    // Asked again at once (another format of the same paste), the owner is not waited for again.
+    // The rest of the paste (the other formats the rack asks for, in its
+    // order) does not wait for the owner again.
     const uint32_t again = PlatTimeMs();
-    EXPECT_FALSE(PlatDesktopClipboardRead("ZVT Blob", &bytes)) << c.what;
+    for (const char* other : {"ZVT Info", "FileContents", "FileDrop", "ZVT Blob"})
+      EXPECT_FALSE(PlatDesktopClipboardRead(other, &bytes)) << c.what << ": " << other;
     EXPECT_LT(PlatTimeMs() - again, 1000u) << c.what;
     // Nothing more is taken afterwards (one piece may still land where
     // nobody looks), and never more than a paste takes (and the piece it
