@@ -4,9 +4,12 @@
 // are answered from the data handed to PlatDesktopClipboardOffer, whoever
 // pumps: TARGETS, TIMESTAMP, MULTIPLE and every offered type, large answers
 // in pieces (INCR) driven by the requestor's property deletions, so serving
-// never waits. Reading converts the selection into our window's property
-// and waits for the owner's answer, pieces included. When the last window
-// or the library itself goes while we own the selection, what we offer is
+// never waits. Reading converts the selection into a property of our window
+// (a different one for each request in turn, so a late answer to an earlier
+// one is told apart) and waits for the owner's answer, pieces included,
+// within one deadline and one size limit for the whole read, each
+// property's size asked before its data. When the last window or the
+// library itself goes while we own the selection, what we offer is
 // handed to the desktop's clipboard manager (the freedesktop CLIPBOARD_MANAGER
 // selection and its SAVE_TARGETS conversion) if one runs, so it can still
 // be pasted afterwards.
