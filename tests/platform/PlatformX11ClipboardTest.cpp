@@ -80,6 +80,35 @@ class PlatformX11Clipboard : public ::testing::Test {
     server_.Stop();
   }
   void Pump() { window_->PumpEvents(5); }
+  // What another client of the display does, on a thread and a connection
+  // of its own while this thread serves; then its connection closes.
+  void AsAnotherClient(const std::function<void(Display*)>& work)
+  {
+    std::atomic<bool> done{false};
+    std::thread client([&] {
+      if (Display* d = XOpenDisplay(server_.DisplayName().c_str())) {
+        work(d);
+        XCloseDisplay(d);
+      }
+      done.store(true);
+    });
+    EXPECT_TRUE(TestWaitFor([&] {
+      Pump();
+      return done.load();
+    }));
+    client.join();
+  }
+  // Asks the clipboard's owner for type into prop of w; the answer, or an
+  // event of no type when none came (after about four seconds).
+  static XEvent Convert(Display* d, Window w, const char* type, Atom prop)
+  {
+    XConvertSelection(d, XInternAtom(d, "CLIPBOARD", False), XInternAtom(d, type, False), prop, w, CurrentTime);
+    XFlush(d);
+    XEvent e{};
+    for (int i = 0; i < 2000 && !XCheckTypedWindowEvent(d, w, SelectionNotify, &e); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    return e;
+  }
 
   TestXvfb server_;
   PlatNativeWindow* window_ = nullptr;
@@ -501,28 +530,15 @@ TEST_F(PlatformX11Clipboard, ALateAnswerToARequestGivenUpOnIsNotTakenForTheNextO
 TEST_F(PlatformX11Clipboard, ARequestorThatVanishesMidAnswerGivesTheHostNoErrorsWhenOurLastWindowGoes)
 {
   ASSERT_TRUE(PlatDesktopClipboardOffer({{"ZVT Blob", Noise(1u << 20, 2), nullptr}}));  // goes in pieces
-  // A client takes the first piece of the answer, then goes.
-  std::atomic<bool> gone{false};
-  std::thread client([&] {
-    Display* d = XOpenDisplay(server_.DisplayName().c_str());
+  // A client takes the announcement of the answer in pieces, then goes.
+  AsAnotherClient([](Display* d) {
     const Window w = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 1, 1, 0, 0, 0);
     XSelectInput(d, w, PropertyChangeMask);
     const Atom prop = XInternAtom(d, "GOT", False);
-    XConvertSelection(d, XInternAtom(d, "CLIPBOARD", False), XInternAtom(d, "ZVT Blob", False), prop, w, CurrentTime);
-    XFlush(d);
-    XEvent e{};
-    for (int i = 0; i < 2000 && !XCheckTypedWindowEvent(d, w, SelectionNotify, &e); ++i)
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    XDeleteProperty(d, w, prop);  // the announcement taken: the first piece comes
+    Convert(d, w, "ZVT Blob", prop);
+    XDeleteProperty(d, w, prop);  // the first piece comes
     XSync(d, False);
-    XCloseDisplay(d);
-    gone.store(true);
   });
-  EXPECT_TRUE(TestWaitFor([&] {
-    Pump();
-    return gone.load();
-  }));
-  client.join();
   for (int i = 0; i < 10; ++i) Pump();
   const int before = gHostErrors.load();
   delete window_;  // the offer ends with it, and the connection
@@ -544,17 +560,11 @@ TEST_F(PlatformX11Clipboard, OurFileListReachesFileManagersAsURIsMadeOnceOnTheFi
   ASSERT_TRUE(PlatDesktopClipboardOffer({list}));
   // A client asks on a thread of its own while this one serves.
   std::map<std::string, std::string> answers;
-  std::atomic<bool> asked{false};
-  std::thread client([&] {
-    Display* d = XOpenDisplay(server_.DisplayName().c_str());
+  AsAnotherClient([&](Display* d) {
     const Window w = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 1, 1, 0, 0, 0);
-    const Atom clip = XInternAtom(d, "CLIPBOARD", False), prop = XInternAtom(d, "GOT", False);
+    const Atom prop = XInternAtom(d, "GOT", False);
     for (const char* type : {"x-special/gnome-copied-files", "text/uri-list", "TIMESTAMP"}) {
-      XConvertSelection(d, clip, XInternAtom(d, type, False), prop, w, CurrentTime);
-      XFlush(d);
-      XEvent e{};
-      for (int i = 0; i < 2000 && !XCheckTypedWindowEvent(d, w, SelectionNotify, &e); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      const XEvent e = Convert(d, w, type, prop);
       if (e.type != SelectionNotify) continue;
       Atom t = 0;
       int f = 0;
@@ -566,14 +576,7 @@ TEST_F(PlatformX11Clipboard, OurFileListReachesFileManagersAsURIsMadeOnceOnTheFi
         XFree(data);
       }
     }
-    XCloseDisplay(d);
-    asked.store(true);
   });
-  EXPECT_TRUE(TestWaitFor([&] {
-    Pump();
-    return asked.load();
-  }));
-  client.join();
   EXPECT_EQ(answers["x-special/gnome-copied-files"], "copy\nfile:///tmp/Init%20Program.fxp");
   EXPECT_EQ(answers["text/uri-list"], "file:///tmp/Init%20Program.fxp\r\n");
   EXPECT_NE(answers["TIMESTAMP"], "0");
