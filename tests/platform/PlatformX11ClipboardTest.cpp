@@ -2,7 +2,9 @@
 // second process reads (text, our own formats, a megabyte in pieces), what
 // the second one copies this one reads, and a file manager's copied files
 // and our offered files meet as file lists; what we copied goes to a
-// clipboard manager when our last window or the whole program goes.
+// clipboard manager when our last window or the whole program goes. A
+// hostile owner (endless or slow pieces, too much at once, answers that come
+// late) costs a paste one deadline and no more than its size limit.
 // Starts its own Xvfb; skipped when Xvfb is missing.
 #include <gtest/gtest.h>
 #include <sys/resource.h>

@@ -4,7 +4,9 @@
 // and a window at rest cost the server nothing, and input a reply brought
 // along is not left waiting by a pump that reads nothing it need not read;
 // a menu taller than the
-// screen fits it and every item is reached by keys, wheel and arrows.
+// screen fits it and every item is reached by keys, wheel and arrows; a
+// parent that is no window is refused, and an error on one connection is
+// no failure of another.
 // Starts its own Xvfb (and evilwm where installed); skipped without Xvfb.
 #include <gtest/gtest.h>
 
