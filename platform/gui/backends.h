@@ -21,6 +21,7 @@ PlatNativeWindow* PlatX11CreateChild(PlatWindowHandle parent, int x, int y, int 
 PlatNativeWindow* PlatX11CreateTopLevel(const char* title, int x, int y, int width, int height,
                                         PlatEventSink* sink);
 bool PlatX11GetCursorPos(int* x, int* y);
+bool PlatX11IsWindow(PlatWindowHandle handle);  // a window of the display
 bool PlatX11Active();  // some X11 window exists in this process
 PlatFileResult PlatX11RunFileChooser(PlatNativeWindow* owner, const PlatFileRequest& request);
 

@@ -11,12 +11,20 @@
 // Requests of other clients are answered by PlatDesktopClipboardServe, which
 // the pumps of the backend's windows call, and which a loop that watches
 // PlatDesktopClipboardFd calls when it is readable; it never waits for
-// another client. Reading waits for the owner's answer (at most a second
-// and a half per format).
+// another client. Reading waits for the owner's answer kPlatClipPasteMs at
+// most for the whole read (pieces and every type tried included) and takes
+// kPlatClipMaxRead bytes at most. Past either the read fails as a whole,
+// and that owner is not asked again for kPlatClipPasteMs (unless its window
+// goes), so a paste that reads several formats waits out one deadline, not
+// one a format.
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
+
+inline constexpr uint32_t kPlatClipPasteMs = 3000;
+inline constexpr size_t kPlatClipMaxRead = size_t{64} << 20;  // 64 MiB
 
 // The names the process's text and file-list formats carry (the same as the
 // data objects' kPlatFormatText and kPlatFormatFileDrop).

@@ -2,6 +2,7 @@
 // answers for the modal loops, screenshots of what was presented.
 #include "platform/gui/headless.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 #include <sys/stat.h>
 
@@ -682,10 +683,16 @@ std::string ParentOf(const std::string& path)
   return cut == 0 ? "/" : path.substr(0, cut);
 }
 
+// A name as the user typed it, in folder.
+std::string Join(const std::string& folder, const std::string& name)
+{
+  return (!name.empty() && name[0] == '/') ? name : (folder == "/" ? "/" : folder + "/") + name;
+}
+
+// A folder visited, as the chooser shows it.
 std::string Resolve(const std::string& folder, const std::string& name)
 {
-  std::string joined = (!name.empty() && name[0] == '/') ? name
-                                                          : (folder == "/" ? "/" : folder + "/") + name;
+  const std::string joined = Join(folder, name);
   char buffer[PATH_MAX];
   if (realpath(joined.c_str(), buffer)) return buffer;
   return joined;
@@ -727,12 +734,32 @@ PlatNativeWindow* PlatHeadlessCreateTopLevelBeside(PlatWindowHandle owner, int x
   return top;
 }
 
+namespace {
+
+// A copy of size bytes at from, or false where the process may not read
+// them. A handle a host passes may point anywhere: the bytes go through a
+// pipe, where memory that cannot be read is an error of the call, not the
+// end of the process.
+bool CopyIfReadable(const void* from, void* to, size_t size)
+{
+  int fds[2];
+  if (pipe2(fds, O_CLOEXEC) != 0) return false;
+  const auto n = static_cast<ssize_t>(size);
+  const bool ok = write(fds[1], from, size) == n && read(fds[0], to, size) == n;
+  close(fds[0]);
+  close(fds[1]);
+  return ok;
+}
+
+}  // namespace
+
 PlatHeadlessAnchor* PlatHeadlessForeignAnchor(PlatWindowHandle handle)
 {
   uintptr_t v = reinterpret_cast<uintptr_t>(handle);
   if (v <= 0xFFFFFFFFu || (v % alignof(PlatHeadlessAnchor)) != 0) return nullptr;
-  auto* a = static_cast<PlatHeadlessAnchor*>(handle);
-  return a->magic == kPlatHeadlessMagic && a->version >= 1 ? a : nullptr;
+  PlatHeadlessAnchor copy{};
+  if (!CopyIfReadable(handle, &copy, sizeof copy)) return nullptr;
+  return copy.magic == kPlatHeadlessMagic && copy.version >= 1 ? static_cast<PlatHeadlessAnchor*>(handle) : nullptr;
 }
 
 PlatNativeWindow* PlatHeadlessCreateTopLevel(const char*, int x, int y, int width, int height,
@@ -1056,7 +1083,9 @@ PlatFileResult PlatHeadlessRunFileChooser(const PlatFileRequest& request)
       result.error = answer.error ? answer.error : 1;
       break;
     case PlatHeadlessFileAnswer::kOk: {
-      std::string path = Resolve(folder, answer.name);
+      // Passed on as written, as the X11 chooser does: a link is the
+      // asker's to follow or not.
+      std::string path = Join(folder, answer.name);
       if (request.save) path = PlatWithDefaultExtension(path, request.defaultExtension);
       result.status = PlatFileResult::kOk;
       // The checks the chooser makes before it lets the user confirm.

@@ -200,6 +200,11 @@ PlatBackend PlatBackendOfHandle(PlatWindowHandle parent)
   return PlatHeadlessIsHeadlessHandle(parent) ? PlatBackend::kHeadless : PlatBackend::kX11;
 }
 
+bool PlatIsWindowHandle(PlatWindowHandle handle)
+{
+  return handle && (PlatHeadlessIsHeadlessHandle(handle) || PlatX11IsWindow(handle));
+}
+
 PlatNativeWindow* PlatCreateChildWindow(PlatWindowHandle parent, int x, int y, int width,
                                         int height, PlatEventSink* sink)
 {

@@ -348,6 +348,10 @@ PlatNativeWindow* PlatCreateOwnedTopLevelWindow(PlatNativeWindow* owner, PlatBac
                                                 int x, int y, int width, int height, PlatEventSink* sink);
 // The backend of a parent handle, without creating anything.
 PlatBackend PlatBackendOfHandle(PlatWindowHandle parent);
+// Whether a handle a host passed is a window: a live headless window, or a
+// window of the X display (asked of the server). What is neither is never
+// read through.
+bool PlatIsWindowHandle(PlatWindowHandle handle);
 
 // An invisible window that only takes the keyboard focus (the text field's
 // typing target). Its keys are those that reach owner while it has the focus.

@@ -4,9 +4,12 @@
 // are answered from the data handed to PlatDesktopClipboardOffer, whoever
 // pumps: TARGETS, TIMESTAMP, MULTIPLE and every offered type, large answers
 // in pieces (INCR) driven by the requestor's property deletions, so serving
-// never waits. Reading converts the selection into our window's property
-// and waits for the owner's answer, pieces included. When the last window
-// or the library itself goes while we own the selection, what we offer is
+// never waits. Reading converts the selection into a property of our window
+// (a different one for each request in turn, so a late answer to an earlier
+// one is told apart) and waits for the owner's answer, pieces included,
+// within one deadline and one size limit for the whole read, each
+// property's size asked before its data. When the last window or the
+// library itself goes while we own the selection, what we offer is
 // handed to the desktop's clipboard manager (the freedesktop CLIPBOARD_MANAGER
 // selection and its SAVE_TARGETS conversion) if one runs, so it can still
 // be pasted afterwards.
@@ -30,8 +33,13 @@
 namespace {
 
 constexpr size_t kIncrChunk = 256 * 1024;  // answers above this go in pieces (or above what one request holds)
-constexpr size_t kMaxRead = 64u << 20;     // what a paste takes at most
-constexpr uint32_t kAnswerMs = 1500;       // an owner that says nothing by then has nothing
+constexpr size_t kMaxRead = kPlatClipMaxRead;  // what a paste takes at most, pieces and all
+constexpr uint32_t kPasteMs = kPlatClipPasteMs;  // what a paste may take at most, all its requests together
+constexpr uint32_t kAnswerMs = 1500;       // what the server may take to tell us the time
+constexpr long kReadStep = 1 << 18;        // what one read of a property takes at most, in 32-bit units (1 MiB)
+// Each request names a property of its own, so an answer that comes late
+// (to a request given up on) lands where nothing looks any more.
+constexpr unsigned kReadProperties = 8;
 constexpr uint32_t kStalledMs = 5000;      // a piecewise answer nobody takes any more is dropped
 constexpr uint32_t kSaveMs = 1000;         // what handing the clipboard to a manager may take at most
 
@@ -67,6 +75,13 @@ struct Clip {
   std::vector<Transfer> transfers;
   size_t chunk = kIncrChunk;
   bool watched = false;
+  Atom reading[kReadProperties] = {};
+  unsigned nextReading = 0;
+  // An owner that kept a paste past its deadline or offered more than it
+  // takes, and when: asked again only after a while, so a paste that asks
+  // it for several formats waits out one deadline, not one per format.
+  Window refusedOwner = None;
+  uint32_t refusedAt = 0;
   // The library goes: what it still offers goes to a clipboard manager.
   ~Clip();
 };
@@ -102,6 +117,8 @@ bool Open(Clip& c)
   Atom v[17];
   XInternAtoms(c.dpy, const_cast<char**>(kNames), 17, False, v);
   c.a = Atoms{v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8], v[9], v[10], v[11], v[12], v[13], v[14], v[15], v[16]};
+  for (unsigned i = 0; i < kReadProperties; ++i)
+    c.reading[i] = XInternAtom(c.dpy, ("NIMBRA_PASTE_" + std::to_string(i)).c_str(), False);
   // A piece must fit one request, with room for the request's own fields.
   const long units = XExtendedMaxRequestSize(c.dpy) > 0 ? XExtendedMaxRequestSize(c.dpy) : XMaxRequestSize(c.dpy);
   c.chunk = std::min(kIncrChunk, static_cast<size_t>(std::max(units * 4 - 256, 1024L)));
@@ -294,6 +311,17 @@ bool Selects(const Clip& c, Window w)
   return false;
 }
 
+// What we hear of another client's window: its property changes while it
+// takes an answer of ours in pieces, its end while it is an owner we
+// refused (its id may come back as another program's window).
+void Watch(Clip& c, Window w)
+{
+  long mask = NoEventMask;
+  if (Selects(c, w)) mask |= PropertyChangeMask;
+  if (w == c.refusedOwner) mask |= StructureNotifyMask;
+  XSelectInput(c.dpy, w, mask);
+}
+
 // Puts one answer into the requestor's property: at once, or the first
 // step of a piecewise answer.
 bool ConvertOne(Clip& c, Window requestor, Atom target, Atom prop)
@@ -313,10 +341,11 @@ bool ConvertOne(Clip& c, Window requestor, Atom target, Atom prop)
   std::vector<uint8_t> bytes;
   if (!DataFor(c, target, &type, &bytes)) return false;
   if (bytes.size() > c.chunk) {
-    if (!Selects(c, requestor)) XSelectInput(c.dpy, requestor, PropertyChangeMask);
-    const long size = static_cast<long>(bytes.size());
-    XChangeProperty(c.dpy, requestor, prop, c.a.incr, 32, PropModeReplace, reinterpret_cast<const unsigned char*>(&size), 1);
+    const bool watched = Selects(c, requestor);
     c.transfers.push_back(Transfer{requestor, prop, type, std::move(bytes), 0, PlatTimeMs()});
+    if (!watched) Watch(c, requestor);
+    const long size = static_cast<long>(c.transfers.back().bytes.size());
+    XChangeProperty(c.dpy, requestor, prop, c.a.incr, 32, PropModeReplace, reinterpret_cast<const unsigned char*>(&size), 1);
     return true;
   }
   XChangeProperty(c.dpy, requestor, prop, type, 8, PropModeReplace, bytes.data(), static_cast<int>(bytes.size()));
@@ -366,7 +395,7 @@ void NextPiece(Clip& c, const XPropertyEvent& p)
     if (n == 0) {
       const Window w = t.requestor;
       c.transfers.erase(c.transfers.begin() + static_cast<std::ptrdiff_t>(i));
-      if (!Selects(c, w)) XSelectInput(c.dpy, w, NoEventMask);
+      if (!Selects(c, w)) Watch(c, w);
     }
     return;
   }
@@ -376,8 +405,9 @@ void Forget(Clip& c)
 {
   c.owned = false;
   c.offered.clear();
-  for (const Transfer& t : c.transfers) XSelectInput(c.dpy, t.requestor, NoEventMask);
-  c.transfers.clear();
+  std::vector<Transfer> gone;
+  gone.swap(c.transfers);
+  for (const Transfer& t : gone) Watch(c, t.requestor);
 }
 
 // One event of our connection: a request answered, the selection lost, or
@@ -392,6 +422,9 @@ void Handle(Clip& c, const XEvent& e)
     case PropertyNotify:
       if (e.xproperty.state == PropertyDelete && e.xproperty.window != c.win) NextPiece(c, e.xproperty);
       break;
+    case DestroyNotify:
+      if (e.xdestroywindow.window == c.refusedOwner) c.refusedOwner = None;
+      break;
     default: break;
   }
 }
@@ -403,7 +436,7 @@ void DropStalled(Clip& c)
     if (now - c.transfers[i].last > kStalledMs) {
       const Window w = c.transfers[i].requestor;
       c.transfers.erase(c.transfers.begin() + static_cast<std::ptrdiff_t>(i));
-      if (!Selects(c, w)) XSelectInput(c.dpy, w, NoEventMask);
+      if (!Selects(c, w)) Watch(c, w);
     }
 }
 
@@ -474,44 +507,135 @@ Clip::~Clip()
 
 // --- Reading -----------------------------------------------------------------
 
-// The selection converted to target into our property; format 8 bytes, or
-// format 32 items as longs. Pieces (INCR) are collected.
-bool Convert(Clip& c, Atom target, std::vector<uint8_t>* out, int* formatOut)
+// One paste from the owner of the moment: all its requests share one
+// deadline and one size limit. Past either the paste has failed as a whole.
+struct Paste {
+  Window owner;
+  uint32_t start = PlatTimeMs();
+  bool refused = false;  // the owner overran a paste a moment ago: not asked now
+  bool overrun = false;  // the deadline passed or the owner offered too much
+  uint32_t Left() const
+  {
+    const uint32_t spent = PlatTimeMs() - start;
+    return spent >= kPasteMs ? 0 : kPasteMs - spent;
+  }
+};
+
+Paste Begin(Clip& c, Window owner)
+{
+  Paste p{owner};
+  if (c.refusedOwner == None) return p;
+  XEvent e;
+  const Window refused = c.refusedOwner;
+  if (XCheckTypedWindowEvent(c.dpy, refused, DestroyNotify, &e) || PlatTimeMs() - c.refusedAt >= kPasteMs) {
+    c.refusedOwner = None;
+    Watch(c, refused);
+  }
+  p.refused = owner == c.refusedOwner;
+  return p;
+}
+
+void End(Clip& c, const Paste& p)
+{
+  if (!p.overrun) return;
+  const Window before = c.refusedOwner;
+  c.refusedOwner = p.owner;
+  c.refusedAt = PlatTimeMs();
+  if (before != None && before != p.owner) Watch(c, before);
+  Watch(c, p.owner);
+}
+
+enum class Took { kOk, kFailed, kOverrun };
+
+// What our property holds now, appended to out: its size asked first, then
+// read in bounded steps (deleted with the last), never past kMaxRead in all.
+// type None: there is no such property (any more).
+Took TakeProperty(Clip& c, Paste& p, Atom prop, Atom* type, int* format, bool* empty, std::vector<uint8_t>* out)
+{
+  unsigned long n = 0, after = 0;
+  unsigned char* data = nullptr;
+  if (XGetWindowProperty(c.dpy, c.win, prop, 0, 0, False, AnyPropertyType, type, format, &n, &after, &data) != Success)
+    return Took::kFailed;
+  if (data) XFree(data);
+  *empty = after == 0;
+  if (*type == None) return Took::kOk;
+  if (*format != 8 && *format != 16 && *format != 32) return Took::kFailed;
+  // Xlib hands format 16 and 32 items out as shorts and longs.
+  const size_t unit = *format == 32 ? sizeof(long) : *format == 16 ? sizeof(short) : 1;
+  const size_t wire = static_cast<size_t>(*format / 8);
+  if (after / wire > (kMaxRead - out->size()) / unit) return Took::kOverrun;
+  long offset = 0;
+  for (;;) {
+    Atom t = None;
+    int f = 0;
+    if (XGetWindowProperty(c.dpy, c.win, prop, offset, kReadStep, True, AnyPropertyType, &t, &f, &n, &after, &data) != Success)
+      return Took::kFailed;
+    // Changed under us by its owner: nothing of it is taken.
+    const bool same = t == *type && f == *format;
+    const bool fits = same && n <= (kMaxRead - out->size()) / unit;
+    if (fits && data) out->insert(out->end(), data, data + n * unit);
+    if (data) XFree(data);
+    if (!same) return Took::kFailed;
+    if (!fits) return Took::kOverrun;
+    if (after == 0) return Took::kOk;
+    if (n == 0) return Took::kFailed;
+    if (!p.Left()) return Took::kOverrun;
+    offset += static_cast<long>(n * wire / 4);
+  }
+}
+
+// The selection converted to target into a property of ours; format 8
+// bytes, or format 32 items as longs. Pieces (INCR) are collected. Only the
+// answer to this very request is taken.
+bool Convert(Clip& c, Paste& p, Atom target, std::vector<uint8_t>* out, int* formatOut)
 {
   out->clear();
-  XDeleteProperty(c.dpy, c.win, c.a.property);
-  XConvertSelection(c.dpy, c.a.clipboard, target, c.a.property, c.win, CurrentTime);
+  if (p.refused || p.overrun) return false;
+  if (!p.Left()) return p.overrun = true, false;
+  const Atom prop = c.reading[c.nextReading++ % kReadProperties];
+  XDeleteProperty(c.dpy, c.win, prop);
+  XConvertSelection(c.dpy, c.a.clipboard, target, prop, c.win, CurrentTime);
   XFlush(c.dpy);
+  const Window win = c.win;
+  const Atom selection = c.a.clipboard;
   XEvent e;
-  if (!WaitEvent(c, &e, kAnswerMs, [](const XEvent& ev) { return ev.type == SelectionNotify; })) return false;
+  if (!WaitEvent(c, &e, p.Left(), [&](const XEvent& ev) {
+        const XSelectionEvent& s = ev.xselection;
+        return ev.type == SelectionNotify && s.requestor == win && s.selection == selection && s.target == target &&
+               (s.property == prop || s.property == None);
+      }))
+    return p.overrun = true, false;
   if (e.xselection.property == None) return false;
-  auto take = [&](Atom* type, int* format, bool* empty) {
-    unsigned long n = 0, after = 0;
-    unsigned char* data = nullptr;
-    if (XGetWindowProperty(c.dpy, c.win, c.a.property, 0, LONG_MAX / 4, True, AnyPropertyType, type, format, &n, &after, &data) !=
-        Success)
-      return false;
-    const size_t unit = *format == 32 ? sizeof(long) : *format == 16 ? sizeof(short) : 1;
-    if (data && out->size() + n * unit <= kMaxRead) out->insert(out->end(), data, data + n * unit);
-    *empty = n == 0;
-    if (data) XFree(data);
-    return out->size() <= kMaxRead;
+  // Whatever goes wrong from here leaves nothing half-read behind, here or
+  // on the server (a property too large to take is dropped there too).
+  auto fail = [&](Took why) {
+    std::vector<uint8_t>().swap(*out);
+    XDeleteProperty(c.dpy, c.win, prop);
+    if (why == Took::kOverrun) p.overrun = true;
+    return false;
   };
   Atom type = None;
   int format = 8;
   bool empty = false;
-  if (!take(&type, &format, &empty)) return false;
+  Took took = TakeProperty(c, p, prop, &type, &format, &empty, out);
+  if (took != Took::kOk || type == None) return fail(took);
   *formatOut = format;
   if (type != c.a.incr) return true;
-  // In pieces: each new value of the property is the next, an empty one the end.
+  // In pieces: each new value of the property is the next, an empty one the
+  // end. What the owner announces (at least as much will come) may already
+  // be too much.
+  long announced = 0;
+  if (format == 32 && out->size() >= sizeof(long)) std::memcpy(&announced, out->data(), sizeof(long));
+  if (announced < 0 || static_cast<unsigned long>(announced) > kMaxRead) return fail(Took::kOverrun);
   out->clear();
-  const Atom prop = c.a.property;
   for (;;) {
-    if (!WaitEvent(c, &e, kAnswerMs, [prop](const XEvent& ev) {
+    const uint32_t left = p.Left();
+    if (!left || !WaitEvent(c, &e, left, [prop](const XEvent& ev) {
           return ev.type == PropertyNotify && ev.xproperty.atom == prop && ev.xproperty.state == PropertyNewValue;
         }))
-      return false;
-    if (!take(&type, &format, &empty)) return false;
+      return fail(Took::kOverrun);
+    took = TakeProperty(c, p, prop, &type, &format, &empty, out);
+    if (took != Took::kOk) return fail(took);
     // A property that is gone already: the news of an earlier value (the
     // INCR announcement itself), not a piece.
     if (type == None) continue;
@@ -588,7 +712,9 @@ bool PlatDesktopClipboardFormats(std::vector<std::string>* names)
   if (owner == None || owner == c.win) return false;
   std::vector<uint8_t> bytes;
   int format = 0;
-  const bool ok = Convert(c, c.a.targets, &bytes, &format) && format == 32;
+  Paste paste = Begin(c, owner);
+  const bool ok = Convert(c, paste, c.a.targets, &bytes, &format) && format == 32;
+  End(c, paste);
   if (ok) {
     const size_t n = bytes.size() / sizeof(long);
     for (size_t i = 0; i < n; ++i) {
@@ -622,9 +748,10 @@ bool PlatDesktopClipboardRead(const std::string& name, std::vector<uint8_t>* byt
   bool ok = false;
   std::vector<uint8_t> got;
   int format = 0;
+  Paste paste = Begin(c, owner);
   if (IsText(name)) {
     for (Atom target : {c.a.utf8, c.a.plainUtf8, static_cast<Atom>(XA_STRING), c.a.plain}) {
-      if (!Convert(c, target, &got, &format) || format != 8) continue;
+      if (!Convert(c, paste, target, &got, &format) || format != 8) continue;
       std::string text(got.begin(), got.end());
       if (target == XA_STRING || !ValidUtf8(text)) text = Utf8OfLatin1(text);
       bytes->assign(text.begin(), text.end());
@@ -634,7 +761,7 @@ bool PlatDesktopClipboardRead(const std::string& name, std::vector<uint8_t>* byt
     }
   } else if (IsFiles(name)) {
     for (Atom target : {c.a.uriList, c.a.gnomeFiles}) {
-      if (!Convert(c, target, &got, &format) || format != 8) continue;
+      if (!Convert(c, paste, target, &got, &format) || format != 8) continue;
       const std::vector<std::string> paths = PlatX11ParseUriList(std::string(got.begin(), got.end()));
       if (paths.empty()) continue;
       for (const std::string& p : paths) {
@@ -647,9 +774,10 @@ bool PlatDesktopClipboardRead(const std::string& name, std::vector<uint8_t>* byt
     }
   } else {
     const Atom target = XInternAtom(c.dpy, name.c_str(), False);
-    ok = Convert(c, target, &got, &format) && format == 8;
+    ok = Convert(c, paste, target, &got, &format) && format == 8;
     if (ok) *bytes = std::move(got);
   }
+  End(c, paste);
   ServeLocked(c);
   return ok;
 }

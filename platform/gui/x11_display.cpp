@@ -14,13 +14,13 @@ using namespace x11_backend;
 namespace {
 
 std::once_flag gInitOnce;
+XErrorHandler gPreviousHandler = nullptr;
 
 }  // namespace
 
 namespace x11_backend {
 
 std::atomic<int> gLiveWindows{0};
-std::atomic<int> gLastError{0};
 std::mutex gBoxMutex;
 std::deque<std::pair<std::string, std::string>> gBoxes;
 std::mutex gPointerMutex;
@@ -38,30 +38,41 @@ void NotePointer(int rootX, int rootY)
   gPointerKnown.store(true, std::memory_order_release);
 }
 
-// Recursive: the error handler asks it on the thread of a call made under it.
-std::recursive_mutex gDisplayMutex;
-std::vector<X11Window*> gWindows;  // the live windows, newest last (under gDisplayMutex)
+std::mutex gWindowsMutex;
+std::vector<X11Window*> gWindows;  // the live windows, newest last (under gWindowsMutex)
 
 }  // namespace x11_backend
 
 namespace {
 
 // The handler is process-wide in Xlib; errors on the host's own connections
-// go on to whatever handler the host had installed.
-std::vector<Display*> gOurDisplays;
-XErrorHandler gPreviousHandler = nullptr;
-
-bool IsOurDisplay(Display* dpy)
-{
-  std::lock_guard<std::recursive_mutex> lock(gDisplayMutex);
-  return std::find(gOurDisplays.begin(), gOurDisplays.end(), dpy) != gOurDisplays.end();
-}
+// go on to whatever handler the host had installed. Ours are noted per
+// connection: an error of one (a clipboard requestor that vanished, a window
+// of another editor) never shows as a failure of another.
+struct Connection {
+  Display* dpy;
+  bool failed;            // an error arrived since the connection was opened
+  unsigned long serial;   // the request of the latest one
+  int code;
+};
+// Taken by the handler, which Xlib calls holding a connection's own lock
+// from whichever thread reads the error: no Xlib call is made under it.
+std::mutex gErrorMutex;
+std::vector<Connection> gConnections;
 
 int ErrorHandler(Display* dpy, XErrorEvent* e)
 {
-  if (!IsOurDisplay(dpy) && gPreviousHandler) return gPreviousHandler(dpy, e);
-  gLastError.store(e->error_code);
-  return 0;
+  {
+    std::lock_guard<std::mutex> lock(gErrorMutex);
+    for (Connection& c : gConnections)
+      if (c.dpy == dpy) {
+        c.failed = true;
+        c.serial = e->serial;
+        c.code = e->error_code;
+        return 0;
+      }
+  }
+  return gPreviousHandler ? gPreviousHandler(dpy, e) : 0;
 }
 
 std::atomic<bool> gHandlerInstalled{false};
@@ -90,22 +101,37 @@ struct ErrorHandlerRestorer {
 
 void RememberDisplay(Display* dpy)
 {
-  std::lock_guard<std::recursive_mutex> lock(gDisplayMutex);
-  gOurDisplays.push_back(dpy);
+  std::lock_guard<std::mutex> lock(gErrorMutex);
+  gConnections.push_back(Connection{dpy, false, 0, 0});
 }
 
 void ForgetDisplay(Display* dpy)
 {
-  std::lock_guard<std::recursive_mutex> lock(gDisplayMutex);
-  gOurDisplays.erase(std::remove(gOurDisplays.begin(), gOurDisplays.end(), dpy), gOurDisplays.end());
+  std::lock_guard<std::mutex> lock(gErrorMutex);
+  gConnections.erase(std::remove_if(gConnections.begin(), gConnections.end(), [dpy](const Connection& c) { return c.dpy == dpy; }),
+                     gConnections.end());
 }
 
 }  // namespace
 
 namespace x11_backend {
 
+ErrorTrap::ErrorTrap(Display* dpy) : dpy_(dpy), first_(NextRequest(dpy)) {}
+
+int ErrorTrap::Error()
+{
+  XSync(dpy_, False);
+  std::lock_guard<std::mutex> lock(gErrorMutex);
+  for (const Connection& c : gConnections)
+    if (c.dpy == dpy_) return c.failed && c.serial >= first_ ? c.code : 0;
+  return 0;
+}
+
 void CloseDisplay(Display* dpy)
 {
+  // The errors of what was asked last (a requestor that went meanwhile)
+  // arrive while the connection is still ours, not at the host's handler.
+  XSync(dpy, False);
   ForgetDisplay(dpy);
   XCloseDisplay(dpy);
 }

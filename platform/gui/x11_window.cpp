@@ -210,11 +210,11 @@ class X11Window final : public PlatNativeWindow {
   bool Build(const char* title, int x, int y, int w, int h)
   {
     int screen = DefaultScreen(dpy_);
-    gLastError.store(0);
+    // The host's window must be a window of this display before anything
+    // is made in it: a parent that is none is refused, never used.
+    ErrorTrap trap(dpy_);
     XWindowAttributes pa;
-    if (!XGetWindowAttributes(dpy_, parent_, &pa)) return false;
-    XSync(dpy_, False);
-    if (gLastError.load()) return false;
+    if (!XGetWindowAttributes(dpy_, parent_, &pa) || trap.Failed()) return false;
     win_ = XCreateSimpleWindow(dpy_, parent_, x, y, static_cast<unsigned>(std::max(w, 1)),
                                static_cast<unsigned>(std::max(h, 1)), 0, BlackPixel(dpy_, screen),
                                BlackPixel(dpy_, screen));
@@ -236,10 +236,9 @@ class X11Window final : public PlatNativeWindow {
       XMapWindow(dpy_, win_);
       visible_ = true;
     }
-    XSync(dpy_, False);
-    if (gLastError.load()) return false;
+    if (trap.Failed()) return false;
     {
-      std::lock_guard<std::recursive_mutex> lock(gDisplayMutex);
+      std::lock_guard<std::mutex> lock(gWindowsMutex);
       gWindows.push_back(this);
     }
     const char* name = DisplayString(dpy_);
@@ -251,7 +250,7 @@ class X11Window final : public PlatNativeWindow {
   ~X11Window() override
   {
     {
-      std::lock_guard<std::recursive_mutex> lock(gDisplayMutex);
+      std::lock_guard<std::mutex> lock(gWindowsMutex);
       gWindows.erase(std::remove(gWindows.begin(), gWindows.end(), this), gWindows.end());
     }
     if (win_) {
@@ -370,10 +369,9 @@ class X11Window final : public PlatNativeWindow {
   bool ResizeParent(int width, int height) override
   {
     if (topLevel_ || width <= 0 || height <= 0) return false;
-    gLastError.store(0);
+    ErrorTrap trap(dpy_);
     XResizeWindow(dpy_, parent_, static_cast<unsigned>(width), static_cast<unsigned>(height));
-    XSync(dpy_, False);
-    return gLastError.load() == 0;
+    return !trap.Failed();
   }
   bool ResizeAncestors(int dx, int dy) override
   {
@@ -382,7 +380,7 @@ class X11Window final : public PlatNativeWindow {
     // manager marked (WM_STATE), or the child of the root without one.
     const Atom wmState = XInternAtom(dpy_, "WM_STATE", False);
     std::vector<std::pair<Window, std::pair<int, int>>> chain;
-    gLastError.store(0);
+    ErrorTrap trap(dpy_);
     for (Window w = parent_; w && chain.size() < 32;) {
       Window root = 0, up = 0, *kids = nullptr;
       int x, y;
@@ -403,8 +401,7 @@ class X11Window final : public PlatNativeWindow {
     for (const auto& [w, size] : chain)
       XResizeWindow(dpy_, w, static_cast<unsigned>(std::max(size.first + dx, 1)),
                     static_cast<unsigned>(std::max(size.second + dy, 1)));
-    XSync(dpy_, False);
-    return !chain.empty() && gLastError.load() == 0;
+    return !trap.Failed() && !chain.empty();
   }
 
   void Invalidate(const PlatRect* area) override
@@ -620,7 +617,6 @@ class X11Window final : public PlatNativeWindow {
 
   void TakeKeyboard(bool take) override
   {
-    gLastError.store(0);
     XSetInputFocus(dpy_, take ? win_ : parent_, RevertToParent, CurrentTime);
     XFlush(dpy_);
   }
@@ -884,7 +880,6 @@ class X11Window final : public PlatNativeWindow {
     ev.xclient.data.l[2] = l2;
     ev.xclient.data.l[3] = l3;
     ev.xclient.data.l[4] = l4;
-    gLastError.store(0);
     XSendEvent(dpy_, to, False, NoEventMask, &ev);
   }
 
@@ -1156,11 +1151,31 @@ void X11WindowDispatchDuringModal(X11Window* window, XEvent& e) { window->Dispat
 std::vector<std::string> PlatX11ParseUriList(const std::string& text) { return ParseUriList(text); }
 std::string PlatX11UriOf(const std::string& path) { return UriOf(path); }
 
+namespace {
+
+// X resource ids use the low 29 bits.
+bool IsXid(uintptr_t v) { return v != 0 && v <= 0x1FFFFFFFu; }
+
+}  // namespace
+
+bool PlatX11IsWindow(PlatWindowHandle handle)
+{
+  const uintptr_t xid = reinterpret_cast<uintptr_t>(handle);
+  if (!IsXid(xid)) return false;
+  Display* dpy = OpenDisplay();
+  if (!dpy) return false;
+  ErrorTrap trap(dpy);
+  XWindowAttributes a;
+  const bool window = XGetWindowAttributes(dpy, static_cast<Window>(xid), &a) && !trap.Failed();
+  CloseDisplay(dpy);
+  return window;
+}
+
 PlatNativeWindow* PlatX11CreateChild(PlatWindowHandle parent, int x, int y, int width, int height,
                                      PlatEventSink* sink)
 {
   uintptr_t xid = reinterpret_cast<uintptr_t>(parent);
-  if (xid == 0 || xid > 0xFFFFFFFFu) return nullptr;  // not a window id
+  if (!IsXid(xid)) return nullptr;
   Display* dpy = OpenDisplay();
   if (!dpy) return nullptr;
   auto* w = new X11Window(dpy, static_cast<Window>(xid), false, sink);
@@ -1189,8 +1204,9 @@ bool PlatX11GetCursorPos(int* x, int* y)
   if (gLiveWindows.load() == 0) return false;
   // Known from the windows' own events: nothing to ask, nothing sent.
   if (!gPointerKnown.load(std::memory_order_acquire)) {
-    // Not seen yet: asked once, on the connection of a window of ours.
-    std::lock_guard<std::recursive_mutex> lock(gDisplayMutex);
+    // Not seen yet: asked once, on the connection of a window of ours,
+    // which cannot go meanwhile (the error handler takes another lock).
+    std::lock_guard<std::mutex> lock(gWindowsMutex);
     if (gWindows.empty()) return false;
     X11Window* w = gWindows.back();
     Window root, child;

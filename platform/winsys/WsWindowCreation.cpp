@@ -266,6 +266,8 @@ WsHwnd WsWrapNativeWindow(PlatWindowHandle native)
   if (!native || !s.loop) return nullptr;
   for (Win* r : s.roots)
     if (r->wrapped == native) return r->h;
+  // A host's handle that is no window is refused before anything uses it.
+  if (!PlatIsWindowHandle(native)) return nullptr;
   Win* w = NewWin();
   w->wrapped = native;
   w->style = kWsVisible;

@@ -2,6 +2,8 @@
 // the framework: the editor opens in the host's headless window, takes the
 // script's clicks and keys, and the screenshot shows the result.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <string>
@@ -40,6 +42,33 @@ TEST(GuiWinHostEditor, ScreenshotShowsWhatTheScriptedClicksAndKeysDid)
       RunProgram({NIMBRA_HOST_EXE, "editor", NIMBRA_SWATCH_PLUGIN, "--screenshot", dir + "x.png", "--clicks", bad}), 2);
   EXPECT_EQ(RunProgram({NIMBRA_HOST_EXE, "editor", NIMBRA_SWATCH_PLUGIN}), 2);
   EXPECT_EQ(RunProgram({NIMBRA_HOST_EXE, "editor", "/nonexistent.so", "--screenshot", dir + "x.png"}), 1);
+}
+
+bool Exists(const std::string& path)
+{
+  struct stat st {};
+  return lstat(path.c_str(), &st) == 0;
+}
+
+// A scripted file answer reaches the plug-in as written: a link is the
+// plug-in's to follow or not. The screenshot goes to any path one may write.
+TEST(GuiWinHostEditor, AScriptedFileAnswerAndTheScreenshotPathArePassedOnAsWritten)
+{
+  const std::string dir = ::testing::TempDir() + "guiw-link-" + std::to_string(getpid());
+  ASSERT_EQ(mkdir(dir.c_str(), 0700), 0);
+  const std::string target = dir + "/target", link = dir + "/link";
+  std::ofstream(target) << "kept\n";
+  ASSERT_EQ(symlink(target.c_str(), link.c_str()), 0);
+  const std::string clicks = dir + "/clicks.txt";
+  std::ofstream(clicks) << "file ok " << link << "\nclick 20 20 middle\nwait 40\n";
+  EXPECT_EQ(RunProgram({NIMBRA_HOST_EXE, "editor", NIMBRA_SWATCH_PLUGIN, "--screenshot", "/dev/null", "--clicks", clicks}), 0);
+  EXPECT_TRUE(Exists(link + ".swatch"));     // the name the plug-in was given, with its end added
+  EXPECT_FALSE(Exists(target + ".swatch"));  // not the link's target's
+  std::string kept;
+  std::getline(std::ifstream(target), kept);
+  EXPECT_EQ(kept, "kept");
+  for (const std::string& f : {link + ".swatch", link, target, clicks}) unlink(f.c_str());
+  rmdir(dir.c_str());
 }
 
 }  // namespace

@@ -1,7 +1,13 @@
 // A small plug-in with a framework editor, loaded by the offline host in the
-// editor command test: a swatch that changes colour when clicked, and takes
-// typing after a right click.
+// editor command test: a swatch that changes colour when clicked, takes
+// typing after a right click, and saves a swatch file after a middle click
+// (named NAME.swatch where the chosen name has no such end, as products add
+// their extension).
+#include <cstdio>
+#include <string>
+
 #include "framework/gui/VruBmp.h"
+#include "framework/gui/VruFileDialog.h"
 #include "framework/gui/VruKey.h"
 #include "framework/gui/VruVstEditor.h"
 #include "framework/gui/VruWindowLayer.h"
@@ -25,6 +31,28 @@ class Swatch : public CVruWindowLayer, public PlatEventSink {
   {
     if (!input_) input_ = PlatCreateInputWindow(GetWindow()->GetNativeWindow(), this);
     CVruKey::SetFocus(this, input_);
+    return true;
+  }
+  bool OnVruMouseMButtonDown(CVruMouse*, int, int, unsigned) override
+  {
+    struct Saver : CVruFileDialogListener {
+      void OnVruFileDialogOk(CVruFileDialog* d, int, int) override
+      {
+        char chosen[4096] = {};
+        d->GetFilePath(chosen, sizeof chosen - 1);
+        std::string path = chosen;
+        const std::string end = ".swatch";
+        if (path.size() < end.size() || path.compare(path.size() - end.size(), end.size(), end) != 0) path += end;
+        if (FILE* f = std::fopen(path.c_str(), "wb")) {
+          std::fputs("swatch\n", f);
+          std::fclose(f);
+        }
+      }
+    } saver;
+    CVruSaveFileDialog dialog;
+    dialog.Init(GetWindow(), &saver, 1);
+    dialog.AddFilter("Swatch (*.swatch)", "*.swatch");
+    dialog.GetOneFile();
     return true;
   }
   bool OnVruKeyChar(CVruKey*, uintptr_t code, intptr_t) override

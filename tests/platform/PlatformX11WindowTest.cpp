@@ -4,7 +4,9 @@
 // and a window at rest cost the server nothing, and input a reply brought
 // along is not left waiting by a pump that reads nothing it need not read;
 // a menu taller than the
-// screen fits it and every item is reached by keys, wheel and arrows.
+// screen fits it and every item is reached by keys, wheel and arrows; a
+// parent that is no window is refused, and an error on one connection is
+// no failure of another.
 // Starts its own Xvfb (and evilwm where installed); skipped without Xvfb.
 #include <gtest/gtest.h>
 
@@ -281,6 +283,76 @@ TEST_F(PlatformX11Rest, AWindowAtRestSendsNothing)
   counter.Stop();
   EXPECT_EQ(counter.Connections(), 0u);
   EXPECT_EQ(counter.Requests(), 0u) << counter.Summary();
+}
+
+TEST_F(PlatformX11Rest, AParentThatIsNoWindowOfTheDisplayIsRefused)
+{
+  const Window gone = XCreateSimpleWindow(dpy_, DefaultRootWindow(dpy_), 0, 0, 10, 10, 0, 0, 0);
+  XDestroyWindow(dpy_, gone);
+  const Pixmap pixmap = XCreatePixmap(dpy_, DefaultRootWindow(dpy_), 8, 8, static_cast<unsigned>(DefaultDepth(dpy_, 0)));
+  XSync(dpy_, False);
+  // Readable memory that holds no window, where a handle of another copy
+  // of the headless layer would be.
+  std::vector<uint64_t> junk(8, 0x0123456789ABCDEFull);
+  struct Case {
+    const char* what;
+    uintptr_t handle;
+  };
+  const Case cases[] = {
+      {"a window that is gone", gone},
+      {"a pixmap", pixmap},
+      {"an id no client made", 0x1FFFFFF0u},
+      {"an address nothing is mapped at", 0xDEAD00000000u},
+      {"an odd address", 0xDEAD00000003u},
+      {"the kernel's half", 0xFFFF800000000000u},
+      {"readable memory that is no window", reinterpret_cast<uintptr_t>(junk.data())},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(PlatCreateChildWindow(reinterpret_cast<PlatWindowHandle>(c.handle), 0, 0, 50, 40, nullptr), nullptr) << c.what;
+  // A window of the display is taken as ever.
+  const Window host = XCreateSimpleWindow(dpy_, DefaultRootWindow(dpy_), 0, 0, 100, 80, 0, 0, 0);
+  XSync(dpy_, False);
+  PlatNativeWindow* child = PlatCreateChildWindow(reinterpret_cast<PlatWindowHandle>(static_cast<uintptr_t>(host)), 0, 0, 50, 40, nullptr);
+  EXPECT_NE(child, nullptr);
+  delete child;
+  XFreePixmap(dpy_, pixmap);
+  XDestroyWindow(dpy_, host);
+  XSync(dpy_, False);
+}
+
+TEST_F(PlatformX11Rest, AnErrorOnOneConnectionIsNoFailureOfAnother)
+{
+  // Two children of two host windows, each on its own connection; one
+  // host window goes, so every resize of its parent by that child fails.
+  Window hosts[2];
+  for (Window& h : hosts) h = XCreateSimpleWindow(dpy_, DefaultRootWindow(dpy_), 0, 0, 100, 80, 0, 0, 0);
+  XSync(dpy_, False);
+  auto child = [](Window h) {
+    return PlatCreateChildWindow(reinterpret_cast<PlatWindowHandle>(static_cast<uintptr_t>(h)), 0, 0, 50, 40, nullptr);
+  };
+  PlatNativeWindow* healthy = child(hosts[0]);
+  PlatNativeWindow* orphan = child(hosts[1]);
+  ASSERT_NE(healthy, nullptr);
+  ASSERT_NE(orphan, nullptr);
+  XDestroyWindow(dpy_, hosts[1]);
+  XSync(dpy_, False);
+  std::atomic<bool> done{false};
+  std::atomic<int> orphanSucceeded{0};
+  std::thread failing([&] {
+    while (!done.load())
+      if (orphan->ResizeParent(60, 60)) ++orphanSucceeded;
+  });
+  int failed = 0;
+  for (int i = 0; i < 300; ++i)
+    if (!healthy->ResizeParent(100 + i % 7, 80)) ++failed;
+  done.store(true);
+  failing.join();
+  EXPECT_EQ(failed, 0);
+  EXPECT_EQ(orphanSucceeded.load(), 0);
+  delete orphan;
+  delete healthy;
+  XDestroyWindow(dpy_, hosts[0]);
+  XSync(dpy_, False);
 }
 
 // Counts the presses a window reports.

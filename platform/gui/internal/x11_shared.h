@@ -53,7 +53,6 @@ constexpr uint32_t kField = 0xFFFFFFFFu;
 
 // The backend's state (x11_display.cpp).
 extern std::atomic<int> gLiveWindows;
-extern std::atomic<int> gLastError;
 // Message boxes asked for on any thread, shown by the next pump.
 extern std::mutex gBoxMutex;
 extern std::deque<std::pair<std::string, std::string>> gBoxes;
@@ -64,14 +63,31 @@ extern std::string gPointerDisplay;  // the display name the last window used
 extern std::atomic<uint64_t> gPointer;
 extern std::atomic<bool> gPointerKnown;
 void NotePointer(int rootX, int rootY);
-// Guards the backend's list of connections and of windows.
-extern std::recursive_mutex gDisplayMutex;
+// Guards the backend's list of windows (a window leaves it before it goes).
+// The error handler never takes it.
+extern std::mutex gWindowsMutex;
 class X11Window;
-extern std::vector<X11Window*> gWindows;  // the live windows, newest last (under gDisplayMutex)
+extern std::vector<X11Window*> gWindows;  // the live windows, newest last (under gWindowsMutex)
 
 // A connection of the backend (with its error handling), and its end.
 Display* OpenDisplay(const char* name = nullptr);
 void CloseDisplay(Display* dpy);
+
+// The errors of one connection of the backend from here on: Error() waits
+// for the server to have answered every request made since and gives the
+// code of an error one of them drew (the latest), 0 when none did. Errors
+// of earlier requests and of other connections are not counted. Used on
+// the connection's own thread.
+class ErrorTrap {
+ public:
+  explicit ErrorTrap(Display* dpy);
+  int Error();
+  bool Failed() { return Error() != 0; }
+
+ private:
+  Display* dpy_;
+  unsigned long first_;  // the serial of the first request it covers
+};
 // Where the message boxes of the suite go while an X11 window exists.
 void MessageBoxSink(const char* text, const char* caption);
 
