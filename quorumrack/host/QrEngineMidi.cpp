@@ -275,16 +275,23 @@ void QuorumrackEffect::Hold(const HeldEvent& e, int frame)
     heldDropped_.fetch_add(1, std::memory_order_relaxed);
     return;
   }
+  // The latest held message of this key, if it is a note-on, is this
+  // note-off's own.
   const auto target = [](uint8_t stage) { return stage < kHeldCommon ? stage : static_cast<uint8_t>(kHeldCommon); };
-  const auto noteOn = static_cast<uint8_t>(0x90 | (e.status & 0x0F));
+  const auto channel = static_cast<uint8_t>(e.status & 0x0F);
   for (int k = heldCount_ - 1; k >= 0; --k) {
     const HeldEvent& h = held_[k];
-    if (target(h.stage) == target(e.stage) && h.status == noteOn && h.data1 == e.data1 && h.data2 != 0) {
+    const uint8_t hkind = h.status & 0xF0;
+    if (target(h.stage) != target(e.stage) || (h.status & 0x0F) != channel || h.data1 != e.data1 ||
+        (hkind != 0x80 && hkind != 0x90))
+      continue;
+    if (hkind == 0x90 && h.data2 != 0) {
       std::copy(held_ + k + 1, held_ + heldCount_, held_ + k);
       --heldCount_;
       heldDropped_.fetch_add(2, std::memory_order_relaxed);
       return;
     }
+    break;
   }
   ++holdBypass_;
   DeliverHeld(e, frame);

@@ -83,6 +83,44 @@ TEST(QrHostRoutingTest, TheFilterSplitsTheCommonChannelByKeyZones)
   }
 }
 
+// A key the filter let through keeps its release: the note-off goes where
+// the note-on went, however the zone or the part's output channel has moved
+// while the key was down (a host parameter can move them at any time).
+TEST(QrHostRoutingTest, TheFilterPassesTheReleaseOfEveryKeyItLetThrough)
+{
+  struct Case {
+    const char* name;
+    int parameter;  // of the filter, moved while the key is down
+    float value;
+    Statuses againTo2;  // a second release, which the filter takes as new
+  };
+  const Case cases[] = {
+      {"Synth1's zone moves away from the key", 2, 50.0f / 127.0f, {}},
+      {"Synth1's zone moves up past the key", 1, 70.0f / 127.0f, {}},
+      {"Synth1's output channel moves to Synth2's", 0, 0.1875f, {0x80}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QrTestFolder folder;
+    QrEngine engine(folder);
+    QrChainSpies spies(folder);
+    AEffect* sieve = engine->GetChainEffect(kPosNotesieve);
+    ASSERT_NE(sieve, nullptr);
+    sieve->setParameter(sieve, 15, 100.0f / 127.0f);  // Synth2 plays only the top of the keyboard
+    spies.Reset();
+    engine.SendMidi(0, 0x90, 60, 100);
+    sieve->setParameter(sieve, c.parameter, c.value);
+    engine.SendMidi(0, 0x80, 60, 0);
+    EXPECT_EQ(spies.Statuses(engine, kPosSynth1), (Statuses{0x90, 0x80}));
+    EXPECT_EQ(spies.Statuses(engine, kPosSynth2), Statuses{});
+    // Released once, the key is the zone's and the channel's as they are now.
+    spies.Reset();
+    engine.SendMidi(0, 0x80, 60, 0);
+    EXPECT_EQ(spies.Statuses(engine, kPosSynth1), Statuses{});
+    EXPECT_EQ(spies.Statuses(engine, kPosSynth2), c.againTo2);
+  }
+}
+
 TEST(QrHostRoutingTest, CommonChannelWithOnlyOneSynthPassesTheFilterOnce)
 {
   QrTestFolder folder;
