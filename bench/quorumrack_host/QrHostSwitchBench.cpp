@@ -5,6 +5,8 @@
 // What counts is the longest process call (events and audio of one block),
 // against the typical one and against the same playing without changes.
 #include <benchmark/benchmark.h>
+#include <pthread.h>
+#include <sched.h>
 
 #include <algorithm>
 #include <chrono>
@@ -13,8 +15,8 @@
 #include <thread>
 #include <vector>
 
+#include "bench/quorumrack_host/QrHostBenchRack.h"
 #include "quorumrack/engine/QrMemoryStream.h"
-#include "quorumrack/host/QuorumrackEffect.h"
 
 namespace {
 
@@ -24,43 +26,19 @@ constexpr int kSwitchEveryBlocks = kRate * 150 / 1000 / kBlock;  // 56 blocks, 1
 constexpr int kNoteEveryBlocks = 14;                             // a note every 37 ms
 constexpr int kSessionBlocks = 1125;                             // 3 s of audio
 
-VstIntPtr Master(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void*, float)
-{
-  // A real-time host: it answers no process level (0, unknown).
-  return opcode == audioMasterVersion ? 2400 : 0;
-}
-
 // The rack with the factory bank, its window on the process's UI thread.
 struct Rack {
   Rack()
   {
-    QrEngineOptions options;
-    options.pluginFolder = QR_PLUGIN_DIR;
-    options.libraryPath = "/tmp/qrhost-switchbench-Quorumrack.so";
-    if (QuorumrackEffect::Create(&Master, options, &engine) < 0) return;
-    std::ifstream in(std::string(QR_PLUGIN_DIR) + "/Quorumrack.fxb", std::ios::binary);
-    const std::vector<char> bank((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    PlatRef<PlatStream> stream;
-    if (PlatFailed(CreateMemoryStream(bank.data(), bank.size(), MemoryStream::kReadOnly, stream.Out())) ||
-        PlatFailed(engine->LoadPreset(-1, false, false, stream.Get()))) {
-      Close();
-      return;
-    }
-    AEffect* e = engine->getAeffect();
-    e->dispatcher(e, effOpen, 0, 0, nullptr, 0.0f);
-    e->dispatcher(e, effSetSampleRate, 0, 0, nullptr, kRate);
-    e->dispatcher(e, effSetBlockSize, 0, kBlock, nullptr, 0.0f);
-    e->dispatcher(e, effMainsChanged, 0, 1, nullptr, 0.0f);
+    engine = QrBenchOpenRack(nullptr, "qrhost-switchbench-Quorumrack.so", kRate, kBlock, [](QuorumrackEffect* q) {
+      std::ifstream in(std::string(QR_PLUGIN_DIR) + "/Quorumrack.fxb", std::ios::binary);
+      const std::vector<char> bank((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      PlatRef<PlatStream> stream;
+      return PlatSucceeded(CreateMemoryStream(bank.data(), bank.size(), MemoryStream::kReadOnly, stream.Out())) &&
+             PlatSucceeded(q->LoadPreset(-1, false, false, stream.Get()));
+    });
   }
-  ~Rack() { Close(); }
-  void Close()
-  {
-    if (!engine) return;
-    AEffect* e = engine->getAeffect();
-    e->dispatcher(e, effMainsChanged, 0, 0, nullptr, 0.0f);
-    e->dispatcher(e, effClose, 0, 0, nullptr, 0.0f);
-    engine = nullptr;
-  }
+  ~Rack() { QrBenchCloseRack(engine); }
   QuorumrackEffect* engine = nullptr;
 };
 
@@ -77,10 +55,15 @@ void Send(AEffect* e, uint8_t status, uint8_t data1, uint8_t data2)
   e->dispatcher(e, effProcessEvents, 0, 0, &list, 0.0f);
 }
 
-// A session of paced blocks; the microseconds of each process call.
+// A session of paced blocks; the microseconds of each process call. The
+// benchmark's thread asks for real-time scheduling as an audio thread has
+// (where the system refuses, it plays at its ordinary priority).
 std::vector<double> Play(Rack& rack, bool switching, int* switches)
 {
   using Clock = std::chrono::steady_clock;
+  sched_param param{};
+  param.sched_priority = 10;
+  pthread_setschedparam(pthread_self(), SCHED_FIFO, &param);
   AEffect* e = rack.engine->getAeffect();
   std::vector<float> left(kBlock), right(kBlock);
   float* out[2] = {left.data(), right.data()};

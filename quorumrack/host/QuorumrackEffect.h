@@ -20,14 +20,17 @@
 //     completion, touch timer and control-surface answer runs there. The
 //     audio thread reaches it only by queueing messages.
 //   - The store lock serialises everything that reads or changes the bank
-//     (the outer host's calls and the window thread's). It is never taken on
-//     the audio thread. Order: store, then engine, then switch lock.
+//     (the outer host's calls and the window thread's). A real-time audio
+//     thread never takes it (an offline one may, see below). Order: store,
+//     then engine, then switch lock.
 //   - What the audio thread and the other threads share without a lock (the
 //     16 host-parameter values and their assignments, the chain, the MIDI
 //     channel map and running MIDI state, tempo) is kept in atomics.
 //   - A program switch completes on the window thread while the host plays
-//     in real time. While the host renders offline it completes inline, at
-//     the block where it falls due, so a render repeats bit for bit; the
+//     in real time (the audio thread waits for it no longer than it takes,
+//     under the engine lock). While the host renders offline it completes
+//     inline, at the block where it falls due, and a program change from
+//     MIDI is selected in its block, so a render repeats bit for bit; the
 //     audio thread then also takes the store lock (first, as everyone does).
 //   - MIDI for a part whose switch is pending is held back, in order, and
 //     delivered to the new chain right after the completion.
