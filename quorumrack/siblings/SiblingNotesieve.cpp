@@ -75,20 +75,20 @@ class NotesieveStandIn final : public SiblingEffect<kParams, kChunk> {
       const int out = in == 1 ? out1 : in == 2 ? out2 : -1;
       if (out < 0) continue;
       const int kind = status & 0xF0;
-      const int key = m->midiData[1] & 0x7F;
+      const int number = m->midiData[1] & 0x7F;  // a key, or a controller
       const bool keyed = kind == 0x80 || kind == 0x90 || kind == 0xA0;
       const bool release = kind == 0x80 || (kind == 0x90 && (m->midiData[2] & 0x7F) == 0);
       Keys& keys = keys_[in - 1];
       int to = out;
-      if (release && keys.down[key] > 0) {
-        --keys.down[key];
-        to = keys.channel[key];
-      } else if (keyed && !(in == 1 ? zone1 : zone2).Holds(key)) {
+      if (release && keys.down[number] > 0) {
+        --keys.down[number];
+        to = keys.channel[number];
+      } else if (keyed && !(in == 1 ? zone1 : zone2).Holds(number)) {
         continue;
       } else if (kind == 0x90 && !release) {
-        if (keys.down[key] < 255) ++keys.down[key];
-        keys.channel[key] = static_cast<uint8_t>(out);
-      } else if (kind == 0xB0 && ((m->midiData[1] & 0x7F) == 120 || (m->midiData[1] & 0x7F) == 123)) {
+        if (keys.down[number] < 255) ++keys.down[number];
+        keys.channel[number] = static_cast<uint8_t>(out);
+      } else if (kind == 0xB0 && (number == 120 || number == 123)) {
         keys = Keys{};  // every note of the part ends
       }
       VstMidiEvent& p = passed[batch.numEvents];
