@@ -189,6 +189,27 @@ TEST(QrHostSwitchTest, QuickSwitchesOfBothPartsEachCompleteAfterTheirOwnFiftyMil
   EXPECT_FLOAT_EQ(Fb1(engine, 7), 1.0f);
 }
 
+// The host is asked whether it renders offline only while a switch is on
+// its way, never block by block while the rack just plays.
+TEST(QrHostSwitchTest, TheProcessLevelIsAskedOnlyWhileASwitchIsOnItsWay)
+{
+  QrTestFolder folder;
+  QrEngine engine(folder);
+  engine.RenderPastSwitch();
+  engine.Pump();
+  engine.host.Clear();
+  engine.SendMidi(0, 0x90, 60, 100);
+  engine.Render(20 * QrEngine::kBlock);
+  EXPECT_EQ(engine.host.Count(audioMasterGetCurrentProcessLevel), 0);
+  ASSERT_TRUE(engine->SelectProgram(5, false));
+  engine.Render(QrEngine::kBlock);
+  EXPECT_EQ(engine.host.Count(audioMasterGetCurrentProcessLevel), 1);
+  engine.RenderPastSwitch();  // completes within
+  engine.host.Clear();
+  engine.Render(20 * QrEngine::kBlock);
+  EXPECT_EQ(engine.host.Count(audioMasterGetCurrentProcessLevel), 0);
+}
+
 // More MIDI than the hold-back queue keeps while a switch is pending: what
 // does not fit is dropped, but no note is left hanging. A note-off takes its
 // held note-on out (that note never plays); one whose note-on is not held
