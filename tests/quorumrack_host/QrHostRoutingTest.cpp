@@ -45,6 +45,37 @@ TEST(QrHostRoutingTest, EachChannelReachesItsPlugins)
   }
 }
 
+// A host's list runs on past the two entries the protocol's record declares:
+// every event of it is taken, in order (and, under the undefined-behaviour
+// sanitizer, read without indexing past the declared array).
+TEST(QrHostRoutingTest, EveryEventOfALongListIsTaken)
+{
+  QrTestFolder folder;
+  QrEngine engine(folder);
+  QrChainSpies spies(folder);
+  spies.Reset();
+  constexpr int kEvents = 9;
+  VstMidiEvent midi[kEvents];
+  struct {
+    VstInt32 numEvents;
+    VstIntPtr reserved;
+    VstEvent* events[kEvents];
+  } list{kEvents, 0, {}};
+  for (int k = 0; k < kEvents; ++k) {
+    midi[k] = QrMidiEvent(k, 0x91, static_cast<uint8_t>(60 + k), 100);  // Synth1's own channel
+    list.events[k] = reinterpret_cast<VstEvent*>(&midi[k]);
+  }
+  // From the outer host, and as the filter hands back what it let through.
+  engine.Dispatch(effProcessEvents, 0, 0, &list);
+  engine.Callback(engine->GetChainEffect(kPosNotesieve), audioMasterProcessEvents, 0, 0, &list);
+  const std::vector<QrSpyEvent> got = spies.Events(engine, kPosSynth1);
+  ASSERT_EQ(got.size(), static_cast<size_t>(2 * kEvents));
+  for (int k = 0; k < 2 * kEvents; ++k) {
+    EXPECT_EQ(got[k].data1, 60 + k % kEvents);
+    EXPECT_EQ(got[k].status, k < kEvents ? 0x91 : 0x90);
+  }
+}
+
 // The filter's key zones split the common channel between the parts: a note
 // (and its release and key pressure) reaches only the part whose zone holds
 // its key; controllers reach both; a part's own channel is not filtered.
