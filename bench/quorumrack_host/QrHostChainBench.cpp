@@ -12,32 +12,19 @@
 #include <memory>
 #include <vector>
 
+#include "bench/quorumrack_host/QrHostBenchRack.h"
 #include "platform/msgloop/PlatMsgLoop.h"
-#include "quorumrack/host/QuorumrackEffect.h"
 
 namespace {
 
 constexpr int kRate = 44100;
 constexpr int kBlock = 512;
 
-VstIntPtr Master(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void*, float)
-{
-  return opcode == audioMasterVersion ? 2400 : 0;
-}
-
 struct Rack {
   Rack()
   {
-    QrEngineOptions options;
-    options.pluginFolder = QR_PLUGIN_DIR;
-    options.libraryPath = "/tmp/qrhost-bench-Quorumrack.so";
-    options.loop = &loop;
-    if (QuorumrackEffect::Create(&Master, options, &engine) < 0) return;
-    AEffect* e = engine->getAeffect();
-    e->dispatcher(e, effOpen, 0, 0, nullptr, 0.0f);
-    e->dispatcher(e, effSetSampleRate, 0, 0, nullptr, kRate);
-    e->dispatcher(e, effSetBlockSize, 0, kBlock, nullptr, 0.0f);
-    e->dispatcher(e, effMainsChanged, 0, 1, nullptr, 0.0f);
+    engine = QrBenchOpenRack(&loop, "qrhost-bench-Quorumrack.so", kRate, kBlock, [](QuorumrackEffect*) { return true; });
+    if (!engine) return;
     engine->SelectSynths(SynthPair{kSynthCorvane, kSynthCorvane});
     Render(8);  // past the switch
     for (uint8_t key : {48, 52, 55, 60, 64, 67}) {
@@ -46,13 +33,7 @@ struct Rack {
     }
     Render(40);  // into the sustain
   }
-  ~Rack()
-  {
-    if (!engine) return;
-    AEffect* e = engine->getAeffect();
-    e->dispatcher(e, effMainsChanged, 0, 0, nullptr, 0.0f);
-    e->dispatcher(e, effClose, 0, 0, nullptr, 0.0f);
-  }
+  ~Rack() { QrBenchCloseRack(engine); }
   void Render(int blocks)
   {
     AEffect* e = engine->getAeffect();

@@ -206,6 +206,14 @@ struct VstEvents {
   VstEvent* events[2];
 };
 
+// The pointers of a list, as many as it has events. The array runs on past
+// its declared two entries, so it is reached through its address rather
+// than by indexing the declared member.
+inline VstEvent* const* VstEventList(const VstEvents* list)
+{
+  return reinterpret_cast<VstEvent* const*>(reinterpret_cast<const char*>(list) + offsetof(VstEvents, events));
+}
+
 enum VstTimeInfoFlags : VstInt32 {
   kVstTransportChanged = 1,
   kVstTransportPlaying = 1 << 1,

@@ -257,7 +257,18 @@ bool QuorumrackEffect::TakeBlockSize(VstInt32 size)
 {
   if (size < 1) return false;
   blockSize = size < kMaxRunLength ? size : kMaxRunLength;
+  FitRunLength();
   return true;
+}
+
+// A size set while resumed holds from the next run on: no hosted plug-in is
+// run over more frames than it was told. The stage buffers are not made
+// again while audio may run, so a larger size plays in runs of what they
+// hold (fewer frames than told) until the next resume.
+void QuorumrackEffect::FitRunLength()
+{
+  const auto room = static_cast<VstInt32>(buffers_.size() / 10);
+  if (room > 0) runLength_ = blockSize < room ? blockSize : room;
 }
 
 void QuorumrackEffect::setSampleRate(float rate)
@@ -293,6 +304,7 @@ void QuorumrackEffect::resume()
     resumed_.store(true, std::memory_order_release);
     for (int p = 0; p < kChainPositionCount; ++p) HostedPlugin::MainsChanged(Chain(p), true);
     ResetMidiCounts();
+    heldCount_ = 0;
     wantEvents(1);
   }
   // Told outside the engine lock: a listener never waits for the audio thread.
@@ -309,9 +321,10 @@ void QuorumrackEffect::suspend()
     std::vector<float>().swap(buffers_);
     runLength_ = 0;
     ResetMidiCounts();
+    heldCount_ = 0;  // a stopped chain plays none of it
   }
   // A switch still pending completes now.
-  RequestCompletion();
+  CompleteSwitch();
   BroadcastChanged(ChangeFlag::kAudioState);
 }
 

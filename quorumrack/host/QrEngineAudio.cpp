@@ -11,7 +11,6 @@
 
 namespace {
 
-constexpr int64_t kSwitchDelayMs = 50;
 // The time-information flags handed on as the outer host set them: transport
 // changed and playing, automation writing and reading, nanoseconds valid.
 constexpr VstInt32 kHandedOutFlags = 0x1C3;
@@ -75,6 +74,12 @@ int QuorumrackEffect::RateForDivision() const
 {
   const int rate = static_cast<int>(sampleRate);
   return rate >= 1 ? rate : 44100;
+}
+
+bool QuorumrackEffect::HostRendersOffline()
+{
+  constexpr VstIntPtr kProcessLevelOffline = 4;
+  return callHost(audioMasterGetCurrentProcessLevel) == kProcessLevelOffline;
 }
 
 int64_t QuorumrackEffect::NowMs() const { return resumed_.load() ? frames_ * 1000 / RateForDivision() : 0; }
@@ -160,7 +165,7 @@ void QuorumrackEffect::processReplacing(float**, float** outputs, VstInt32 frame
 void QuorumrackEffect::Render(float** outputs, VstInt32 frames, bool replacing)
 {
   if (!outputs || !outputs[0] || !outputs[1] || frames <= 0) return;
-  std::lock_guard<QrEngineLock> lock(engineLock_);
+  AudioScope scope(*this, false);
   RefreshTime();
   if (buffers_.empty() || runLength_ <= 0) {
     // Processing before resume: no stage buffers exist, so nothing plays.
@@ -233,19 +238,18 @@ void QuorumrackEffect::ProcessChain(float** out, int n, bool replacing)
 
   frames_ += n;
 
-  // The switch lock is also held while the window thread captures every
-  // plug-in's state; the audio thread does not wait for that and looks
-  // again after the next block.
-  bool due = false;
-  {
-    std::unique_lock<std::recursive_mutex> sw(switchLock_, std::try_to_lock);
-    if (sw.owns_lock()) {
-      const int64_t now = NowMs();
-      for (const SwitchRecord& r : records_)
-        if (r.level != 0 && r.time + kSwitchDelayMs <= now) due = true;
-    }
+  // A switch whose 50 ms have passed. Rendering offline it completes here,
+  // with this block, so every render of a song is the same; in real time the
+  // window thread is woken to complete it and the audio thread goes on. (The
+  // records are read under the engine lock alone: the switch lock, which the
+  // window thread also holds while it captures every plug-in's state, is not
+  // waited for.)
+  if (SwitchDue()) {
+    if (inlineSwitch_)
+      CompleteSwitch();
+    else if (window_)
+      window_->SendNotify(QM_UPDATE);
   }
-  if (due && window_) window_->SendNotify(QM_UPDATE);
   if (lostChanged_.load(std::memory_order_relaxed)) PostChanged(0);
 }
 

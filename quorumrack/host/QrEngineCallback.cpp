@@ -118,11 +118,12 @@ void QuorumrackEffect::OnHostedAutomation(AEffect* effect, int index, float valu
 void QuorumrackEffect::OnHostedEvents(AEffect* effect, VstEvents* events)
 {
   if (!effect || !events || events->numEvents <= 0) return;
+  VstEvent* const* list = VstEventList(events);
   if (effect == Chain(kPosNotesieve)) {
     // The filtered common channel comes back on channels 1 and 2, from
     // inside the engine's own delivery to the filter (engine lock held).
     for (VstInt32 k = 0; k < events->numEvents; ++k) {
-      const VstEvent* e = events->events[k];
+      const VstEvent* e = list[k];
       if (!e || e->type != kVstMidiType) continue;
       const auto* m = reinterpret_cast<const VstMidiEvent*>(e);
       const auto status = static_cast<uint8_t>(m->midiData[0]);
@@ -130,10 +131,7 @@ void QuorumrackEffect::OnHostedEvents(AEffect* effect, VstEvents* events)
       const auto d2 = static_cast<uint8_t>(m->midiData[2] & 0x7F);
       if (status < 0x80 || status >= 0xF0) continue;
       const int channel = status & 0x0F;
-      if (channel == 1)
-        Deliver(kPosSynth1, 3, m->deltaFrames, status & 0xF0, d1, d2);
-      else if (channel == 2)
-        Deliver(kPosSynth2, 3, m->deltaFrames, status & 0xF0, d1, d2);
+      if (channel == 1 || channel == 2) DeliverToPart(channel - 1, m->deltaFrames, status & 0xF0, d1, d2);
     }
     return;
   }
@@ -146,7 +144,7 @@ void QuorumrackEffect::OnHostedEvents(AEffect* effect, VstEvents* events)
   const bool fromPart2 = effect == Chain(kPosSynth2) && map.channel[MidiChannelMap::kSynth2] == 0;
   if (!fromPart1 && !fromPart2) return;
   for (VstInt32 k = 0; k < events->numEvents; ++k) {
-    const VstEvent* e = events->events[k];
+    const VstEvent* e = list[k];
     if (!e || e->type != kVstSysExType) continue;
     const auto* s = reinterpret_cast<const VstMidiSysexEvent*>(e);
     RouteSysEx(s->deltaFrames, reinterpret_cast<const uint8_t*>(s->sysexDump), s->dumpBytes, MidiRoute::kOuterHost);

@@ -3,6 +3,7 @@
 // each part's own channel goes straight to that part, the common channel is
 // tracked, mapped to host parameters and played through the MIDI filter and
 // the master effects.
+#include <algorithm>
 #include <cstring>
 
 #include "quorumrack/host/QuorumrackEffect.h"
@@ -32,6 +33,17 @@ void QuorumrackEffect::GetMidiState(MidiStateMap* out) const
 void QuorumrackEffect::ResetMidiCounts()
 {
   for (auto& n : noteCounts_) n.store(0, std::memory_order_relaxed);
+  countEpoch_.fetch_add(1, std::memory_order_relaxed);
+}
+
+// A note on the common channel (status without its channel) in the counts.
+void QuorumrackEffect::CountNote(uint8_t status, uint8_t d1, uint8_t d2)
+{
+  const uint8_t n = noteCounts_[d1].load(std::memory_order_relaxed);
+  if (status == 0x90 && d2 > 0)
+    noteCounts_[d1].store(n < 255 ? n + 1 : 255, std::memory_order_relaxed);
+  else if ((status == 0x90 || status == 0x80) && n > 0)
+    noteCounts_[d1].store(n - 1, std::memory_order_relaxed);
 }
 
 // Hosted plug-ins get MIDI only while no audio block runs: a message from
@@ -60,12 +72,20 @@ void QuorumrackEffect::SendToOuterHost(int frame, uint8_t status, uint8_t data1,
 
 VstInt32 QuorumrackEffect::processEvents(VstEvents* events)
 {
-  std::lock_guard<QrEngineLock> lock(engineLock_);
+  VstEvent* const* list = events ? VstEventList(events) : nullptr;
+  const VstInt32 count = events ? events->numEvents : 0;
+  // A program change in the list may start a switch in this very call.
+  bool programChange = false;
+  for (VstInt32 k = 0; k < count && !programChange; ++k) {
+    const VstEvent* e = list[k];
+    programChange = e && e->type == kVstMidiType &&
+                    (static_cast<uint8_t>(reinterpret_cast<const VstMidiEvent*>(e)->midiData[0]) & 0xF0) == 0xC0;
+  }
+  AudioScope scope(*this, programChange);
   RefreshTime();
-  if (!events) return 1;
   constexpr int kRoute = MidiRoute::kTrack | MidiRoute::kEditor | MidiRoute::kPlugins;
-  for (VstInt32 k = 0; k < events->numEvents; ++k) {
-    const VstEvent* e = events->events[k];
+  for (VstInt32 k = 0; k < count; ++k) {
+    const VstEvent* e = list[k];
     if (!e) continue;
     if (e->type == kVstMidiType) {
       const auto* m = reinterpret_cast<const VstMidiEvent*>(e);
@@ -101,8 +121,7 @@ void QuorumrackEffect::SendMidi(int frame, uint8_t status, uint8_t channel, uint
   // part's number (1 or 2).
   for (int part = 0; part < 2; ++part) {
     if (channel >= 16 || channel != map.channel[part]) continue;
-    if (route & MidiRoute::kPlugins)
-      Deliver(part == 0 ? kPosSynth1 : kPosSynth2, 3, frame, static_cast<uint8_t>(status | (part + 1)), d1, d2);
+    if (route & MidiRoute::kPlugins) DeliverToPart(part, frame, static_cast<uint8_t>(status | (part + 1)), d1, d2);
     if (route & MidiRoute::kEditor) TellEditorMidi(status, channel, d1, d2);
     if (route & MidiRoute::kOuterHost) SendToOuterHost(frame, static_cast<uint8_t>(status | channel), d1, d2);
   }
@@ -111,13 +130,8 @@ void QuorumrackEffect::SendMidi(int frame, uint8_t status, uint8_t channel, uint
 
   bool handled = false;
   if (route & MidiRoute::kTrack) TrackCommon(status, d1, d2, route, &handled);
-  if ((route & MidiRoute::kPlugins) && !handled && !IsLearning()) {
-    // Through the MIDI filter, which hands back what it lets through (on
-    // channel 1 for Synth1, 2 for Synth2); the master effects hear it too.
-    if (Chain(kPosSynth1)) Deliver(kPosNotesieve, 1, frame, static_cast<uint8_t>(status | 1), d1, d2);
-    if (Chain(kPosSynth2)) Deliver(kPosNotesieve, 1, frame, static_cast<uint8_t>(status | 2), d1, d2);
-    Deliver(kPosMasterFx1, 2, frame, status, d1, d2);
-  }
+  if ((route & MidiRoute::kPlugins) && !handled && !IsLearning())
+    DeliverCommon(frame, status, d1, d2, (route & MidiRoute::kTrack) != 0);
   if ((route & MidiRoute::kEditor) && !handled) {
     if (status == 0xC0)
       PostChanged(ChangeFlag::kProgram);
@@ -136,7 +150,7 @@ void QuorumrackEffect::TrackCommon(uint8_t status, uint8_t d1, uint8_t d2, int r
 {
   switch (status) {
     case 0xC0:
-      if (window_) window_->SendNotify(QM_SELECTPROGRAM, d1);
+      RequestProgram(d1);
       *handled = true;
       break;
     case 0xB0: {
@@ -157,23 +171,146 @@ void QuorumrackEffect::TrackCommon(uint8_t status, uint8_t d1, uint8_t d2, int r
       if (d1 == 120 || d1 == 123) ResetMidiCounts();
       break;
     }
-    case 0x90: {
-      const uint8_t n = noteCounts_[d1].load(std::memory_order_relaxed);
-      if (d2 > 0)
-        noteCounts_[d1].store(n < 255 ? n + 1 : 255, std::memory_order_relaxed);
-      else if (n > 0)
-        noteCounts_[d1].store(n - 1, std::memory_order_relaxed);
-      break;
-    }
-    case 0x80: {
-      const uint8_t n = noteCounts_[d1].load(std::memory_order_relaxed);
-      if (n > 0) noteCounts_[d1].store(n - 1, std::memory_order_relaxed);
-      break;
-    }
+    case 0x90:
+    case 0x80: CountNote(status, d1, d2); break;
     case 0xD0: pressure_.store(d1, std::memory_order_relaxed); break;
     case 0xE0: bend_.store(static_cast<uint16_t>((d2 * 128 + d1) & 0x3FFF), std::memory_order_relaxed); break;
     default: break;
   }
+}
+
+// A program change from MIDI. Offline, the audio entry (which holds the
+// store lock then) selects the program here and now. Otherwise the window
+// selects it, and until it has, MIDI for the chain is held back as for a
+// pending switch: the notes that follow a change are the new program's, and
+// reaching the old one they would be ended by the switch.
+void QuorumrackEffect::RequestProgram(uint8_t program)
+{
+  if (engineLock_.HeldByThisThread() && inlineSwitch_) {
+    SelectProgram(program, true);
+    return;
+  }
+  if (!window_) return;
+  {
+    std::lock_guard<QrEngineLock> lock(engineLock_);
+    ++selectsInFlight_;
+    UpdateSwitchHint();
+  }
+  if (window_->SendNotify(QM_SELECTPROGRAM, program)) return;
+  // Refused (a full queue): no selection is on its way after all.
+  std::lock_guard<QrEngineLock> lock(engineLock_);
+  --selectsInFlight_;
+  UpdateSwitchHint();
+  ReleaseHeld();
+}
+
+// ---------------------------------------------------------------------------
+// MIDI held back while a switch is pending.
+//
+// A switch puts other instances and states into the chain and ends the old
+// program's notes with all notes off. MIDI arriving from the request to the
+// completion (50 ms of audio at least, longer when the window thread is
+// late) would reach the old chain and be cut off with it, so it is kept, in
+// order, and delivered to the new chain right after the completion's all
+// notes off and resent controllers. A part's own channel waits for that
+// part's switch; the common channel waits for a program switch (the filter
+// and the master effects change with the program), and what the filter hands
+// back waits for its part.
+//
+// The queue has a fixed size and is never allocated on the audio thread.
+// When it is full a note-off still does its work: it takes its held note-on
+// out (that note never plays), or, with none held, goes to the chain as it
+// is, where its note sounds; any other message is dropped and counted.
+// Engine lock held, or taken, throughout.
+
+bool QuorumrackEffect::HoldsPart(int part) const
+{
+  return holdBypass_ == 0 && (records_[part].level != 0 || selectsInFlight_ > 0);
+}
+
+bool QuorumrackEffect::HoldsCommon() const
+{
+  return holdBypass_ == 0 && (records_[0].level == 2 || records_[1].level == 2 || selectsInFlight_ > 0);
+}
+
+void QuorumrackEffect::DeliverToPart(int part, int frame, uint8_t status, uint8_t d1, uint8_t d2)
+{
+  std::lock_guard<QrEngineLock> lock(engineLock_);
+  if (HoldsPart(part)) return Hold(HeldEvent{static_cast<uint8_t>(part), status, d1, d2, 0}, frame);
+  Deliver(part == 0 ? kPosSynth1 : kPosSynth2, 3, frame, status, d1, d2);
+}
+
+void QuorumrackEffect::DeliverCommon(int frame, uint8_t status, uint8_t d1, uint8_t d2, bool counted)
+{
+  std::lock_guard<QrEngineLock> lock(engineLock_);
+  if (HoldsCommon()) {
+    const uint8_t stage = counted ? kHeldCommonCounted : kHeldCommon;
+    return Hold(HeldEvent{stage, status, d1, d2, countEpoch_.load(std::memory_order_relaxed)}, frame);
+  }
+  // Through the MIDI filter, which hands back what it lets through (on
+  // channel 1 for Synth1, 2 for Synth2); the master effects hear it too.
+  if (Chain(kPosSynth1)) Deliver(kPosNotesieve, 1, frame, static_cast<uint8_t>(status | 1), d1, d2);
+  if (Chain(kPosSynth2)) Deliver(kPosNotesieve, 1, frame, static_cast<uint8_t>(status | 2), d1, d2);
+  Deliver(kPosMasterFx1, 2, frame, status, d1, d2);
+}
+
+void QuorumrackEffect::DeliverHeld(const HeldEvent& e, int frame)
+{
+  if (e.stage == kHeldPart1 || e.stage == kHeldPart2) return DeliverToPart(e.stage, frame, e.status, e.data1, e.data2);
+  const bool counted = e.stage == kHeldCommonCounted;
+  // Counted when it came; the completion's all notes off has cleared the
+  // counts since, and the note sounds only now.
+  if (counted && e.countEpoch != countEpoch_.load(std::memory_order_relaxed)) CountNote(e.status, e.data1, e.data2);
+  DeliverCommon(frame, e.status, e.data1, e.data2, counted);
+}
+
+void QuorumrackEffect::Hold(const HeldEvent& e, int frame)
+{
+  if (heldCount_ < kHeldCapacity) {
+    held_[heldCount_++] = e;
+    return;
+  }
+  const uint8_t kind = e.status & 0xF0;
+  if (!(kind == 0x80 || (kind == 0x90 && e.data2 == 0))) {
+    heldDropped_.fetch_add(1, std::memory_order_relaxed);
+    return;
+  }
+  // The latest held message of this key, if it is a note-on, is this
+  // note-off's own.
+  const auto target = [](uint8_t stage) { return stage < kHeldCommon ? stage : static_cast<uint8_t>(kHeldCommon); };
+  const auto channel = static_cast<uint8_t>(e.status & 0x0F);
+  for (int k = heldCount_ - 1; k >= 0; --k) {
+    const HeldEvent& h = held_[k];
+    const uint8_t hkind = h.status & 0xF0;
+    if (target(h.stage) != target(e.stage) || (h.status & 0x0F) != channel || h.data1 != e.data1 ||
+        (hkind != 0x80 && hkind != 0x90))
+      continue;
+    if (hkind == 0x90 && h.data2 != 0) {
+      std::copy(held_ + k + 1, held_ + heldCount_, held_ + k);
+      --heldCount_;
+      heldDropped_.fetch_add(2, std::memory_order_relaxed);
+      return;
+    }
+    break;
+  }
+  ++holdBypass_;
+  DeliverHeld(e, frame);
+  --holdBypass_;
+}
+
+// After a completion, or once a selection asked of the window is handled:
+// what no longer waits goes to the chain now (at the start of the next
+// block), in the order it came; the rest stays held, in order too.
+void QuorumrackEffect::ReleaseHeld()
+{
+  std::lock_guard<QrEngineLock> lock(engineLock_);
+  if (heldCount_ == 0 || inRelease_) return;
+  inRelease_ = true;
+  const int n = heldCount_;
+  std::copy(held_, held_ + n, releasing_);
+  heldCount_ = 0;
+  for (int k = 0; k < n; ++k) DeliverHeld(releasing_[k], 0);
+  inRelease_ = false;
 }
 
 void QuorumrackEffect::RouteSysEx(int frame, const uint8_t* data, int32_t size, int route)

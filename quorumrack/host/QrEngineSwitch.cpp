@@ -2,9 +2,11 @@
 // editor's notifications and the view state the engine keeps for it.
 //
 // A switch silences the affected Faderbank1 channels, lets 50 ms of audio
-// pass, and is then completed on the window thread: the chosen synths and
+// pass, and is then completed on the window thread (inline at the block
+// where it falls due while the host renders offline): the chosen synths and
 // inserts go into the chain, every hosted state is restored, notes and
-// controllers are reset and the host and editor are told.
+// controllers are reset, the MIDI held back meanwhile is delivered, and the
+// host and editor are told.
 #include <cstring>
 
 #include "quorumrack/engine/QrPresetFile.h"
@@ -144,15 +146,31 @@ void QuorumrackEffect::Schedule(int part, int level, int changed, int kind, int 
   r.changed |= changed;
   r.kind = kind;
   r.notify |= notify;
+  UpdateSwitchHint();
 }
+
+// Engine lock held. Before the first block since resume nothing sounds that
+// a switch could cut, so a program the host chooses then is in place for
+// that block, as one chosen while not resumed is.
+bool QuorumrackEffect::SwitchAtOnce() const { return !IsResumed() || frames_ == 0; }
 
 bool QuorumrackEffect::RecordDue(const SwitchRecord& r) const
 {
-  return r.level != 0 && (!IsResumed() || r.time + kSwitchDelayMs <= NowMs());
+  return r.level != 0 && (SwitchAtOnce() || r.time + kSwitchDelayMs <= NowMs());
+}
+
+bool QuorumrackEffect::SwitchDue() const { return RecordDue(records_[0]) || RecordDue(records_[1]); }
+
+// Engine lock held (and the switch lock, when records change).
+void QuorumrackEffect::UpdateSwitchHint()
+{
+  switchHint_.store(records_[0].level != 0 || records_[1].level != 0 || selectsInFlight_ > 0,
+                    std::memory_order_release);
 }
 
 void QuorumrackEffect::ApplyProgram(bool notify)
 {
+  bool atOnce = false;
   {
     std::lock_guard<std::recursive_mutex> store(storeLock_);
     std::lock_guard<QrEngineLock> lock(engineLock_);
@@ -171,13 +189,14 @@ void QuorumrackEffect::ApplyProgram(bool notify)
       HostedPlugin::SetParameter(fb1, kParamFb1Part2, 0.0f);
     }
     for (int part = 0; part < 2; ++part) Schedule(part, 2, changed[part], kinds[part], 0, notify ? 1 : 0);
+    atOnce = SwitchAtOnce();
   }
-  if (!IsResumed()) RequestCompletion();
+  if (atOnce) CompleteSwitch();
 }
 
 void QuorumrackEffect::SelectSynths(SynthPair pair)
 {
-  bool scheduled = false;
+  bool scheduled = false, atOnce = false;
   {
     std::lock_guard<QrEngineLock> lock(engineLock_);
     std::lock_guard<std::recursive_mutex> sw(switchLock_);
@@ -193,23 +212,32 @@ void QuorumrackEffect::SelectSynths(SynthPair pair)
       Schedule(part, 1, 1, kind, silent, 1);
       scheduled = true;
     }
+    atOnce = SwitchAtOnce();
   }
-  if (scheduled && !IsResumed()) RequestCompletion();
-}
-
-// While not resumed a switch completes at once, on the calling thread, as the
-// window has always done when asked from its own thread; while resumed the
-// window thread completes it.
-void QuorumrackEffect::RequestCompletion()
-{
-  if (!IsResumed() || !window_)
-    CompleteSwitch();
-  else
-    window_->SendNotify(QM_UPDATE);
+  if (scheduled && atOnce) CompleteSwitch();
 }
 
 // ---------------------------------------------------------------------------
 // Completion.
+
+// The completion's own messages (all notes off, the new channel map's, the
+// resent controllers) go to the chain as it now is, past the hold-back.
+class QuorumrackEffect::HoldBypass {
+ public:
+  explicit HoldBypass(QuorumrackEffect& e) : engine_(e) { ++engine_.holdBypass_; }
+  ~HoldBypass() { End(); }
+  HoldBypass(const HoldBypass&) = delete;
+  HoldBypass& operator=(const HoldBypass&) = delete;
+  void End()
+  {
+    if (on_) --engine_.holdBypass_;
+    on_ = false;
+  }
+
+ private:
+  QuorumrackEffect& engine_;
+  bool on_ = true;
+};
 
 void QuorumrackEffect::CompleteSwitch()
 {
@@ -218,7 +246,7 @@ void QuorumrackEffect::CompleteSwitch()
   {
     std::lock_guard<std::recursive_mutex> store(storeLock_);
     std::lock_guard<QrEngineLock> lock(engineLock_);
-    std::lock_guard<std::recursive_mutex> sw(switchLock_);
+    std::unique_lock<std::recursive_mutex> sw(switchLock_);
     // A part whose own 50 ms have not passed yet stays pending; it completes
     // with a later block.
     bool due[2];
@@ -230,6 +258,7 @@ void QuorumrackEffect::CompleteSwitch()
     }
     if (!due[0] && !due[1]) return;
     const bool resumed = IsResumed();
+    HoldBypass bypass(*this);
 
     if (programPhase) {
       // Every instance the stored program names gets its stored state, so
@@ -306,8 +335,14 @@ void QuorumrackEffect::CompleteSwitch()
     }
     for (int p = 0; p < 2; ++p)
       if (due[p]) records_[p] = SwitchRecord{};
+    UpdateSwitchHint();
+    sw.unlock();
+    // The new chain hears the common channel's controllers again, and then
+    // the MIDI held back while it was switching, before its next block.
+    if (resumed) ResendCommonState();
+    bypass.End();
+    ReleaseHeld();
   }
-  if (IsResumed()) ResendCommonState();
   SetMode(GetMode());
   if (notify) updateDisplay();
   PostChanged(ChangeFlag::kProgram);
@@ -409,6 +444,12 @@ void QuorumrackEffect::OnMidiEventMessage(intptr_t lParam)
 
 void QuorumrackEffect::OnSelectProgramMessage(int program)
 {
-  window_->RemoveQueued(QM_SELECTPROGRAM);
+  const int taken = 1 + window_->RemoveQueued(QM_SELECTPROGRAM);
   SelectProgram(program, true);
+  // The selections MIDI asked for are handled: what was held back for them
+  // waits for the switch they started, or, with none, goes out now.
+  std::lock_guard<QrEngineLock> lock(engineLock_);
+  selectsInFlight_ = selectsInFlight_ > taken ? selectsInFlight_ - taken : 0;
+  UpdateSwitchHint();
+  ReleaseHeld();
 }

@@ -20,11 +20,20 @@
 //     completion, touch timer and control-surface answer runs there. The
 //     audio thread reaches it only by queueing messages.
 //   - The store lock serialises everything that reads or changes the bank
-//     (the outer host's calls and the window thread's). It is never taken on
-//     the audio thread. Order: store, then engine, then switch lock.
+//     (the outer host's calls and the window thread's). A real-time audio
+//     thread never takes it (an offline one may, see below). Order: store,
+//     then engine, then switch lock.
 //   - What the audio thread and the other threads share without a lock (the
 //     16 host-parameter values and their assignments, the chain, the MIDI
 //     channel map and running MIDI state, tempo) is kept in atomics.
+//   - A program switch completes on the window thread while the host plays
+//     in real time (the audio thread waits for it no longer than it takes,
+//     under the engine lock). While the host renders offline it completes
+//     inline, at the block where it falls due, and a program change from
+//     MIDI is selected in its block, so a render repeats bit for bit; the
+//     audio thread then also takes the store lock (first, as everyone does).
+//   - MIDI for a part whose switch is pending is held back, in order, and
+//     delivered to the new chain right after the completion.
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -249,6 +258,9 @@ class QuorumrackEffect final : public AudioEffectX,
   // The window's own operations, for tests that drive it by hand.
   PlatMsgWindow* Window() const { return window_.get(); }
   int ThunkIndex() const { return thunkIndex_; }
+  // MIDI events a full hold-back queue could not keep (see Hold).
+  uint64_t HeldEventsDropped() const { return heldDropped_.load(std::memory_order_relaxed); }
+  static constexpr int kHeldCapacity = 1024;
 
  private:
   struct SwitchRecord {
@@ -259,12 +271,30 @@ class QuorumrackEffect final : public AudioEffectX,
     int32_t silent = 0;
     int32_t notify = 0;
   };
+  // A MIDI message held back while a switch is pending: where it goes, as
+  // it would have been delivered there.
+  enum HeldStage : uint8_t {
+    kHeldPart1 = 0,       // Synth1 and its inserts
+    kHeldPart2 = 1,       // Synth2 and its inserts
+    kHeldCommon = 2,      // the common channel's delivery (filter, master effects)
+    kHeldCommonCounted,   // the same, its note already counted in the running state
+  };
+  struct HeldEvent {
+    uint8_t stage;
+    uint8_t status;
+    uint8_t data1;
+    uint8_t data2;
+    uint8_t countEpoch;  // the note counts' reset epoch when it was counted
+  };
+  class AudioScope;
+  class HoldBypass;
 
   QuorumrackEffect(audioMasterCallback master, const QrEngineOptions& options);
   int32_t Construct();
   // Store a usable rate / block size (engine lock held); false: ignored.
   bool TakeSampleRate(float rate);
   bool TakeBlockSize(VstInt32 size);
+  void FitRunLength();
   void Teardown();
 
   // Window.
@@ -275,7 +305,6 @@ class QuorumrackEffect final : public AudioEffectX,
   void OnTimerMessage(int index);
   void OnMidiEventMessage(intptr_t lParam);
   void OnSelectProgramMessage(int program);
-  void RequestCompletion();
   void CompleteSwitch();
   void UpdateControlText(int index);
   void BroadcastChanged(uint32_t flags);
@@ -311,6 +340,7 @@ class QuorumrackEffect final : public AudioEffectX,
   void PushLiveValues();  // live values -> edit buffer
 
   // Audio.
+  bool HostRendersOffline();
   void RefreshTime();
   void PublishTime();
   VstTimeInfo* TimeForCaller();
@@ -328,6 +358,15 @@ class QuorumrackEffect final : public AudioEffectX,
 
   // MIDI.
   void Deliver(int first, int count, int frame, uint8_t status, uint8_t data1, uint8_t data2);
+  void DeliverToPart(int part, int frame, uint8_t status, uint8_t data1, uint8_t data2);
+  void DeliverCommon(int frame, uint8_t status, uint8_t data1, uint8_t data2, bool counted);
+  void DeliverHeld(const HeldEvent& e, int frame);
+  bool HoldsPart(int part) const;
+  bool HoldsCommon() const;
+  void Hold(const HeldEvent& e, int frame);
+  void ReleaseHeld();
+  void RequestProgram(uint8_t program);
+  void CountNote(uint8_t status, uint8_t data1, uint8_t data2);
   void TellEditorMidi(uint8_t status, uint8_t channel, uint8_t data1, uint8_t data2);
   void SendToOuterHost(int frame, uint8_t status, uint8_t data1, uint8_t data2);
   void TrackCommon(uint8_t status, uint8_t data1, uint8_t data2, int route, bool* handled);
@@ -339,6 +378,9 @@ class QuorumrackEffect final : public AudioEffectX,
   AEffect* SynthInstance(int part, int kind) const;
   void Schedule(int part, int level, int changed, int kind, int silent, int notify);
   bool RecordDue(const SwitchRecord& r) const;
+  bool SwitchAtOnce() const;
+  bool SwitchDue() const;
+  void UpdateSwitchHint();
   void SetPositionCodes(int part);
   void SetSynthKindsOnFilter();
   void RefillStoredValues(AEffect* const* targets);
@@ -431,7 +473,61 @@ class QuorumrackEffect final : public AudioEffectX,
   float encoders_[8] = {};
   std::atomic<EditorModalState*> modal_{nullptr};
 
-  // 23. PartSwitchState.
+  // 23. PartSwitchState. The records are written only under both the
+  // engine and the switch lock, so either lock is enough to read them.
   std::recursive_mutex switchLock_;
   SwitchRecord records_[2];
+  // Program selections asked of the window by MIDI and not yet handled
+  // (engine lock): until they are, MIDI for the chain is held back too.
+  int selectsInFlight_ = 0;
+  // Whether a switch is pending or on its way, for the audio entries to
+  // look at before they take a lock (written under the engine lock).
+  std::atomic<bool> switchHint_{false};
+  // The audio entry now running may complete a switch inline (it renders
+  // offline and holds the store lock); read only by the engine lock's holder.
+  bool inlineSwitch_ = false;
+
+  // MIDI held back while a switch is pending (engine lock): a fixed queue,
+  // never allocated on the audio thread, and the copy it is released from.
+  HeldEvent held_[kHeldCapacity];
+  HeldEvent releasing_[kHeldCapacity];
+  int heldCount_ = 0;
+  bool inRelease_ = false;
+  int holdBypass_ = 0;  // > 0: deliver to the chain as it is (the completion's own messages)
+  std::atomic<uint64_t> heldDropped_{0};
+  std::atomic<uint8_t> countEpoch_{0};  // raised whenever the note counts are cleared
+};
+
+// The locks of an audio entry (process, processReplacing, processEvents).
+// While a switch is pending, or may start in this very call, and the host
+// renders offline, the entry takes the store lock too (before the engine
+// lock, the order everyone keeps), so that the switch completes inline. The
+// host is asked for its process level only then, not every block: it may
+// change between renders, and a real-time host pays for the question only
+// while a switch is on its way.
+class QuorumrackEffect::AudioScope {
+ public:
+  AudioScope(QuorumrackEffect& engine, bool mayStartSwitch) : engine_(engine)
+  {
+    if ((mayStartSwitch || engine.switchHint_.load(std::memory_order_acquire)) && engine.HostRendersOffline()) {
+      engine.storeLock_.lock();
+      store_ = true;
+    }
+    engine.engineLock_.lock();
+    outer_ = engine.inlineSwitch_;
+    engine.inlineSwitch_ = outer_ || store_;
+  }
+  ~AudioScope()
+  {
+    engine_.inlineSwitch_ = outer_;
+    engine_.engineLock_.unlock();
+    if (store_) engine_.storeLock_.unlock();
+  }
+  AudioScope(const AudioScope&) = delete;
+  AudioScope& operator=(const AudioScope&) = delete;
+
+ private:
+  QuorumrackEffect& engine_;
+  bool store_ = false;
+  bool outer_ = false;
 };

@@ -6,8 +6,10 @@
 // process-events call. Each part has a key zone (parameters 1 and 2 for part
 // 1, 15 and 16 for part 2, key / 127, the whole keyboard by default): notes
 // and key pressure outside it are held back, so a program can split the
-// keyboard between its two synths. It keeps the synth kinds the rack sets
-// (27, 28) and a 4,096-byte program chunk, and is never asked for audio.
+// keyboard between its two synths. A key it let through keeps its release:
+// the note-off goes out on the channel its note-on took, wherever the zone
+// or the output channel has moved since. It keeps the synth kinds the rack
+// sets (27, 28) and a 4,096-byte program chunk, and is never asked for audio.
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -62,8 +64,9 @@ class NotesieveStandIn final : public SiblingEffect<kParams, kChunk> {
     const Zone zone2{KeyOf(params_.Get(kParamLowKey2)), KeyOf(params_.Get(kParamHighKey2))};
     VstMidiEvent passed[kBatch];
     EventBatch batch;
+    VstEvent* const* events = VstEventList(list);
     for (VstInt32 k = 0; k < list->numEvents; ++k) {
-      const VstEvent* e = list->events[k];
+      const VstEvent* e = events[k];
       if (!e || e->type != kVstMidiType) continue;
       const auto* m = reinterpret_cast<const VstMidiEvent*>(e);
       const auto status = static_cast<unsigned char>(m->midiData[0]);
@@ -72,11 +75,25 @@ class NotesieveStandIn final : public SiblingEffect<kParams, kChunk> {
       const int out = in == 1 ? out1 : in == 2 ? out2 : -1;
       if (out < 0) continue;
       const int kind = status & 0xF0;
+      const int number = m->midiData[1] & 0x7F;  // a key, or a controller
       const bool keyed = kind == 0x80 || kind == 0x90 || kind == 0xA0;
-      if (keyed && !(in == 1 ? zone1 : zone2).Holds(m->midiData[1] & 0x7F)) continue;
+      const bool release = kind == 0x80 || (kind == 0x90 && (m->midiData[2] & 0x7F) == 0);
+      Keys& keys = keys_[in - 1];
+      int to = out;
+      if (release && keys.down[number] > 0) {
+        --keys.down[number];
+        to = keys.channel[number];
+      } else if (keyed && !(in == 1 ? zone1 : zone2).Holds(number)) {
+        continue;
+      } else if (kind == 0x90 && !release) {
+        if (keys.down[number] < 255) ++keys.down[number];
+        keys.channel[number] = static_cast<uint8_t>(out);
+      } else if (kind == 0xB0 && (number == 120 || number == 123)) {
+        keys = Keys{};  // every note of the part ends
+      }
       VstMidiEvent& p = passed[batch.numEvents];
       p = *m;
-      p.midiData[0] = static_cast<char>((status & 0xF0) | out);
+      p.midiData[0] = static_cast<char>(kind | to);
       batch.events[batch.numEvents] = reinterpret_cast<VstEvent*>(&p);
       if (++batch.numEvents == kBatch) Flush(batch);
     }
@@ -107,11 +124,20 @@ class NotesieveStandIn final : public SiblingEffect<kParams, kChunk> {
   void processReplacing(float**, float**, VstInt32) override {}
 
  private:
+  // The keys let through per part (input channel 1, 2): how many note-ons
+  // are down, and the channel the latest went out on.
+  struct Keys {
+    uint8_t down[128] = {};
+    uint8_t channel[128] = {};
+  };
+
   void Flush(EventBatch& batch)
   {
     if (batch.numEvents > 0) callHost(audioMasterProcessEvents, 0, 0, &batch);
     batch.numEvents = 0;
   }
+
+  Keys keys_[2];
 };
 
 }  // namespace

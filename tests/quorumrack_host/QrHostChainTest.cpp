@@ -216,6 +216,53 @@ TEST(QrHostChainTest, TheHostsBlockSizeAndRateAreKeptInRange)
   EXPECT_EQ(engine->getSampleRate(), 96000.0f);
 }
 
+// A block size set while resumed holds from the next block on: no hosted
+// plug-in is run over more frames than it was told. A larger one than resume
+// made the buffers for plays in runs of those until the next resume.
+TEST(QrHostChainTest, ABlockSizeSetWhileResumedKeepsTheRunsWithinWhatThePluginsWereTold)
+{
+  QrTestFolder folder;
+  QrEngine engine(folder, true, 512);
+  QrChainSpies spies(folder);
+  engine.RenderPastSwitch();
+  struct Case {
+    const char* how;
+    VstInt32 size;
+    int frames, runs;
+  };
+  const Case cases[] = {
+      {"smaller", 64, 512, 8},
+      {"larger than the buffers", 2048, 2048, 4},
+      {"back to what resume made", 512, 1024, 2},
+  };
+  for (bool both : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.how) + (both ? ", with the rate" : ""));
+      if (both)
+        engine.Dispatch(effSetBlockSizeAndSampleRate, 0, c.size, nullptr, static_cast<float>(QrEngine::kRate));
+      else
+        engine.Dispatch(effSetBlockSize, 0, c.size);
+      EXPECT_EQ(engine->getBlockSize(), c.size);
+      spies.Reset();
+      engine.Render(c.frames);
+      for (int p : {kPosSynth1, kPosSynth1Fx1, kPosSynth2, kPosMasterFx1}) {
+        const QrSpyInstance* spy = spies.At(engine, p);
+        ASSERT_NE(spy, nullptr) << p;
+        EXPECT_EQ(spy->overTold, 0) << p;
+        EXPECT_EQ(spy->blocks, c.runs) << p;
+      }
+    }
+  }
+  // Resumed again, the larger size makes the buffers and the runs.
+  engine.Dispatch(effSetBlockSize, 0, 2048);
+  engine.Dispatch(effMainsChanged, 0, 0);
+  engine.Dispatch(effMainsChanged, 0, 1);
+  spies.Reset();
+  engine.Render(4096);
+  EXPECT_EQ(spies.At(engine, kPosSynth1)->blocks, 2);
+  EXPECT_EQ(spies.At(engine, kPosSynth1)->overTold, 0);
+}
+
 // After close the chain reaches no plug-in, whatever the host still calls.
 TEST(QrHostChainTest, ClosedPluginsAreNeverCalledAgain)
 {

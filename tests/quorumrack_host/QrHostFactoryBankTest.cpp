@@ -3,7 +3,6 @@
 // every program plays a chord through both parts at an even level, in stereo,
 // without clipping, and ends in silence.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -12,13 +11,13 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <random>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "quorumrack/engine/QrMemoryStream.h"
 #include "quorumrack/engine/QrProgramStore.h"
+#include "tests/quorumrack_host/QrHostRackFolder.h"
 #include "tools/host/host.h"
 #include "tests/support/TestSaveFailures.h"
 #include "tools/qrbankgen/QrFactoryBank.h"
@@ -28,40 +27,6 @@ namespace fs = std::filesystem;
 namespace {
 
 const std::string kPlugins = QR_PLUGIN_DIR;
-const char* const kFiles[] = {"Quorumrack.so", "Quorumrack.fxb", "RV-70.so",      "Corvane.so",   "NRB-Q.so",
-                              "faderbank1.so", "faderbank2.so",  "faderbank3.so", "Notesieve.so"};
-
-// The build's plug-in folder copied, bank included: the rack keeps its
-// settings beside itself, and the build's folder keeps only the products.
-class RackFolder {
- public:
-  RackFolder()
-  {
-    std::random_device rd;
-    path_ = (fs::temp_directory_path() / ("qrbank-" + std::to_string(getpid()) + "-" + std::to_string(rd()))).string();
-    fs::create_directories(path_);
-    for (const char* f : kFiles) fs::copy_file(kPlugins + "/" + f, path_ + "/" + f);
-  }
-  ~RackFolder()
-  {
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-  }
-  RackFolder(const RackFolder&) = delete;
-  RackFolder& operator=(const RackFolder&) = delete;
-  std::string Rack() const { return path_ + "/Quorumrack.so"; }
-
- private:
-  std::string path_;
-};
-
-std::unique_ptr<HostPlugin> LoadRack(const RackFolder& folder)
-{
-  std::string error;
-  auto host = HostPlugin::Load(folder.Rack(), HostConfig{}, &error);
-  EXPECT_TRUE(host) << error;
-  return host;
-}
 
 double Db(double x) { return x > 0.0 ? 20.0 * std::log10(x) : -999.0; }
 
@@ -175,8 +140,8 @@ TEST(QrFactoryBank, TheRackStartsWithItsNamedFactoryBank)
     }
   }
 
-  RackFolder folder;
-  auto host = LoadRack(folder);
+  QrRackFolder folder;
+  auto host = folder.Load();
   ASSERT_TRUE(host);
   ASSERT_EQ(host->effect()->numPrograms, 128);
   std::set<std::string> names;
@@ -200,8 +165,8 @@ class QrFactoryBankSound : public ::testing::TestWithParam<int> {};
 
 TEST_P(QrFactoryBankSound, EveryProgramPlaysEvenlyInStereoAndEndsInSilence)
 {
-  RackFolder folder;
-  auto host = LoadRack(folder);
+  QrRackFolder folder;
+  auto host = folder.Load();
   ASSERT_TRUE(host);
   host->SetSampleRate(kRate);
   host->SetBlockSize(512);

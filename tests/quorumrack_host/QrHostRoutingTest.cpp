@@ -45,6 +45,37 @@ TEST(QrHostRoutingTest, EachChannelReachesItsPlugins)
   }
 }
 
+// A host's list runs on past the two entries the protocol's record declares:
+// every event of it is taken, in order (and, under the undefined-behaviour
+// sanitizer, read without indexing past the declared array).
+TEST(QrHostRoutingTest, EveryEventOfALongListIsTaken)
+{
+  QrTestFolder folder;
+  QrEngine engine(folder);
+  QrChainSpies spies(folder);
+  spies.Reset();
+  constexpr int kEvents = 9;
+  VstMidiEvent midi[kEvents];
+  struct {
+    VstInt32 numEvents;
+    VstIntPtr reserved;
+    VstEvent* events[kEvents];
+  } list{kEvents, 0, {}};
+  for (int k = 0; k < kEvents; ++k) {
+    midi[k] = QrMidiEvent(k, 0x91, static_cast<uint8_t>(60 + k), 100);  // Synth1's own channel
+    list.events[k] = reinterpret_cast<VstEvent*>(&midi[k]);
+  }
+  // From the outer host, and as the filter hands back what it let through.
+  engine.Dispatch(effProcessEvents, 0, 0, &list);
+  engine.Callback(engine->GetChainEffect(kPosNotesieve), audioMasterProcessEvents, 0, 0, &list);
+  const std::vector<QrSpyEvent> got = spies.Events(engine, kPosSynth1);
+  ASSERT_EQ(got.size(), static_cast<size_t>(2 * kEvents));
+  for (int k = 0; k < 2 * kEvents; ++k) {
+    EXPECT_EQ(got[k].data1, 60 + k % kEvents);
+    EXPECT_EQ(got[k].status, k < kEvents ? 0x91 : 0x90);
+  }
+}
+
 // The filter's key zones split the common channel between the parts: a note
 // (and its release and key pressure) reaches only the part whose zone holds
 // its key; controllers reach both; a part's own channel is not filtered.
@@ -80,6 +111,44 @@ TEST(QrHostRoutingTest, TheFilterSplitsTheCommonChannelByKeyZones)
     engine.SendMidi(0, c.status, c.key, 90);
     EXPECT_EQ(spies.Statuses(engine, kPosSynth1), c.synth1);
     EXPECT_EQ(spies.Statuses(engine, kPosSynth2), c.synth2);
+  }
+}
+
+// A key the filter let through keeps its release: the note-off goes where
+// the note-on went, however the zone or the part's output channel has moved
+// while the key was down (a host parameter can move them at any time).
+TEST(QrHostRoutingTest, TheFilterPassesTheReleaseOfEveryKeyItLetThrough)
+{
+  struct Case {
+    const char* name;
+    int parameter;  // of the filter, moved while the key is down
+    float value;
+    Statuses againTo2;  // a second release, which the filter takes as new
+  };
+  const Case cases[] = {
+      {"Synth1's zone moves away from the key", 2, 50.0f / 127.0f, {}},
+      {"Synth1's zone moves up past the key", 1, 70.0f / 127.0f, {}},
+      {"Synth1's output channel moves to Synth2's", 0, 0.1875f, {0x80}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QrTestFolder folder;
+    QrEngine engine(folder);
+    QrChainSpies spies(folder);
+    AEffect* sieve = engine->GetChainEffect(kPosNotesieve);
+    ASSERT_NE(sieve, nullptr);
+    sieve->setParameter(sieve, 15, 100.0f / 127.0f);  // Synth2 plays only the top of the keyboard
+    spies.Reset();
+    engine.SendMidi(0, 0x90, 60, 100);
+    sieve->setParameter(sieve, c.parameter, c.value);
+    engine.SendMidi(0, 0x80, 60, 0);
+    EXPECT_EQ(spies.Statuses(engine, kPosSynth1), (Statuses{0x90, 0x80}));
+    EXPECT_EQ(spies.Statuses(engine, kPosSynth2), Statuses{});
+    // Released once, the key is the zone's and the channel's as they are now.
+    spies.Reset();
+    engine.SendMidi(0, 0x80, 60, 0);
+    EXPECT_EQ(spies.Statuses(engine, kPosSynth1), Statuses{});
+    EXPECT_EQ(spies.Statuses(engine, kPosSynth2), c.againTo2);
   }
 }
 

@@ -109,7 +109,7 @@ class Spy final : public AudioEffectX {
   {
     std::lock_guard<std::recursive_mutex> lock(gMutex);
     for (VstInt32 k = 0; list && k < list->numEvents; ++k) {
-      const VstEvent* e = list->events[k];
+      const VstEvent* e = VstEventList(list)[k];
       if (!e || probe_->events >= kQrSpyLog) continue;
       QrSpyEvent& r = probe_->event[probe_->events++];
       r = QrSpyEvent{e->deltaFrames, 0, 0, 0, 0};
@@ -132,6 +132,7 @@ class Spy final : public AudioEffectX {
     {
       std::lock_guard<std::recursive_mutex> lock(gMutex);
       if (probe_->blocks < kQrSpyLog) probe_->blockFrames[probe_->blocks++] = n;
+      if (n > getBlockSize()) ++probe_->overTold;
     }
     for (int c = 0; c < 2; ++c)
       for (VstInt32 i = 0; i < n; ++i) out[c][i] = kSynth ? probe_->level : in[c][i];
@@ -180,6 +181,7 @@ NIMBRA_VST2_EXPORT void qrspy_reset()
     gInstances[i].events = 0;
     gInstances[i].params = 0;
     gInstances[i].blocks = 0;
+    gInstances[i].overTold = 0;
     gInstances[i].mainsCalls = 0;
     gInstances[i].chunksSet = 0;
   }

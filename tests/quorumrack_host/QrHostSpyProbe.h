@@ -30,6 +30,7 @@ struct QrSpyInstance {
   QrSpyParam param[kQrSpyLog];
   int32_t blocks;
   int32_t blockFrames[kQrSpyLog];
+  int32_t overTold;       // blocks longer than the block size it was last told
   int32_t resumed;        // last effMainsChanged
   int32_t mainsCalls;
   int32_t chunksSet;

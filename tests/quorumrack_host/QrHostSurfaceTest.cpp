@@ -140,6 +140,7 @@ TEST(QrHostSurfaceTest, ButtonsStepProgramsAndLightTheirLamps)
   EXPECT_EQ(rig.surface.lamps[17], (std::pair<int, int>{2, 3}));
   rig.listener->Button(kPort, 6, 0);  // release: nothing
   EXPECT_EQ(rig.engine.Dispatch(effGetProgram), 1);
+  rig.engine.RenderPastSwitch();  // MIDI waits while the program switches
   rig.spies.Reset();
   rig.listener->Button(kPort, 8, 1);  // pressure on the common channel
   const auto events = rig.spies.Events(rig.engine, kPosMasterFx1);

@@ -189,6 +189,66 @@ TEST(QrHostSwitchTest, QuickSwitchesOfBothPartsEachCompleteAfterTheirOwnFiftyMil
   EXPECT_FLOAT_EQ(Fb1(engine, 7), 1.0f);
 }
 
+// The host is asked whether it renders offline only while a switch is on
+// its way, never block by block while the rack just plays.
+TEST(QrHostSwitchTest, TheProcessLevelIsAskedOnlyWhileASwitchIsOnItsWay)
+{
+  QrTestFolder folder;
+  QrEngine engine(folder);
+  engine.RenderPastSwitch();
+  engine.Pump();
+  engine.host.Clear();
+  engine.SendMidi(0, 0x90, 60, 100);
+  engine.Render(20 * QrEngine::kBlock);
+  EXPECT_EQ(engine.host.Count(audioMasterGetCurrentProcessLevel), 0);
+  ASSERT_TRUE(engine->SelectProgram(5, false));
+  engine.Render(QrEngine::kBlock);
+  EXPECT_EQ(engine.host.Count(audioMasterGetCurrentProcessLevel), 1);
+  engine.RenderPastSwitch();  // completes within
+  engine.host.Clear();
+  engine.Render(20 * QrEngine::kBlock);
+  EXPECT_EQ(engine.host.Count(audioMasterGetCurrentProcessLevel), 0);
+}
+
+// More MIDI than the hold-back queue keeps while a switch is pending: what
+// does not fit is dropped, but no note is left hanging. A note-off takes its
+// held note-on out (that note never plays); one whose note-on is not held
+// goes to the chain at once. In what the new chain hears, every note-on has
+// its note-off.
+TEST(QrHostSwitchTest, AFullHoldBackQueueLeavesNoNoteHanging)
+{
+  QrTestFolder folder;
+  QrEngine engine(folder);
+  QrChainSpies spies(folder);
+  engine.RenderPastSwitch();
+  engine.Pump();
+  spies.Reset();
+  ASSERT_TRUE(engine->SelectProgram(5, false));  // pending for 50 ms of audio
+  constexpr int kFill = QuorumrackEffect::kHeldCapacity;
+  for (uint8_t key = 36; key < 60; ++key) engine.SendMidi(0, 0x90, key, 100);  // held
+  for (int n = 0; n < kFill; ++n) engine.SendMidi(0, 0xB0, 1, static_cast<uint8_t>(n % 128));  // fills it
+  for (uint8_t key = 36; key < 60; ++key) engine.SendMidi(0, key % 2 ? 0x80 : 0x90, key, 0);
+  // Synth1's own channel, the queue full: a chord that cannot be held.
+  for (uint8_t key : {40, 44, 47}) engine.SendMidi(0, 0x91, key, 100);
+  for (uint8_t key : {40, 44, 47}) engine.SendMidi(0, 0x81, key, 0);
+  EXPECT_GT(engine->HeldEventsDropped(), 0u);
+  engine.RenderPastSwitch();
+  int sounding[16][128] = {};
+  int controllers = 0;
+  for (const QrSpyEvent& e : spies.Events(engine, kPosSynth1)) {
+    int* keys = sounding[e.status & 0x0F];
+    const uint8_t kind = e.status & 0xF0;
+    if (kind == 0x90 && e.data2 > 0)
+      ++keys[e.data1];
+    else if ((kind == 0x80 || kind == 0x90) && keys[e.data1] > 0)
+      --keys[e.data1];
+    controllers += kind == 0xB0 && e.data1 == 1 ? 1 : 0;
+  }
+  EXPECT_GT(controllers, kFill / 2);  // what was held went out after the switch
+  for (int c = 0; c < 16; ++c)
+    for (int k = 0; k < 128; ++k) EXPECT_EQ(sounding[c][k], 0) << "channel " << c << " key " << k;
+}
+
 TEST(QrHostSwitchTest, QueuedProgramSelectionsAfterTheFirstAreDropped)
 {
   QrTestFolder folder;
