@@ -220,21 +220,32 @@ TEST(QrFactoryBank, EveryNameReadsWholeInTheLibrary)
   }
 }
 
-// Sixteen programs a case, so the bank plays in parallel. Each program's
-// chord peaks between -10.5 and -5.5 dBFS; none is mono: every one differs
-// between left and right, and all but the basses (whose low end sits in the
-// middle, as a bass should) are clearly stereo.
+// A rack fresh from loading, as a host opens it to play.
+std::unique_ptr<HostPlugin> PlayingRack(const RackFolder& folder)
+{
+  auto host = LoadRack(folder);
+  if (!host) return host;
+  host->SetSampleRate(kRate);
+  host->SetBlockSize(512);
+  host->Resume();
+  return host;
+}
+
+// Sixteen programs a case, so the bank plays in parallel. Each program is
+// played by a rack of its own, fresh from loading as a player's would be, so
+// that what the program before left running (a modulation's phase, a
+// chorus's sweep) does not decide its figures. Each program's chord peaks
+// between -10.5 and -5.5 dBFS; none is mono: every one differs between left
+// and right, and all but the basses (whose low end sits in the middle, as a
+// bass should) are clearly stereo.
 class QrFactoryBankSound : public ::testing::TestWithParam<int> {};
 
 TEST_P(QrFactoryBankSound, EveryProgramPlaysEvenlyInStereoAndEndsInSilence)
 {
   RackFolder folder;
-  auto host = LoadRack(folder);
-  ASSERT_TRUE(host);
-  host->SetSampleRate(kRate);
-  host->SetBlockSize(512);
-  host->Resume();
   for (int program = GetParam() * 16; program < GetParam() * 16 + 16; ++program) {
+    auto host = PlayingRack(folder);
+    ASSERT_TRUE(host);
     const std::string name = host->ProgramName(program);
     SCOPED_TRACE("program " + std::to_string(program) + " " + name);
     const Played p = PlayChord(*host, program);
@@ -253,19 +264,15 @@ TEST_P(QrFactoryBankSound, EveryProgramPlaysEvenlyInStereoAndEndsInSilence)
 INSTANTIATE_TEST_SUITE_P(Programs, QrFactoryBankSound, ::testing::Range(0, 8));
 
 // Every program is a sound of its own: no two play the chord bit for bit
-// alike. Each is played by a rack of its own, fresh from loading, so that
-// what one program leaves behind (a running modulation, a reverb's last
-// bits) cannot tell two equal programs apart.
+// alike. Each is played by a fresh rack, so that what one program leaves
+// behind cannot tell two equal programs apart.
 TEST(QrFactoryBank, NoTwoProgramsSoundTheSame)
 {
   RackFolder folder;
   std::map<uint64_t, int> heard;
   for (int program = 0; program < 128; ++program) {
-    auto host = LoadRack(folder);
+    auto host = PlayingRack(folder);
     ASSERT_TRUE(host);
-    host->SetSampleRate(kRate);
-    host->SetBlockSize(512);
-    host->Resume();
     const Played p = PlayChord(*host, program, 0.25);
     const auto [at, fresh] = heard.emplace(p.hash, program);
     EXPECT_TRUE(fresh) << "program " << program << " \"" << host->ProgramName(program) << "\" sounds as program "
