@@ -1,14 +1,14 @@
 // The rack's factory bank as a player meets it: Quorumrack.so loads
-// "Quorumrack.fxb" from beside itself at start-up, shows its 128 names, and
-// every program plays a chord through both parts at an even level, in stereo,
-// without clipping, and ends in silence.
+// "Quorumrack.fxb" from beside itself at start-up, shows its 128 names whole,
+// and every program, each a sound of its own, plays a chord through both parts
+// at an even level, in stereo, without clipping, and ends in silence.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -130,11 +130,7 @@ Played PlayChord(HostPlugin& host, int program, double onlyFor = 0.0)
       side = std::max(side, double(std::fabs(l - r)));
       if (std::fabs(l) >= kSilence || std::fabs(r) >= kSilence) loudUntil = pos + 1;
       if (pos >= chord && pos < heldTo)
-        for (float v : {l, r}) {
-          uint32_t bits = 0;
-          std::memcpy(&bits, &v, sizeof bits);
-          hash = (hash ^ bits) * 1099511628211ull;
-        }
+        for (float v : {l, r}) hash = (hash ^ std::bit_cast<uint32_t>(v)) * 1099511628211ull;
       if (pos >= heldFrom && pos < heldTo) {
         sumL += double(l) * l;
         sumR += double(r) * r;
@@ -231,6 +227,23 @@ std::unique_ptr<HostPlugin> PlayingRack(const RackFolder& folder)
   return host;
 }
 
+// Every program is a sound of its own: no two play the chord bit for bit
+// alike. Each is played by a fresh rack, so that what one program leaves
+// behind cannot tell two equal programs apart.
+TEST(QrFactoryBank, NoTwoProgramsSoundTheSame)
+{
+  RackFolder folder;
+  std::map<uint64_t, int> heard;
+  for (int program = 0; program < 128; ++program) {
+    auto host = PlayingRack(folder);
+    ASSERT_TRUE(host);
+    const Played p = PlayChord(*host, program, 0.25);
+    const auto [at, fresh] = heard.emplace(p.hash, program);
+    EXPECT_TRUE(fresh) << "program " << program << " \"" << host->ProgramName(program) << "\" sounds as program "
+                       << at->second << " \"" << host->ProgramName(at->second) << "\"";
+  }
+}
+
 // Sixteen programs a case, so the bank plays in parallel. Each program is
 // played by a rack of its own, fresh from loading as a player's would be, so
 // that what the program before left running (a modulation's phase, a
@@ -262,20 +275,3 @@ TEST_P(QrFactoryBankSound, EveryProgramPlaysEvenlyInStereoAndEndsInSilence)
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, QrFactoryBankSound, ::testing::Range(0, 8));
-
-// Every program is a sound of its own: no two play the chord bit for bit
-// alike. Each is played by a fresh rack, so that what one program leaves
-// behind cannot tell two equal programs apart.
-TEST(QrFactoryBank, NoTwoProgramsSoundTheSame)
-{
-  RackFolder folder;
-  std::map<uint64_t, int> heard;
-  for (int program = 0; program < 128; ++program) {
-    auto host = PlayingRack(folder);
-    ASSERT_TRUE(host);
-    const Played p = PlayChord(*host, program, 0.25);
-    const auto [at, fresh] = heard.emplace(p.hash, program);
-    EXPECT_TRUE(fresh) << "program " << program << " \"" << host->ProgramName(program) << "\" sounds as program "
-                       << at->second << " \"" << host->ProgramName(at->second) << "\"";
-  }
-}
