@@ -214,10 +214,43 @@ TEST(HostCli, InfoPrintsTheIdentity)
                            "plug category: Synth (2)\n", "identify: 'NvEf'\n", "programs: 4\n",
                            "  program 2: Loud\n", "parameters: 1\n", "  parameter 0: Level = 10 %\n"})
     EXPECT_NE(r.out.find(line), std::string::npos) << line << "\n" << r.out;
+  EXPECT_NE(r.out.find("initial delay: 0 frames (0.00 ms at 44100 Hz)\n"), std::string::npos) << r.out;
   const hosttest::RunResult fx = hosttest::Run(kExe, "info " + kFx + " --entry main_qz");
   ASSERT_EQ(fx.exitCode, 0) << fx.err;
   EXPECT_NE(fx.out.find("inputs: 2\n"), std::string::npos) << fx.out;
   EXPECT_NE(fx.out.find("plug category: Effect (1)\n"), std::string::npos) << fx.out;
+  // The delay the plug-in reports, for a host to compensate.
+  const hosttest::RunResult late = hosttest::Run(kExe, "info " + kFx + " --entry nimbra_hosttest_delayed");
+  ASSERT_EQ(late.exitCode, 0) << late.err;
+  EXPECT_NE(late.out.find("initial delay: 64 frames (1.45 ms at 44100 Hz)\n"), std::string::npos) << late.out;
+}
+
+// "--help" or "-h" after a command, with or without a library and before or
+// after other options, prints that command's usage and options on stdout
+// and runs nothing.
+TEST(HostCli, EveryCommandAnswersHelpWithItsUsage)
+{
+  const struct {
+    const char* command;
+    const char* option;  // one of the command's own options, which its help describes
+  } commands[] = {{"info", "--entry NAME"}, {"render", "--tail MAX"}, {"chunk", "--save FILE"},
+                  {"editor", "--clicks SCRIPT"}};
+  for (const auto& c : commands) {
+    const std::string command = c.command;
+    for (const std::string& args :
+         {command + " --help", command + " -h", command + " " + kSynth + " --help", command + " --entry x --help"}) {
+      const hosttest::RunResult r = hosttest::Run(kExe, args);
+      EXPECT_EQ(r.exitCode, 0) << args << "\n" << r.err;
+      EXPECT_EQ(r.err, "") << args;
+      EXPECT_EQ(r.out.rfind("usage:\n  nimbra-host " + command + " LIB", 0), 0u) << args << "\n" << r.out;
+      EXPECT_NE(r.out.find(c.option), std::string::npos) << args << "\n" << r.out;
+    }
+  }
+  // The host's own help lists every command.
+  const hosttest::RunResult all = hosttest::Run(kExe, "--help");
+  EXPECT_EQ(all.exitCode, 0);
+  for (const auto& c : commands)
+    EXPECT_NE(all.out.find(std::string("  nimbra-host ") + c.command + " LIB"), std::string::npos) << all.out;
 }
 
 TEST(HostCli, RenderWritesTheSongPlusTail)

@@ -1,6 +1,7 @@
 // An effect for the host's own tests: two inputs passed unchanged to two
 // outputs, found under "main_qz" like the mixer modules (and a four-channel
-// one under "nimbra_hosttest_quad"). The library also
+// one under "nimbra_hosttest_quad", and one under "nimbra_hosttest_delayed"
+// that passes them 64 frames late and reports that delay). The library also
 // exports broken entries so that the host's refusals can be tested: one
 // returns no effect, one a record with a bad magic, one an effect that
 // refuses to open.
@@ -13,12 +14,13 @@ namespace {
 
 class HostTestFx : public AudioEffectX {
  public:
-  explicit HostTestFx(audioMasterCallback master, bool refuseOpen = false, int channels = 2)
-      : AudioEffectX(master, 1, 0), refuseOpen_(refuseOpen), channels_(channels)
+  explicit HostTestFx(audioMasterCallback master, bool refuseOpen = false, int channels = 2, int delay = 0)
+      : AudioEffectX(master, 1, 0), refuseOpen_(refuseOpen), channels_(channels), delay_(delay)
   {
     setUniqueID(VstFourCC("NHtf"));
     setNumInputs(channels);
     setNumOutputs(channels);
+    setInitialDelay(delay);
     canProcessReplacing();
   }
 
@@ -32,17 +34,31 @@ class HostTestFx : public AudioEffectX {
 
   void processReplacing(float** inputs, float** outputs, VstInt32 frames) override
   {
-    for (int c = 0; c < channels_; ++c) std::memcpy(outputs[c], inputs[c], sizeof(float) * size_t(frames));
+    if (delay_ == 0) {
+      for (int c = 0; c < channels_; ++c) std::memcpy(outputs[c], inputs[c], sizeof(float) * size_t(frames));
+      return;
+    }
+    for (VstInt32 i = 0; i < frames; ++i, at_ = (at_ + 1) % delay_)
+      for (int c = 0; c < 2; ++c) {
+        const float in = inputs[c][i];
+        outputs[c][i] = line_[c][at_];
+        line_[c][at_] = in;
+      }
   }
 
  private:
+  static constexpr int kMaxDelay = 64;
   bool refuseOpen_;
   int channels_;
+  int delay_;
+  int at_ = 0;
+  float line_[2][kMaxDelay] = {};
 };
 
 AEffect* CreateFx(audioMasterCallback master) { return (new HostTestFx(master))->getAeffect(); }
 AEffect* CreateRefusing(audioMasterCallback master) { return (new HostTestFx(master, true))->getAeffect(); }
 AEffect* CreateQuad(audioMasterCallback master) { return (new HostTestFx(master, false, 4))->getAeffect(); }
+AEffect* CreateDelayed(audioMasterCallback master) { return (new HostTestFx(master, false, 2, 64))->getAeffect(); }
 AEffect* CreateNothing(audioMasterCallback) { return nullptr; }
 
 AEffect gBadMagic{};
@@ -51,6 +67,7 @@ AEffect gBadMagic{};
 
 NIMBRA_VST2_ENTRY_NAMED(main_qz, CreateFx)
 NIMBRA_VST2_ENTRY_NAMED(nimbra_hosttest_quad, CreateQuad)
+NIMBRA_VST2_ENTRY_NAMED(nimbra_hosttest_delayed, CreateDelayed)
 NIMBRA_VST2_ENTRY_NAMED(nimbra_hosttest_refuse, CreateRefusing)
 NIMBRA_VST2_ENTRY_NAMED(nimbra_hosttest_null, CreateNothing)
 

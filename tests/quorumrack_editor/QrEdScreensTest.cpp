@@ -13,6 +13,7 @@
 #include "platform/gui/headless.h"
 #include "quorumrack/editor/EditorDialog.h"
 #include "quorumrack/editor/HeaderPage.h"
+#include "quorumrack/editor/InstrumentPages.h"
 #include "quorumrack/editor/PageBase.h"
 #include "quorumrack/editor/ProgramPage.h"
 #include "tests/quorumrack_editor/QrEdFixture.h"
@@ -53,6 +54,19 @@ class QrEdScreens : public ::testing::Test {
     ASSERT_LE(a.y + a.h, sh) << screen;
     screentest::WriteScreen(kScreens, screen, shot, sw, sh);
     summaries_.Tiles(screen, shot, sw, {a.x, a.y, a.w, a.h}, a.columns, a.rows, static_cast<uint64_t>(sh));
+  }
+  // Corvane's editor, hosted in Synth2's Instrument page, presents what it
+  // drew on a thread and a clock of its own: the page is shot only once the
+  // hosted editor has shown itself, else its frame is still black.
+  void SettleHostedEditor(int synth)
+  {
+    const WsHwnd frame = QrEdWorld::FindIn(w_.Editor()->Instrument(synth).Hwnd(), InstrumentPage::kSynthFrame);
+    ASSERT_TRUE(frame);
+    const std::vector<PlatNativeWindow*> editor = PlatHeadlessChildren(WsGetNativeHandle(frame));
+    ASSERT_EQ(editor.size(), 1u) << "the hosted editor's window";
+    for (int round = 0; round < 100 && PlatHeadlessPresentCount(editor[0]) == 0; ++round) Settle();
+    ASSERT_GT(PlatHeadlessPresentCount(editor[0]), 0) << "the hosted editor never showed what it drew";
+    PlatHeadlessSync(editor[0]);
   }
   void Click(int id)
   {
@@ -117,6 +131,7 @@ TEST_F(QrEdScreens, EveryPageFoldAndDialogMatchesItsRecordedSummary)
   engine->SetPanelOpen(1, true);
   engine->SetMode(kModeInstrument2);
   w_.Pump();
+  SettleHostedEditor(1);
   Record("instrument2-header", Area{0, 0, 800, 20, 4, 1});
   Record("instrument2-strip", Area{0, 472, 800, 88, 4, 1});
   engine->SetMode(kModeCombination);

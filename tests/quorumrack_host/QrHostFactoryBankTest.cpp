@@ -1,16 +1,18 @@
 // The rack's factory bank as a player meets it: Quorumrack.so loads
-// "Quorumrack.fxb" from beside itself at start-up, shows its 128 names, and
-// every program plays a chord through both parts at an even level, in stereo,
-// without clipping, and ends in silence.
+// "Quorumrack.fxb" from beside itself at start-up, shows its 128 names whole,
+// and every program, each a sound of its own, plays a chord through both parts
+// at an even level, in stereo, without clipping, and ends in silence.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -50,8 +52,10 @@ const PerformanceBank& StoredBank()
   return store->Bank();
 }
 
-constexpr double kRate = 44100.0;
-constexpr double kChordAt = 0.05, kRelease = 1.55;
+constexpr double kRate = 48000.0;
+// The chord comes long after the program is chosen, as a player's does: what
+// a program's sounds do while they settle is not what it is heard as.
+constexpr double kChordAt = 1.0, kRelease = kChordAt + 1.5;
 constexpr double kLongestTail = 8.0;  // after the release
 constexpr float kSilence = 3.1622777e-5f;  // -90 dBFS
 constexpr double kQuietFor = 0.25;
@@ -61,24 +65,30 @@ struct Played {
   double sideDb = -999.0;  // the largest left-right difference against the peak
   double tailSeconds = -1.0;  // from the release until -90 dBFS for good; -1: not within the longest tail
   bool finite = true;
+  uint64_t hash = 0;  // of the chord's samples, bit for bit, until its release or the render's end
 };
 
+int64_t Frame(double t) { return static_cast<int64_t>(std::llround(t * kRate)); }
+
 // A chord on the common channel, so that both parts play it (or each its own
-// zone of it): C2 under C4-E4-G4 at velocity 100, held 1.5 s.
-Played PlayChord(HostPlugin& host, int program)
+// zone of it): C2 under C4-E4-G4 at velocity 100, from kChordAt after the
+// program is chosen, held 1.5 s, then released; the render runs on until the
+// sound has died away. Only its first `onlyFor` seconds when that is given.
+Played PlayChord(HostPlugin& host, int program, double onlyFor = 0.0)
 {
+  const bool tail = onlyFor <= 0.0;
   host.Suspend();
   EXPECT_TRUE(host.SetProgram(program));  // not resumed: the switch completes at once
   host.Resume();
-  const auto frame = [](double t) { return static_cast<int64_t>(std::llround(t * kRate)); };
   HostRenderJob job;
-  job.frames = frame(kRelease + kLongestTail);
-  for (uint8_t key : {36, 60, 64, 67}) job.events.push_back({frame(kChordAt), {0x90, key, 100}});
-  for (uint8_t key : {36, 60, 64, 67}) job.events.push_back({frame(kRelease), {0x80, key, 0}});
+  job.frames = Frame(tail ? kRelease + kLongestTail : kChordAt + onlyFor);
+  for (uint8_t key : {36, 60, 64, 67}) job.events.push_back({Frame(kChordAt), {0x90, key, 100}});
+  for (uint8_t key : {36, 60, 64, 67}) job.events.push_back({Frame(kRelease), {0x80, key, 0}});
   Played p;
   double peak = 0.0, side = 0.0, sumL = 0.0, sumR = 0.0, sumLR = 0.0;
   int64_t pos = 0, loudUntil = 0;
-  const int64_t heldFrom = frame(kChordAt + 0.25), heldTo = frame(kRelease);
+  const int64_t chord = Frame(kChordAt), heldFrom = Frame(kChordAt + 0.25), heldTo = Frame(kRelease);
+  uint64_t hash = 14695981039346656037ull;  // FNV-1a
   job.output = [&](const float* const* out, int, int count) {
     for (int i = 0; i < count; ++i, ++pos) {
       const float l = out[0][i], r = out[1][i];
@@ -86,6 +96,8 @@ Played PlayChord(HostPlugin& host, int program)
       peak = std::max({peak, double(std::fabs(l)), double(std::fabs(r))});
       side = std::max(side, double(std::fabs(l - r)));
       if (std::fabs(l) >= kSilence || std::fabs(r) >= kSilence) loudUntil = pos + 1;
+      if (pos >= chord && pos < heldTo)
+        for (float v : {l, r}) hash = (hash ^ std::bit_cast<uint32_t>(v)) * 1099511628211ull;
       if (pos >= heldFrom && pos < heldTo) {
         sumL += double(l) * l;
         sumR += double(r) * r;
@@ -94,15 +106,16 @@ Played PlayChord(HostPlugin& host, int program)
     }
     return true;
   };
-  const int64_t release = frame(kRelease), quiet = frame(kQuietFor);
-  job.finished = [&](int64_t done) { return done > release && done - std::max(loudUntil, release) >= quiet; };
+  const int64_t release = Frame(kRelease), quiet = Frame(kQuietFor);
+  if (tail) job.finished = [&](int64_t done) { return done > release && done - std::max(loudUntil, release) >= quiet; };
   std::string error;
   EXPECT_TRUE(host.Render(job, &error)) << error;
   p.peakDb = Db(peak);
   p.sideDb = Db(side) - p.peakDb;
   p.rmsDb = Db(std::sqrt((sumL + sumR) / (2.0 * double(heldTo - heldFrom))));
   p.correlation = sumL > 0.0 && sumR > 0.0 ? sumLR / std::sqrt(sumL * sumR) : 1.0;
-  if (pos < job.frames) p.tailSeconds = double(std::max(loudUntil, release) - release) / kRate;
+  if (tail && pos < job.frames) p.tailSeconds = double(std::max(loudUntil, release) - release) / kRate;
+  p.hash = hash;
   return p;
 }
 
@@ -157,32 +170,73 @@ TEST(QrFactoryBank, TheRackStartsWithItsNamedFactoryBank)
 
 std::string Category(int program) { return StoredBank().programs[program].GetText(1); }
 
-// Sixteen programs a case, so the bank plays in parallel. Each program's
-// chord peaks between -12 and -4 dBFS; none is mono: every one differs
-// between left and right, and all but the basses (whose low end sits in the
-// middle, as a bass should) are clearly stereo.
+// The library shows "NNN:" and then 16 characters of each name (a column of
+// 20 characters): every factory name reads whole there.
+TEST(QrFactoryBank, EveryNameReadsWholeInTheLibrary)
+{
+  constexpr size_t kShownNameChars = 16;
+  std::set<std::string> names;
+  for (int i = 0; i < 128; ++i) {
+    const std::string name = StoredBank().programs[i].GetName();
+    EXPECT_LE(name.size(), kShownNameChars) << "program " << i << " \"" << name << "\"";
+    EXPECT_TRUE(names.insert(name).second) << "program " << i << " \"" << name << "\" twice";
+  }
+}
+
+// A rack fresh from loading, as a host opens it to play.
+std::unique_ptr<HostPlugin> PlayingRack(const QrRackFolder& folder)
+{
+  auto host = folder.Load();
+  if (!host) return host;
+  host->SetSampleRate(kRate);
+  host->SetBlockSize(512);
+  host->Resume();
+  return host;
+}
+
+// Every program is a sound of its own: no two play the chord bit for bit
+// alike. Each is played by a fresh rack, so that what one program leaves
+// behind cannot tell two equal programs apart.
+TEST(QrFactoryBank, NoTwoProgramsSoundTheSame)
+{
+  QrRackFolder folder;
+  std::map<uint64_t, int> heard;
+  for (int program = 0; program < 128; ++program) {
+    auto host = PlayingRack(folder);
+    ASSERT_TRUE(host);
+    const Played p = PlayChord(*host, program, 0.25);
+    const auto [at, fresh] = heard.emplace(p.hash, program);
+    EXPECT_TRUE(fresh) << "program " << program << " \"" << host->ProgramName(program) << "\" sounds as program "
+                       << at->second << " \"" << host->ProgramName(at->second) << "\"";
+  }
+}
+
+// Sixteen programs a case, so the bank plays in parallel. Each program is
+// played by a rack of its own, fresh from loading as a player's would be, so
+// that what the program before left running (a modulation's phase, a
+// chorus's sweep) does not decide its figures. Each program's chord peaks
+// between -10.5 and -5.5 dBFS; none is mono: every one differs between left
+// and right, and all but the basses (whose low end sits in the middle, as a
+// bass should) are clearly stereo.
 class QrFactoryBankSound : public ::testing::TestWithParam<int> {};
 
 TEST_P(QrFactoryBankSound, EveryProgramPlaysEvenlyInStereoAndEndsInSilence)
 {
   QrRackFolder folder;
-  auto host = folder.Load();
-  ASSERT_TRUE(host);
-  host->SetSampleRate(kRate);
-  host->SetBlockSize(512);
-  host->Resume();
   for (int program = GetParam() * 16; program < GetParam() * 16 + 16; ++program) {
+    auto host = PlayingRack(folder);
+    ASSERT_TRUE(host);
     const std::string name = host->ProgramName(program);
     SCOPED_TRACE("program " + std::to_string(program) + " " + name);
     const Played p = PlayChord(*host, program);
     const bool bass = Category(program) == "Bass";
-    std::printf("  %3d %-24s peak %6.1f dBFS  rms %6.1f dBFS  L/R correlation %5.2f  tail %4.1f s\n", program,
+    std::printf("  %3d %-24s peak %6.1f dBFS  rms %6.1f dBFS  L/R correlation %5.3f  tail %4.1f s\n", program,
                 name.c_str(), p.peakDb, p.rmsDb, p.correlation, p.tailSeconds);
     EXPECT_TRUE(p.finite);
-    EXPECT_GE(p.peakDb, -12.0) << "too quiet";
-    EXPECT_LE(p.peakDb, -4.0) << "too loud";
+    EXPECT_GE(p.peakDb, -10.5) << "too quiet";
+    EXPECT_LE(p.peakDb, -5.5) << "too loud";
     EXPECT_GT(p.sideDb, -40.0) << "mono";
-    EXPECT_LT(p.correlation, bass ? 0.995 : 0.95) << "not stereo";
+    EXPECT_LE(p.correlation, bass ? 0.98 : 0.90) << "not stereo";
     EXPECT_GE(p.tailSeconds, 0.0) << "still sounding " << kLongestTail << " s after the release";
   }
 }

@@ -28,6 +28,8 @@ constexpr long kMinRate = 1000, kMaxRate = 768000;
 // stayed below -90 dBFS for half a second.
 constexpr float kTailFloor = 3.1622777e-5f;  // -90 dBFS
 constexpr double kTailQuietSeconds = 0.5;
+// The rate info sets before it asks: a plug-in's delay may follow the rate.
+constexpr double kInfoRate = 44100.0;
 
 int Failed(const std::string& what)
 {
@@ -162,7 +164,7 @@ int RunInfoCommand(int argc, char** argv)
   std::unique_ptr<HostPlugin> host = HostPlugin::Load(opt.lib, config, &error);
   if (!host) return Failed(error);
   // Hosts set these right after opening; some plug-ins fill their texts only then.
-  host->SetSampleRate(44100.0);
+  host->SetSampleRate(kInfoRate);
   host->SetBlockSize(512);
 
   AEffect* e = host->effect();
@@ -177,6 +179,9 @@ int RunInfoCommand(int argc, char** argv)
   std::printf("vst version: %ld\n", static_cast<long>(host->Dispatch(effGetVstVersion)));
   std::printf("inputs: %d\n", e->numInputs);
   std::printf("outputs: %d\n", e->numOutputs);
+  // What the plug-in reports as the latency of its output, at the rate set above.
+  std::printf("initial delay: %d frames (%.2f ms at %.0f Hz)\n", e->initialDelay, 1000.0 * e->initialDelay / kInfoRate,
+              kInfoRate);
   std::printf("flags: 0x%x %s\n", static_cast<unsigned>(e->flags), HostFlagNames(e->flags).c_str());
   const VstIntPtr category = host->Dispatch(effGetPlugCategory);
   std::printf("plug category: %s (%ld)\n", HostPlugCategoryName(category).c_str(), static_cast<long>(category));
