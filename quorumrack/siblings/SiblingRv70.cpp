@@ -109,7 +109,7 @@ class Rv70StandIn final : public SiblingEffect<kParams, kChunk> {
     if (!list) return 1;
     std::lock_guard<SpinLock> hold(queueLock_);
     for (VstInt32 k = 0; k < list->numEvents && queued_ < kMaxQueued; ++k) {
-      const VstEvent* e = list->events[k];
+      const VstEvent* e = VstEventList(list)[k];
       if (!e || e->type != kVstMidiType) continue;
       const auto* m = reinterpret_cast<const VstMidiEvent*>(e);
       QueuedEvent& q = queue_[queued_++];

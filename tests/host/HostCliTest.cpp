@@ -277,6 +277,18 @@ TEST(HostCli, RenderWritesTheSongPlusTail)
   EXPECT_GT(Peak(wav24), 0.0f);
 }
 
+// An offline render is the same file every time: nothing in it depends on
+// when it was written (the second render starts in a later second).
+TEST(HostCli, RenderingTwiceWritesTheSameFile)
+{
+  const std::string first = TempPath("again-1.wav"), second = TempPath("again-2.wav");
+  const std::string args = "render " + kSynth + " --midi " + SongFile() + " --rate 48000 --seconds 0.5 --out ";
+  ASSERT_EQ(hosttest::Run(kExe, args + first).exitCode, 0);
+  usleep(1100 * 1000);
+  ASSERT_EQ(hosttest::Run(kExe, args + second).exitCode, 0);
+  EXPECT_EQ(hosttest::ReadBytes(first), hosttest::ReadBytes(second));
+}
+
 // --tail renders past the song until the output has stayed below -90 dBFS
 // for half a second, and no longer than the longest tail it is given.
 TEST(HostCli, RenderWithATailEndsWhenTheSoundHasDiedAway)

@@ -81,6 +81,9 @@ bool HostWavWriter::Open(const std::string& path, int channels, int sampleRate, 
   if (!f) return Fail(error, "cannot write audio file '" + path + "': " + sf_strerror(nullptr));
   // Integer samples: clip instead of wrapping around.
   sf_command(f, SFC_SET_CLIPPING, nullptr, SF_TRUE);
+  // No PEAK chunk: it carries the time of writing, so two renders of the
+  // same song would differ as files though every sample is the same.
+  sf_command(f, SFC_SET_ADD_PEAK_CHUNK, nullptr, SF_FALSE);
   file_ = f;
   channels_ = channels;
   return true;
