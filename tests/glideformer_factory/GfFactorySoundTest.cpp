@@ -210,18 +210,19 @@ std::string PlayedLike(const std::string& patch)
   return "keys";
 }
 
-// The kind of the parts a chord of `keys` sounds both softly (velocity 20)
-// and hard (127), when those are the same parts and all of them struck or
-// plucked sounds (the first part's kind); else "". A velocity switch plays
-// another sound when played hard: its two are not compared.
-std::string StruckChordKind(CGFSynth& synth, const GFPerformance& p, const std::vector<int>& keys)
+// The kind of the parts a chord of `keys` sounds softly (velocity 20) and
+// hard (127) when all of them are struck or plucked sounds (the first
+// part's kind), else ""; *switched tells whether hard playing sounds other
+// parts than soft playing (a velocity switch).
+std::string StruckChordKind(CGFSynth& synth, const GFPerformance& p, const std::vector<int>& keys, bool* switched)
 {
   std::string kind;
+  *switched = false;
   for (const GFPart& part : p.parts) {
     if (part.patchNum < 0) continue;
     const bool soft = Covers(part, keys, 20), hard = Covers(part, keys, 127);
-    if (soft != hard) return "";
-    if (!soft) continue;
+    *switched = *switched || soft != hard;
+    if (!soft && !hard) continue;
     const std::string k = PlayedLike(synth.GetStoredPatch(GFPartBank(part), part.patchNum)->name);
     if (k.empty()) return "";
     if (kind.empty()) kind = k;
@@ -229,15 +230,15 @@ std::string StruckChordKind(CGFSynth& synth, const GFPerformance& p, const std::
   return kind;
 }
 
-// The energy of the main pair while a chord at `velocity` is held.
-double HeldEnergy(int bank, int n, const std::vector<int>& keys, int velocity)
+// The main pair while a chord at `velocity` is held.
+GfTake HeldChord(int bank, int n, const std::vector<int>& keys, int velocity)
 {
   GfFactoryRig rig(kRate);
   EXPECT_TRUE(rig.IsValid());
   rig.Select(bank, n);
   std::vector<GfRigEvent> chord;
   for (int k : keys) chord.push_back({0, 0x90, static_cast<uint8_t>(k), static_cast<uint8_t>(velocity)});
-  return GfEnergy(rig.Play(chord, kHeld));
+  return rig.Play(chord, kHeld);
 }
 
 class GfFactorySound : public ::testing::TestWithParam<int> {};
@@ -279,11 +280,27 @@ TEST_P(GfFactorySound, EveryPerformanceSoundsAsDesigned)
     EXPECT_LE(dcMax, kMaxDc) << "DC under the held chord: left " << dc[0] << ", right " << dc[1];
 
     // Played softly and hard: a struck or plucked sound grows with velocity.
-    const std::string kind = StruckChordKind(synth, p, upper);
+    // Where hard playing switches to another sound (a short hit after a
+    // sustained one) their RMS says little: their peaks grow instead, and
+    // the hard sound does not come out quieter than the soft one played at
+    // the top of its velocities.
+    bool switched = false;
+    const std::string kind = StruckChordKind(synth, p, upper, &switched);
     double velocityDb = 0.0;
     if (!kind.empty()) {
-      velocityDb = 10.0 * std::log10(HeldEnergy(bank, n, upper, 127) / std::max(HeldEnergy(bank, n, upper, 20), 1e-30));
-      EXPECT_GE(velocityDb, kVelocityRange) << kind << ": the chord from velocity 20 to 127";
+      const GfTake soft = HeldChord(bank, n, upper, 20), hard = HeldChord(bank, n, upper, 127);
+      if (switched) {
+        velocityDb = GfPeakDb(hard) - GfPeakDb(soft);
+        EXPECT_GE(velocityDb, kVelocityRange) << kind << ": the chord's peak from velocity 20 to 127";
+        int top = 127;  // the soft sound's loudest velocity
+        for (const GFPart& part : p.parts)
+          if (part.patchNum >= 0 && Covers(part, upper, 20)) top = std::min(top, int(part.velHi));
+        EXPECT_GE(GfPeakDb(hard), GfPeakDb(HeldChord(bank, n, upper, top)))
+            << kind << ": playing hard switches to a quieter sound";
+      } else {
+        velocityDb = 10.0 * std::log10(GfEnergy(hard) / std::max(GfEnergy(soft), 1e-30));
+        EXPECT_GE(velocityDb, kVelocityRange) << kind << ": the chord from velocity 20 to 127";
+      }
     }
 
     const int upperPath = PathOf(synth, p, series, upper, 100);
@@ -323,7 +340,7 @@ TEST_P(GfFactorySound, EveryPerformanceSoundsAsDesigned)
     std::printf("bank %2d %2d %-15s  chord %5.1f dBFS  song %5.1f dBFS  L/R %5.2f  tail %4.1f s  DC %.4f  %s %2d %2d",
                 bank, n, name, peak, songPeak, correlation, chord.tail() / kRate, dcMax,
                 series ? "series  " : "parallel", types[0], types[1]);
-    if (!kind.empty()) std::printf("  velocity %4.1f dB %s", velocityDb, kind.c_str());
+    if (!kind.empty()) std::printf("  velocity %4.1f dB %s%s", velocityDb, kind.c_str(), switched ? " peak" : "");
     std::printf("\n");
   }
 }

@@ -512,7 +512,7 @@ void Vibrato(GFOscillator& o, int rate, int depth, int delay)
 }
 
 // Velocity to the level of a sound played by striking or plucking.
-constexpr int kStruckVelocity = 84;
+constexpr int kStruckVelocity = 87;
 
 // Velocity to the level (the amount brings velocity 20 down by about
 // 20 log10(1 - 214 amount / 32768) dB from 127) and to the cutoff.
@@ -1110,6 +1110,7 @@ struct LevelZone {
   bool again = false;  // set by its parts alone once more after the zones after it
   bool dense = true;   // its parts play a song's densest moment (soft playing)
   bool soft = false;   // a chord below full velocity: it may come down further for a dense song
+  int notAbove = -1;   // a zone of the plan this one must not come out louder than
 };
 const std::vector<Note> kChordAbove = {{60, 100}, {64, 100}, {67, 100}};
 const std::vector<Note> kChordBelow = {{36, 100}, {40, 100}, {43, 100}};
@@ -1262,14 +1263,20 @@ struct BankBuilder {
     p.parts[0].velHi = 99;
     p.parts[1] = Part(hard, bus);
     p.parts[1].velLow = 100;
-    // Each sound at the house level: the one with the quieter voice sets
-    // the effects' level, the other follows by its part level.
-    LevelZone softZone{{{60, 90}, {64, 90}, {67, 90}}, {0}, true, true};
+    // Each sound at the house level, the soft one at the top of its
+    // velocities: the one with the quieter voice sets the effects' level,
+    // the other follows by its part level.
+    LevelZone softZone{{{60, 99}, {64, 99}, {67, 99}}, {0}, true, true};
     softZone.soft = true;
     LevelZone hardZone{kChordAbove, {1}, true, true};
     hardZone.dense = false;  // the songs play softer
     LevelZone first = softZone, second = hardZone;
-    if (loudness[static_cast<size_t>(hard)] < loudness[static_cast<size_t>(soft)]) std::swap(first, second);
+    const bool hardFirst = loudness[static_cast<size_t>(hard)] < loudness[static_cast<size_t>(soft)];
+    if (hardFirst) std::swap(first, second);
+    // Where the effects cannot bring the hard sound up to the house level,
+    // the soft one comes down below it: playing harder never comes out
+    // quieter.
+    (hardFirst ? second : first).notAbove = hardFirst ? 0 : 1;
     first.again = true;  // the second may have raised the effects they share
     Finish(p, Series(Enhancer(5, 50, 40), Wider(v.chain().fx2)), {first, second});
   }
@@ -1400,7 +1407,12 @@ class Calibrator : public IGFSynthHost {
         zones.push_back(zone);
         zones.back().fx1 = zones.back().fx2 = false;
       }
-    for (const LevelZone& zone : zones) {
+    std::vector<double> peaks(zones.size(), 100.0);  // each zone's, once set
+    for (size_t z = 0; z < zones.size(); ++z) {
+      const LevelZone& zone = zones[z];
+      const double target = zone.notAbove >= 0
+                                ? std::min(kHouseLevel, peaks[static_cast<size_t>(zone.notAbove)] - kLevelTolerance)
+                                : kHouseLevel;
       const FxChain designed = chain;
       const bool outputLevel = (zone.fx1 && HasOutputLevel(chain.fx1)) || (zone.fx2 && HasOutputLevel(chain.fx2));
       int raise = 0;       // dB the equalizers add
@@ -1425,7 +1437,7 @@ class Calibrator : public IGFSynthHost {
         const int rest = apply();
         Install(bank, n, p);
         peak = Play(zone, plan.seconds);
-        const double miss = kHouseLevel - peak;
+        const double miss = target - peak;
         if (std::fabs(miss) <= kLevelTolerance) break;
         if (attempt > 0 && raise != lastRaise)
           slope = std::clamp((peak - lastPeak) / (raise - lastRaise), 0.3, 1.2);
@@ -1436,10 +1448,10 @@ class Calibrator : public IGFSynthHost {
           // does not change how hard it works.
           raise -= std::max(1, static_cast<int>(std::lround(-miss)));
         } else if (miss < 0.0) {
-          lower += Trim(peak, kHouseLevel);
+          lower += Trim(peak, target);
           if (proportional && peak < kClearOfClipping) {
             apply();
-            peak = kHouseLevel;
+            peak = target;
             break;
           }
         } else if (lower > 0.0) {
@@ -1451,6 +1463,7 @@ class Calibrator : public IGFSynthHost {
         }
       }
       if (peak < kLevelLow || peak > kLevelHigh) Report(bank, n, p, "peaks at", peak);
+      peaks[z] = peak;
       if (zone.dense) {
         densePeak = std::min(densePeak, zone.soft ? peak + (kDenseFloor - kSoftDenseFloor) : peak);
         for (int k : zone.parts) denseParts[k] = true;
