@@ -16,7 +16,9 @@ TEST_F(GfEdEditWaveSeq, TheTableShowsTheStepsAndAnEndRow)
   EXPECT_EQ(std::string(page()->GetHeaderField(3)->GetDisplayText()), "*");
   char name[16] = {};
   synth()->getWaveName(kBank, 22, name, 0);
-  EXPECT_EQ(std::string(page()->GetHeaderField(2)->GetDisplayText()), std::string(name + 1, 7));
+  std::string shown(name + 1, 7);  // the name without its mark, and without the blanks after it
+  while (!shown.empty() && shown.back() == ' ') shown.pop_back();
+  EXPECT_EQ(std::string(page()->GetHeaderField(2)->GetDisplayText()), shown);
   for (int r = 0; r < 3; ++r) {
     char text[16];
     std::snprintf(text, sizeof text, "%3d", r + 1);

@@ -5,10 +5,14 @@
 // holds a type changes the sound, and an echo or a room rings on after the
 // keys are let go; the tail dies away to silence and stays there; no output
 // holds a subnormal sample; the densest demo song stays clear of full scale.
+// The held chord carries no DC, and keys, plucked, struck and percussive
+// sounds answer velocity as a player expects.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -37,6 +41,10 @@ constexpr int64_t kLonger = 4800;
 constexpr int64_t kTailFrom = 2400;
 constexpr double kLouderTail = 1.122;
 constexpr double kHeard = 1e-3;                  // -30 dB of change: a slot that does something
+constexpr double kMaxDc = 0.005;                 // mean of a channel under the held chord
+// From velocity 20 to 127 the chord of a sound played by striking or
+// plucking grows by at least this much (RMS while the keys are held).
+constexpr double kVelocityRange = 6.0;
 
 // The types whose two outputs differ even where the sound comes in on one
 // channel: the reverbs, the stereo, ping-pong and dual delays, the three
@@ -172,6 +180,67 @@ bool RingsOn(const GfTake& with, const GfTake& without)
   return LastSound(with) > LastSound(without) + kLonger || tail(with) > tail(without) * kLouderTail;
 }
 
+// The mean of each channel of the main pair over [from, to).
+std::array<double, 2> Dc(const GfTake& t, int64_t from, int64_t to)
+{
+  std::array<double, 2> mean{};
+  for (int c = 0; c < 2; ++c) {
+    double sum = 0.0;
+    for (int64_t k = from; k < to; ++k) sum += t.out[static_cast<size_t>(c)][static_cast<size_t>(k)];
+    mean[static_cast<size_t>(c)] = sum / static_cast<double>(to - from);
+  }
+  return mean;
+}
+
+// What a patch is played like, by the name the factory gives its kind:
+// keys ("... Keys") split into keyboards, plucked strings and struck bars or
+// bells; hits and drum-loop sequences are percussive. Others (leads, basses,
+// layers, pads, organs and the other sequences) are held sounds, "".
+std::string PlayedLike(const std::string& patch)
+{
+  static const char* const kPlucked[] = {"Harp ", "Nylon ", "Steel ", "Koto ", "Kalimba "};
+  static const char* const kMallet[] = {"Vibes ", "Marimba ", "Glock ", "Bell ", "Celesta ", "MusBox "};
+  auto starts = [&](const char* s) { return patch.compare(0, std::strlen(s), s) == 0; };
+  if (starts("Hit ") || starts("Seq Beat ")) return "percussive";
+  if (patch.size() < 5 || patch.compare(patch.size() - 5, 5, " Keys") != 0) return "";
+  for (const char* s : kPlucked)
+    if (starts(s)) return "plucked";
+  for (const char* s : kMallet)
+    if (starts(s)) return "mallet";
+  return "keys";
+}
+
+// The kind of the parts a chord of `keys` sounds softly (velocity 20) and
+// hard (127) when all of them are struck or plucked sounds (the first
+// part's kind), else ""; *switched tells whether hard playing sounds other
+// parts than soft playing (a velocity switch).
+std::string StruckChordKind(CGFSynth& synth, const GFPerformance& p, const std::vector<int>& keys, bool* switched)
+{
+  std::string kind;
+  *switched = false;
+  for (const GFPart& part : p.parts) {
+    if (part.patchNum < 0) continue;
+    const bool soft = Covers(part, keys, 20), hard = Covers(part, keys, 127);
+    *switched = *switched || soft != hard;
+    if (!soft && !hard) continue;
+    const std::string k = PlayedLike(synth.GetStoredPatch(GFPartBank(part), part.patchNum)->name);
+    if (k.empty()) return "";
+    if (kind.empty()) kind = k;
+  }
+  return kind;
+}
+
+// The main pair while a chord at `velocity` is held.
+GfTake HeldChord(int bank, int n, const std::vector<int>& keys, int velocity)
+{
+  GfFactoryRig rig(kRate);
+  EXPECT_TRUE(rig.IsValid());
+  rig.Select(bank, n);
+  std::vector<GfRigEvent> chord;
+  for (int k : keys) chord.push_back({0, 0x90, static_cast<uint8_t>(k), static_cast<uint8_t>(velocity)});
+  return rig.Play(chord, kHeld);
+}
+
 class GfFactorySound : public ::testing::TestWithParam<int> {};
 
 TEST_P(GfFactorySound, EveryPerformanceSoundsAsDesigned)
@@ -206,6 +275,33 @@ TEST_P(GfFactorySound, EveryPerformanceSoundsAsDesigned)
     EXPECT_LT(chord.tail(), kMaxTail) << "the tail never dies away";
     EXPECT_LT(chord.afterQuiet, kComesBack) << "sound comes back after the tail";
     EXPECT_EQ(GfSubnormals(chord.take), 0);
+    const std::array<double, 2> dc = Dc(chord.take, kSettled, kHeld);
+    const double dcMax = std::max(std::fabs(dc[0]), std::fabs(dc[1]));
+    EXPECT_LE(dcMax, kMaxDc) << "DC under the held chord: left " << dc[0] << ", right " << dc[1];
+
+    // Played softly and hard: a struck or plucked sound grows with velocity.
+    // Where hard playing switches to another sound (a short hit after a
+    // sustained one) their RMS says little: their peaks grow instead, and
+    // the hard sound does not come out quieter than the soft one played at
+    // the top of its velocities.
+    bool switched = false;
+    const std::string kind = StruckChordKind(synth, p, upper, &switched);
+    double velocityDb = 0.0;
+    if (!kind.empty()) {
+      const GfTake soft = HeldChord(bank, n, upper, 20), hard = HeldChord(bank, n, upper, 127);
+      if (switched) {
+        velocityDb = GfPeakDb(hard) - GfPeakDb(soft);
+        EXPECT_GE(velocityDb, kVelocityRange) << kind << ": the chord's peak from velocity 20 to 127";
+        int top = 127;  // the soft sound's loudest velocity
+        for (const GFPart& part : p.parts)
+          if (part.patchNum >= 0 && Covers(part, upper, 20)) top = std::min(top, int(part.velHi));
+        EXPECT_GE(GfPeakDb(hard), GfPeakDb(HeldChord(bank, n, upper, top)))
+            << kind << ": playing hard switches to a quieter sound";
+      } else {
+        velocityDb = 10.0 * std::log10(GfEnergy(hard) / std::max(GfEnergy(soft), 1e-30));
+        EXPECT_GE(velocityDb, kVelocityRange) << kind << ": the chord from velocity 20 to 127";
+      }
+    }
 
     const int upperPath = PathOf(synth, p, series, upper, 100);
     const int lowerPath = PathOf(synth, p, series, lower, 100);
@@ -241,9 +337,11 @@ TEST_P(GfFactorySound, EveryPerformanceSoundsAsDesigned)
       }
       EXPECT_EQ(GfSubnormals(without.take), 0);
     }
-    std::printf("bank %2d %2d %-15s  chord %5.1f dBFS  song %5.1f dBFS  L/R %5.2f  tail %4.1f s  %s %2d %2d\n", bank,
-                n, name, peak, songPeak, correlation, chord.tail() / kRate, series ? "series  " : "parallel",
-                types[0], types[1]);
+    std::printf("bank %2d %2d %-15s  chord %5.1f dBFS  song %5.1f dBFS  L/R %5.2f  tail %4.1f s  DC %.4f  %s %2d %2d",
+                bank, n, name, peak, songPeak, correlation, chord.tail() / kRate, dcMax,
+                series ? "series  " : "parallel", types[0], types[1]);
+    if (!kind.empty()) std::printf("  velocity %4.1f dB %s%s", velocityDb, kind.c_str(), switched ? " peak" : "");
+    std::printf("\n");
   }
 }
 

@@ -258,6 +258,102 @@ TEST(GfFactoryImage, EveryBankHoldsEveryArchetype)
   }
 }
 
+// Names read whole where the lists show them. The performance grid shows
+// "%2d " and 15 characters, the patch list "%03d:" and 15, the sequence edit
+// page 7 of the 8 a sequence's name has. A name composed of the names of what it plays
+// takes their words whole: a word of it that is only the start of a word of
+// its sources ("Triangl" of "Triangle"), or words run together ("HardEP" of
+// "Hard EP"), is cut.
+std::vector<std::string> NameWords(const std::string& name)
+{
+  std::vector<std::string> words(1);
+  for (char c : name) {
+    if (c == ' ' || c == '&' || c == '|' || c == '>' || c == '+') {
+      if (!words.back().empty()) words.emplace_back();
+    } else {
+      words.back() += c;
+    }
+  }
+  if (words.back().empty()) words.pop_back();
+  return words;
+}
+
+// The first word of `name` that its sources show cut or run together, or "".
+// Numbers count variants and stand for themselves.
+std::string CutWord(const std::string& name, const std::vector<std::string>& sources)
+{
+  for (const std::string& w : NameWords(name)) {
+    if (std::all_of(w.begin(), w.end(), [](char c) { return c >= '0' && c <= '9'; })) continue;
+    bool whole = false, cut = false;
+    for (const std::string& source : sources) {
+      const std::vector<std::string> sw = NameWords(source);
+      for (size_t i = 0; i < sw.size(); ++i) {
+        whole = whole || sw[i] == w;
+        std::string run;  // the source's words from i on, run together
+        for (size_t j = i; j < sw.size(); ++j) run += sw[j];
+        cut = cut || run.compare(0, w.size(), w) == 0;
+      }
+    }
+    if (cut && !whole) return w;
+  }
+  return "";
+}
+
+TEST(GfFactoryImage, NamesReadWholeInTheirLists)
+{
+  ASSERT_EQ(Image().size(), kGFFactoryImageSize);
+  auto synth = LoadSynth();
+  constexpr size_t kListField = 15;  // characters of a performance's or patch's name a list shows
+  for (int b = 0; b < kGFBankCount; ++b) {
+    SCOPED_TRACE("bank " + std::to_string(b));
+    // A sequence's or a ROM wave's name without the blanks that pad it.
+    auto waveName = [&](int wave) {
+      std::string text;
+      if (wave < kGFFirstRomWave) {
+        const char* name = synth->getWaveSeqNameRef(b, wave, 1);
+        text.assign(name, strnlen(name, kGFWaveSeqNameSize));
+      } else {
+        char rom[32] = {};
+        EXPECT_TRUE(synth->getStoredWaveName(b, wave, rom));
+        text = rom;
+      }
+      while (!text.empty() && text.back() == ' ') text.pop_back();
+      return text;
+    };
+    // A name fits its field, is the only one of its kind in the bank and
+    // takes the words of its sources whole.
+    std::set<std::string> names[3];
+    auto check = [&](int kind, const std::string& name, size_t field, const std::vector<std::string>& sources) {
+      static const char* const kKinds[3] = {"sequence", "patch", "performance"};
+      EXPECT_LE(name.size(), field) << kKinds[kind] << " \"" << name << "\"";
+      EXPECT_TRUE(names[kind].insert(name).second) << "two of kind " << kKinds[kind] << " named \"" << name << "\"";
+      EXPECT_EQ(CutWord(name, sources), "") << kKinds[kind] << " \"" << name << "\"";
+    };
+    for (int n = 0; n < kGFWaveSeqsPerBank; ++n) {
+      const GFWaveSeqHeader& h = *synth->getWaveSeqHeader(b, n, 1);
+      const GFStepPool& pool = *synth->getWaveSeqStepPool(b, n, 1);
+      std::vector<std::string> sources;
+      const int count = GFStepCount(h, pool.steps, kGFStepPoolSize);
+      for (int pos = 0; pos < count; ++pos)
+        sources.push_back(waveName(GFStepWaveNumber(pool.steps[GFStepAtPosition(h, pool.steps, kGFStepPoolSize, pos)])));
+      check(0, waveName(n), kGFWaveSeqNameSize - 1, sources);
+    }
+    for (int n = 0; n < kGFPatchesPerBank; ++n) {
+      const GFPatch& q = *synth->GetStoredPatch(b, n);
+      std::vector<std::string> sources;
+      for (const GFOscillator& o : q.osc) sources.push_back(waveName(GFOscWaveNumber(o)));
+      check(1, q.name, kListField, sources);
+    }
+    for (int n = 0; n < kGFPerfsPerBank; ++n) {
+      const GFPerformance& p = *synth->GetStoredPerformance(b, n);
+      std::vector<std::string> sources;
+      for (const GFPart& part : p.parts)
+        if (part.patchNum >= 0) sources.push_back(synth->GetStoredPatch(GFPartBank(part), part.patchNum)->name);
+      check(2, p.name, kListField, sources);
+    }
+  }
+}
+
 // The engine plays the records of the loaded synthesizer directly.
 class SynthRecordsHost : public IGFVoiceHost {
  public:

@@ -88,16 +88,74 @@ std::string WaveLabel(int wave)
   return n ? Trim(n) : std::string("?");
 }
 
-// A label without blanks, cut to n characters (for composed names).
-std::string Squeeze(const std::string& t, size_t n)
+// Names are made of whole words: where a name would not fit its field it
+// gives up whole words at its end, never letters, so every word a list
+// shows reads as the wave or sound it comes from.
+std::vector<std::string> Words(const std::string& text)
 {
-  std::string out;
-  for (char c : t)
-    if (c != ' ') out += c;
-  return out.substr(0, n);
+  std::vector<std::string> out;
+  size_t at = 0;
+  while (at < text.size()) {
+    const size_t end = std::min(text.find(' ', at), text.size());
+    if (end > at) out.push_back(text.substr(at, end - at));
+    at = end + 1;
+  }
+  return out;
 }
 
-std::string Short(int wave, size_t n) { return Squeeze(WaveLabel(wave), n); }
+std::string JoinWords(const std::vector<std::string>& words, size_t count)
+{
+  std::string out;
+  for (size_t i = 0; i < count && i < words.size(); ++i) out += (i ? " " : "") + words[i];
+  return out;
+}
+
+// `text` in at most `size` characters: its first words, as many as fit (at
+// least the first one).
+std::string FitWords(const std::string& text, size_t size)
+{
+  const std::vector<std::string> words = Words(text);
+  for (size_t n = words.size(); n > 1; --n) {
+    const std::string t = JoinWords(words, n);
+    if (t.size() <= size) return t;
+  }
+  return JoinWords(words, 1);
+}
+
+// Two sounds' names joined by `joint` in at most `size` characters: the
+// joint spaced where the whole of both fits, else tight; where neither fits,
+// the longer side gives up its last word, until both are down to one word.
+// Empty when even that does not fit.
+std::string Compose(const std::string& a, char joint, const std::string& b, size_t size)
+{
+  const std::vector<std::string> wa = Words(a), wb = Words(b);
+  size_t na = wa.size(), nb = wb.size();
+  for (;;) {
+    const std::string x = JoinWords(wa, na), y = JoinWords(wb, nb);
+    for (const std::string& j : {std::string(" ") + joint + " ", std::string(1, joint)})
+      if (x.size() + j.size() + y.size() <= size) return x + j + y;
+    const bool aLonger = x.size() >= y.size();
+    if (aLonger && na > 1) --na;
+    else if (nb > 1) --nb;
+    else if (na > 1) --na;
+    else return std::string();
+  }
+}
+
+constexpr size_t kNameChars = kGFNameSize - 1;     // a performance's or a patch's name
+// A wave sequence's: its edit page shows (and edits) seven of the eight
+// characters the record has.
+constexpr size_t kSeqNameChars = kGFWaveSeqNameSize - 1;
+
+std::string PatchName(const std::string& text) { return FitWords(text, kNameChars); }
+
+// A sequence's name: `word` with a short mark of its kind before it (or
+// after it), where the two fit the sequence's name; else the word alone.
+std::string WithWord(const std::string& mark, const std::string& word, bool after = false)
+{
+  const std::string both = after ? word + " " + mark : mark + " " + word;
+  return both.size() <= kSeqNameChars ? both : word;
+}
 
 template <size_t N>
 const char* Pick(const char* const (&list)[N], int i)
@@ -105,12 +163,15 @@ const char* Pick(const char* const (&list)[N], int i)
   return list[static_cast<size_t>(i) % N];
 }
 
+// A name field: `text` must fit it whole (the callers fit their words).
 void SetName(char* dst, size_t size, const std::string& text)
 {
   std::memset(dst, 0, size);
-  std::string t = text.substr(0, size - 1);
-  while (!t.empty() && t.back() == ' ') t.pop_back();
-  std::memcpy(dst, t.data(), t.size());
+  if (text.empty() || text.size() > size - 1) {
+    Error("name \"" + text + "\" does not fit its " + std::to_string(size - 1) + " characters");
+    return;
+  }
+  std::memcpy(dst, text.data(), text.size());
 }
 
 // ---------------------------------------------------------------------------
@@ -450,6 +511,11 @@ void Vibrato(GFOscillator& o, int rate, int depth, int delay)
   o.pitchMod[3] = 6;
 }
 
+// Velocity to the level of a sound played by striking or plucking.
+constexpr int kStruckVelocity = 87;
+
+// Velocity to the level (the amount brings velocity 20 down by about
+// 20 log10(1 - 214 amount / 32768) dB from 127) and to the cutoff.
 void Velocity(GFOscillator& o, int toAmp, int toFilter)
 {
   o.ampVelEnvAmt = static_cast<int8_t>(toAmp);
@@ -481,6 +547,11 @@ struct Sound {
   Voicing voice;
 };
 
+// A drive plays waves of odd harmonics only (squares, triangles, the odd
+// series): their half-waves mirror each other, and so does what the drive's
+// shaper, odd as it is, makes of them. A wave with even harmonics comes out
+// of it lopsided, with a DC offset that follows every note.
+//
 // Leads: a synth lead gets its delays and some drive or doubling; the winds
 // a room or hall and what their tone wants. A lead speaks with the key: the
 // wind instruments play their loops, whose sound starts at once, not their
@@ -489,9 +560,9 @@ const Sound kLeadSounds[] = {
     {"Saw", {[] { return Series(ModDelay(kChorusDelay, 30, 40, 25, 330, 25), Reverb(kMediumHall, 20, 55, 30, 45)); }, kBusAll}},
     {"Square", {[] { return Series(Chorus(kStereoChorus, 20, 45), Delay(kPingPong, 28, 375, 1, 35)); }, kBusCentre}},
     {"Pulse 25", {[] { return Series(ModDelay(kFlangerDelay, 12, 40, 18, 300, 20), Reverb(kSmallHall, 22, 45, 20, 40)); }, kBusCentre}},
-    {"SynLead", {[] { return Series(Drive(kOverdrive, 6, 40, 45, 40), DelayReverb(kDelayHall, 5, 320, 35, 25, 70)); }, kBusCentre}},
-    {"SqLead", {[] { return Series(HarmonicChorus(30, 60), Delay(kStereoDelay, 35, 300, 1, 35)); }, kBusAll}},
-    {"SawSq 08", {[] { return Series(Drive(kDistortion, 5, 90, 20, 25), DelayReverb(kDelayRoom, 5, 280, 30, 35, 35)); }, kBusCentre}},
+    {"SynLead", {[] { return Series(HarmonicChorus(30, 60), Delay(kStereoDelay, 35, 300, 1, 35)); }, kBusAll}},
+    {"SqLead", {[] { return Series(Drive(kOverdrive, 6, 40, 45, 40), DelayReverb(kDelayHall, 5, 320, 35, 25, 70)); }, kBusCentre}},
+    {"SawSq 16", {[] { return Series(Drive(kDistortion, 5, 90, 20, 25), DelayReverb(kDelayRoom, 5, 280, 30, 35, 35)); }, kBusCentre}},
     {"Odd 05", {[] { return Series(PitchShift(5, 8, 20, 35), MultiTap(kMultiTap2, 25, 250, 375, 20)); }, kBusCentre}},
     {"Digi 07", {[] { return Series(Enhancer(5, 50, 40), DelayPhaser(4, 330, 30, 8, 40)); }, kBusCentre}},
     {"Vox2 A", {[] { return Series(Chorus(kQuadChorus, 33, 50), Reverb(kLargeHall, 28, 65, 60, 40)); }, kBusAll}},
@@ -508,17 +579,17 @@ const Sound kLeadSounds[] = {
 // short room at most; a fretless gets a chorus.
 const Sound kBassSounds[] = {
     {"Saw 2", {[] { return Series(Compressor(60, 10, 16), Equalizer(3, 40, 0, 2)); }, kBusCentre}},
-    {"SynBass", {[] { return Series(Drive(kOverdrive, 4, 30, 40, 45), Compressor(50, 12, 16)); }, kBusCentre}},
-    {"Square 2", {[] { return Series(Compressor(50, 12, 16), Equalizer(4, 30, -2, 2)); }, kBusCentre}},
+    {"SynBass", {[] { return Series(Compressor(50, 12, 16), Equalizer(4, 30, -2, 2)); }, kBusCentre}},
+    {"Square 2", {[] { return Series(Drive(kOverdrive, 4, 30, 40, 45), Compressor(50, 12, 16)); }, kBusCentre}},
     {"PickBs", {[] { return Series(Compressor(55, 12, 16), Equalizer(2, 55, 2, 3)); }, kBusCentre}},
     {"Fretls", {[] { return Series(Chorus(kStereoChorus, 10, 30), Reverb(kLargeRoom, 15, 20, 10, 30)); }, kBusCentre}},
     {"SlapBs", {[] { return Series(Compressor(70, 8, 16), Equalizer(4, 55, -3, 5)); }, kBusCentre}},
     {"SubBass", {[] { return Series(Compressor(50, 12, 16), Equalizer(5, 30, 0, -2)); }, kBusCentre}},
     {"Pulse2 30", {[] { return Series(Compressor(50, 12, 16), Enhancer(5, 50, 30)); }, kBusCentre}},
-    {"Tri 2", {[] { return Series(Compressor(55, 10, 16), Enhancer(4, 40, 20)); }, kBusCentre}},
+    {"Tri 2", {[] { return Series(Drive(kDistortion, 4, 70, 30, 30), Equalizer(3, 45, -2, 0)); }, kBusCentre}},
     {"Reso 03", {[] { return Series(Phaser(kPhaser1, 5, 10, 50, 50), Compressor(50, 10, 16)); }, kBusCentre}},
-    {"Digi 15", {[] { return Series(Drive(kDistortion, 4, 70, 30, 30), Equalizer(3, 45, -2, 0)); }, kBusCentre}},
-    {"Pulse 40", {[] { return Series(Drive(kOverdrive, 5, 45, 50, 45), Equalizer(2, 40, 0, 2)); }, kBusCentre}},
+    {"Digi 15", {[] { return Series(Compressor(55, 10, 16), Enhancer(4, 40, 20)); }, kBusCentre}},
+    {"Odd 03", {[] { return Series(Drive(kOverdrive, 5, 45, 50, 45), Equalizer(2, 40, 0, 2)); }, kBusCentre}},
 };
 
 // Keys: electric pianos with phaser, flanger, chorus or a swinging pan;
@@ -611,7 +682,7 @@ GFPatch LeadPatch(int bank, int i, Voicing* voice)
   const Sound& s = PickOf(kLeadSounds, i + 5 * bank);
   *voice = s.voice;
   const int w = Wave(s.wave);
-  GFPatch p = GFBlankPatch(bank, w, ("Lead " + WaveLabel(w)).c_str());
+  GFPatch p = GFBlankPatch(bank, w, PatchName("Lead " + WaveLabel(w)).c_str());
   p.structure = 0;
   for (GFOscillator& o : p.osc) {
     AmpEnv(o, 0, 20, 30, 25, 99, 99, 90, 82);  // no attack segment: a lead speaks with the key
@@ -628,7 +699,7 @@ GFPatch BassPatch(int bank, int i, Voicing* voice)
   const Sound& s = PickOf(kBassSounds, i + 5 * bank);
   *voice = s.voice;
   const int w = Wave(s.wave);
-  GFPatch p = GFBlankPatch(bank, w, ("Bass " + WaveLabel(w)).c_str());
+  GFPatch p = GFBlankPatch(bank, w, PatchName("Bass " + WaveLabel(w)).c_str());
   for (GFOscillator& o : p.osc) {
     AmpEnv(o, 0, 30, 40, 8, 99, 99, 90, 85);
     FilterEnv(o, 22 + 3 * (i % 4), 85, 0, 22 + i % 3 * 6 + bank % 3 * 4, 40, 15, 99, 35, 25);
@@ -643,11 +714,12 @@ GFPatch KeysPatch(int bank, int i, Voicing* voice)
   const Sound& s = PickOf(kKeySounds, i + 3 * bank);
   *voice = s.voice;
   const int w = Wave(s.wave);
-  GFPatch p = GFBlankPatch(bank, w, (WaveLabel(w) + " Keys").c_str());
+  GFPatch p = GFBlankPatch(bank, w, PatchName(WaveLabel(w) + " Keys").c_str());
   for (GFOscillator& o : p.osc) {
     AmpEnv(o, 0, 45, 60, 30, 99, 85, 55, 30);
     o.cutoff = 74;
-    Velocity(o, 55, 60);
+    // Struck and plucked: the harder the key, the louder and brighter.
+    Velocity(o, kStruckVelocity, 100);
     o.filterKbdTrack = 50;
   }
   return p;
@@ -659,7 +731,7 @@ GFPatch LayerPatch(int bank, int i, Voicing* voice)
   const LayerSound& s = PickOf(kLayerSounds, i + 5 * bank);
   *voice = s.voice;
   const int a = Wave(s.waves[0]), c = Wave(s.waves[1]);
-  GFPatch p = GFBlankPatch(bank, a, (Short(a, 7) + "+" + Short(c, 7)).c_str());
+  GFPatch p = GFBlankPatch(bank, a, Compose(WaveLabel(a), '+', WaveLabel(c), kNameChars).c_str());
   p.structure = 1;
   const int fine = 5 + (i + bank) % 6;
   for (int k = 0; k < kGFOscCount; ++k) {
@@ -687,7 +759,7 @@ GFPatch PadPatch(int bank, int i, Voicing* voice)
   *voice = s.voice;
   int w[4];
   for (int k = 0; k < 4; ++k) w[k] = Wave(s.waves[k]);
-  GFPatch p = GFBlankPatch(bank, w[0], ("Pad " + WaveLabel(w[0])).c_str());
+  GFPatch p = GFBlankPatch(bank, w[0], PatchName("Pad " + WaveLabel(w[0])).c_str());
   p.structure = 2;
   for (int k = 0; k < kGFOscCount; ++k) {
     GFOscillator& o = p.osc[k];
@@ -717,15 +789,17 @@ GFPatch PadPatch(int bank, int i, Voicing* voice)
   return p;
 }
 
-// Sequence oscillators: the wave number is a sequence of this bank.
-GFPatch SeqPatch(int bank, int seq, const std::string& seqName, bool lfoScan)
+// Sequence oscillators: the wave number is a sequence of this bank. A drum
+// loop answers velocity as the drums in it would.
+GFPatch SeqPatch(int bank, int seq, const std::string& seqName, bool lfoScan, bool drums)
 {
-  GFPatch p = GFBlankPatch(bank, seq, ("Seq " + seqName).c_str());
+  GFPatch p = GFBlankPatch(bank, seq, PatchName("Seq " + seqName).c_str());
   for (GFOscillator& o : p.osc) {
     GFSetOscWaveNumber(o, seq);
     AmpEnv(o, 0, 10, 10, 22, 99, 99, 99, 99);
     o.cutoff = 88;
-    Velocity(o, 35, 25);
+    if (drums) Velocity(o, kStruckVelocity, 40);
+    else Velocity(o, 35, 25);
     if (lfoScan) {  // LFO 1 sweeps the sequence position
       o.lfo1.rate = 14;
       o.lfo1.initAmt = 127;
@@ -738,10 +812,10 @@ GFPatch SeqPatch(int bank, int seq, const std::string& seqName, bool lfoScan)
 GFPatch HitPatch(int bank)
 {
   const int w = Wave(Pick(kHitWaves, bank));
-  GFPatch p = GFBlankPatch(bank, w, ("Hit " + WaveLabel(w)).c_str());
+  GFPatch p = GFBlankPatch(bank, w, PatchName("Hit " + WaveLabel(w)).c_str());
   for (GFOscillator& o : p.osc) {
     AmpEnv(o, 0, 60, 60, 35, 99, 99, 99, 99);
-    Velocity(o, 60, 0);
+    Velocity(o, kStruckVelocity, 30);
   }
   return p;
 }
@@ -749,7 +823,7 @@ GFPatch HitPatch(int bank)
 GFPatch OrganPatch(int bank)
 {
   const int w = Wave(Pick(kOrganWaves, bank));
-  GFPatch p = GFBlankPatch(bank, w, ("Organ " + WaveLabel(w)).c_str());
+  GFPatch p = GFBlankPatch(bank, w, PatchName("Organ " + WaveLabel(w)).c_str());
   for (GFOscillator& o : p.osc) {
     AmpEnv(o, 0, 0, 0, 8, 99, 99, 99, 99);
     o.lfo1.rate = 70;
@@ -807,6 +881,7 @@ void StoreSeq(GFWaveSeqBank& bank, int n, const SeqSpec& spec)
   h.modSource = static_cast<uint8_t>(spec.modSource & 0x7F);
   h.modAmount = static_cast<int8_t>(spec.modAmount);
   GFUpdateWaveSeqDerived(h, pool.steps, kGFStepPoolSize);
+  if (spec.name.empty() || spec.name.size() > kSeqNameChars) Error("sequence name \"" + spec.name + "\" does not fit");
   char name[kGFWaveSeqNameSize + 1];
   std::snprintf(name, sizeof name, "%-8.8s", spec.name.c_str());
   std::memcpy(bank.names[n], name, kGFWaveSeqNameSize);
@@ -860,7 +935,7 @@ SeqSpec Rhythm(int i)
   static const int kLevels[8] = {99, 70, 85, 70, 95, 70, 85, 75};
   const int w = Wave(Pick(kRhythmWaves, i));
   SeqSpec s;
-  s.name = "Rh " + Short(w, 5);
+  s.name = WithWord("Rh", Words(WaveLabel(w))[0]);
   for (int k = 0; k < 8; ++k) s.steps.push_back({w, kSemis[i % 4][k] - 12, 6, 0, kLevels[k]});
   return Loop(s);
 }
@@ -877,7 +952,10 @@ SeqSpec Arp(int i)
   static const char* const kChordNames[8] = {"Maj", "Min", "MjUD", "m7UD", "Sus", "Fif", "Mj7", "Oct"};
   const int w = Wave(Pick(kArpWaves, i));
   SeqSpec s;
-  s.name = Short(w, 3) + " " + kChordNames[i % 8];
+  // The wave's first word and the chord where the two fit the name, else
+  // "Arp" and the chord's number.
+  const std::string named = Words(WaveLabel(w))[0] + " " + kChordNames[i % 8];
+  s.name = named.size() <= kSeqNameChars ? named : "Arp " + std::to_string(i % 8 + 1);
   const int dur = i % 3 == 2 ? 12 : 6;
   for (int semi : kChords[i % 8]) s.steps.push_back({w, semi, dur, 0, 95});
   return Loop(s);
@@ -898,17 +976,23 @@ SeqSpec TimbrePad(int i)
   const char* series = Pick(kMorphSeries, i);
   SeqSpec s;
   const int variant = i / 5 % 2;
-  s.name = std::string(series) + (variant ? " 2" : " 1");
+  // The series and the variant, or "Morph" and the variant where the
+  // series' name is too long for both (the bare series names a scan).
+  const std::string number = variant ? "2" : "1";
+  s.name = std::string(series) + " " + number;
+  if (s.name.size() > kSeqNameChars) s.name = "Morph " + number;
   const int first = 1 + variant * 2;
   const int dur = 48 + 12 * (i % 3);
   for (int k = 0; k < 5; ++k) s.steps.push_back({MorphWave(series, first + 3 * k), 0, dur, dur, 95});
   return Loop(s, true);
 }
 
-const char* const kGatePairs[][2] = {{"Soft EP At", "Soft EP Lp"}, {"Piano At", "Piano Lp"}, {"Brass At", "Brass Lp"},
-                                     {"Flute At", "Flute Lp"},     {"SynBass At", "SynBass Lp"}, {"Clav At", "Clav Lp"},
-                                     {"Sax At", "Sax Lp"},         {"Organ At", "Organ Lp"},     {"Kalimba At", "Bell Lp"},
-                                     {"PickBs At", "Strings Lp"}};
+// The attack, the loop and the sequence's name.
+const char* const kGatePairs[][3] = {
+    {"Soft EP At", "Soft EP Lp", "G EP"},   {"Piano At", "Piano Lp", "G Piano"},     {"Brass At", "Brass Lp", "G Brass"},
+    {"Flute At", "Flute Lp", "G Flute"},    {"SynBass At", "SynBass Lp", "G Bass"}, {"Clav At", "Clav Lp", "G Clav"},
+    {"Sax At", "Sax Lp", "G Sax"},          {"Organ At", "Organ Lp", "G Organ"},     {"Kalimba At", "Bell Lp", "G Bell"},
+    {"PickBs At", "Strings Lp", "G Bow"}};
 
 // An attack, then a loop held while the key is down, then a short tail.
 SeqSpec Gate(int i)
@@ -916,9 +1000,7 @@ SeqSpec Gate(int i)
   const auto& pair = kGatePairs[static_cast<size_t>(i) % (sizeof kGatePairs / sizeof kGatePairs[0])];
   const int attack = Wave(pair[0]), loop = Wave(pair[1]);
   SeqSpec s;
-  std::string stem = WaveLabel(attack);
-  if (stem.size() > 3 && stem.compare(stem.size() - 3, 3, " At") == 0) stem.resize(stem.size() - 3);
-  s.name = "G " + Squeeze(stem, 6);
+  s.name = pair[2];
   s.steps.push_back({attack, 0, 3, 2, 99});
   s.steps.push_back({loop, 0, 500, 8, 92});
   s.steps.push_back({loop, 0, 120, 0, 92});
@@ -930,7 +1012,7 @@ SeqSpec Scan(int i, bool lfo)
 {
   const char* series = Pick(kMorphSeries, i);
   SeqSpec s;
-  s.name = std::string(series) + (lfo ? "LF" : "Wh");
+  s.name = WithWord(lfo ? "LF" : "Wh", series, true);
   for (int k = 1; k <= 16; ++k) s.steps.push_back({MorphWave(series, k), 0, 12, 12, 95});
   if (lfo) {
     s.modSource = 4;  // LFO 1, swinging around the middle
@@ -1028,6 +1110,7 @@ struct LevelZone {
   bool again = false;  // set by its parts alone once more after the zones after it
   bool dense = true;   // its parts play a song's densest moment (soft playing)
   bool soft = false;   // a chord below full velocity: it may come down further for a dense song
+  int notAbove = -1;   // a zone of the plan this one must not come out louder than
 };
 const std::vector<Note> kChordAbove = {{60, 100}, {64, 100}, {67, 100}};
 const std::vector<Note> kChordBelow = {{36, 100}, {40, 100}, {43, 100}};
@@ -1083,10 +1166,10 @@ struct BankBuilder {
   GFPatchBank patches;
   GFPerformanceBank perfs;
   std::vector<LevelPlan> plans;    // per performance
-  std::vector<std::string> stems;  // label of each patch's sound without blanks
+  std::vector<std::string> stems;  // the name of each patch's sound: its first wave's or sequence's
   std::vector<Voicing> voices;     // how each patch is heard
   std::vector<double> loudness;    // how loud each patch's voice is (VoiceLevel)
-  std::string Stem(int patch, size_t n) const { return stems[static_cast<size_t>(patch)].substr(0, n); }
+  const std::string& Stem(int patch) const { return stems[static_cast<size_t>(patch)]; }
   const Voicing& Voice(int patch) const { return voices[static_cast<size_t>(patch)]; }
   int perfCount = 0;
 
@@ -1104,15 +1187,16 @@ struct BankBuilder {
   {
     GFPerformance& p = perfs.perf[perfCount++];
     std::memset(&p, 0, sizeof p);
-    // Unique names within the bank: a clash gets a number at its end.
-    std::string n = name.substr(0, 15);
+    // Unique names within the bank: a clash gets a number at its end, in
+    // place of the name's last words where it needs their room.
+    std::string n = name;
     for (int k = 2;; ++k) {
       bool clash = false;
       for (int j = 0; j + 1 < perfCount; ++j)
         if (n == perfs.perf[j].name) clash = true;
       if (!clash) break;
       const std::string tail = " " + std::to_string(k);
-      n = name.substr(0, 15 - tail.size()) + tail;
+      n = FitWords(name, kNameChars - tail.size()) + tail;
     }
     SetName(p.name, sizeof p.name, n);
     for (GFPart& part : p.parts) part = GFPlayablePart(bank);
@@ -1158,7 +1242,7 @@ struct BankBuilder {
   // Two sounds at once, heard through the first one's effects.
   void Layer(int a, int b)
   {
-    GFPerformance& p = Begin(Stem(a, 7) + "&" + Stem(b, 7));
+    GFPerformance& p = Begin(Compose(Stem(a), '&', Stem(b), kNameChars));
     p.parts[0] = Part(a, Voice(a).bus);
     p.parts[1] = Part(b, Voice(a).bus);
     Balance(p, a, b);
@@ -1171,7 +1255,7 @@ struct BankBuilder {
   void VelocitySwitch(int soft, int hard)
   {
     const Voicing& v = Voice(soft);
-    GFPerformance& p = Begin("V " + Stem(soft, 6) + "/" + Stem(hard, 6));
+    GFPerformance& p = Begin(Compose(Stem(soft), '>', Stem(hard), kNameChars));
     // Two sounds that may differ much in level share the effects: on the
     // patch's routing, they have most to share.
     const int bus = kBusPatch;
@@ -1179,14 +1263,20 @@ struct BankBuilder {
     p.parts[0].velHi = 99;
     p.parts[1] = Part(hard, bus);
     p.parts[1].velLow = 100;
-    // Each sound at the house level: the one with the quieter voice sets
-    // the effects' level, the other follows by its part level.
-    LevelZone softZone{{{60, 90}, {64, 90}, {67, 90}}, {0}, true, true};
+    // Each sound at the house level, the soft one at the top of its
+    // velocities: the one with the quieter voice sets the effects' level,
+    // the other follows by its part level.
+    LevelZone softZone{{{60, 99}, {64, 99}, {67, 99}}, {0}, true, true};
     softZone.soft = true;
     LevelZone hardZone{kChordAbove, {1}, true, true};
     hardZone.dense = false;  // the songs play softer
     LevelZone first = softZone, second = hardZone;
-    if (loudness[static_cast<size_t>(hard)] < loudness[static_cast<size_t>(soft)]) std::swap(first, second);
+    const bool hardFirst = loudness[static_cast<size_t>(hard)] < loudness[static_cast<size_t>(soft)];
+    if (hardFirst) std::swap(first, second);
+    // Where the effects cannot bring the hard sound up to the house level,
+    // the soft one comes down below it: playing harder never comes out
+    // quieter.
+    (hardFirst ? second : first).notAbove = hardFirst ? 0 : 1;
     first.again = true;  // the second may have raised the effects they share
     Finish(p, Series(Enhancer(5, 50, 40), Wider(v.chain().fx2)), {first, second});
   }
@@ -1206,7 +1296,7 @@ struct BankBuilder {
   // level the dry voice on them lacks.
   void Split(int low, int high, Fx upper)
   {
-    GFPerformance& p = Begin(Stem(low, 7) + "/" + Stem(high, 7));
+    GFPerformance& p = Begin(Compose(Stem(low), '|', Stem(high), kNameChars));
     p.parts[0] = Part(low, kBusCentre);
     p.parts[0].keyHi = 59;
     p.parts[1] = Part(high, kBusCD);
@@ -1219,13 +1309,15 @@ struct BankBuilder {
   // sound's main effect and a hall (the echo part is the delay).
   void Echo(int patch, int delay)
   {
-    GFPerformance& p = Begin("Echo " + Stem(patch, 10));
+    GFPerformance& p = Begin(FitWords("Echo " + Stem(patch), kNameChars));
     const int bus = Voice(patch).bus;
     p.parts[0] = Part(patch, bus == kBusAll ? kBusPatch : bus == kBusCentre ? 20 : bus);
     p.parts[1] = Part(patch, 90, 68);
     GFSetPartDelay(p.parts[1], delay);  // units of 31 samples: 100 is about 0.1 s
     const Fx main = MainEffect(patch);
-    Fx hall = Reverb(kMediumHall, 35, 55, 30, 45);
+    // A hall that keeps most of the dry sound: a quiet keys sound, which
+    // velocity leaves some way below full level, still reaches the house level.
+    Fx hall = Reverb(kMediumHall, 30, 55, 30, 45);
     // A drive sums the pair into its one wet signal: the hall has to give
     // the image back its width.
     if (main.type == kDistortion || main.type == kOverdrive) hall = Wider(hall);
@@ -1235,7 +1327,7 @@ struct BankBuilder {
   // A solo line: the sound's own main effect, then echoes.
   void Legato(int patch, int octaveLayer)
   {
-    GFPerformance& p = Begin("Mono " + Stem(patch, 10));
+    GFPerformance& p = Begin(FitWords("Mono " + Stem(patch), kNameChars));
     // One voice where the others play a chord: the part routed by the patch,
     // at full level on the main pair and into FX2 beside FX1.
     p.parts[0] = Part(patch, kBusPatch);
@@ -1315,7 +1407,12 @@ class Calibrator : public IGFSynthHost {
         zones.push_back(zone);
         zones.back().fx1 = zones.back().fx2 = false;
       }
-    for (const LevelZone& zone : zones) {
+    std::vector<double> peaks(zones.size(), 100.0);  // each zone's, once set
+    for (size_t z = 0; z < zones.size(); ++z) {
+      const LevelZone& zone = zones[z];
+      const double target = zone.notAbove >= 0
+                                ? std::min(kHouseLevel, peaks[static_cast<size_t>(zone.notAbove)] - kLevelTolerance)
+                                : kHouseLevel;
       const FxChain designed = chain;
       const bool outputLevel = (zone.fx1 && HasOutputLevel(chain.fx1)) || (zone.fx2 && HasOutputLevel(chain.fx2));
       int raise = 0;       // dB the equalizers add
@@ -1340,7 +1437,7 @@ class Calibrator : public IGFSynthHost {
         const int rest = apply();
         Install(bank, n, p);
         peak = Play(zone, plan.seconds);
-        const double miss = kHouseLevel - peak;
+        const double miss = target - peak;
         if (std::fabs(miss) <= kLevelTolerance) break;
         if (attempt > 0 && raise != lastRaise)
           slope = std::clamp((peak - lastPeak) / (raise - lastRaise), 0.3, 1.2);
@@ -1351,10 +1448,10 @@ class Calibrator : public IGFSynthHost {
           // does not change how hard it works.
           raise -= std::max(1, static_cast<int>(std::lround(-miss)));
         } else if (miss < 0.0) {
-          lower += Trim(peak, kHouseLevel);
+          lower += Trim(peak, target);
           if (proportional && peak < kClearOfClipping) {
             apply();
-            peak = kHouseLevel;
+            peak = target;
             break;
           }
         } else if (lower > 0.0) {
@@ -1366,6 +1463,7 @@ class Calibrator : public IGFSynthHost {
         }
       }
       if (peak < kLevelLow || peak > kLevelHigh) Report(bank, n, p, "peaks at", peak);
+      peaks[z] = peak;
       if (zone.dense) {
         densePeak = std::min(densePeak, zone.soft ? peak + (kDenseFloor - kSoftDenseFloor) : peak);
         for (int k : zone.parts) denseParts[k] = true;
@@ -1599,7 +1697,7 @@ void BuildBank(int bank, GFPerformanceBank& perfsOut, GFPatchBank& patchesOut, G
   for (int i = 0; i < 6; ++i) {
     const SeqSpec& s = seqs[static_cast<size_t>(seqOf[i])];
     v = seqVoices[i];
-    add(SeqPatch(bank, seqOf[i], Trim(s.name.c_str()), seqOf[i] >= kSeqScanLfo));
+    add(SeqPatch(bank, seqOf[i], Trim(s.name.c_str()), seqOf[i] >= kSeqScanLfo, seqOf[i] < kSeqBeat + 4));
   }
   v = Voicing{};
   add(HitPatch(bank));
@@ -1624,8 +1722,7 @@ void BuildBank(int bank, GFPerformanceBank& perfsOut, GFPatchBank& patchesOut, G
     b.patches.patch[i] = list[i];
     b.loudness.push_back(VoiceLevel(bank, list[i], seqsOut));
     const int wave0 = GFOscWaveNumber(list[i].osc[0]);
-    const std::string stem =
-        wave0 >= kGFFirstRomWave ? Short(wave0, 10) : Squeeze(seqs[static_cast<size_t>(wave0)].name, 10);
+    const std::string stem = wave0 >= kGFFirstRomWave ? WaveLabel(wave0) : seqs[static_cast<size_t>(wave0)].name;
     b.stems.push_back(stem);
   }
 
