@@ -40,20 +40,31 @@ class QrEdScreens : public ::testing::Test {
     }
     w_.Pump();
   }
+  struct Part {
+    std::string summary;
+    Area area;
+  };
   void Record(const std::string& screen, const Area& area = kWhole, bool popups = false)
+  {
+    RecordParts(screen, {{screen, area}}, popups);
+  }
+  // One screen, written whole, whose summary covers only the given parts.
+  void RecordParts(const std::string& screen, const std::vector<Part>& parts, bool popups = false)
   {
     Settle();
     int sw = 0, sh = 0;
     const std::vector<uint32_t> shot = popups ? PlatHeadlessScreenshotWithPopups(w_.HostHandle(), &sw, &sh)
                                               : PlatHeadlessScreenshot(w_.HostHandle(), &sw, &sh);
     ASSERT_EQ(sw, 800);
-    // A folded page shrinks the editor, and the host's window with it: the
-    // whole screen is what the window shows, its height part of the summary.
-    Area a = area;
-    if (a.h == kWhole.h && a.y == 0) a.h = sh;
-    ASSERT_LE(a.y + a.h, sh) << screen;
     screentest::WriteScreen(kScreens, screen, shot, sw, sh);
-    summaries_.Tiles(screen, shot, sw, {a.x, a.y, a.w, a.h}, a.columns, a.rows, static_cast<uint64_t>(sh));
+    for (const Part& part : parts) {
+      // A folded page shrinks the editor, and the host's window with it: the
+      // whole screen is what the window shows, its height part of the summary.
+      Area a = part.area;
+      if (a.h == kWhole.h && a.y == 0) a.h = sh;
+      ASSERT_LE(a.y + a.h, sh) << part.summary;
+      summaries_.Tiles(part.summary, shot, sw, {a.x, a.y, a.w, a.h}, a.columns, a.rows, static_cast<uint64_t>(sh));
+    }
   }
   // Corvane's editor, hosted in Synth2's Instrument page, presents what it
   // drew on a thread and a clock of its own: the page is shot only once the
@@ -120,8 +131,8 @@ TEST_F(QrEdScreens, EveryPageFoldAndDialogMatchesItsRecordedSummary)
   w_.Pump();
   // Synth1's Instrument page (the RV-70 stand-in, no editor of its own),
   // open and folded; Synth2's with Corvane (its editor draws on a clock of
-  // its own: the header and the insert strip are recorded); the
-  // Combination page.
+  // its own: the screen is written whole, its summary covers only the
+  // header and the insert strip); the Combination page.
   engine->SetMode(kModeInstrument1);
   w_.Pump();
   Record("instrument1");
@@ -132,8 +143,8 @@ TEST_F(QrEdScreens, EveryPageFoldAndDialogMatchesItsRecordedSummary)
   engine->SetMode(kModeInstrument2);
   w_.Pump();
   SettleHostedEditor(1);
-  Record("instrument2-header", Area{0, 0, 800, 20, 4, 1});
-  Record("instrument2-strip", Area{0, 472, 800, 88, 4, 1});
+  RecordParts("instrument2", {{"instrument2-header", Area{0, 0, 800, 20, 4, 1}},
+                              {"instrument2-strip", Area{0, 472, 800, 88, 4, 1}}});
   engine->SetMode(kModeCombination);
   w_.Pump();
   Record("combination");
