@@ -11,6 +11,7 @@
 
 #include "platform/gui/native_window.h"
 #include "tests/support/TestSaveFailures.h"
+#include "tests/support/TestXWindows.h"
 #include "tests/support/TestXvfb.h"
 
 // Xlib last: its macros would clash with our names.
@@ -21,23 +22,6 @@
 namespace {
 
 int IgnoreErrors(Display*, XErrorEvent*) { return 0; }
-
-// A top-level window of the root whose name is title, or 0.
-Window FindTopLevel(Display* dpy, const std::string& title)
-{
-  Window root, parent, *kids = nullptr, found = 0;
-  unsigned n = 0;
-  if (!XQueryTree(dpy, DefaultRootWindow(dpy), &root, &parent, &kids, &n)) return 0;
-  for (unsigned i = 0; i < n && !found; ++i) {
-    char* name = nullptr;
-    if (XFetchName(dpy, kids[i], &name) && name) {
-      if (title == name) found = kids[i];
-      XFree(name);
-    }
-  }
-  if (kids) XFree(kids);
-  return found;
-}
 
 class PlatformX11Chooser : public ::testing::Test {
  protected:
@@ -73,7 +57,7 @@ class PlatformX11Chooser : public ::testing::Test {
     std::thread user([&] {
       Window chooser = 0;
       const bool focused = TestWaitFor([&] {
-        chooser = FindTopLevel(dpy_, request.title);
+        chooser = TestFindTopLevel(dpy_, request.title);
         Window focus = 0;
         int revert = 0;
         if (chooser) XGetInputFocus(dpy_, &focus, &revert);
@@ -133,7 +117,7 @@ TEST_F(PlatformX11Chooser, ASaveOverAFileOfTheNameWithItsExtensionAsksFirst)
     EXPECT_EQ(r.status, c.chosen ? PlatFileResult::kOk : PlatFileResult::kCancel);
     EXPECT_EQ(r.path, c.chosen ? dir.File(c.path) : std::string());
     EXPECT_EQ(savefail::ReadAll(dir.File("mybank.fxb")), std::vector<unsigned char>{7});  // the chooser writes nothing
-    ASSERT_TRUE(TestWaitFor([&] { return FindTopLevel(dpy_, "Save a bank") == 0; }));
+    ASSERT_TRUE(TestWaitFor([&] { return TestFindTopLevel(dpy_, "Save a bank") == 0; }));
   }
 }
 

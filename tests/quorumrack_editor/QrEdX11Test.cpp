@@ -24,6 +24,7 @@
 #include "quorumrack/editor/QuorumrackEditor.h"
 #include "tests/quorumrack_host/QrHostFixture.h"
 #include "tests/support/TestSaveFailures.h"
+#include "tests/support/TestXWindows.h"
 #include "tests/support/TestXvfb.h"
 
 // Xlib last: its macros would clash with our names.
@@ -401,23 +402,6 @@ INSTANTIATE_TEST_SUITE_P(WithAndWithoutAWindowManager, QrEdX11Dialogs, ::testing
                            return p.param == Manager::kNone ? std::string("NoManager") : std::string("Evilwm");
                          });
 
-// A top-level window of the root whose name is title, or 0.
-Window FindTopLevel(Display* dpy, const std::string& title)
-{
-  Window root, parent, *kids = nullptr, found = 0;
-  unsigned n = 0;
-  if (!XQueryTree(dpy, DefaultRootWindow(dpy), &root, &parent, &kids, &n)) return 0;
-  for (unsigned i = 0; i < n && !found; ++i) {
-    char* name = nullptr;
-    if (XFetchName(dpy, kids[i], &name) && name) {
-      if (title == name) found = kids[i];
-      XFree(name);
-    }
-  }
-  if (kids) XFree(kids);
-  return found;
-}
-
 TEST_F(QrEdX11, TheProgramFileDialogTakesTheKeyboardWhenItOpens)
 {
   ASSERT_TRUE(TestWaitFor([&] {
@@ -439,7 +423,7 @@ TEST_F(QrEdX11, TheProgramFileDialogTakesTheKeyboardWhenItOpens)
   Window chooser = 0;
   ASSERT_TRUE(TestWaitFor([&] {
     host_->PumpEvents(0);
-    chooser = FindTopLevel(dpy, title);
+    chooser = TestFindTopLevel(dpy, title);
     return chooser != 0;
   }));
   Window focus = 0;
@@ -465,7 +449,7 @@ TEST_F(QrEdX11, TheProgramFileDialogTakesTheKeyboardWhenItOpens)
   XFlush(dpy);
   EXPECT_TRUE(TestWaitFor([&] {
     host_->PumpEvents(0);
-    return FindTopLevel(dpy, title) == 0;
+    return TestFindTopLevel(dpy, title) == 0;
   }));
   EXPECT_EQ(engine_->GetErrorText(), "");  // cancelled: nothing loaded, nothing failed
 
@@ -516,7 +500,7 @@ TEST_F(QrEdX11, SaveBankAsksBeforeReplacingTheFileOfTheNameWithItsExtension)
     Window chooser = 0;
     ASSERT_TRUE(TestWaitFor([&] {
       host_->PumpEvents(0);
-      chooser = FindTopLevel(dpy, title);
+      chooser = TestFindTopLevel(dpy, title);
       Window focus = 0;
       int revert = 0;
       if (chooser) XGetInputFocus(dpy, &focus, &revert);
@@ -535,7 +519,7 @@ TEST_F(QrEdX11, SaveBankAsksBeforeReplacingTheFileOfTheNameWithItsExtension)
     XFlush(dpy);
     EXPECT_TRUE(TestWaitFor([&] {
       host_->PumpEvents(0);
-      return FindTopLevel(dpy, title) == 0;
+      return TestFindTopLevel(dpy, title) == 0;
     }));
     // The save (if any) ran on the window thread before this does.
     WsRunOnUi([] {});

@@ -23,6 +23,8 @@
 #include <X11/Xproto.h>
 #include <X11/extensions/record.h>
 
+#include "tests/support/TestXWindows.h"
+
 extern char** environ;
 
 bool TestWaitFor(const std::function<bool()>& done)
@@ -268,4 +270,20 @@ std::string TestXRequestCounter::Summary() const
   std::ostringstream out;
   for (const auto& [op, n] : v) out << "opcode " << op << " x " << n << "; ";
   return out.str();
+}
+
+Window TestFindTopLevel(Display* dpy, const std::string& title)
+{
+  Window root, parent, *kids = nullptr, found = 0;
+  unsigned n = 0;
+  if (!XQueryTree(dpy, DefaultRootWindow(dpy), &root, &parent, &kids, &n)) return 0;
+  for (unsigned i = 0; i < n && !found; ++i) {
+    char* name = nullptr;
+    if (XFetchName(dpy, kids[i], &name) && name) {
+      if (title == name) found = kids[i];
+      XFree(name);
+    }
+  }
+  if (kids) XFree(kids);
+  return found;
 }
