@@ -400,6 +400,14 @@ PlatMsgLoop* PlatMsgLoop::AcquireShared()
   return gShared;
 }
 
+bool PlatMsgLoop::RetainShared(PlatMsgLoop* loop)
+{
+  std::lock_guard<std::mutex> lock(gSharedMutex);
+  if (!loop || loop != gShared || gSharedUsers <= 0) return false;
+  ++gSharedUsers;
+  return true;
+}
+
 void PlatMsgLoop::ReleaseShared(PlatMsgLoop* loop)
 {
   PlatMsgLoop* done = nullptr;

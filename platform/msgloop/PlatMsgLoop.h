@@ -62,6 +62,10 @@ class PlatMsgLoop {
   // last one.
   static PlatMsgLoop* AcquireShared();
   static void ReleaseShared(PlatMsgLoop* loop);
+  // One more acquisition of a loop already acquired, for whoever keeps
+  // windows on it (given back with ReleaseShared); false, and nothing taken,
+  // for any loop but the shared one.
+  static bool RetainShared(PlatMsgLoop* loop);
 
   // A loop owned by the calling thread, which pumps it.
   PlatMsgLoop();

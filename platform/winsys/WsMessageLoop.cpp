@@ -155,6 +155,7 @@ bool WsSetLoop(PlatMsgLoop* loop)
   s.inputs.clear();
   s.paintScheduled = false;
   s.loop = loop;
+  s.loopShare.Take(loop);
   if (loop) {
     loop->SetBeforeWait(&PumpQueuedNatives, nullptr);
     s.sysTarget = std::make_unique<SysTarget>();

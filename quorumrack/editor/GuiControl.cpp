@@ -466,6 +466,11 @@ bool GuiControl::HandleCommon(uint32_t msg, WsWParam wParam, WsLParam lParam, Ws
       WsDeleteBitmap(backBuffer_);
       backBuffer_ = nullptr;
       if (manager_) manager_->RemoveWindow(hwnd_);
+      // The hold on the manager (and so on its hidden window) goes with the
+      // window, not with the object: a click that opened a dialog the host
+      // closed the editor under keeps the object until the click returns,
+      // and the editor's close must find no window of its own left.
+      manager_.Reset();
       result = 0;
       return true;
     case kWmSize:

@@ -110,6 +110,27 @@ ERect Unpack(uint64_t v)
                static_cast<int16_t>((v >> 32) & 0xFFFF), static_cast<int16_t>((v >> 48) & 0xFFFF)};
 }
 
+// The loop the editors bound the window system to (none while a test binds
+// its own). The binding is the editors' together, not the one's that made
+// it: whichever of them leaves no window behind unbinds it, so the window
+// system never keeps windows on a loop its engines have let go of.
+PlatMsgLoop* gEditorsLoop = nullptr;
+
+bool BindEditorsLoop(PlatMsgLoop* loop)
+{
+  if (!loop || !WsSetLoop(loop)) return false;
+  gEditorsLoop = loop;
+  return true;
+}
+
+void UnbindWhenNoWindowIsLeft()
+{
+  if (gEditorsLoop && WsGetLoop() == gEditorsLoop && WsLiveWindowCount() == 0) {
+    WsSetLoop(nullptr);
+    gEditorsLoop = nullptr;
+  }
+}
+
 }  // namespace
 
 QuorumrackEditor::QuorumrackEditor(QuorumrackEffect* engine, bool* ok)
@@ -152,19 +173,12 @@ bool QuorumrackEditor::open(void* parent)
 {
   systemWindow_ = parent;
   if (!parent) return false;
-  if (!WsGetLoop()) {
-    PlatMsgLoop* loop = engine_->Window() ? engine_->Window()->Loop() : nullptr;
-    if (!loop || !WsSetLoop(loop)) return false;
-    boundLoop_ = loop;
-  }
+  if (!WsGetLoop() && !BindEditorsLoop(engine_->Window() ? engine_->Window()->Loop() : nullptr)) return false;
   bool result = false;
   WsRunOnUi([&] { result = OpenOnUi(parent); });
   if (!result && !isOpen()) {
     systemWindow_ = nullptr;
-    if (boundLoop_ && WsLiveWindowCount() == 0) {
-      WsSetLoop(nullptr);
-      boundLoop_ = nullptr;
-    }
+    UnbindWhenNoWindowIsLeft();
   }
   return result;
 }
@@ -205,10 +219,7 @@ void QuorumrackEditor::close()
   systemWindow_ = nullptr;
   // The window system is left unbound once the last window has gone, so a
   // loop that ends with its engine is never used again.
-  if (boundLoop_ && WsLiveWindowCount() == 0) {
-    WsSetLoop(nullptr);
-    boundLoop_ = nullptr;
-  }
+  UnbindWhenNoWindowIsLeft();
 }
 
 void QuorumrackEditor::CloseOnUi()

@@ -121,7 +121,6 @@ class QuorumrackEditor final : public AEffEditor,
   CombinationPage combination_;
   HostHook hostHook_;
   WsHwnd hostWindow_ = nullptr;    // the wrapper of the host's native window
-  PlatMsgLoop* boundLoop_ = nullptr;  // the loop this editor bound the window system to
   bool filtering_ = false;
   bool listening_ = false;
   bool idleTimer_ = false;

@@ -4,7 +4,9 @@
 #include <dlfcn.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
+#include <utility>
 #include <vector>
 
 #include "platform/gui/headless.h"
@@ -127,6 +129,159 @@ TEST(QrEdLibrary, TheLibraryOffersItsEditorAndOpensItThroughTheDispatcher)
   // Unloaded as a host unloads it: what the library made once for itself
   // goes with it (the leak checker of a sanitizer build sees anything left).
   EXPECT_EQ(dlclose(lib), 0);
+}
+
+
+// The rack's library loaded into a folder of its own, and its instances as
+// a host runs them: each editor open in a host window of its own.
+class RackSession {
+ public:
+  explicit RackSession(const QrTestFolder& folder) : rack_(folder.File("Quorumrack.so"))
+  {
+    if (!std::filesystem::exists(rack_)) std::filesystem::copy_file(QrBuiltLibrary("plugins/Quorumrack.so"), rack_);
+    PlatHeadlessUseTestClock(true);
+  }
+  ~RackSession()
+  {
+    for (PlatWindowHandle w : windows_) PlatHeadlessDestroyHostWindow(w);
+    PlatHeadlessUseTestClock(false);
+  }
+  RackSession(const RackSession&) = delete;
+  RackSession& operator=(const RackSession&) = delete;
+
+  bool Load()
+  {
+    lib_ = dlopen(rack_.c_str(), RTLD_NOW | RTLD_LOCAL);
+    return lib_ != nullptr;
+  }
+  bool Unload()
+  {
+    void* lib = std::exchange(lib_, nullptr);
+    return lib && dlclose(lib) == 0;
+  }
+
+  // A new instance with its editor open; null when either fails.
+  AEffect* OpenWithEditor()
+  {
+    using Entry = AEffect* (*)(audioMasterCallback);
+    auto entry = reinterpret_cast<Entry>(dlsym(lib_, "VSTPluginMain"));
+    AEffect* e = entry ? entry(host_.Callback()) : nullptr;
+    if (!e) return nullptr;
+    e->dispatcher(e, effOpen, 0, 0, nullptr, 0.0f);
+    windows_.push_back(PlatHeadlessCreateHostWindow(800, 560));
+    if (e->dispatcher(e, effEditOpen, 0, 0, windows_.back(), 0.0f) != 1) return nullptr;
+    e->dispatcher(e, effEditIdle, 0, 0, nullptr, 0.0f);
+    return e;
+  }
+
+  // Clicks the controller section's logo with "edit the map" answered: the
+  // controller-map dialog runs on the editor's thread until it is closed.
+  static void OpenMappingDialog(AEffect* e, PlatWindowHandle window)
+  {
+    const std::vector<PlatNativeWindow*> kids = PlatHeadlessChildren(window);
+    ASSERT_EQ(kids.size(), 1u);
+    PlatNativeWindow* editor = kids[0];
+    PlatHeadlessMenuAnswer answer;
+    answer.kind = PlatHeadlessMenuAnswer::kCommand;
+    answer.command = 41028;
+    PlatHeadlessPushMenuAnswer(answer);
+    PlatHeadlessAdvance(600);
+    PlatHeadlessClick(editor, 0, 107, 256);
+    for (int i = 0; i < 5; ++i) {
+      e->dispatcher(e, effEditIdle, 0, 0, nullptr, 0.0f);
+      PlatHeadlessSync(editor);
+    }
+  }
+
+  PlatWindowHandle LastWindow() const { return windows_.back(); }
+
+  // As a host ends an instance: the editor first, then the effect.
+  static void Close(AEffect* e)
+  {
+    e->dispatcher(e, effEditClose, 0, 0, nullptr, 0.0f);
+    e->dispatcher(e, effClose, 0, 0, nullptr, 0.0f);
+  }
+
+ private:
+  std::string rack_;
+  void* lib_ = nullptr;
+  QrOuterHost host_;
+  std::vector<PlatWindowHandle> windows_;
+};
+
+// How a host's session with the rack's instances ends.
+struct EndCase {
+  const char* what;
+  int instances;      // each with its editor open, closed in the order they were made
+  bool mappingShown;  // the first one's controller-map dialog still up when it closes
+};
+
+const EndCase kEndCases[] = {
+    // The editor that bound the windows' thread closes while another
+    // editor's windows are still there; the last instance to go takes the
+    // process's loop with it.
+    {"two racks, closed in order", 2, false},
+    // The dialog's button is still inside its click on the editor's thread
+    // when the editor goes, and keeps the controls' shared objects (and their
+    // window) a moment longer.
+    {"the map dialog up at close", 1, true},
+};
+
+void RunSession(RackSession& session, const EndCase& c)
+{
+  std::vector<AEffect*> racks;
+  PlatWindowHandle first = nullptr;
+  for (int i = 0; i < c.instances; ++i) {
+    AEffect* e = session.OpenWithEditor();
+    ASSERT_TRUE(e) << c.what;
+    racks.push_back(e);
+    if (!first) first = session.LastWindow();
+  }
+  if (c.mappingShown) RackSession::OpenMappingDialog(racks[0], first);
+  for (AEffect* e : racks) RackSession::Close(e);
+}
+
+// The library goes as a host unloads it, after its instances, in every way
+// a session ends; the library's statics (its window system among them) must
+// not reach the loop its instances used. Under the address sanitizer a window
+// left on a freed loop shows at the first unload; the rounds load the library
+// afresh each time.
+TEST(QrEdLibrary, UnloadedAfterItsInstancesTheLibraryLeavesNoWindowOnAFreedLoop)
+{
+  QrTestFolder folder({.realSynths = true, .realEffects = true});
+  RackSession session(folder);
+  for (const EndCase& c : kEndCases)
+    for (int round = 0; round < 2; ++round) {
+      ASSERT_TRUE(session.Load()) << dlerror();
+      RunSession(session, c);
+      EXPECT_TRUE(session.Unload()) << c.what << ": " << dlerror();
+      EXPECT_FALSE(folder.IsLoaded("Quorumrack.so")) << c.what;
+    }
+}
+
+// The same sessions in a process that ends with the library still loaded:
+// the statics go at exit instead, and the process ends cleanly.
+TEST(QrEdLibrary, AProcessEndingWithTheLibraryLoadedEndsCleanly)
+{
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  for (const EndCase& c : kEndCases) {
+    EXPECT_EXIT(
+        {
+          QrTestFolder folder({.realSynths = true, .realEffects = true});
+          {
+            RackSession session(folder);
+            if (!session.Load()) std::_Exit(3);
+            RunSession(session, c);
+            if (::testing::Test::HasFailure()) std::_Exit(2);
+          }
+          // The folder goes now (exit runs no destructor of this scope); the
+          // loaded copy stays mapped.
+          std::filesystem::remove_all(folder.Path());
+          std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "")
+        << c.what;
+  }
 }
 
 }  // namespace

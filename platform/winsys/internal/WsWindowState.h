@@ -126,8 +126,39 @@ struct HookRec {
   WsHookProc proc;
 };
 
+// The window system's own acquisition of the shared loop it is bound to.
+// The windows' message windows live on that loop, and the library's statics
+// (this state among them) go only when the library is unloaded or the
+// process ends, which can be after the loop's other users have let go of it:
+// holding a share keeps the loop alive for as long as any of them can.
+class LoopShare {
+ public:
+  LoopShare() = default;
+  LoopShare(const LoopShare&) = delete;
+  LoopShare& operator=(const LoopShare&) = delete;
+  ~LoopShare() { Drop(); }
+  void Take(PlatMsgLoop* loop)
+  {
+    Drop();
+    if (PlatMsgLoop::RetainShared(loop)) held_ = loop;
+  }
+  void Drop()
+  {
+    if (PlatMsgLoop* loop = held_) {
+      held_ = nullptr;
+      PlatMsgLoop::ReleaseShared(loop);
+    }
+  }
+
+ private:
+  PlatMsgLoop* held_ = nullptr;
+};
+
 struct State {
   PlatMsgLoop* loop = nullptr;
+  // Declared before everything that lives on the loop, so it is given back
+  // after them.
+  LoopShare loopShare;
   std::mutex handleMutex;
   std::unordered_map<uint64_t, Win*> handles;
   uint64_t nextId = 0x10000;
