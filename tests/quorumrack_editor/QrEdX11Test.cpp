@@ -108,6 +108,33 @@ class QrEdX11 : public ::testing::Test, protected QrEdX11Rack {
     CloseRack();
     server_.Stop();
   }
+  // Clicks a button of the Program page as its notification tells the page
+  // (the dialog runs on the windows' thread) and answers the chooser it
+  // opens, titled title, as dpy sees it.
+  Window OpenChooser(Display* dpy, int button, const std::string& title)
+  {
+    static WsNmHdr click;
+    click.hwndFrom = nullptr;
+    click.idFrom = static_cast<uintptr_t>(button);
+    click.code = kNmClick;
+    EXPECT_TRUE(WsPostMessage(editor_->Performance().Program().Hwnd(), kWmNotify, static_cast<WsWParam>(button),
+                              reinterpret_cast<WsLParam>(&click)));
+    Window chooser = 0;
+    EXPECT_TRUE(TestWaitFor([&] {
+      host_->PumpEvents(0);
+      chooser = TestFindTopLevel(dpy, title);
+      return chooser != 0;
+    })) << "no \"" << title << "\"";
+    return chooser;
+  }
+  // Whether the chooser titled title has gone.
+  bool ChooserCloses(Display* dpy, const std::string& title)
+  {
+    return TestWaitFor([&] {
+      host_->PumpEvents(0);
+      return TestFindTopLevel(dpy, title) == 0;
+    });
+  }
   TestXvfb server_;
 };
 
@@ -412,20 +439,9 @@ TEST_F(QrEdX11, TheProgramFileDialogTakesTheKeyboardWhenItOpens)
   ASSERT_NE(dpy, nullptr);
   XSetErrorHandler(&IgnoreErrors);
 
-  // LoadProg, as its click tells the page (the dialog runs on the windows' thread).
-  static WsNmHdr click;
-  click.hwndFrom = nullptr;
-  click.idFrom = ProgramPage::kLoadProgram;
-  click.code = kNmClick;
-  ASSERT_TRUE(WsPostMessage(editor_->Performance().Program().Hwnd(), kWmNotify, ProgramPage::kLoadProgram,
-                            reinterpret_cast<WsLParam>(&click)));
   const std::string title = "Load a Quorumrack Performance program file.";
-  Window chooser = 0;
-  ASSERT_TRUE(TestWaitFor([&] {
-    host_->PumpEvents(0);
-    chooser = TestFindTopLevel(dpy, title);
-    return chooser != 0;
-  }));
+  const Window chooser = OpenChooser(dpy, ProgramPage::kLoadProgram, title);
+  ASSERT_NE(chooser, 0u);
   Window focus = 0;
   int revert = 0;
   EXPECT_TRUE(TestWaitFor([&] {
@@ -447,10 +463,7 @@ TEST_F(QrEdX11, TheProgramFileDialogTakesTheKeyboardWhenItOpens)
     XSendEvent(dpy, chooser, False, NoEventMask, &close);
   }
   XFlush(dpy);
-  EXPECT_TRUE(TestWaitFor([&] {
-    host_->PumpEvents(0);
-    return TestFindTopLevel(dpy, title) == 0;
-  }));
+  EXPECT_TRUE(ChooserCloses(dpy, title));
   EXPECT_EQ(engine_->GetErrorText(), "");  // cancelled: nothing loaded, nothing failed
 
   XCloseDisplay(dpy);
@@ -491,20 +504,14 @@ TEST_F(QrEdX11, SaveBankAsksBeforeReplacingTheFileOfTheNameWithItsExtension)
   for (const Case& c : {Case{{XK_Return, XK_Escape}, false}, Case{{XK_Return, XK_Return}, true}}) {
     SCOPED_TRACE(c.replaced ? "Save again" : "Escape at the question");
     savefail::WriteAll(bank, before);
-    static WsNmHdr click;
-    click.hwndFrom = nullptr;
-    click.idFrom = ProgramPage::kSaveBank;
-    click.code = kNmClick;
-    ASSERT_TRUE(WsPostMessage(editor_->Performance().Program().Hwnd(), kWmNotify, ProgramPage::kSaveBank,
-                              reinterpret_cast<WsLParam>(&click)));
-    Window chooser = 0;
+    const Window chooser = OpenChooser(dpy, ProgramPage::kSaveBank, title);
+    ASSERT_NE(chooser, 0u);
     ASSERT_TRUE(TestWaitFor([&] {
       host_->PumpEvents(0);
-      chooser = TestFindTopLevel(dpy, title);
       Window focus = 0;
       int revert = 0;
-      if (chooser) XGetInputFocus(dpy, &focus, &revert);
-      return chooser && focus == chooser;
+      XGetInputFocus(dpy, &focus, &revert);
+      return focus == chooser;
     }));
     // The proposed name away, the bare name typed, then Save.
     for (int i = 0; i < 40; ++i) {
@@ -517,10 +524,7 @@ TEST_F(QrEdX11, SaveBankAsksBeforeReplacingTheFileOfTheNameWithItsExtension)
       XTestFakeKeyEvent(dpy, XKeysymToKeycode(dpy, k), False, CurrentTime);
     }
     XFlush(dpy);
-    EXPECT_TRUE(TestWaitFor([&] {
-      host_->PumpEvents(0);
-      return TestFindTopLevel(dpy, title) == 0;
-    }));
+    EXPECT_TRUE(ChooserCloses(dpy, title));
     // The save (if any) ran on the window thread before this does.
     WsRunOnUi([] {});
     if (c.replaced) {
